@@ -1,0 +1,16 @@
+# Run at build time: the core must stay free of Qt, so that it builds, tests
+# and fuzzes without a display or a toolkit.
+file(GLOB_RECURSE sources "${CORE_DIR}/*.h" "${CORE_DIR}/*.hpp" "${CORE_DIR}/*.cpp")
+set(offenders "")
+foreach(f IN LISTS sources)
+  file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z0-9_]*|Qt[A-Za-z0-9_]*/[^>\"]*)[>\"]")
+  foreach(l IN LISTS lines)
+    file(RELATIVE_PATH rel "${CORE_DIR}/../.." "${f}")
+    string(STRIP "${l}" l)
+    string(APPEND offenders "\n  ${rel}: ${l}")
+  endforeach()
+endforeach()
+if(offenders)
+  message(FATAL_ERROR "src/core must not include Qt headers (move this code to src/host or src/app):${offenders}")
+endif()
+file(WRITE "${STAMP}" "ok\n")
