@@ -1,0 +1,43 @@
+// A node that draws geometry: triangles (a mesh), line segments (pairs of
+// vertices) or points. One material draws everything; several materials are
+// picked per material group by the group's material index.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/render/Geometry.h"
+#include "app/render/Material.h"
+#include "app/render/Node.h"
+
+namespace tevro::render {
+
+class Drawable : public Node {
+  public:
+    Drawable(NodeKind kind, std::shared_ptr<Geometry> geometry,
+             std::vector<std::shared_ptr<Material>> materials);
+
+    std::shared_ptr<Geometry> geometry;
+    std::vector<std::shared_ptr<Material>> materials;
+
+    // The material of a group's index; null when there is none.
+    Material* materialFor(std::uint32_t materialIndex) const;
+    bool hasMaterialArray() const { return materials.size() > 1; }
+
+    // Frees the GL side of the geometry and of every material (and their maps).
+    void disposeResources();
+};
+
+std::shared_ptr<Drawable> makeMesh(std::shared_ptr<Geometry> geometry,
+                                   std::vector<std::shared_ptr<Material>> materials);
+std::shared_ptr<Drawable> makeMesh(std::shared_ptr<Geometry> geometry,
+                                   std::shared_ptr<Material> material);
+std::shared_ptr<Drawable> makeLineSegments(std::shared_ptr<Geometry> geometry,
+                                           std::shared_ptr<Material> material);
+std::shared_ptr<Drawable> makePoints(std::shared_ptr<Geometry> geometry,
+                                     std::shared_ptr<Material> material);
+
+// Disposes the geometry and materials of every drawable under the node.
+void disposeSubtree(Node& root);
+
+}  // namespace tevro::render

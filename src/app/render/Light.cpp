@@ -1,0 +1,19 @@
+// Light nodes.
+#include "app/render/Light.h"
+
+namespace tevro::render {
+
+Light::Light(LightKind kind, QVector3D color, float intensity)
+    : Node(NodeKind::Light), color(color), intensity(intensity), _lightKind(kind) {
+    if (kind == LightKind::Directional) {
+        target = std::make_shared<Node>();
+    }
+}
+
+QVector3D Light::direction() const {
+    const QVector3D to = target ? target->worldPosition() : QVector3D();
+    const QVector3D d = to - worldPosition();
+    return d.lengthSquared() > 0 ? d.normalized() : QVector3D(0, -1, 0);
+}
+
+}  // namespace tevro::render

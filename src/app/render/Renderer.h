@@ -1,0 +1,154 @@
+// The OpenGL 3.3 renderer: uploads geometry, textures and programs on demand
+// (keeping the CPU data, so a lost context only means uploading again), draws
+// scenes into its multisampled canvas or into offscreen targets, and leaves
+// passes to the caller: several scenes per frame, depth-only or stencil-only
+// clears, viewport and scissor. Within one render, opaque items come first
+// (by render order, then front to back), then transparent ones (by render
+// order, then back to front), then items without depth test (by render order).
+// Every call needs the renderer's context to be current.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QVector3D>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/render/GlStats.h"
+#include "app/render/RenderTarget.h"
+#include "app/render/ShaderProgram.h"
+
+class QOpenGLContext;
+class QOpenGLFunctions_3_3_Core;
+
+namespace tevro::render {
+
+class Camera;
+class Drawable;
+class Geometry;
+class Material;
+class Node;
+class Scene;
+class Texture;
+
+class Renderer {
+  public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Binds to the current context; false when it is not OpenGL 3.3 core.
+    bool initialize();
+    bool isInitialized() const { return _gl != nullptr; }
+    QOpenGLContext* context() const { return _context; }
+    // Deletes every GL object (the context must be current, e.g. just before it goes).
+    void releaseGlObjects();
+    // The context was lost: forgets every GL name without calling GL. Call
+    // initialize() on the new context; everything uploads again when drawn.
+    void forgetGlObjects();
+
+    // Logical size of the canvas; the drawing buffer is size x pixel ratio.
+    void setSize(QSize size);
+    QSize size() const { return _size; }
+    void setPixelRatio(float ratio);
+    float pixelRatio() const { return _pixelRatio; }
+    QSize drawingBufferSize() const;
+    void setSamples(int samples);  // multisampling of the canvas (0: none)
+
+    void setClearColor(const QVector3D& srgb, float alpha = 1);
+    bool autoClear = true;
+    bool autoClearColor = true;
+    bool autoClearDepth = true;
+    bool autoClearStencil = true;
+    bool autoResetInfo = true;
+
+    // Null renders to the canvas again.
+    void setRenderTarget(RenderTarget* target);
+    RenderTarget* renderTarget() const { return _target; }
+    // Rectangles have their origin at the bottom left, in logical pixels for the
+    // canvas and in target pixels for offscreen targets. An empty rect: all of it.
+    void setViewport(const QRect& rect);
+    void setScissor(const QRect& rect);
+    void setScissorTest(bool enabled);
+
+    void clear(bool color = true, bool depth = true, bool stencil = true);
+    void clearDepth() { clear(false, true, false); }
+    void clearStencil() { clear(false, false, true); }
+    void render(Scene& scene, Camera& camera);
+
+    // The current target (or the canvas) resolved and read back, top row first.
+    QImage readPixels();
+    // Copies the canvas into a framebuffer (the widget's), scaled to its size.
+    void present(unsigned framebuffer, QSize size);
+
+    const RenderInfo& info() const { return _info; }
+    void resetInfo() { _info = {}; }
+    GlStats stats() const;
+    int maxAnisotropy() const { return _maxAnisotropy; }
+    // The log of the last shader that failed to build, empty when none did.
+    const std::string& shaderError() const { return _programs.lastError(); }
+
+  private:
+    struct GeometryGl;
+    struct TextureGl;
+    struct MaterialGl;
+    struct TargetGl;
+    struct Item;
+    struct LightSet;
+
+    bool contextCurrent() const;
+    void runDeferred();
+    void watch(class GpuResource& resource);
+    void onDisposed(std::uint64_t id);
+
+    GeometryGl& ensureGeometry(Geometry& geometry);
+    unsigned ensureTexture(Texture& texture);
+    Program* ensureProgram(Material& material);
+    TargetGl& ensureTarget(RenderTarget& target);
+    void deleteGeometry(GeometryGl& g);
+    void deleteTexture(TextureGl& t);
+    void deleteTarget(TargetGl& t);
+
+    RenderTarget& currentTarget();
+    float currentRatio() const;
+    void bindCurrentTarget();
+    void resolve(TargetGl& t);
+    QRect toTargetPixels(const QRect& rect) const;
+
+    void collect(Node& node, const Camera& camera, const float planes[6][4],
+                 std::vector<Item>& items, LightSet& lights);
+    void drawItem(const Item& item, const Camera& camera, const LightSet& lights);
+    void applyMaterialState(const Material& material, bool triangles, bool mirrored);
+
+    QOpenGLContext* _context = nullptr;
+    QOpenGLFunctions_3_3_Core* _gl = nullptr;
+    ShaderPrograms _programs;
+    std::unordered_map<std::uint64_t, GeometryGl> _geometries;
+    std::unordered_map<std::uint64_t, TextureGl> _textures;
+    std::unordered_map<std::uint64_t, MaterialGl> _materials;
+    std::unordered_map<std::uint64_t, TargetGl> _targets;
+    std::vector<std::function<void()>> _deferred;
+    GlStats _counts;
+
+    std::unique_ptr<RenderTarget> _canvas;
+    RenderTarget* _target = nullptr;
+    QSize _size{1, 1};
+    float _pixelRatio = 1;
+    QVector3D _clearColor{0, 0, 0};
+    float _clearAlpha = 1;
+    QRect _viewport;
+    QRect _scissor;
+    bool _scissorTest = false;
+    int _maxSamples = 0;
+    int _maxAnisotropy = 1;
+    RenderInfo _info;
+};
+
+}  // namespace tevro::render

@@ -1,0 +1,35 @@
+// An image texture: pixels on the CPU side (kept for re-upload after a lost
+// context), colour space, wrapping and filtering. An empty image draws as white.
+#pragma once
+
+#include <QImage>
+
+#include "app/render/GpuResource.h"
+
+namespace tevro::render {
+
+enum class ColorSpace { Srgb, Linear };  // colour images vs data (normals, roughness)
+enum class Wrap { Repeat, ClampToEdge };
+enum class Filter { Nearest, Linear, LinearMipmapLinear };
+
+class Texture : public GpuResource {
+  public:
+    Texture() = default;
+    explicit Texture(QImage image, ColorSpace space = ColorSpace::Srgb);
+
+    const QImage& image() const { return _image; }
+    // A late fill: the image arrives after the texture was handed out.
+    void setImage(QImage image);
+
+    ColorSpace colorSpace = ColorSpace::Srgb;
+    Wrap wrapS = Wrap::Repeat;
+    Wrap wrapT = Wrap::Repeat;
+    Filter minFilter = Filter::LinearMipmapLinear;
+    Filter magFilter = Filter::Linear;
+    int anisotropy = 1;
+
+  private:
+    QImage _image;
+};
+
+}  // namespace tevro::render

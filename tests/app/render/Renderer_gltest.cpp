@@ -1,0 +1,339 @@
+// The renderer under Mesa: a fixture scene against its golden image, pixel
+// ratio, offscreen targets, several passes per frame (depth-only and
+// stencil-only clears, viewport and scissor), colour and stencil state, disposal
+// back to zero GL objects and drawing again after a lost context.
+#include <gtest/gtest.h>
+
+#include <QColor>
+
+#include <memory>
+
+#include "app/render/Camera.h"
+#include "app/render/Drawable.h"
+#include "app/render/Light.h"
+#include "app/render/Renderer.h"
+#include "app/render/Scene.h"
+#include "app/render/primitives.h"
+#include "glTestContext.h"
+#include "support/qt/imageCompare.h"
+
+namespace tevro::render {
+namespace {
+
+constexpr QSize VIEW_SIZE(256, 192);
+
+std::shared_ptr<Material> material(Shading shading, std::uint32_t rgb) {
+    return std::make_shared<Material>(shading, colorFromHex(rgb));
+}
+
+std::shared_ptr<Drawable> box(float size, const QVector3D& at, std::shared_ptr<Material> m) {
+    auto mesh = makeMesh(std::make_shared<Geometry>(boxMeshData(size, size, size)), std::move(m));
+    mesh->position = at;
+    return mesh;
+}
+
+std::shared_ptr<Drawable> quad(float w, float h, const QVector3D& at, std::shared_ptr<Material> m) {
+    auto mesh = makeMesh(std::make_shared<Geometry>(planeMeshData(w, h)), std::move(m));
+    mesh->position = at;
+    return mesh;
+}
+
+// Three lit boxes on an unlit floor, a transparent pair in front of them and a
+// marker at order 1000 without depth test, hidden behind the middle box.
+struct FixtureScene {
+    Scene scene;
+    PerspectiveCamera camera{40, float(VIEW_SIZE.width()) / VIEW_SIZE.height(), 0.01f, 100};
+    std::shared_ptr<Drawable> overlay;
+
+    FixtureScene() {
+        scene.background = colorFromHex(0xE8E8E8);
+        scene.add(std::make_shared<Light>(LightKind::Ambient, QVector3D(1, 1, 1), 0.65f));
+        auto key = std::make_shared<Light>(LightKind::Directional, QVector3D(1, 1, 1), 1.0f);
+        key->position = QVector3D(5, 8, 5);
+        scene.add(key);
+        auto fill = std::make_shared<Light>(LightKind::Directional, QVector3D(1, 1, 1), 0.55f);
+        fill->position = QVector3D(0, 5, 5);
+        scene.add(fill);
+
+        auto floor = quad(4, 4, QVector3D(0, -0.002f, 0), material(Shading::Unlit, 0xF2F2F2));
+        floor->quaternion = QQuaternion::fromAxisAndAngle(1, 0, 0, -90);
+        scene.add(floor);
+        scene.add(box(0.5f, QVector3D(-0.8f, 0.25f, 0), material(Shading::Lambert, 0xCC3333)));
+        scene.add(box(0.5f, QVector3D(0, 0.25f, 0), material(Shading::Lambert, 0x33AA55)));
+        scene.add(box(0.5f, QVector3D(0.8f, 0.25f, 0), material(Shading::Lambert, 0x3355CC)));
+
+        for (auto [rgb, at] : {std::pair{0xFFCC00u, QVector3D(0.5f, 0.45f, 1.0f)},
+                               std::pair{0xCC33CCu, QVector3D(0.75f, 0.3f, 0.7f)}}) {
+            auto m = material(Shading::Unlit, rgb);
+            m->transparent = true;
+            m->opacity = 0.5f;
+            m->depthWrite = false;
+            m->side = Side::Double;
+            auto pane = quad(0.6f, 0.4f, at, m);
+            pane->quaternion = QQuaternion::fromAxisAndAngle(0, 1, 0, 45);  // facing the camera
+            scene.add(pane);
+        }
+
+        auto marker = material(Shading::Unlit, 0x2266FF);
+        marker->depthTest = false;
+        overlay = box(0.15f, QVector3D(0, 0.25f, -0.3f), marker);
+        overlay->renderOrder = 1000;
+        scene.add(overlay);
+
+        camera.position = QVector3D(3, 2.5f, 3);
+        camera.lookAt(QVector3D(0, 0.3f, 0));
+    }
+};
+
+class RendererTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(_gl.ok());
+        ASSERT_TRUE(renderer.initialize());
+        renderer.setSize(VIEW_SIZE);
+        flat.position = QVector3D(0, 0, 5);
+    }
+
+    QColor pixel(const QImage& image, QPoint logical) { return image.pixelColor(logical); }
+    // Where a world point lands in an image of the given size.
+    static QPoint screenPoint(const Camera& camera, const QVector3D& world, QSize size) {
+        const QVector3D ndc = camera.project(world);
+        return QPoint(int((ndc.x() + 1) / 2 * size.width()),
+                      int((1 - ndc.y()) / 2 * size.height()));
+    }
+
+    test::GlTestContext _gl;
+    Renderer renderer;
+    // Looks straight at the x/y plane, which fills the view from -1 to 1.
+    OrthographicCamera flat{-1, 1, 1, -1, 0.1f, 10};
+};
+
+void expectColor(const QColor& got, std::uint32_t rgb, int tolerance, const char* what) {
+    const QColor want = QColor::fromRgb(rgb);
+    EXPECT_NEAR(got.red(), want.red(), tolerance) << what;
+    EXPECT_NEAR(got.green(), want.green(), tolerance) << what;
+    EXPECT_NEAR(got.blue(), want.blue(), tolerance) << what;
+}
+
+TEST_F(RendererTest, FixtureSceneMatchesGolden) {
+    FixtureScene f;
+    renderer.render(f.scene, f.camera);
+    const QImage image = renderer.readPixels();
+    ASSERT_EQ(image.size(), VIEW_SIZE);
+    EXPECT_TRUE(renderer.shaderError().empty()) << renderer.shaderError();
+    // Software rasterising is exact on one machine; the tolerance absorbs Mesa versions.
+    EXPECT_TRUE(tevro::test::matchesGolden(image, "app/render/data/fixtureScene.png", 3, 150));
+
+    // The marker behind the middle box shows through it: drawn last, without depth test.
+    const QPoint marker = screenPoint(f.camera, f.overlay->position, VIEW_SIZE);
+    expectColor(pixel(image, marker), 0x2266FF, 1, "overlay");
+    // The background is the scene's colour, as it is (sRGB).
+    expectColor(pixel(image, QPoint(2, 2)), 0xE8E8E8, 1, "background");
+    EXPECT_EQ(renderer.info().drawCalls, 7);
+}
+
+TEST_F(RendererTest, UnlitGreyReadsBackUnchanged) {
+    Scene scene;
+    auto m = material(Shading::Unlit, 0x808080);
+    m->side = Side::Double;
+    scene.add(quad(10, 10, QVector3D(), m));
+    OrthographicCamera& camera = flat;
+    renderer.render(scene, camera);
+    expectColor(renderer.readPixels().pixelColor(128, 96), 0x808080, 0, "unlit grey");
+}
+
+TEST_F(RendererTest, PixelRatioScalesTheDrawingBuffer) {
+    FixtureScene f;
+    renderer.setPixelRatio(2);
+    renderer.render(f.scene, f.camera);
+    const QImage image = renderer.readPixels();
+    EXPECT_EQ(image.size(), VIEW_SIZE * 2);
+    EXPECT_EQ(renderer.drawingBufferSize(), VIEW_SIZE * 2);
+    const QPoint marker = screenPoint(f.camera, f.overlay->position, VIEW_SIZE * 2);
+    expectColor(image.pixelColor(marker), 0x2266FF, 1, "overlay at ratio 2");
+}
+
+TEST_F(RendererTest, OffscreenTargetsOfAnySizeShareUploads) {
+    FixtureScene f;
+    renderer.render(f.scene, f.camera);
+    const QImage onScreen = renderer.readPixels();
+    const GlStats before = renderer.stats();
+
+    RenderTarget target(QSize(300, 101), 4);
+    renderer.setRenderTarget(&target);
+    f.camera.aspect = 300.0f / 101;
+    f.camera.updateProjectionMatrix();
+    renderer.render(f.scene, f.camera);
+    const QImage offscreen = renderer.readPixels();
+    renderer.setRenderTarget(nullptr);
+    EXPECT_EQ(offscreen.size(), QSize(300, 101));
+    EXPECT_EQ(renderer.stats().sceneObjects(), before.sceneObjects());  // nothing uploaded twice
+    expectColor(offscreen.pixelColor(screenPoint(f.camera, f.overlay->position, QSize(300, 101))),
+                0x2266FF, 1, "overlay offscreen");
+    // The canvas keeps its own frame.
+    EXPECT_EQ(renderer.readPixels(), onScreen);
+    target.dispose();
+}
+
+TEST_F(RendererTest, SecondSceneAfterADepthOnlyClearDrawsInFront) {
+    OrthographicCamera& camera = flat;
+    Scene front;
+    front.background = colorFromHex(0x000000);
+    front.add(quad(2, 2, QVector3D(0, 0, 1), material(Shading::Unlit, 0xFF0000)));
+    Scene behind;
+    behind.add(quad(1, 2, QVector3D(-0.5f, 0, -1), material(Shading::Unlit, 0x00FF00)));
+
+    renderer.render(front, camera);
+    renderer.autoClear = false;
+    renderer.render(behind, camera);  // hidden by the depth of the first scene
+    expectColor(renderer.readPixels().pixelColor(64, 96), 0xFF0000, 0, "depth kept");
+    renderer.clearDepth();
+    renderer.render(behind, camera);
+    const QImage image = renderer.readPixels();
+    expectColor(image.pixelColor(64, 96), 0x00FF00, 0, "after depth clear");
+    expectColor(image.pixelColor(192, 96), 0xFF0000, 0, "colour kept");
+}
+
+TEST_F(RendererTest, StencilMaskAndColourWrite) {
+    OrthographicCamera& camera = flat;
+    Scene mask;
+    mask.background = colorFromHex(0x000000);
+    auto writeStencil = material(Shading::Unlit, 0xFFFFFF);
+    writeStencil->colorWrite = false;
+    writeStencil->depthWrite = false;
+    writeStencil->stencil = {true,
+                             CompareFunc::Always,
+                             1,
+                             0xFF,
+                             0xFF,
+                             StencilOp::Keep,
+                             StencilOp::Keep,
+                             StencilOp::Replace};
+    mask.add(quad(1, 2, QVector3D(-0.5f, 0, 0), writeStencil));
+    Scene paint;
+    auto outside = material(Shading::Unlit, 0x0000FF);
+    outside->stencil = {
+        true, CompareFunc::Equal, 0, 0xFF, 0x00, StencilOp::Keep, StencilOp::Keep, StencilOp::Keep};
+    paint.add(quad(2, 2, QVector3D(), outside));
+
+    renderer.render(mask, camera);
+    renderer.autoClear = false;
+    renderer.render(paint, camera);
+    QImage image = renderer.readPixels();
+    expectColor(image.pixelColor(64, 96), 0x000000, 0, "masked half");
+    expectColor(image.pixelColor(192, 96), 0x0000FF, 0, "open half");
+
+    renderer.clearStencil();
+    renderer.render(paint, camera);
+    expectColor(renderer.readPixels().pixelColor(64, 96), 0x0000FF, 0, "after stencil clear");
+}
+
+TEST_F(RendererTest, ViewportAndScissorLimitARender) {
+    OrthographicCamera& camera = flat;
+    Scene base;
+    base.background = colorFromHex(0x000000);
+    renderer.render(base, camera);
+
+    Scene corner;
+    corner.background = colorFromHex(0xFFFFFF);
+    corner.add(quad(1, 1, QVector3D(), material(Shading::Unlit, 0xFF0000)));
+    renderer.setViewport(QRect(192, 0, 64, 64));  // bottom right, origin bottom left
+    renderer.setScissor(QRect(192, 0, 64, 64));
+    renderer.setScissorTest(true);
+    renderer.render(corner, camera);
+    renderer.setScissorTest(false);
+    renderer.setViewport(QRect());
+    const QImage image = renderer.readPixels();
+    expectColor(image.pixelColor(10, 10), 0x000000, 0, "outside the scissor");
+    expectColor(image.pixelColor(194, 190), 0xFFFFFF, 0, "cleared inside");
+    expectColor(image.pixelColor(224, 160), 0xFF0000, 0, "drawn inside");
+}
+
+TEST_F(RendererTest, TransparentItemsBlendBackToFrontWhateverTheSceneOrder) {
+    OrthographicCamera& camera = flat;
+    Scene scene;
+    scene.background = colorFromHex(0x000000);
+    auto red = material(Shading::Unlit, 0xFF0000);
+    auto green = material(Shading::Unlit, 0x00FF00);
+    for (auto& m : {red, green}) {
+        m->transparent = true;
+        m->opacity = 0.5f;
+    }
+    scene.add(quad(2, 2, QVector3D(0, 0, 1), green));  // nearer, added first
+    scene.add(quad(2, 2, QVector3D(0, 0, 0), red));
+    renderer.render(scene, camera);
+    const QColor c = renderer.readPixels().pixelColor(128, 96);
+    // Red first, then green over it: green 0.5, red 0.25 (in the sRGB-encoded buffer).
+    EXPECT_NEAR(c.green(), 128, 2);
+    EXPECT_NEAR(c.red(), 64, 2);
+}
+
+TEST_F(RendererTest, HiddenAndCulledNodesAreNotDrawn) {
+    FixtureScene f;
+    f.scene.children()[4]->visible = false;  // the first box
+    auto faceless = material(Shading::Lambert, 0xFFFFFF);
+    faceless->visible = false;
+    f.scene.add(box(0.2f, QVector3D(), faceless));
+    f.scene.add(box(0.2f, QVector3D(50, 0, 0), material(Shading::Unlit, 0)));  // out of view
+    auto other = box(0.2f, QVector3D(), material(Shading::Unlit, 0));
+    other->layers.set(2);
+    f.scene.add(other);
+    renderer.render(f.scene, f.camera);
+    EXPECT_EQ(renderer.info().drawCalls, 6);
+}
+
+TEST_F(RendererTest, DisposingTheSceneFreesEveryGlObject) {
+    EXPECT_EQ(renderer.stats().sceneObjects(), 0);
+    {
+        FixtureScene f;
+        renderer.render(f.scene, f.camera);
+        EXPECT_GT(renderer.stats().buffers, 0);
+        EXPECT_GT(renderer.stats().programs, 0);
+        disposeSubtree(f.scene);
+        EXPECT_EQ(renderer.stats().sceneObjects(), 0);
+
+        // Disposed resources upload again when drawn.
+        renderer.render(f.scene, f.camera);
+        EXPECT_GT(renderer.stats().buffers, 0);
+        // Without the context current the GL side goes at the next render.
+        _gl.doneCurrent();
+        disposeSubtree(f.scene);
+        _gl.makeCurrent();
+        Scene empty;
+        renderer.render(empty, f.camera);
+        EXPECT_EQ(renderer.stats().sceneObjects(), 0);
+        renderer.render(f.scene, f.camera);
+    }
+    // Resources destroyed without dispose() are freed too.
+    EXPECT_EQ(renderer.stats().sceneObjects(), 0);
+    const auto textured = material(Shading::Unlit, 0xFFFFFF);
+    textured->map = std::make_shared<Texture>(QImage(4, 4, QImage::Format_RGBA8888));
+    Scene scene;
+    scene.add(quad(1, 1, QVector3D(), textured));
+    OrthographicCamera& camera = flat;
+    renderer.render(scene, camera);
+    EXPECT_EQ(renderer.stats().textures, 1);
+    disposeSubtree(scene);
+    EXPECT_EQ(renderer.stats().sceneObjects(), 0);
+}
+
+TEST_F(RendererTest, DrawsTheSameAfterALostContext) {
+    FixtureScene f;
+    renderer.render(f.scene, f.camera);
+    const QImage before = renderer.readPixels();
+
+    // The old context is gone for good: a new one, and the renderer starts over.
+    renderer.forgetGlObjects();
+    test::GlTestContext fresh;
+    ASSERT_TRUE(fresh.ok());
+    ASSERT_TRUE(renderer.initialize());
+    EXPECT_EQ(renderer.stats().total(), 0);
+    renderer.render(f.scene, f.camera);
+    EXPECT_EQ(renderer.readPixels(), before);
+    renderer.releaseGlObjects();
+    EXPECT_EQ(renderer.stats().total(), 0);
+    _gl.makeCurrent();
+}
+
+}  // namespace
+}  // namespace tevro::render
