@@ -64,6 +64,10 @@ AdjacentFit placeOnSheet(const AdjacentPiece& piece, const Stock& stock, double 
     return {};
 }
 
+bool largerThanStock(double width, double length, const Stock& stock) {
+    return width > stock.width + PACK_TOLERANCE || length > stock.length + PACK_TOLERANCE;
+}
+
 }  // namespace
 
 AdjacentFit placeAdjacent(const AdjacentPiece& piece, double partWidth, double partLength,
@@ -71,6 +75,15 @@ AdjacentFit placeAdjacent(const AdjacentPiece& piece, double partWidth, double p
     const Stock stock{packingSize(piece.width), packingSize(piece.length), packingKerf(piece.kerf)};
     partWidth = packingSize(partWidth);
     partLength = packingSize(partLength);
+    if (check && !piece.parts.empty()) {
+        // A part larger than the stock lies alone on a piece of its own.
+        const bool holdsOversize = std::any_of(piece.parts.begin(), piece.parts.end(), [&](const PlacedRect& p) {
+            return largerThanStock(p.width, p.length, stock);
+        });
+        if (holdsOversize || largerThanStock(partWidth, partLength, stock)) {
+            return {};
+        }
+    }
     if (piece.oneDimensional) {
         return placeAlongLength(piece, stock, partLength, check);
     }

@@ -37,8 +37,9 @@ struct AdjacentFit {
     std::optional<PointXZ> location;
 };
 
-// With check off every part is taken. A piece that is empty takes any part,
-// also one larger than its stock.
+// With check off every part is taken. With check on, a piece that is empty
+// takes any part; a part larger than the stock (beyond the packers' tolerance)
+// then has the piece to itself.
 AdjacentFit placeAdjacent(const AdjacentPiece& piece, double partWidth, double partLength,
                           bool check);
 
