@@ -95,8 +95,8 @@ bool oversize(const PackPart& p, const StockKind& s) {
 }
 
 struct Figures {
-    double pieces = 0;    // stock pieces that hold a part
-    double bound = 0;     // no packing can use fewer
+    double pieces = 0;  // stock pieces that hold a part
+    double bound = 0;   // no packing can use fewer
     double partMeasure = 0;
     double stockMeasure = 0;
 };
@@ -200,12 +200,14 @@ void registerRandomSuite() {
                 if (kinds > parts || parts > mode.maxParts) {
                     continue;
                 }
-                const std::string name = std::string(mode.name) + "/parts:" + std::to_string(parts) +
+                const std::string name = std::string(mode.name) +
+                                         "/parts:" + std::to_string(parts) +
                                          "/kinds:" + std::to_string(kinds);
-                benchmark::RegisterBenchmark(name.c_str(),
-                                             [&mode, all = randomKinds(parts, kinds, mode.lengths)](
-                                                 benchmark::State& state) { runMode(state, mode, all); })
-                    ->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark(name.c_str(), [&mode, all = randomKinds(parts, kinds,
+                                                                                     mode.lengths)](
+                                                               benchmark::State& state) {
+                    runMode(state, mode, all);
+                })->Unit(benchmark::kMillisecond);
             }
         }
     }
@@ -265,8 +267,8 @@ bool readInstance(const std::string& path, StockKind& kind, std::string& error) 
         const double width = millimetres(p, "width", false, error) / 1000;
         const double length = error.empty() ? millimetres(p, "length", false, error) / 1000 : 0;
         const auto count = p.find("count");
-        if (error.empty() && (count == p.end() || !count->is_number_integer() ||
-                              count->get<std::int64_t>() < 1)) {
+        if (error.empty() &&
+            (count == p.end() || !count->is_number_integer() || count->get<std::int64_t>() < 1)) {
             error = "\"count\" is missing or not a whole number of at least 1";
         }
         if (!error.empty()) {

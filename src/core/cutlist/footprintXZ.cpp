@@ -86,7 +86,9 @@ Span kerfZoneSpanAt(const PointXZ& p, const PointXZ& q, double r, double graze, 
     return span;
 }
 
-bool sameSpot(const PointXZ& a, const PointXZ& b) { return a.x == b.x && a.z == b.z; }
+bool sameSpot(const PointXZ& a, const PointXZ& b) {
+    return a.x == b.x && a.z == b.z;
+}
 
 }  // namespace
 

@@ -92,7 +92,8 @@ PackResult packGuillotine(const std::vector<PackPart>& parts, double W, double L
         for (std::size_t s = 0; s < sheets.size(); ++s) {
             for (std::size_t i = 0; i < sheets[s].size(); ++i) {
                 const FreeRect& r = sheets[s][i];
-                if (part.width > r.width + PACK_TOLERANCE || part.length > r.length + PACK_TOLERANCE) {
+                if (part.width > r.width + PACK_TOLERANCE ||
+                    part.length > r.length + PACK_TOLERANCE) {
                     continue;
                 }
                 const double score = std::min(r.width - part.width, r.length - part.length);

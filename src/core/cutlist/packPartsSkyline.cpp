@@ -94,10 +94,10 @@ PackResult packPartsSkyline(const std::vector<PackPart>& parts, double W, double
             }
             for (const double x : xs) {
                 for (const PartPose pose : PART_POSES) {
-                    Candidate c{static_cast<int>(i), x, 0, pose,
-                                translatedFootprint(
-                                    mirrorFootprint(part.footprint, pose, part.width, part.length),
-                                    x, 0)};
+                    Candidate c{
+                        static_cast<int>(i), x, 0, pose,
+                        translatedFootprint(
+                            mirrorFootprint(part.footprint, pose, part.width, part.length), x, 0)};
                     c.z = kerfClearOffsetZ(lengths[i].placed, c.footprint, k, PACK_TOLERANCE);
                     if (c.z + part.length > L + PACK_TOLERANCE) {
                         continue;

@@ -55,8 +55,9 @@ AdjacentFit placeOnSheet(const AdjacentPiece& piece, const Stock& stock, double 
             continue;
         }
         // Every part keeps the kerf from this one, not only the one it is set against.
-        const bool blocked = std::any_of(piece.parts.begin(), piece.parts.end(),
-                                         [&](const PlacedRect& p) { return tooClose(p, rect, stock.kerf); });
+        const bool blocked =
+            std::any_of(piece.parts.begin(), piece.parts.end(),
+                        [&](const PlacedRect& p) { return tooClose(p, rect, stock.kerf); });
         if (!blocked) {
             return {true, c};
         }
@@ -77,9 +78,9 @@ AdjacentFit placeAdjacent(const AdjacentPiece& piece, double partWidth, double p
     partLength = packingSize(partLength);
     if (check && !piece.parts.empty()) {
         // A part larger than the stock lies alone on a piece of its own.
-        const bool holdsOversize = std::any_of(piece.parts.begin(), piece.parts.end(), [&](const PlacedRect& p) {
-            return largerThanStock(p.width, p.length, stock);
-        });
+        const bool holdsOversize = std::any_of(
+            piece.parts.begin(), piece.parts.end(),
+            [&](const PlacedRect& p) { return largerThanStock(p.width, p.length, stock); });
         if (holdsOversize || largerThanStock(partWidth, partLength, stock)) {
             return {};
         }

@@ -19,7 +19,9 @@ const char* partPoseText(PartPose pose) {
     return "none";
 }
 
-double packingSize(double metres) { return std::isfinite(metres) && metres > 0 ? metres : 0; }
+double packingSize(double metres) {
+    return std::isfinite(metres) && metres > 0 ? metres : 0;
+}
 
 double packingKerf(double metres) {
     if (!std::isfinite(metres)) {
@@ -41,13 +43,15 @@ PackPart packingPart(const PackPart& part) {
     }
     clean.footprint = convexHullXZ(std::move(usable));
     if (clean.footprint.size() < 3) {
-        clean.footprint = {{0, 0}, {clean.width, 0}, {clean.width, clean.length}, {0, clean.length}};
+        clean.footprint = {
+            {0, 0}, {clean.width, 0}, {clean.width, clean.length}, {0, clean.length}};
     }
     return clean;
 }
 
-std::vector<PackPart> stableSorted(std::vector<PackPart> parts,
-                                   const std::function<bool(const PackPart&, const PackPart&)>& before) {
+std::vector<PackPart> stableSorted(
+    std::vector<PackPart> parts,
+    const std::function<bool(const PackPart&, const PackPart&)>& before) {
     std::vector<PackPart> buffer(parts.size());
     for (std::size_t width = 1; width < parts.size(); width *= 2) {
         for (std::size_t lo = 0; lo < parts.size(); lo += 2 * width) {
@@ -58,7 +62,8 @@ std::vector<PackPart> stableSorted(std::vector<PackPart> parts,
             std::size_t out = lo;
             while (i < mid && j < hi) {
                 // Take from the right only when it must come first: equal parts keep order.
-                buffer[out++] = before(parts[j], parts[i]) ? std::move(parts[j++]) : std::move(parts[i++]);
+                buffer[out++] =
+                    before(parts[j], parts[i]) ? std::move(parts[j++]) : std::move(parts[i++]);
             }
             while (i < mid) {
                 buffer[out++] = std::move(parts[i++]);

@@ -25,8 +25,8 @@ enum class PartPose {
     LR,    // mirrored left to right, along the length
     TBLR,  // both
 };
-inline constexpr std::array<PartPose, 4> PART_POSES = {PartPose::None, PartPose::TB,
-                                                       PartPose::LR, PartPose::TBLR};
+inline constexpr std::array<PartPose, 4> PART_POSES = {PartPose::None, PartPose::TB, PartPose::LR,
+                                                       PartPose::TBLR};
 
 // "none", "tb", "lr" or "tblr".
 const char* partPoseText(PartPose pose);
@@ -67,7 +67,8 @@ PackPart packingPart(const PackPart& part);
 
 // A stable merge sort: parts that `before` does not order keep their order. It
 // never relies on `before` being a strict ordering (tolerant comparisons are not).
-std::vector<PackPart> stableSorted(std::vector<PackPart> parts,
-                                   const std::function<bool(const PackPart&, const PackPart&)>& before);
+std::vector<PackPart> stableSorted(
+    std::vector<PackPart> parts,
+    const std::function<bool(const PackPart&, const PackPart&)>& before);
 
 }  // namespace tevro

@@ -31,7 +31,9 @@ TEST(FootprintXZ, ConvexHull) {
         {"inner and collinear points dropped",
          {{0, 0}, {1, 0}, {0.5, 0}, {1, 1}, {0, 1}, {0.5, 0.5}, {0, 0.5}},
          {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
-        {"trapezoid", {{0, 0.1}, {0, 0.5}, {0.09, 0.6}, {0.09, 0}}, {{0, 0.1}, {0.09, 0}, {0.09, 0.6}, {0, 0.5}}},
+        {"trapezoid",
+         {{0, 0.1}, {0, 0.5}, {0.09, 0.6}, {0.09, 0}},
+         {{0, 0.1}, {0.09, 0}, {0.09, 0.6}, {0, 0.5}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +109,8 @@ TEST(FootprintXZ, KerfOffsetKeepsTheCutWidthBetweenOutlines) {
         {"touching across: follows along by the kerf", a, box(0.1, 0, 0.2, 0.3), 0.5 + k},
         {"parallel mitres: k / cos 45 along the length", mitredEnd, mitredStart,
          0.4 + k * std::sqrt(2.0)},
-        {"square start against a mitred end: its far corner", mitredEnd, box(0, 0, 0.1, 0.3), 0.5 + k},
+        {"square start against a mitred end: its far corner", mitredEnd, box(0, 0, 0.1, 0.3),
+         0.5 + k},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,8 +124,8 @@ TEST(FootprintXZ, KerfOffsetKeepsTheCutWidthBetweenOutlines) {
     EXPECT_EQ(kerfOffsetZ({}, a, k, 0.0005), -INF);
     // offsets within the tolerance snap to the start of the stock
     EXPECT_EQ(kerfClearOffsetZ({box(0, 0, 0.1, 0.0001)}, box(0, 0, 0.1, 0.3), 0, 0.0005), 0);
-    EXPECT_NEAR(kerfClearOffsetZ({a, box(0, 0, 0.05, 0.7)}, box(0, 0, 0.1, 0.3), k, 0.0005), 0.7 + k,
-                1e-12);
+    EXPECT_NEAR(kerfClearOffsetZ({a, box(0, 0, 0.05, 0.7)}, box(0, 0, 0.1, 0.3), k, 0.0005),
+                0.7 + k, 1e-12);
 }
 
 // Without a kerf, the kerf offset is the contact of the outlines.

@@ -25,14 +25,14 @@ constexpr double T = PACK_TOLERANCE;
 constexpr double KERFS[] = {0, 0.003, 0.02};
 
 class Random {
-public:
+  public:
     explicit Random(std::uint32_t seed) : _engine(seed) {}
     double unit() { return static_cast<double>(_engine()) / 4294967296.0; }
     double between(double lo, double hi) { return lo + (hi - lo) * unit(); }
     int below(int n) { return static_cast<int>(_engine() % static_cast<std::uint32_t>(n)); }
     bool chance(double p) { return unit() < p; }
 
-private:
+  private:
     std::mt19937 _engine;
 };
 
@@ -195,7 +195,8 @@ void expectSheetKerfs(const Instance& in, const PackResult& result) {
             }
             const PackPart& a = *parts[pls[i].id];
             const PackPart& b = *parts[pls[j].id];
-            const double gapX = std::max(pls[j].x - (pls[i].x + a.width), pls[i].x - (pls[j].x + b.width));
+            const double gapX =
+                std::max(pls[j].x - (pls[i].x + a.width), pls[i].x - (pls[j].x + b.width));
             const double gapZ =
                 std::max(pls[j].z - (pls[i].z + a.length), pls[i].z - (pls[j].z + b.length));
             EXPECT_GE(std::max(gapX, gapZ), in.k - T - 1e-9)

@@ -61,8 +61,8 @@ TEST(StockPacking, LayoutsOfTheCaseTable) {
         {"skyline: two 0.9 m parts share a length, the third opens a second",
          [] {
              return packPartsSkyline(
-                 {rect("a", 0.089, 0.9), rect("b", 0.089, 0.9), rect("c", 0.089, 0.9)}, 0.089,
-                 1.82, K);
+                 {rect("a", 0.089, 0.9), rect("b", 0.089, 0.9), rect("c", 0.089, 0.9)}, 0.089, 1.82,
+                 K);
          },
          {{"a", 0, 0, 0, P::None}, {"b", 0, 0, 0.903, P::None}, {"c", 1, 0, 0, P::None}},
          2},
@@ -82,13 +82,15 @@ TEST(StockPacking, LayoutsOfTheCaseTable) {
          {{"a", 0, 0, 0, P::None}, {"long", 1, 0, 0, P::None}, {"b", 0, 0, 0.503, P::None}},
          2},
         {"skyline: two narrow parts lie side by side, the smaller x wins",
-         [] { return packPartsSkyline({rect("a", 0.05, 0.5), rect("b", 0.05, 0.5)}, 0.2, 1.82, K); },
+         [] {
+             return packPartsSkyline({rect("a", 0.05, 0.5), rect("b", 0.05, 0.5)}, 0.2, 1.82, K);
+         },
          {{"a", 0, 0, 0, P::None}, {"b", 0, 0.053, 0, P::None}},
          1},
         {"shelf: the first row at x 0, 0.303, 0.606",
          [] {
-             return packShelf({rect("a", 0.3, 0.6), rect("b", 0.3, 0.6), rect("c", 0.3, 0.4)},
-                              0.91, 1.82, K);
+             return packShelf({rect("a", 0.3, 0.6), rect("b", 0.3, 0.6), rect("c", 0.3, 0.4)}, 0.91,
+                              1.82, K);
          },
          {{"a", 0, 0, 0, P::None}, {"b", 0, 0.303, 0, P::None}, {"c", 0, 0.606, 0, P::None}},
          1},
@@ -115,31 +117,37 @@ TEST(StockPacking, LayoutsOfTheCaseTable) {
          2},
         {"guillotine: of scores 0.1003 (found first) and 0.1000 the first wins",
          [] {
-             return packGuillotine({rect("p1", 1.0, 1.0), rect("p2", 0.5, 0.6), rect("p3", 0.3997, 0.4)},
-                                   1.0, 2.1, 0);
+             return packGuillotine(
+                 {rect("p1", 1.0, 1.0), rect("p2", 0.5, 0.6), rect("p3", 0.3997, 0.4)}, 1.0, 2.1,
+                 0);
          },
          {{"p1", 0, 0, 0, P::None}, {"p2", 0, 0, 1.0, P::None}, {"p3", 0, 0.5, 1.0, P::None}},
          1},
         {"adjacent: a second part goes beside the first when it fits",
-         [] { return packAdjacent({rect("a", 0.6, 0.5), rect("b", 0.3, 0.5)}, 0.91, 1.82, K, false); },
+         [] {
+             return packAdjacent({rect("a", 0.6, 0.5), rect("b", 0.3, 0.5)}, 0.91, 1.82, K, false);
+         },
          {{"a", 0, 0, 0, P::None}, {"b", 0, 0.603, 0, P::None}},
          1},
         {"adjacent: else after it along the length",
-         [] { return packAdjacent({rect("a", 0.6, 0.5), rect("b", 0.4, 0.5)}, 0.91, 1.82, K, false); },
+         [] {
+             return packAdjacent({rect("a", 0.6, 0.5), rect("b", 0.4, 0.5)}, 0.91, 1.82, K, false);
+         },
          {{"a", 0, 0, 0, P::None}, {"b", 0, 0, 0.503, P::None}},
          1},
         {"adjacent: a candidate keeps the kerf from every part, not only its source",
          [] {
-             return packAdjacent({rect("p1", 0.4, 0.3), rect("p2", 0.4, 0.5), rect("p3", 0.402, 0.3)},
-                                 0.91, 1.82, K, false);
+             return packAdjacent(
+                 {rect("p1", 0.4, 0.3), rect("p2", 0.4, 0.5), rect("p3", 0.402, 0.3)}, 0.91, 1.82,
+                 K, false);
          },
          // After p1 at (0, 0.303) would leave 1 mm to p2: the saw cannot pass.
          {{"p1", 0, 0, 0, P::None}, {"p2", 0, 0.403, 0, P::None}, {"p3", 0, 0.403, 0.503, P::None}},
          1},
         {"adjacent lengths: parts follow each other, a long one alone",
          [] {
-             return packAdjacent({rect("a", 0.089, 0.9), rect("b", 0.089, 0.9), rect("c", 0.089, 0.9),
-                                  rect("long", 0.089, 2.0)},
+             return packAdjacent({rect("a", 0.089, 0.9), rect("b", 0.089, 0.9),
+                                  rect("c", 0.089, 0.9), rect("long", 0.089, 2.0)},
                                  0.089, 1.82, K, true);
          },
          {{"a", 0, 0, 0, P::None},
@@ -147,6 +155,14 @@ TEST(StockPacking, LayoutsOfTheCaseTable) {
           {"c", 1, 0, 0, P::None},
           {"long", 2, 0, 0, P::None}},
          3},
+        {"adjacent lengths: a part wider than the stock has its piece to itself",
+         [] {
+             return packAdjacent(
+                 {rect("a", 0.089, 0.5), rect("wide", 0.12, 0.5), rect("b", 0.089, 0.5)}, 0.089,
+                 1.82, K, true);
+         },
+         {{"a", 0, 0, 0, P::None}, {"wide", 1, 0, 0, P::None}, {"b", 0, 0, 0.503, P::None}},
+         2},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,9 +180,8 @@ TEST(StockPacking, MitredNestKeepsTheKerfSquareToTheCut) {
         SCOPED_TRACE(degrees);
         const double theta = degrees * std::acos(-1.0) / 180;
         const double a = width * std::tan(theta);
-        const PackResult r =
-            packPartsSkyline({mitred("a", width, length, a), mitred("b", width, length, a)}, width,
-                             1.82, K);
+        const PackResult r = packPartsSkyline(
+            {mitred("a", width, length, a), mitred("b", width, length, a)}, width, 1.82, K);
         ASSERT_EQ(r.placements.size(), 2u);
         const double along = r.placements[1].z - (length - a);
         EXPECT_NEAR(along * std::cos(theta), K, 1e-9);
@@ -197,9 +212,10 @@ TEST(StockPacking, PartsCloserThanTheKerfAcrossTheStockAreStackedNotSqueezed) {
     ASSERT_EQ(r.placements.size(), 2u);
     EXPECT_NEAR(r.placements[1].x, 0, 1e-12);
     EXPECT_NEAR(r.placements[1].z, 0.503, 1e-12);
-    const std::vector<double> z = stackPartsSequential(
-        {{{0, 0}, {0.05, 0}, {0.05, 0.5}, {0, 0.5}}, {{0.051, 0}, {0.1, 0}, {0.1, 0.4}, {0.051, 0.4}}},
-        K);
+    const std::vector<double> z =
+        stackPartsSequential({{{0, 0}, {0.05, 0}, {0.05, 0.5}, {0, 0.5}},
+                              {{0.051, 0}, {0.1, 0}, {0.1, 0.4}, {0.051, 0.4}}},
+                             K);
     EXPECT_NEAR(z[1], 0.503, 1e-12);
 }
 
@@ -221,11 +237,7 @@ TEST(GuillotineSplit, PiecesLeftBesideAndBelowAPart) {
          0.3,
          0.6,
          {{0, 0.603, 0.3, 0.307}, {0.303, 0, 1.517, 0.91}}},
-        {"slivers of the tolerance or less are dropped",
-         {0, 0, 0.91, 1.82},
-         0.9066,
-         1.82,
-         {}},
+        {"slivers of the tolerance or less are dropped", {0, 0, 0.91, 1.82}, 0.9066, 1.82, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,7 +253,8 @@ TEST(GuillotineSplit, PiecesLeftBesideAndBelowAPart) {
 }
 
 TEST(GuillotineSplit, PruningDropsContainedRectanglesAndKeepsTheEarlierOfEqualOnes) {
-    std::vector<FreeRect> rects{{0, 0, 1, 1}, {0.2, 0.2, 0.3, 0.3}, {2, 0, 1, 1}, {2.0002, 0, 1, 1}};
+    std::vector<FreeRect> rects{
+        {0, 0, 1, 1}, {0.2, 0.2, 0.3, 0.3}, {2, 0, 1, 1}, {2.0002, 0, 1, 1}};
     pruneFreeRects(rects);
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_EQ(rects[0], (FreeRect{0, 0, 1, 1}));
@@ -265,11 +278,18 @@ TEST(AdjacentRule, WhatAStockPieceTakes) {
         std::optional<PointXZ> location;
     };
     const Case cases[] = {
-        {"length: after the parts already there", length, 0.089, 0.9, true, true, PointXZ{0, 0.903}},
+        {"length: after the parts already there", length, 0.089, 0.9, true, true,
+         PointXZ{0, 0.903}},
         {"length: refused when it would pass the end", length, 0.089, 0.95, true, false, {}},
-        {"length: unchecked it is always added", length, 0.089, 0.95, false, true, PointXZ{0, 0.903}},
-        {"length: an empty piece takes an over-long part", {true, 0.089, 1.82, K, {}}, 0.089, 2.0,
-         true, true, PointXZ{0, 0}},
+        {"length: unchecked it is always added", length, 0.089, 0.95, false, true,
+         PointXZ{0, 0.903}},
+        {"length: an empty piece takes an over-long part",
+         {true, 0.089, 1.82, K, {}},
+         0.089,
+         2.0,
+         true,
+         true,
+         PointXZ{0, 0}},
         {"sheet: an empty piece takes a part at its corner", emptySheet, 1.0, 2.0, true, true,
          PointXZ{0, 0}},
         {"sheet: beside the first part", sheet, 0.3, 0.5, true, true, PointXZ{0.603, 0}},
@@ -295,14 +315,10 @@ const std::pair<const char*, Packer> PACKERS[] = {
     {"skyline", packPartsSkyline},
     {"shelf", packShelf},
     {"guillotine", packGuillotine},
-    {"adjacent sheets",
-     [](const std::vector<PackPart>& p, double W, double L, double k) {
-         return packAdjacent(p, W, L, k, false);
-     }},
-    {"adjacent lengths",
-     [](const std::vector<PackPart>& p, double W, double L, double k) {
-         return packAdjacent(p, W, L, k, true);
-     }},
+    {"adjacent sheets", [](const std::vector<PackPart>& p, double W, double L,
+                           double k) { return packAdjacent(p, W, L, k, false); }},
+    {"adjacent lengths", [](const std::vector<PackPart>& p, double W, double L,
+                            double k) { return packAdjacent(p, W, L, k, true); }},
 };
 
 TEST(StockPacking, AnEmptyDesignGivesAnEmptyPlan) {
