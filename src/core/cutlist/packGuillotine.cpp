@@ -74,13 +74,9 @@ PackResult packGuillotine(const std::vector<PackPart>& parts, double W, double L
     W = packingSize(W);
     L = packingSize(L);
     k = packingKerf(k);
-    std::vector<PackPart> clean;
-    for (const PackPart& part : parts) {
-        clean.push_back(packingPart(part));
-    }
     PackResult result;
     std::vector<std::vector<FreeRect>> sheets;
-    for (const PackPart& part : stableSorted(std::move(clean), largerFirst)) {
+    for (const PackPart& part : stableSorted(packingParts(parts), largerFirst)) {
         if (part.width > W + PACK_TOLERANCE || part.length > L + PACK_TOLERANCE) {
             sheets.emplace_back();  // nothing else goes on this sheet
             result.placements.push_back(

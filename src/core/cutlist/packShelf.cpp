@@ -44,13 +44,9 @@ PackResult packShelf(const std::vector<PackPart>& parts, double W, double L, dou
     W = packingSize(W);
     L = packingSize(L);
     k = packingKerf(k);
-    std::vector<PackPart> clean;
-    for (const PackPart& part : parts) {
-        clean.push_back(packingPart(part));
-    }
     PackResult result;
     ShelfState state;
-    for (const PackPart& part : stableSorted(std::move(clean), longerThenWider)) {
+    for (const PackPart& part : stableSorted(packingParts(parts), longerThenWider)) {
         if (part.width > W + PACK_TOLERANCE || part.length > L + PACK_TOLERANCE) {
             if (state.sheetHoldsAnything()) {
                 state.openSheet();

@@ -49,6 +49,15 @@ PackPart packingPart(const PackPart& part) {
     return clean;
 }
 
+std::vector<PackPart> packingParts(const std::vector<PackPart>& parts) {
+    std::vector<PackPart> clean;
+    clean.reserve(parts.size());
+    for (const PackPart& part : parts) {
+        clean.push_back(packingPart(part));
+    }
+    return clean;
+}
+
 std::vector<PackPart> stableSorted(
     std::vector<PackPart> parts,
     const std::function<bool(const PackPart&, const PackPart&)>& before) {

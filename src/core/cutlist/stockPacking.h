@@ -64,6 +64,7 @@ double packingKerf(double metres);
 // The part with its sizes cleaned and its footprint reduced to the hull of its
 // finite points; with fewer than three of those, its rectangle is its footprint.
 PackPart packingPart(const PackPart& part);
+std::vector<PackPart> packingParts(const std::vector<PackPart>& parts);
 
 // A stable merge sort: parts that `before` does not order keep their order. It
 // never relies on `before` being a strict ordering (tolerant comparisons are not).

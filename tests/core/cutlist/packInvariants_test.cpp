@@ -182,27 +182,16 @@ void expectPlacedOnceInside(const Instance& in, const PackResult& result, bool e
     EXPECT_LE(unused, emptySheetsAllowed ? oversizeCount : 0);
 }
 
-void expectSheetKerfs(const Instance& in, const PackResult& result) {
-    std::map<std::string, const PackPart*> parts;
-    for (const PackPart& p : in.parts) {
-        parts[p.id] = &p;
-    }
-    const auto& pls = result.placements;
-    for (std::size_t i = 0; i < pls.size(); ++i) {
-        for (std::size_t j = i + 1; j < pls.size(); ++j) {
-            if (pls[i].baseIndex != pls[j].baseIndex) {
-                continue;
-            }
-            const PackPart& a = *parts[pls[i].id];
-            const PackPart& b = *parts[pls[j].id];
-            const double gapX =
-                std::max(pls[j].x - (pls[i].x + a.width), pls[i].x - (pls[j].x + b.width));
-            const double gapZ =
-                std::max(pls[j].z - (pls[i].z + a.length), pls[i].z - (pls[j].z + b.length));
-            EXPECT_GE(std::max(gapX, gapZ), in.k - T - 1e-9)
-                << pls[i].id << " and " << pls[j].id << " on piece " << pls[i].baseIndex;
-        }
-    }
+// How wide a saw cut can pass between two placed parts.
+using PartGap = double (*)(const PackPart&, const PackPlacement&, const PackPart&,
+                           const PackPlacement&);
+
+// Sheets: the parts' rectangles, cut along or across the sheet.
+double rectangleGap(const PackPart& a, const PackPlacement& pa, const PackPart& b,
+                    const PackPlacement& pb) {
+    const double gapX = std::max(pb.x - (pa.x + a.width), pa.x - (pb.x + b.width));
+    const double gapZ = std::max(pb.z - (pa.z + a.length), pa.z - (pb.z + b.length));
+    return std::max(gapX, gapZ);
 }
 
 Footprint laidFootprint(const PackPart& p, const PackPlacement& pl) {
@@ -211,7 +200,13 @@ Footprint laidFootprint(const PackPart& p, const PackPlacement& pl) {
                                pl.x, pl.z);
 }
 
-void expectLengthKerfs(const Instance& in, const PackResult& result) {
+// Lengths: the parts' outlines as laid, mirrored by their pose.
+double outlineGap(const PackPart& a, const PackPlacement& pa, const PackPart& b,
+                  const PackPlacement& pb) {
+    return sawGap(laidFootprint(a, pa), laidFootprint(b, pb));
+}
+
+void expectKerfBetweenParts(const Instance& in, const PackResult& result, PartGap gap) {
     std::map<std::string, const PackPart*> parts;
     for (const PackPart& p : in.parts) {
         parts[p.id] = &p;
@@ -222,9 +217,7 @@ void expectLengthKerfs(const Instance& in, const PackResult& result) {
             if (pls[i].baseIndex != pls[j].baseIndex) {
                 continue;
             }
-            EXPECT_GE(sawGap(laidFootprint(*parts[pls[i].id], pls[i]),
-                             laidFootprint(*parts[pls[j].id], pls[j])),
-                      in.k - T - 1e-9)
+            EXPECT_GE(gap(*parts[pls[i].id], pls[i], *parts[pls[j].id], pls[j]), in.k - T - 1e-9)
                 << pls[i].id << " and " << pls[j].id << " on piece " << pls[i].baseIndex;
         }
     }
@@ -235,7 +228,7 @@ struct Mode {
     Instance (*instance)(Random&, int);
     int maxParts;
     Packer pack;
-    void (*expectKerfs)(const Instance&, const PackResult&);
+    PartGap gap;
     bool emptySheetsAllowed;
 };
 
@@ -243,19 +236,19 @@ TEST(PackInvariants, HoldOverRandomInstancesInEveryMode) {
     const Mode modes[] = {
         {"skyline", lengthInstance, 25,
          [](const Instance& in) { return packPartsSkyline(in.parts, in.W, in.L, in.k); },
-         expectLengthKerfs, false},
+         outlineGap, false},
         {"adjacent lengths", lengthInstance, 40,
          [](const Instance& in) { return packAdjacent(in.parts, in.W, in.L, in.k, true); },
-         expectSheetKerfs, false},
+         rectangleGap, false},
         {"shelf", sheetInstance, 40,
-         [](const Instance& in) { return packShelf(in.parts, in.W, in.L, in.k); }, expectSheetKerfs,
+         [](const Instance& in) { return packShelf(in.parts, in.W, in.L, in.k); }, rectangleGap,
          true},
         {"guillotine", sheetInstance, 40,
          [](const Instance& in) { return packGuillotine(in.parts, in.W, in.L, in.k); },
-         expectSheetKerfs, false},
+         rectangleGap, false},
         {"adjacent sheets", sheetInstance, 40,
          [](const Instance& in) { return packAdjacent(in.parts, in.W, in.L, in.k, false); },
-         expectSheetKerfs, false},
+         rectangleGap, false},
     };
     for (const Mode& mode : modes) {
         Random random(4088);
@@ -265,7 +258,7 @@ TEST(PackInvariants, HoldOverRandomInstancesInEveryMode) {
                          describe(in));
             const PackResult result = mode.pack(in);
             expectPlacedOnceInside(in, result, mode.emptySheetsAllowed);
-            mode.expectKerfs(in, result);
+            expectKerfBetweenParts(in, result, mode.gap);
             EXPECT_EQ(mode.pack(in), result) << "a second run lays the parts out differently";
             if (HasFailure()) {
                 return;
