@@ -37,14 +37,7 @@ void forEachEdge(const Footprint& f, Visit visit) {
     }
 }
 
-// Where a vertical line at x crosses the zone a saw cut beside the segment p-q
-// needs: the band within r of the segment measured square to it (the cut along
-// an angled edge), closed at each end by a square reaching r across and along
-// the stock (cuts at a corner run along or across the stock). Gives {lowest,
-// highest} z, or nothing when the line misses. A line that passes the
-// segment's ends across the stock by r - graze or more does not count, so parts
-// lying a kerf apart across the stock (within the packers' tolerance) are not
-// seen as near each other.
+// The z range where a vertical line crosses a zone; empty until something is added.
 struct Span {
     double lo = INF;
     double hi = -INF;
@@ -55,6 +48,14 @@ struct Span {
     }
 };
 
+// Where a vertical line at x crosses the zone a saw cut beside the segment p-q
+// needs: the band within r of the segment measured square to it (the cut along
+// an angled edge), closed at each end by a square reaching r across and along
+// the stock (cuts at a corner run along or across the stock). Gives {lowest,
+// highest} z, or nothing when the line misses. A line that passes the
+// segment's ends across the stock by r - graze or more does not count, so parts
+// lying a kerf apart across the stock (within the packers' tolerance) are not
+// seen as near each other.
 Span kerfZoneSpanAt(const PointXZ& p, const PointXZ& q, double r, double graze, double x) {
     Span span;
     const double away = std::max({0.0, std::min(p.x, q.x) - x, x - std::max(p.x, q.x)});
@@ -86,17 +87,16 @@ Span kerfZoneSpanAt(const PointXZ& p, const PointXZ& q, double r, double graze, 
     return span;
 }
 
-bool sameSpot(const PointXZ& a, const PointXZ& b) {
-    return a.x == b.x && a.z == b.z;
-}
-
 }  // namespace
 
 Footprint convexHullXZ(Footprint points) {
+    // A point that is not a number has no place in an outline (and breaks the sort).
+    std::erase_if(points,
+                  [](const PointXZ& p) { return !std::isfinite(p.x) || !std::isfinite(p.z); });
     std::sort(points.begin(), points.end(), [](const PointXZ& a, const PointXZ& b) {
         return a.x < b.x || (a.x == b.x && a.z < b.z);
     });
-    points.erase(std::unique(points.begin(), points.end(), sameSpot), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
     if (points.size() <= 2) {
         return points;
     }

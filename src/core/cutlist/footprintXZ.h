@@ -26,7 +26,8 @@ struct FootprintBounds {
     double maxZ = 0;
 };
 
-// Convex hull by the monotone chain; duplicates and collinear points are dropped.
+// Convex hull by the monotone chain; duplicates, collinear points and points
+// that are not finite are dropped.
 Footprint convexHullXZ(Footprint points);
 
 // All 0 for an empty footprint.

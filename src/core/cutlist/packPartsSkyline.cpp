@@ -128,12 +128,7 @@ std::vector<double> stackPartsSequential(const std::vector<Footprint>& footprint
     std::vector<double> offsets;
     std::vector<Footprint> stacked;
     for (const Footprint& offered : footprints) {
-        Footprint usable;
-        for (const PointXZ& p : offered) {
-            if (std::isfinite(p.x) && std::isfinite(p.z)) {
-                usable.push_back(p);
-            }
-        }
+        const Footprint usable = convexHullXZ(offered);
         const double z = kerfClearOffsetZ(stacked, usable, k, PACK_TOLERANCE);
         offsets.push_back(z);
         stacked.push_back(translatedFootprint(usable, 0, z));

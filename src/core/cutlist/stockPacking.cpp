@@ -35,13 +35,7 @@ PackPart packingPart(const PackPart& part) {
     clean.id = part.id;
     clean.width = packingSize(part.width);
     clean.length = packingSize(part.length);
-    Footprint usable;
-    for (const PointXZ& p : part.footprint) {
-        if (std::isfinite(p.x) && std::isfinite(p.z)) {
-            usable.push_back(p);
-        }
-    }
-    clean.footprint = convexHullXZ(std::move(usable));
+    clean.footprint = convexHullXZ(part.footprint);
     if (clean.footprint.size() < 3) {
         clean.footprint = {
             {0, 0}, {clean.width, 0}, {clean.width, clean.length}, {0, clean.length}};
