@@ -1,7 +1,6 @@
 // Checks the compiled text tables against the key inventory of the interface:
-// both languages hold the same keys with the same placeholders, plural pairs
-// are complete, and every key of the inventory is either written or listed as
-// still to write.
+// both languages hold exactly the inventory's keys, with the same placeholders,
+// and the plural pairs are complete.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -86,19 +85,32 @@ TEST(textTables, PluralPairsAreComplete) {
 TEST(textTables, KeysMatchTheInventory) {
     I18n texts;
     const std::vector<std::string> inventory = readLines("textKeys.txt");
-    const std::vector<std::string> pending = readLines("textKeysPending.txt");
     EXPECT_EQ(inventory.size(), 2275u);
-    const std::set<std::string> all(inventory.begin(), inventory.end());
-    const std::set<std::string> toWrite(pending.begin(), pending.end());
-    const std::set<std::string> written = keysOf(texts, "ja");
-    EXPECT_EQ(written.size() + toWrite.size(), all.size());
-    for (const std::string& key : written) {
-        EXPECT_TRUE(all.count(key)) << "not in the inventory: " << key;
-        EXPECT_FALSE(toWrite.count(key)) << "written but listed as pending: " << key;
+    const std::set<std::string> expected(inventory.begin(), inventory.end());
+    EXPECT_EQ(expected.size(), inventory.size()) << "the inventory lists a key twice";
+    EXPECT_EQ(keysOf(texts, "ja"), expected);
+}
+
+TEST(textTables, PluralAndListKeysAreTheKnownOnes) {
+    I18n texts;
+    std::set<std::string> plurals;
+    std::set<std::string> lists;
+    for (const auto& [key, entry] : texts.table("ja")) {
+        if (key.ends_with("_one")) {
+            plurals.insert(key.substr(0, key.size() - 4));
+        }
+        if (std::holds_alternative<std::vector<std::string>>(entry)) {
+            lists.insert(key);
+            EXPECT_EQ(std::get<std::vector<std::string>>(entry).size(), 3u) << key;
+        }
     }
-    for (const std::string& key : toWrite) {
-        EXPECT_TRUE(all.count(key)) << key;
-    }
+    EXPECT_EQ(plurals, (std::set<std::string>{"panel.layer.deleteFolderCountFolders",
+                                              "panel.layer.deleteFolderCountObjects",
+                                              "panel.property.selectionCountValue"}));
+    EXPECT_EQ(lists, (std::set<std::string>{
+                         "welcome.subtitles.season.spring", "welcome.subtitles.season.summer",
+                         "welcome.subtitles.season.autumn", "welcome.subtitles.season.winter"}));
+    EXPECT_EQ(texts.tList("welcome.subtitles.season.winter").size(), 3u);
 }
 
 TEST(textTables, NoTextIsEmpty) {
