@@ -28,16 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 
     // The same text under every numeric key: the store must clamp it.
     tevro::LocalStorage storage;
-    for (const char* key : {"tevro4.gridPitchMm", "tevro4.uiZoom", "tevro4.sfxVolume",
-                            "tevro4.manualPixelRatioStep", "tevro4.autoSaveIntervalMin",
-                            "tevro4.pdfSummaryToggles", "tevro4.shortcutOverrides"}) {
+    for (const char* key :
+         {"tevro4.gridPitchMm", "tevro4.uiZoom", "tevro4.sfxVolume", "tevro4.manualPixelRatioStep",
+          "tevro4.autoSaveIntervalMin", "tevro4.pdfSummaryToggles", "tevro4.shortcutOverrides"}) {
         storage.setItem(key, text);
     }
     const tevro::SettingsStore store(storage, {"ja", "ja-JP", 1.0});
     const tevro::SettingsState& s = store.state();
-    if (!(s.gridPitchMm >= 25 && s.gridPitchMm <= 5000) || !(s.sfxVolume >= 0 && s.sfxVolume <= 1) ||
-        s.manualPixelRatioStep < 0 || s.manualPixelRatioStep > 5 || s.autoSaveIntervalMin < 1 ||
-        s.autoSaveIntervalMin > 30) {
+    if (!(s.gridPitchMm >= 25 && s.gridPitchMm <= 5000) ||
+        !(s.sfxVolume >= 0 && s.sfxVolume <= 1) || s.manualPixelRatioStep < 0 ||
+        s.manualPixelRatioStep > 5 || s.autoSaveIntervalMin < 1 || s.autoSaveIntervalMin > 30) {
         __builtin_trap();
     }
     return 0;

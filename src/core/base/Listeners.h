@@ -14,7 +14,7 @@ namespace tevro {
 
 template <class... Args>
 class Listeners {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
 
     Listeners() : _entries(std::make_shared<std::vector<Entry>>()) {}
@@ -47,7 +47,7 @@ public:
 
     std::size_t size() const { return _entries->size(); }
 
-private:
+  private:
     struct Entry {
         std::uint64_t id;
         std::shared_ptr<Listener> listener;

@@ -14,7 +14,7 @@
 namespace tevro {
 
 class LocalStorage {
-public:
+  public:
     static constexpr const char* FILE_NAME = "preferences.json";
 
     // Reads the preferences kept in `folder`; the folder is made on the first write.
@@ -39,7 +39,7 @@ public:
     // The preferences file, or empty for memory-only storage.
     std::filesystem::path filePath() const;
 
-private:
+  private:
     bool save();
     void keepUnreadableFile();
 

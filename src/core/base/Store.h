@@ -11,7 +11,7 @@ namespace tevro {
 
 template <class State>
 class Store {
-public:
+  public:
     using Listener = std::function<void(const State&)>;
 
     Store(const Store&) = delete;
@@ -23,7 +23,7 @@ public:
     // returned subscription goes.
     Subscription subscribe(Listener listener) { return _listeners.subscribe(std::move(listener)); }
 
-protected:
+  protected:
     explicit Store(State initial = {}) : _state(std::move(initial)) {}
     ~Store() = default;
 
@@ -45,7 +45,7 @@ protected:
         return true;
     }
 
-private:
+  private:
     State _state;
     Listeners<const State&> _listeners;
 };

@@ -8,7 +8,7 @@
 namespace tevro {
 
 class Subscription {
-public:
+  public:
     Subscription() = default;
     explicit Subscription(std::function<void()> cancel) : _cancel(std::move(cancel)) {}
     ~Subscription() { reset(); }
@@ -32,7 +32,7 @@ public:
     }
     bool active() const { return static_cast<bool>(_cancel); }
 
-private:
+  private:
     std::function<void()> _cancel;
 };
 

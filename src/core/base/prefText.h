@@ -27,7 +27,9 @@ std::string numberToText(double value);
 
 // Exactly "true" or "false"; anything else is nothing.
 std::optional<bool> boolFromText(std::optional<std::string_view> text);
-inline const char* boolToText(bool value) { return value ? "true" : "false"; }
+inline const char* boolToText(bool value) {
+    return value ? "true" : "false";
+}
 
 // Rounds halves towards positive infinity (-2.5 gives -2, 2.5 gives 3).
 double roundHalfUp(double value);

@@ -34,7 +34,7 @@ struct CutListSettingsState {
 };
 
 class CutListSettingsStore : public Store<CutListSettingsState> {
-public:
+  public:
     explicit CutListSettingsStore(LocalStorage& storage);
 
     // Marks the document changed (the kerf and the packing mode are saved in it).
@@ -48,7 +48,7 @@ public:
     // A finite price above 0, else 0; not rounded.
     void setCutUnitPrice(double price);
 
-private:
+  private:
     void markDirty();
 
     LocalStorage& _storage;

@@ -9,9 +9,9 @@
 #include "support/core/testPaths.h"
 
 #ifdef __linux__
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #endif
 
 namespace tevro {

@@ -14,7 +14,7 @@ struct CounterState {
 };
 
 class CounterStore : public Store<CounterState> {
-public:
+  public:
     void set(int value) { setField(&CounterState::value, value); }
 };
 
@@ -22,7 +22,8 @@ TEST(Store, ListenersHearChangesUntilTheirSubscriptionGoes) {
     CounterStore store;
     std::vector<int> heard;
     {
-        Subscription subscription = store.subscribe([&](const CounterState& s) { heard.push_back(s.value); });
+        Subscription subscription =
+            store.subscribe([&](const CounterState& s) { heard.push_back(s.value); });
         store.set(1);
         store.set(1);  // the same value: nothing to tell
         store.set(2);

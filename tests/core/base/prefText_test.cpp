@@ -24,12 +24,12 @@ TEST(prefText, NumberFromWholeText) {
         const char* text;
         double expected;
     } cases[] = {
-        {"12", 12},       {" 9000 ", 9000},  {"25.4", 25.4},     {"abc", NOTHING},
-        {"", 0},          {"  ", 0},         {"1e3", 1000},      {".5", 0.5},
-        {"5.", 5},        {"-1", -1},        {"+2", 2},          {"0x10", 16},
-        {"0b101", 5},     {"12px", NOTHING}, {"Infinity", INF},  {"-Infinity", -INF},
-        {"1e999", INF},   {"1e-999", 0},     {"1.2.3", NOTHING}, {"e5", NOTHING},
-        {"0x", NOTHING},  {"-0x10", NOTHING}, {"1,5", NOTHING},  {"inf", NOTHING},
+        {"12", 12},      {" 9000 ", 9000},   {"25.4", 25.4},     {"abc", NOTHING},
+        {"", 0},         {"  ", 0},          {"1e3", 1000},      {".5", 0.5},
+        {"5.", 5},       {"-1", -1},         {"+2", 2},          {"0x10", 16},
+        {"0b101", 5},    {"12px", NOTHING},  {"Infinity", INF},  {"-Infinity", -INF},
+        {"1e999", INF},  {"1e-999", 0},      {"1.2.3", NOTHING}, {"e5", NOTHING},
+        {"0x", NOTHING}, {"-0x10", NOTHING}, {"1,5", NOTHING},   {"inf", NOTHING},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -43,8 +43,13 @@ TEST(prefText, LeadingNumberAndInteger) {
         double number;
         std::optional<double> integer;
     } cases[] = {
-        {"1.10", 1.1, 1},   {"300px", 300, 300}, {"  -1", -1, -1}, {"x", NOTHING, std::nullopt},
-        {"", NOTHING, std::nullopt}, {"2e1x", 20, 2}, {".5", 0.5, std::nullopt},
+        {"1.10", 1.1, 1},
+        {"300px", 300, 300},
+        {"  -1", -1, -1},
+        {"x", NOTHING, std::nullopt},
+        {"", NOTHING, std::nullopt},
+        {"2e1x", 20, 2},
+        {".5", 0.5, std::nullopt},
         {"Infinity", INF, std::nullopt},
     };
     for (const auto& c : cases) {

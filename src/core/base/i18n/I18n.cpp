@@ -50,7 +50,9 @@ std::string lowerTwo(std::string_view text) {
     return code;
 }
 
-bool isSupported(std::string_view language) { return language == "ja" || language == "en"; }
+bool isSupported(std::string_view language) {
+    return language == "ja" || language == "en";
+}
 
 // English has "one" for exactly 1; Japanese knows only "other".
 const char* pluralSuffix(std::string_view language, double count) {
@@ -143,7 +145,9 @@ Subscription I18n::subscribeLanguageChanged(std::function<void(const std::string
     return _languageChanged.subscribe(std::move(listener));
 }
 
-const Table& I18n::table(std::string_view language) const { return language == "en" ? _en : _ja; }
+const Table& I18n::table(std::string_view language) const {
+    return language == "en" ? _en : _ja;
+}
 
 const I18n::Entry* I18n::find(std::string_view language, const std::string& key) const {
     if (!isSupported(language)) {
@@ -204,11 +208,12 @@ std::string t(std::string_view key, const TextValues& values) {
     return I18n::getInstance().t(key, values);
 }
 
-std::string currentLanguage() { return I18n::getInstance().currentLanguage(); }
+std::string currentLanguage() {
+    return I18n::getInstance().currentLanguage();
+}
 
 std::string localeForLanguage(std::optional<std::string_view> language) {
-    const std::string chosen =
-        language ? std::string(*language) : I18n::getInstance().language();
+    const std::string chosen = language ? std::string(*language) : I18n::getInstance().language();
     return lowerTwo(chosen) == "en" ? "en-US" : "ja-JP";
 }
 

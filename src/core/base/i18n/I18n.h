@@ -29,7 +29,7 @@ std::string_view languageDisplayName(std::string_view language);
 // A value put into a placeholder: a text, or a number (which also picks the
 // plural form when it is given as "count").
 class TextValue {
-public:
+  public:
     TextValue(std::string text) : _text(std::move(text)) {}
     TextValue(std::string_view text) : _text(text) {}
     TextValue(const char* text) : _text(text) {}
@@ -44,7 +44,7 @@ public:
     const std::string& text() const { return _text; }
     const std::optional<double>& number() const { return _number; }
 
-private:
+  private:
     std::string _text;
     std::optional<double> _number;
 };
@@ -56,7 +56,7 @@ using TextValues = std::vector<std::pair<std::string, TextValue>>;
 std::string detectInitialLanguage(const LocalStorage* storage, std::string_view systemLanguage);
 
 class I18n {
-public:
+  public:
     // The program's one instance, in Japanese until `start` chooses.
     static I18n& getInstance();
 
@@ -88,7 +88,7 @@ public:
     using Entry = std::variant<std::string, std::vector<std::string>>;
     const std::unordered_map<std::string, Entry>& table(std::string_view language) const;
 
-private:
+  private:
     const Entry* find(std::string_view language, const std::string& key) const;
     const std::string* findText(std::string_view language, std::string_view key,
                                 const std::optional<double>& count) const;

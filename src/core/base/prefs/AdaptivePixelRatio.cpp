@@ -10,7 +10,9 @@ namespace tevro {
 
 namespace {
 
-int clampedStep(int step) { return std::clamp(step, 0, int(PIXEL_RATIO_STEPS.size()) - 1); }
+int clampedStep(int step) {
+    return std::clamp(step, 0, int(PIXEL_RATIO_STEPS.size()) - 1);
+}
 
 }  // namespace
 
@@ -22,7 +24,9 @@ double AdaptivePixelRatio::nowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-double AdaptivePixelRatio::pixelRatio() const { return PIXEL_RATIO_STEPS[_currentStep]; }
+double AdaptivePixelRatio::pixelRatio() const {
+    return PIXEL_RATIO_STEPS[_currentStep];
+}
 
 void AdaptivePixelRatio::resetTo(int step) {
     _currentStep = clampedStep(step);

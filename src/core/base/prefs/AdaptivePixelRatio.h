@@ -10,7 +10,7 @@
 namespace tevro {
 
 class AdaptivePixelRatio {
-public:
+  public:
     static constexpr double WINDOW_MS = 1000;
     static constexpr std::size_t SAMPLES_PER_DECISION = 5;
     static constexpr double MIN_FPS = 30;
@@ -38,7 +38,7 @@ public:
     // Milliseconds on a steady clock.
     static double nowMs();
 
-private:
+  private:
     int _currentStep;
     double _frameLastTime;
     int _frameCount = 0;

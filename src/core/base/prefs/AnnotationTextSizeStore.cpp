@@ -6,9 +6,12 @@ namespace {
 
 double bySize(AnnotationTextSize size, double small, double medium, double large) {
     switch (size) {
-        case AnnotationTextSize::Small: return small;
-        case AnnotationTextSize::Medium: return medium;
-        case AnnotationTextSize::Large: return large;
+        case AnnotationTextSize::Small:
+            return small;
+        case AnnotationTextSize::Medium:
+            return medium;
+        case AnnotationTextSize::Large:
+            return large;
     }
     return medium;
 }

@@ -20,7 +20,7 @@ struct AnnotationTextSizeState {
 };
 
 class AnnotationTextSizeStore : public Store<AnnotationTextSizeState> {
-public:
+  public:
     AnnotationTextSizeStore() = default;
 
     // Sets the size and tells the listeners, also when it is the same.

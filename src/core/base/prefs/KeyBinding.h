@@ -10,7 +10,7 @@
 namespace tevro {
 
 struct KeyBinding {
-    std::string code;  // the physical key: "KeyA", "Digit1", "F5", "Delete"
+    std::string code;   // the physical key: "KeyA", "Digit1", "F5", "Delete"
     bool ctrl = false;  // Ctrl, or Command on macOS
     bool shift = false;
     bool alt = false;

@@ -15,7 +15,9 @@ enum class LeftPanelTab { Scene, Paint, Standard };
 enum class LeftPanelMode { Expanded, Compact };
 
 inline constexpr ChoiceNames<LeftPanelTab, 3> LEFT_PANEL_TAB_NAMES = {
-    {{LeftPanelTab::Scene, "scene"}, {LeftPanelTab::Paint, "paint"}, {LeftPanelTab::Standard, "standard"}}};
+    {{LeftPanelTab::Scene, "scene"},
+     {LeftPanelTab::Paint, "paint"},
+     {LeftPanelTab::Standard, "standard"}}};
 inline constexpr ChoiceNames<LeftPanelMode, 2> LEFT_PANEL_MODE_NAMES = {
     {{LeftPanelMode::Expanded, "expanded"}, {LeftPanelMode::Compact, "compact"}}};
 
@@ -37,7 +39,7 @@ struct LeftPanelState {
 };
 
 class LeftPanelStore : public Store<LeftPanelState> {
-public:
+  public:
     explicit LeftPanelStore(LocalStorage& storage);
 
     // Opens a tab, unfolding the panel when needed; opening the stock tab
@@ -47,7 +49,7 @@ public:
     // Goes back to where the panel was before the stock tab opened, if known.
     void restoreFromPreStandard();
 
-private:
+  private:
     void writeTab(LeftPanelTab tab);
     void writeMode(LeftPanelMode mode);
 

@@ -24,7 +24,8 @@ const std::vector<LengthPreset>& builtinLengthPresets() {
 }
 
 bool lengthPresetShownFor(const LengthPreset& preset, std::string_view language) {
-    const std::string code = language.empty() ? std::string("ja") : std::string(language.substr(0, 2));
+    const std::string code =
+        language.empty() ? std::string("ja") : std::string(language.substr(0, 2));
     return std::find(preset.excludeForLocales.begin(), preset.excludeForLocales.end(), code) ==
            preset.excludeForLocales.end();
 }

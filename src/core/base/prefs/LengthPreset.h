@@ -8,9 +8,9 @@
 namespace tevro {
 
 struct LengthPreset {
-    std::string id;     // not empty; user presets begin "user."
-    std::string label;  // "8尺", "6ft", "2m"
-    double lengthMm = 0;  // greater than 0
+    std::string id;                              // not empty; user presets begin "user."
+    std::string label;                           // "8尺", "6ft", "2m"
+    double lengthMm = 0;                         // greater than 0
     std::vector<std::string> excludeForLocales;  // two-letter languages that hide it
 
     bool operator==(const LengthPreset&) const = default;

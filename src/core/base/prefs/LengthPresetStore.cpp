@@ -79,7 +79,9 @@ LengthPresetStore::LengthPresetStore(LocalStorage& storage) : _storage(storage) 
     update([&](LengthPresetState& s) { s.presets = std::move(presets); });
 }
 
-void LengthPresetStore::save() { _storage.setItem(PRESETS_KEY, lengthPresetsToText(state().presets)); }
+void LengthPresetStore::save() {
+    _storage.setItem(PRESETS_KEY, lengthPresetsToText(state().presets));
+}
 
 void LengthPresetStore::addPreset(LengthPreset preset) {
     update([&](LengthPresetState& s) {

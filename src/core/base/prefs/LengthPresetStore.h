@@ -17,7 +17,7 @@ struct LengthPresetState {
 };
 
 class LengthPresetStore : public Store<LengthPresetState> {
-public:
+  public:
     explicit LengthPresetStore(LocalStorage& storage);
 
     // Replaces any preset with the same id by appending this one.
@@ -25,7 +25,7 @@ public:
     void removePreset(const std::string& id);
     void resetToBuiltin();
 
-private:
+  private:
     void save();
 
     LocalStorage& _storage;

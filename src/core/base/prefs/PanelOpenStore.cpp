@@ -28,7 +28,9 @@ void PanelOpenStore::toggle(bool PanelOpenState::*flag, const char* key) {
     _storage.setItem(key, boolToText(next));
 }
 
-void PanelOpenStore::toggleAlignOpen() { toggle(&PanelOpenState::alignOpen, ALIGN_OPEN_KEY); }
+void PanelOpenStore::toggleAlignOpen() {
+    toggle(&PanelOpenState::alignOpen, ALIGN_OPEN_KEY);
+}
 
 void PanelOpenStore::toggleViewToolbarOpen() {
     toggle(&PanelOpenState::viewToolbarOpen, VIEW_TOOLBAR_OPEN_KEY);

@@ -15,14 +15,14 @@ struct PanelOpenState {
 };
 
 class PanelOpenStore : public Store<PanelOpenState> {
-public:
+  public:
     explicit PanelOpenStore(LocalStorage& storage);
 
     void toggleAlignOpen();
     void toggleViewToolbarOpen();
     void toggleRightPanelOpen();
 
-private:
+  private:
     void toggle(bool PanelOpenState::*flag, const char* key);
 
     LocalStorage& _storage;

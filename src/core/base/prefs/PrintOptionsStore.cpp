@@ -21,8 +21,8 @@ PrintOptionsStore::PrintOptionsStore(LocalStorage& storage) : _storage(storage) 
 PrintOptionsState PrintOptionsStore::readStored() const {
     PrintOptionsState s;
     s.mode = choiceFromText(_storage.getItem(MODE_KEY), PRINT_MODE_NAMES).value_or(s.mode);
-    s.thirdView =
-        choiceFromText(_storage.getItem(THIRD_VIEW_KEY), PRINT_THIRD_VIEW_NAMES).value_or(s.thirdView);
+    s.thirdView = choiceFromText(_storage.getItem(THIRD_VIEW_KEY), PRINT_THIRD_VIEW_NAMES)
+                      .value_or(s.thirdView);
     s.includeCurrent = boolFromText(_storage.getItem(INCLUDE_CURRENT_KEY)).value_or(true);
     s.layout = choiceFromText(_storage.getItem(LAYOUT_KEY), PRINT_LAYOUT_NAMES).value_or(s.layout);
     return s;

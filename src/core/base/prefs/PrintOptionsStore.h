@@ -35,7 +35,7 @@ struct PrintOptionsState {
 };
 
 class PrintOptionsStore : public Store<PrintOptionsState> {
-public:
+  public:
     explicit PrintOptionsStore(LocalStorage& storage);
 
     void setMode(PrintMode mode);
@@ -46,7 +46,7 @@ public:
     // Reads the four stored options again and forgets the chosen slides.
     void resetForEntry();
 
-private:
+  private:
     PrintOptionsState readStored() const;
 
     LocalStorage& _storage;

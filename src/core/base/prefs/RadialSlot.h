@@ -19,8 +19,8 @@ struct RadialSlot {
 inline constexpr std::size_t RADIAL_SLOT_COUNT = 8;
 
 inline constexpr std::array<const char*, RADIAL_SLOT_COUNT> DEFAULT_RADIAL_MENU_ACTIONS = {
-    "tool.move", "tool.rotate", "tool.scale", "tool.edge",
-    "edit.delete", "edit.cut", "edit.paste", "edit.copy"};
+    "tool.move",   "tool.rotate", "tool.scale", "tool.edge",
+    "edit.delete", "edit.cut",    "edit.paste", "edit.copy"};
 
 std::vector<RadialSlot> defaultRadialMenuSlots();
 

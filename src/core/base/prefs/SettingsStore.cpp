@@ -23,7 +23,7 @@ bool isEnglish(std::string_view language) {
 
 double uiZoomOrOne(double zoom) {
     return std::find(UI_ZOOM_STEPS.begin(), UI_ZOOM_STEPS.end(), zoom) != UI_ZOOM_STEPS.end() ? zoom
-                                                                                             : 1.0;
+                                                                                              : 1.0;
 }
 
 PdfSummaryToggles readPdfSummaryToggles(const std::optional<std::string>& text) {
@@ -63,20 +63,32 @@ std::string pdfSummaryTogglesToText(const PdfSummaryToggles& toggles) {
 
 bool PdfSummaryToggles::get(PdfSummary which) const {
     switch (which) {
-        case PdfSummary::CutList: return cutList;
-        case PdfSummary::Paint: return paint;
-        case PdfSummary::Screw: return screw;
-        case PdfSummary::Parts: return parts;
+        case PdfSummary::CutList:
+            return cutList;
+        case PdfSummary::Paint:
+            return paint;
+        case PdfSummary::Screw:
+            return screw;
+        case PdfSummary::Parts:
+            return parts;
     }
     return true;
 }
 
 void PdfSummaryToggles::set(PdfSummary which, bool on) {
     switch (which) {
-        case PdfSummary::CutList: cutList = on; break;
-        case PdfSummary::Paint: paint = on; break;
-        case PdfSummary::Screw: screw = on; break;
-        case PdfSummary::Parts: parts = on; break;
+        case PdfSummary::CutList:
+            cutList = on;
+            break;
+        case PdfSummary::Paint:
+            paint = on;
+            break;
+        case PdfSummary::Screw:
+            screw = on;
+            break;
+        case PdfSummary::Parts:
+            parts = on;
+            break;
     }
 }
 
@@ -125,7 +137,8 @@ SettingsStore::SettingsStore(LocalStorage& storage, const SettingsEnvironment& e
     s.snapEnabled = boolean("tevro4.snapEnabled", true);
     s.outlineEnabled = boolean("tevro4.outlineEnabled", false);
     s.overlapCheckOnSave = boolean("tevro4.overlapCheckOnSave", true);
-    s.gridPitchMm = clampedOr(whole("tevro4.gridPitchMm"), GRID_PITCH_MIN_MM, GRID_PITCH_MAX_MM, 1000);
+    s.gridPitchMm =
+        clampedOr(whole("tevro4.gridPitchMm"), GRID_PITCH_MIN_MM, GRID_PITCH_MAX_MM, 1000);
     const double subDiv = whole("tevro4.gridSubDiv");
     if (std::find(GRID_SUBDIV_OPTIONS.begin(), GRID_SUBDIV_OPTIONS.end(), subDiv) !=
         GRID_SUBDIV_OPTIONS.end()) {
@@ -146,12 +159,15 @@ SettingsStore::SettingsStore(LocalStorage& storage, const SettingsEnvironment& e
     s.radialMenuSlots = readRadialMenuSlots(text("tevro4.radialMenuSlots"));
     s.sfxEnabled = boolean("tevro4.sfxEnabled", true);
     s.sfxVolume = clampedOr(leading("tevro4.sfxVolume"), 0, 1, 0.5);
-    s.lengthUnit = choiceFromText(text("tevro4.lengthUnit"), UNIT_MODE_NAMES).value_or(UnitMode::Auto);
-    s.weightUnit = choiceFromText(text("tevro4.weightUnit"), UNIT_MODE_NAMES).value_or(UnitMode::Auto);
-    s.volumeUnit = choiceFromText(text("tevro4.volumeUnit"), UNIT_MODE_NAMES).value_or(UnitMode::Auto);
-    s.lastPaperSize = choiceFromText(text("tevro4.paperSize"), PAPER_SIZES)
-                          .value_or(defaultPaperSize(environment.interfaceLanguage,
-                                                     environment.systemLanguage));
+    s.lengthUnit =
+        choiceFromText(text("tevro4.lengthUnit"), UNIT_MODE_NAMES).value_or(UnitMode::Auto);
+    s.weightUnit =
+        choiceFromText(text("tevro4.weightUnit"), UNIT_MODE_NAMES).value_or(UnitMode::Auto);
+    s.volumeUnit =
+        choiceFromText(text("tevro4.volumeUnit"), UNIT_MODE_NAMES).value_or(UnitMode::Auto);
+    s.lastPaperSize =
+        choiceFromText(text("tevro4.paperSize"), PAPER_SIZES)
+            .value_or(defaultPaperSize(environment.interfaceLanguage, environment.systemLanguage));
     s.pdfSummaryToggles = readPdfSummaryToggles(text("tevro4.pdfSummaryToggles"));
     s.welcomeShowOnStartup = boolean("tevro4.welcomeShowOnStartup", true);
     s.graphicsQuality = choiceFromText(text("tevro4.graphicsQuality"), GRAPHICS_QUALITY_NAMES)
@@ -177,7 +193,9 @@ void SettingsStore::write(std::string_view key, std::string_view text) {
     _storage.setItem(key, text);
 }
 
-void SettingsStore::writeBool(std::string_view key, bool value) { write(key, boolToText(value)); }
+void SettingsStore::writeBool(std::string_view key, bool value) {
+    write(key, boolToText(value));
+}
 
 void SettingsStore::writeNumber(std::string_view key, double value) {
     write(key, numberToText(value));
@@ -243,7 +261,8 @@ void SettingsStore::setLightFollowEnabled(bool on) {
 
 void SettingsStore::setAnnotationBillboardMode(AnnotationBillboardMode mode) {
     if (setField(&SettingsState::annotationBillboardMode, mode)) {
-        write("tevro4.annotationBillboardMode", choiceToText(mode, ANNOTATION_BILLBOARD_MODE_NAMES));
+        write("tevro4.annotationBillboardMode",
+              choiceToText(mode, ANNOTATION_BILLBOARD_MODE_NAMES));
     }
 }
 
@@ -431,6 +450,8 @@ void SettingsStore::setShortcutOverrides(ShortcutOverrides overrides) {
     storeShortcutOverrides(std::move(overrides));
 }
 
-void SettingsStore::resetShortcutOverrides() { storeShortcutOverrides({}); }
+void SettingsStore::resetShortcutOverrides() {
+    storeShortcutOverrides({});
+}
 
 }  // namespace tevro

@@ -96,7 +96,7 @@ struct SettingsState {
     PdfSummaryToggles pdfSummaryToggles;
     bool welcomeShowOnStartup = true;
     GraphicsQuality graphicsQuality = GraphicsQuality::Auto;
-    int manualPixelRatioStep = 1;  // index into PIXEL_RATIO_STEPS
+    int manualPixelRatioStep = 1;              // index into PIXEL_RATIO_STEPS
     std::optional<ViewNavStyle> viewNavStyle;  // empty: not chosen yet
     bool autoSaveEnabled = true;
     int autoSaveIntervalMin = 10;
@@ -109,8 +109,8 @@ struct SettingsState {
 
 // What the defaults depend on, taken once when the store is made.
 struct SettingsEnvironment {
-    std::string interfaceLanguage;  // "ja", "en", or empty
-    std::string systemLanguage;     // the system's language tag, for example "en-GB"
+    std::string interfaceLanguage;           // "ja", "en", or empty
+    std::string systemLanguage;              // the system's language tag, for example "en-GB"
     std::optional<double> devicePixelRatio;  // empty: no window (ratio 1)
 };
 
@@ -125,7 +125,7 @@ PaperSize defaultPaperSize(std::string_view interfaceLanguage, std::string_view 
 bool resolveAnnotationBillboard(AnnotationBillboardMode mode, bool annotationBillboard);
 
 class SettingsStore : public Store<SettingsState> {
-public:
+  public:
     SettingsStore(LocalStorage& storage, const SettingsEnvironment& environment);
 
     // Shows an info toast with the text of a key (after the snap setting changes).
@@ -180,7 +180,7 @@ public:
     void setShortcutOverrides(ShortcutOverrides overrides);
     void resetShortcutOverrides();
 
-private:
+  private:
     void write(std::string_view key, std::string_view text);
     void writeBool(std::string_view key, bool value);
     void writeNumber(std::string_view key, double value);

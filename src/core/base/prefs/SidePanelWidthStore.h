@@ -12,7 +12,7 @@ struct SidePanelWidthState {
 };
 
 class SidePanelWidthStore : public Store<SidePanelWidthState> {
-public:
+  public:
     static constexpr int MIN_WIDTH_PX = 200;
     static constexpr int MAX_WIDTH_PX = 640;
     static constexpr int DEFAULT_WIDTH_PX = 320;
@@ -22,7 +22,7 @@ public:
     // Clamped to 200..640.
     void setWidthPx(int width);
 
-private:
+  private:
     LocalStorage& _storage;
 };
 

@@ -16,7 +16,8 @@ namespace tevro {
 
 enum class Theme { Light, Dark };
 
-inline constexpr ChoiceNames<Theme, 2> THEME_NAMES = {{{Theme::Light, "light"}, {Theme::Dark, "dark"}}};
+inline constexpr ChoiceNames<Theme, 2> THEME_NAMES = {
+    {{Theme::Light, "light"}, {Theme::Dark, "dark"}}};
 
 struct ThemeColorOption {
     const char* value;
@@ -47,7 +48,7 @@ struct ThemeState {
 };
 
 class ThemeStore : public Store<ThemeState> {
-public:
+  public:
     // Without a stored theme, the system's dark preference decides.
     ThemeStore(LocalStorage& storage, bool systemPrefersDark);
 
@@ -64,7 +65,7 @@ public:
     void setPrimaryColor(const std::string& value);
     void setAccentColor(const std::string& value);
 
-private:
+  private:
     LocalStorage& _storage;
 };
 

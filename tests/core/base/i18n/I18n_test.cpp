@@ -47,10 +47,10 @@ TEST(I18n, ChosenLanguageLastsAcrossRuns) {
 TEST(I18n, ListenersHearTheSwitchInSubscriptionOrder) {
     I18n texts;
     std::vector<std::string> heard;
-    Subscription a = texts.subscribeLanguageChanged([&](const std::string& l) { heard.push_back("a:" + l); });
-    Subscription b = texts.subscribeLanguageChanged([&](const std::string& l) {
-        heard.push_back("b:" + l + ":" + texts.t("common.close"));
-    });
+    Subscription a =
+        texts.subscribeLanguageChanged([&](const std::string& l) { heard.push_back("a:" + l); });
+    Subscription b = texts.subscribeLanguageChanged(
+        [&](const std::string& l) { heard.push_back("b:" + l + ":" + texts.t("common.close")); });
     texts.setLanguage("en");
     a.reset();
     texts.setLanguage("ja");

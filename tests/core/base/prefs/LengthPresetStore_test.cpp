@@ -13,8 +13,9 @@ TEST(LengthPresetStore, BuiltinsUntilTheUserChangesThem) {
     ASSERT_EQ(store.state().presets.size(), 12u);
     EXPECT_EQ(store.state().presets[0].lengthMm, 304);
     const auto shown = [&](const char* language) {
-        return std::count_if(store.state().presets.begin(), store.state().presets.end(),
-                             [&](const LengthPreset& p) { return lengthPresetShownFor(p, language); });
+        return std::count_if(
+            store.state().presets.begin(), store.state().presets.end(),
+            [&](const LengthPreset& p) { return lengthPresetShownFor(p, language); });
     };
     EXPECT_EQ(shown("en"), 10);
     EXPECT_EQ(shown("ja"), 12);

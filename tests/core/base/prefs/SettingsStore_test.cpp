@@ -10,7 +10,9 @@
 namespace tevro {
 namespace {
 
-SettingsEnvironment japanese() { return {"ja", "ja-JP", 1.0}; }
+SettingsEnvironment japanese() {
+    return {"ja", "ja-JP", 1.0};
+}
 
 SettingsState readWith(const char* key, const char* text,
                        SettingsEnvironment environment = japanese()) {
@@ -83,7 +85,8 @@ TEST(SettingsStore, NumbersAreReadByTheirRules) {
         {"tevro4.autoSaveIntervalMin", "0", 1, [](auto& s) { return s.autoSaveIntervalMin; }},
         {"tevro4.autoSaveIntervalMin", "45", 30, [](auto& s) { return s.autoSaveIntervalMin; }},
         {"tevro4.autoSaveIntervalMin", "12.5", 13, [](auto& s) { return s.autoSaveIntervalMin; }},
-        {"tevro4.autoSaveMaxGenerations", "25", 20, [](auto& s) { return s.autoSaveMaxGenerations; }},
+        {"tevro4.autoSaveMaxGenerations", "25", 20,
+         [](auto& s) { return s.autoSaveMaxGenerations; }},
         {"tevro4.autoSaveMaxGenerations", "", 1, [](auto& s) { return s.autoSaveMaxGenerations; }},
         {"tevro4.autoSaveMaxSizeMb", "10", 50, [](auto& s) { return s.autoSaveMaxSizeMb; }},
         {"tevro4.autoSaveMaxSizeMb", "1e9", 5000, [](auto& s) { return s.autoSaveMaxSizeMb; }},
@@ -116,7 +119,8 @@ TEST(SettingsStore, PaperDefaultFollowsTheLanguage) {
     EXPECT_EQ(readWith("x", "", {"en", "ja-JP", 1.0}).lastPaperSize, PaperSize::Letter);
     EXPECT_EQ(readWith("x", "", {"ja", "en-US", 1.0}).lastPaperSize, PaperSize::A4);
     EXPECT_EQ(readWith("x", "", {"", "EN-gb", 1.0}).lastPaperSize, PaperSize::Letter);
-    EXPECT_EQ(readWith("tevro4.paperSize", "a4", {"en", "en-US", 1.0}).lastPaperSize, PaperSize::A4);
+    EXPECT_EQ(readWith("tevro4.paperSize", "a4", {"en", "en-US", 1.0}).lastPaperSize,
+              PaperSize::A4);
     EXPECT_EQ(readWith("tevro4.paperSize", "A4", {"en", "en-US", 1.0}).lastPaperSize,
               PaperSize::Letter);
 }
@@ -129,11 +133,14 @@ TEST(SettingsStore, DefaultPixelRatioStep) {
     EXPECT_EQ(defaultPixelRatioStep(1.1), 1);
     EXPECT_EQ(defaultPixelRatioStep(0.5), 0);
     EXPECT_EQ(defaultPixelRatioStep(std::nullopt), 1);
-    EXPECT_EQ(readWith("tevro4.manualPixelRatioStep", "x", {"ja", "", 2.0}).manualPixelRatioStep, 5);
+    EXPECT_EQ(readWith("tevro4.manualPixelRatioStep", "x", {"ja", "", 2.0}).manualPixelRatioStep,
+              5);
 }
 
 TEST(SettingsStore, JsonPreferencesTolerateWrongShapes) {
-    const auto slots = [](const char* text) { return readWith("tevro4.radialMenuSlots", text).radialMenuSlots; };
+    const auto slots = [](const char* text) {
+        return readWith("tevro4.radialMenuSlots", text).radialMenuSlots;
+    };
     EXPECT_EQ(slots("[]"), defaultRadialMenuSlots());
     EXPECT_EQ(slots("{\"a\":1}"), defaultRadialMenuSlots());
     EXPECT_EQ(slots("not json"), defaultRadialMenuSlots());
@@ -155,11 +162,13 @@ TEST(SettingsStore, JsonPreferencesTolerateWrongShapes) {
         readWith("tevro4.pdfSummaryToggles", R"({"paint":false,"extra":true,"screw":"no"})")
             .pdfSummaryToggles;
     EXPECT_EQ(toggles, (PdfSummaryToggles{true, false, true, true}));
-    EXPECT_EQ(readWith("tevro4.pdfSummaryToggles", "[false]").pdfSummaryToggles, PdfSummaryToggles{});
+    EXPECT_EQ(readWith("tevro4.pdfSummaryToggles", "[false]").pdfSummaryToggles,
+              PdfSummaryToggles{});
 }
 
 TEST(SettingsStore, ShortcutOverridesAreCheckedMemberByMember) {
-    EXPECT_TRUE(readWith("tevro4.shortcutOverrides", R"([{"code":"KeyA"}])").shortcutOverrides.empty());
+    EXPECT_TRUE(
+        readWith("tevro4.shortcutOverrides", R"([{"code":"KeyA"}])").shortcutOverrides.empty());
     EXPECT_TRUE(readWith("tevro4.shortcutOverrides", "null").shortcutOverrides.empty());
     EXPECT_TRUE(readWith("tevro4.shortcutOverrides", "").shortcutOverrides.empty());
     const ShortcutOverrides overrides =

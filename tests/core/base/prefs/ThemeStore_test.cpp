@@ -42,7 +42,8 @@ TEST(ThemeStore, ChangesApplyThenWriteAllThreeKeys) {
     ThemeStore store(storage, false);
     std::vector<std::string> applied;
     store.onApply = [&](Theme theme, const std::string& primary, const std::string& accent) {
-        applied.push_back(std::string(choiceToText(theme, THEME_NAMES)) + "/" + primary + "/" + accent);
+        applied.push_back(std::string(choiceToText(theme, THEME_NAMES)) + "/" + primary + "/" +
+                          accent);
     };
     store.applyTheme();
     store.setPrimaryColor("sky");  // the same: nothing applied, nothing written

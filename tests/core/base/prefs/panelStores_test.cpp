@@ -27,7 +27,8 @@ TEST(SidePanelWidthStore, StoredWidthIsReadAsALeadingIntegerInRange) {
     const struct {
         const char* text;
         int expected;
-    } cases[] = {{"150", 320}, {"700", 320}, {"wide", 320}, {"300px", 300}, {"640", 640}, {"200.9", 200}};
+    } cases[] = {{"150", 320},   {"700", 320}, {"wide", 320},
+                 {"300px", 300}, {"640", 640}, {"200.9", 200}};
     for (const auto& c : cases) {
         LocalStorage storage;
         storage.setItem("tevro4.sidePanelWidth", c.text);
