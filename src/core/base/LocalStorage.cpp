@@ -11,26 +11,32 @@ namespace tevro {
 LocalStorage::LocalStorage() = default;
 
 LocalStorage::LocalStorage(std::filesystem::path folder) : _folder(std::move(folder)) {
+    if (auto stored = readFile(&_readProblem)) {
+        _values = std::move(*stored);
+    }
+}
+
+// The stored object; nothing when the file is missing (no problem) or cannot
+// be read as a JSON object (with the problem).
+std::optional<nlohmann::json> LocalStorage::readFile(std::string* problem) const {
     const std::filesystem::path path = filePath();
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        return;
+    if (path.empty() || !std::filesystem::exists(path, error)) {
+        return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (!in && !in.eof()) {
-        _readProblem = "cannot read " + path.string();
-        _unreadableFileKept = false;
-        return;
+        *problem = "cannot read " + path.string();
+        return std::nullopt;
     }
     nlohmann::json parsed = nlohmann::json::parse(bytes.str(), nullptr, false);
     if (!parsed.is_object()) {
-        _readProblem = path.string() + " does not hold a JSON object";
-        _unreadableFileKept = false;
-        return;
+        *problem = path.string() + " does not hold a JSON object";
+        return std::nullopt;
     }
-    _values = std::move(parsed);
+    return parsed;
 }
 
 std::filesystem::path LocalStorage::filePath() const {
@@ -47,6 +53,7 @@ std::optional<std::string> LocalStorage::getItem(std::string_view key) const {
 
 bool LocalStorage::setItem(std::string_view key, std::string_view value) {
     _values[std::string(key)] = std::string(value);
+    _changes[std::string(key)] = std::string(value);
     return save();
 }
 
@@ -56,16 +63,13 @@ bool LocalStorage::removeItem(std::string_view key) {
         return true;
     }
     _values.erase(it);
+    _changes[std::string(key)] = std::nullopt;
     return save();
 }
 
-// The first write after an unreadable start would replace that file; a copy of
-// it is kept beside so that nothing the user had is lost without trace.
-void LocalStorage::keepUnreadableFile() {
-    if (_unreadableFileKept) {
-        return;
-    }
-    _unreadableFileKept = true;
+// A write replaces a file that could not be read; a copy of it is kept beside
+// so that nothing the user had is lost without trace.
+void LocalStorage::keepUnreadableFile() const {
     std::error_code ignored;
     std::filesystem::path copy = filePath();
     copy += ".unreadable";
@@ -83,8 +87,20 @@ bool LocalStorage::save() {
         _writeProblem = "cannot make " + _folder.string() + ": " + error.message();
         return false;
     }
-    keepUnreadableFile();
-    _writeProblem = writeFileAtomically(filePath(), _values.dump(2) + "\n");
+    std::string problem;
+    std::optional<nlohmann::json> onDisk = readFile(&problem);
+    if (!problem.empty()) {
+        keepUnreadableFile();
+    }
+    nlohmann::json merged = onDisk ? std::move(*onDisk) : _values;
+    for (const auto& [key, value] : _changes) {
+        if (value) {
+            merged[key] = *value;
+        } else {
+            merged.erase(key);
+        }
+    }
+    _writeProblem = writeFileAtomically(filePath(), merged.dump(2) + "\n");
     return _writeProblem.empty();
 }
 

@@ -1,10 +1,13 @@
 // The program's preferences: text values under their keys ("tevro4." + name),
 // kept in one JSON file in the per-user configuration folder. Reading never
 // fails: a missing or unreadable file gives no values and is left untouched
-// until the next change; a failed write keeps the new value in memory.
+// until the next change; a failed write keeps the new value in memory. A write
+// lays this run's changes over what the file holds then, so keys that another
+// running copy of the program changed meanwhile are not lost.
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,14 +44,16 @@ class LocalStorage {
 
   private:
     bool save();
-    void keepUnreadableFile();
+    std::optional<nlohmann::json> readFile(std::string* problem) const;
+    void keepUnreadableFile() const;
 
     std::filesystem::path _folder;
     // The whole stored object: members that are not texts are kept as they are.
     nlohmann::json _values = nlohmann::json::object();
+    // What this run changed, by key; an empty value means removed.
+    std::map<std::string, std::optional<std::string>> _changes;
     std::string _readProblem;
     std::string _writeProblem;
-    bool _unreadableFileKept = true;
 };
 
 }  // namespace tevro

@@ -65,6 +65,24 @@ TEST(LocalStorage, ValuesThatAreNotTextsReadAsAbsentButSurviveWrites) {
     EXPECT_NE(test::readFile(dir.path() / LocalStorage::FILE_NAME).find("1.1"), std::string::npos);
 }
 
+TEST(LocalStorage, TwoRunningCopiesKeepEachOthersChanges) {
+    test::TempDir dir;
+    LocalStorage first(dir.path());
+    LocalStorage second(dir.path());
+    first.setItem("tevro4.theme", "dark");
+    second.setItem("tevro4.lang", "en");
+    first.removeItem("tevro4.missing");
+    second.setItem("tevro4.theme", "light");
+    // A key both changed holds the value of the copy that wrote last.
+    first.setItem("tevro4.uiZoom", "1.1");
+    LocalStorage after(dir.path());
+    EXPECT_EQ(after.getItem("tevro4.lang"), "en");
+    EXPECT_EQ(after.getItem("tevro4.theme"), "dark");
+    EXPECT_EQ(after.getItem("tevro4.uiZoom"), "1.1");
+    // Each copy keeps its own view until it starts again.
+    EXPECT_EQ(second.getItem("tevro4.theme"), "light");
+}
+
 TEST(LocalStorage, FailingDiskKeepsTheValueInMemory) {
     test::TempDir dir;
     // A file where the folder should be: nothing can be written below it.
