@@ -1028,8 +1028,16 @@ bool Renderer::renderShadowMap(Scene& scene, Light& light, FrameState& frame) {
                     }
                     ++_info.drawCalls;
                 };
-                if (d.hasMaterialArray()) {
-                    for (const MaterialGroup& group : d.geometry->effectiveGroups()) {
+                // One call for the whole part when its faces all cast alike.
+                const auto groups = d.geometry->effectiveGroups();
+                const Material* first = d.materials.front().get();
+                const bool alike =
+                    std::all_of(groups.begin(), groups.end(), [&](const MaterialGroup& g) {
+                        const Material* m = d.materialFor(g.materialIndex);
+                        return m && first && m->visible && m->side == first->side;
+                    });
+                if (d.hasMaterialArray() && !alike) {
+                    for (const MaterialGroup& group : groups) {
                         draw(d.materialFor(group.materialIndex), group.start, group.count);
                     }
                 } else {
