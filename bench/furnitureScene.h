@@ -68,7 +68,8 @@ struct FurnitureScene {
         scene.add(fill);
 
         auto plane = std::make_shared<Geometry>(planeMeshData(20, 20));
-        auto floor = makeMesh(plane, std::make_shared<Material>(Shading::Unlit, colorFromHex(0xF2F2F2)));
+        auto floor =
+            makeMesh(plane, std::make_shared<Material>(Shading::Unlit, colorFromHex(0xF2F2F2)));
         floor->quaternion = QQuaternion::fromAxisAndAngle(1, 0, 0, -90);
         floor->position = QVector3D(0, -0.002f, 0);
         scene.add(floor);

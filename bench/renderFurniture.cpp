@@ -46,7 +46,8 @@ void renderFrames(benchmark::State& state, bool shadows) {
         benchmark::DoNotOptimize(renderer.readPixels().constBits());
     }
     state.counters["draw_calls_per_frame"] = drawCalls;
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     renderer.setRenderTarget(nullptr);
     target.dispose();
     f.scene.environment.reset();
@@ -54,8 +55,12 @@ void renderFrames(benchmark::State& state, bool shadows) {
     context.doneCurrent();
 }
 
-void BM_renderWithShadows(benchmark::State& state) { renderFrames(state, true); }
-void BM_renderWithoutShadows(benchmark::State& state) { renderFrames(state, false); }
+void BM_renderWithShadows(benchmark::State& state) {
+    renderFrames(state, true);
+}
+void BM_renderWithoutShadows(benchmark::State& state) {
+    renderFrames(state, false);
+}
 
 }  // namespace
 

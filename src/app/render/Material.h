@@ -46,8 +46,9 @@ struct PolygonOffset {
 class Material : public GpuResource {
   public:
     Material() = default;
+    // A shadow-only material is blended from the start: it shows nothing but shadow.
     explicit Material(Shading shading, QVector3D color = QVector3D(1, 1, 1))
-        : shading(shading), color(color) {}
+        : shading(shading), color(color), transparent(shading == Shading::ShadowOnly) {}
 
     Shading shading = Shading::Unlit;
     QVector3D color{1, 1, 1};

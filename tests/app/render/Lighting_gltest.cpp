@@ -1,10 +1,12 @@
 // Physically based parts under the view's lights and environment, the shadow
 // of a box on the shadow catcher switched on and off at run time, the program
-// cache (one program per feature set, saturation included) and texture maps.
+// cache (one program per feature set, saturation included), colour, normal and
+// roughness maps, the room environment and emissive colour.
 #include <gtest/gtest.h>
 
 #include <QPainter>
 
+#include <functional>
 #include <memory>
 
 #include "app/render/Environment.h"
@@ -20,29 +22,22 @@ using test::expectColor;
 using test::material;
 using test::screenPoint;
 
-constexpr QSize VIEW_SIZE(256, 192);
+using test::VIEW_SIZE;
 
 const std::shared_ptr<Environment>& roomEnvironment() {
     static const std::shared_ptr<Environment> room = makeRoomEnvironment();
     return room;
 }
 
-class LightingTest : public ::testing::Test {
+class LightingTest : public test::RendererFixture {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(_gl.ok());
-        ASSERT_TRUE(renderer.initialize());
-        renderer.setSize(VIEW_SIZE);
+        RendererFixture::SetUp();
         camera.position = QVector3D(2.6f, 2.2f, 3.2f);
         camera.lookAt(QVector3D(0, 0.25f, 0));
         camera.updateWorldMatrix();
     }
-    void TearDown() override {
-        EXPECT_TRUE(renderer.shaderError().empty()) << renderer.shaderError();
-    }
 
-    test::GlTestContext _gl;
-    Renderer renderer;
     PerspectiveCamera camera{30, float(VIEW_SIZE.width()) / VIEW_SIZE.height(), 0.01f, 100};
 };
 
@@ -127,7 +122,6 @@ TEST_F(LightingTest, ShadowOnTheCatcherFollowsTheSwitch) {
     scene.add(floor);
     auto catcherMaterial = material(Shading::ShadowOnly, 0x000000);
     catcherMaterial->opacity = 0.3f;
-    catcherMaterial->transparent = true;
     auto catcher = makeMesh(plane, catcherMaterial);
     catcher->quaternion = floor->quaternion;
     catcher->position = QVector3D(0, -0.001f, 0);
@@ -188,7 +182,7 @@ TEST_F(LightingTest, ProgramsAreSharedPerFeatureSetIncludingSaturation) {
                 "full saturation");
 }
 
-TEST_F(LightingTest, ColourMapsAreSrgbAndTransformedDataMapsLinear) {
+TEST_F(LightingTest, ColourMapsAreSrgbRepeatAndFillLate) {
     Scene scene;
     OrthographicCamera flat(-1, 1, 1, -1, 0.1f, 10);
     flat.position = QVector3D(0, 0, 5);
@@ -220,7 +214,61 @@ TEST_F(LightingTest, ColourMapsAreSrgbAndTransformedDataMapsLinear) {
     expectColor(renderer.readPixels().pixelColor(32, 96), 0xFF0000, 0, "late fill");
 }
 
-TEST_F(LightingTest, EmissiveAndMetalResponses) {
+TEST_F(LightingTest, NormalRoughnessAndEnvironmentShapeTheLight) {
+    OrthographicCamera flat(-1, 1, 1, -1, 0.1f, 10);
+    flat.position = QVector3D(0, 0, 5);
+    auto brightness = [&](const std::function<void(Scene&, Material&)>& setUp) {
+        Scene scene;
+        scene.background = colorFromHex(0x000000);
+        auto m = standard(0xB0B0B0, 0.6f);
+        setUp(scene, *m);
+        scene.add(test::quad(2, 2, QVector3D(), m));
+        renderer.render(scene, flat);
+        return renderer.readPixels().pixelColor(128, 96).red();
+    };
+    auto sideLight = [](Scene& scene) {
+        auto light = std::make_shared<Light>(LightKind::Directional, QVector3D(1, 1, 1), 2.0f);
+        light->position = QVector3D(1, 0, 0.2f);
+        scene.add(light);
+    };
+    auto flatColor = [](std::uint32_t rgb) {
+        QImage image(2, 2, QImage::Format_RGBA8888);
+        image.fill(QColor::fromRgb(rgb));
+        return image;
+    };
+    // A normal map tilted towards +x catches a light from the side.
+    const int plain = brightness([&](Scene& s, Material&) { sideLight(s); });
+    const int tilted = brightness([&](Scene& s, Material& m) {
+        sideLight(s);
+        m.normalMap = std::make_shared<Texture>(flatColor(0xD080B0), ColorSpace::Linear);
+    });
+    EXPECT_GT(tilted, plain + 30);
+    // A roughness map of zero makes a mirror: the highlight of a light behind
+    // the eye, then, is far brighter than on the rough surface.
+    auto frontLight = [](Scene& scene) {
+        auto light = std::make_shared<Light>(LightKind::Directional, QVector3D(1, 1, 1), 1.0f);
+        light->position = QVector3D(0, 0, 1);
+        scene.add(light);
+    };
+    const int rough = brightness([&](Scene& s, Material&) { frontLight(s); });
+    const int glossy = brightness([&](Scene& s, Material& m) {
+        frontLight(s);
+        m.roughnessMap = std::make_shared<Texture>(flatColor(0x000000), ColorSpace::Linear);
+    });
+    EXPECT_GT(glossy, rough + 40);
+    // The room lights a part without any light in the scene, scaled by its intensity.
+    const int dark = brightness([](Scene&, Material&) {});
+    const int roomLit = brightness([](Scene& s, Material&) {
+        s.environment = roomEnvironment();
+        s.environmentIntensity = 0.25f;
+    });
+    const int brighter = brightness([](Scene& s, Material&) { s.environment = roomEnvironment(); });
+    EXPECT_EQ(dark, 0);
+    EXPECT_GT(roomLit, 40);
+    EXPECT_GT(brighter, roomLit + 40);
+}
+
+TEST_F(LightingTest, EmissiveAloneShowsItsColour) {
     Scene scene;
     scene.background = colorFromHex(0x000000);
     OrthographicCamera flat(-1, 1, 1, -1, 0.1f, 10);

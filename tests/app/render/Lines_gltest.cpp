@@ -16,7 +16,7 @@ using test::expectColor;
 using test::material;
 using test::screenPoint;
 
-constexpr QSize VIEW_SIZE(256, 192);
+using test::VIEW_SIZE;
 
 // How many pixels of a column a dark line on white covers, antialiased edges summed.
 double coverage(const QImage& image, int x) {
@@ -27,16 +27,11 @@ double coverage(const QImage& image, int x) {
     return sum;
 }
 
-class LinesTest : public ::testing::Test {
+class LinesTest : public test::RendererFixture {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(_gl.ok());
-        ASSERT_TRUE(renderer.initialize());
-        renderer.setSize(VIEW_SIZE);
+        RendererFixture::SetUp();
         scene.background = colorFromHex(0xFFFFFF);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(renderer.shaderError().empty()) << renderer.shaderError();
     }
 
     std::shared_ptr<Drawable> addLine(std::vector<float> points, float width) {
@@ -49,8 +44,6 @@ class LinesTest : public ::testing::Test {
         return line;
     }
 
-    test::GlTestContext _gl;
-    Renderer renderer;
     Scene scene;
     PerspectiveCamera camera{40, float(VIEW_SIZE.width()) / VIEW_SIZE.height(), 0.01f, 100};
 };

@@ -17,14 +17,12 @@ namespace {
 using test::material;
 using test::screenPoint;
 
-constexpr QSize VIEW_SIZE(256, 192);
+using test::VIEW_SIZE;
 
-class OutlineTest : public ::testing::Test {
+class OutlineTest : public test::RendererFixture {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(_gl.ok());
-        ASSERT_TRUE(renderer.initialize());
-        renderer.setSize(VIEW_SIZE);
+        RendererFixture::SetUp();
         scene.background = colorFromHex(0xE8E8E8);
         test::addViewLights(scene);
         left = test::box(0.5f, QVector3D(-0.25f, 0.25f, 0), material(Shading::Lambert, 0xF0F0F0));
@@ -37,9 +35,6 @@ class OutlineTest : public ::testing::Test {
         outline.setEnabled(true);
         outline.add(*left, "board");
         outline.add(*right, "lumber");
-    }
-    void TearDown() override {
-        EXPECT_TRUE(renderer.shaderError().empty()) << renderer.shaderError();
     }
 
     QImage frame() {
@@ -56,8 +51,6 @@ class OutlineTest : public ::testing::Test {
         return image.pixelColor(screenPoint(camera, world, VIEW_SIZE) + offset).red() < 0x70;
     }
 
-    test::GlTestContext _gl;
-    Renderer renderer;
     Scene scene;
     PerspectiveCamera camera{30, float(VIEW_SIZE.width()) / VIEW_SIZE.height(), 0.01f, 100};
     OutlineRenderer outline{&renderer, {4, colorFromHex(0x333333), 1}};

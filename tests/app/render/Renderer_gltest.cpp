@@ -21,7 +21,7 @@
 namespace tevro::render {
 namespace {
 
-constexpr QSize VIEW_SIZE(256, 192);
+using test::VIEW_SIZE;
 
 using test::box;
 using test::expectColor;
@@ -70,17 +70,13 @@ struct FixtureScene {
     }
 };
 
-class RendererTest : public ::testing::Test {
+class RendererTest : public test::RendererFixture {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(_gl.ok());
-        ASSERT_TRUE(renderer.initialize());
-        renderer.setSize(VIEW_SIZE);
+        RendererFixture::SetUp();
         flat.position = QVector3D(0, 0, 5);
     }
 
-    test::GlTestContext _gl;
-    Renderer renderer;
     // Looks straight at the x/y plane, which fills the view from -1 to 1.
     OrthographicCamera flat{-1, 1, 1, -1, 0.1f, 10};
 };

@@ -1,5 +1,6 @@
 // Small building blocks of the renderer's GL tests: materials, boxes, quads,
-// the view's lights, colour checks and where a world point lands on screen.
+// the view's lights, colour checks, where a world point lands on screen, and a
+// fixture with a current context and a renderer of the usual test size.
 #pragma once
 
 #include <QColor>
@@ -13,8 +14,10 @@
 #include "app/render/Camera.h"
 #include "app/render/Drawable.h"
 #include "app/render/Light.h"
+#include "app/render/Renderer.h"
 #include "app/render/Scene.h"
 #include "app/render/primitives.h"
+#include "glTestContext.h"
 
 namespace tevro::render::test {
 
@@ -59,5 +62,22 @@ inline void expectColor(const QColor& got, std::uint32_t rgb, int tolerance, con
     EXPECT_NEAR(got.green(), want.green(), tolerance) << what;
     EXPECT_NEAR(got.blue(), want.blue(), tolerance) << what;
 }
+
+constexpr QSize VIEW_SIZE(256, 192);
+
+class RendererFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(_gl.ok());
+        ASSERT_TRUE(renderer.initialize());
+        renderer.setSize(VIEW_SIZE);
+    }
+    void TearDown() override {
+        EXPECT_TRUE(renderer.shaderError().empty()) << renderer.shaderError();
+    }
+
+    GlTestContext _gl;
+    Renderer renderer;
+};
 
 }  // namespace tevro::render::test
