@@ -17,8 +17,8 @@ std::string freetypeError(FT_Error error) {
 }
 
 // Collects an outline's contours while FreeType walks it.
-struct ContourWriter {
-    std::vector<Contour> contours;
+struct Loop2Writer {
+    std::vector<Loop2> contours;
     Point2 pen;
     int curveSegments = 6;
     double scale = 1;
@@ -28,7 +28,7 @@ struct ContourWriter {
 };
 
 int moveTo(const FT_Vector* to, void* user) {
-    auto* w = static_cast<ContourWriter*>(user);
+    auto* w = static_cast<Loop2Writer*>(user);
     w->contours.emplace_back();
     w->pen = w->point(to);
     w->add(w->pen);
@@ -36,14 +36,14 @@ int moveTo(const FT_Vector* to, void* user) {
 }
 
 int lineTo(const FT_Vector* to, void* user) {
-    auto* w = static_cast<ContourWriter*>(user);
+    auto* w = static_cast<Loop2Writer*>(user);
     w->pen = w->point(to);
     w->add(w->pen);
     return 0;
 }
 
 int conicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
-    auto* w = static_cast<ContourWriter*>(user);
+    auto* w = static_cast<Loop2Writer*>(user);
     const Point2 p0 = w->pen;
     const Point2 c = w->point(control);
     const Point2 p1 = w->point(to);
@@ -59,7 +59,7 @@ int conicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
 }
 
 int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
-    auto* w = static_cast<ContourWriter*>(user);
+    auto* w = static_cast<Loop2Writer*>(user);
     const Point2 p0 = w->pen;
     const Point2 a = w->point(c1);
     const Point2 b = w->point(c2);
@@ -79,8 +79,8 @@ int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
 }
 
 // Drops repeated points and the closing point that equals the first.
-void tidy(Contour& contour) {
-    Contour out;
+void tidy(Loop2& contour) {
+    Loop2 out;
     for (const Point2& p : contour) {
         if (out.empty() || std::abs(p.x - out.back().x) > 1e-12 || std::abs(p.y - out.back().y) > 1e-12) {
             out.push_back(p);
@@ -93,7 +93,7 @@ void tidy(Contour& contour) {
     contour = std::move(out);
 }
 
-bool insideContour(const Contour& contour, Point2 p) {
+bool insideLoop2(const Loop2& contour, Point2 p) {
     bool inside = false;
     for (std::size_t i = 0, j = contour.size() - 1; i < contour.size(); j = i++) {
         const Point2& a = contour[i];
@@ -107,18 +107,18 @@ bool insideContour(const Contour& contour, Point2 p) {
 
 // A point well inside the contour's area near its first edge, so that
 // containment tests do not hinge on points shared with another contour.
-Point2 probePoint(const Contour& contour) {
+Point2 probePoint(const Loop2& contour) {
     Point2 sum;
     for (const Point2& p : contour) {
         sum.x += p.x;
         sum.y += p.y;
     }
     const Point2 centroid{sum.x / contour.size(), sum.y / contour.size()};
-    if (insideContour(contour, centroid)) {
+    if (insideLoop2(contour, centroid)) {
         return centroid;
     }
     // Step just off the middle of an edge, to the side the contour lies on.
-    const double area = signedArea(contour);
+    const double area = doubledSignedArea(contour);
     for (std::size_t i = 0; i < contour.size(); ++i) {
         const Point2& a = contour[i];
         const Point2& b = contour[(i + 1) % contour.size()];
@@ -130,7 +130,7 @@ Point2 probePoint(const Contour& contour) {
         }
         const double side = area > 0 ? 1 : -1;
         const Point2 p{(a.x + b.x) / 2 - dy / len * 1e-6 * side, (a.y + b.y) / 2 + dx / len * 1e-6 * side};
-        if (insideContour(contour, p)) {
+        if (insideLoop2(contour, p)) {
             return p;
         }
     }
@@ -139,17 +139,9 @@ Point2 probePoint(const Contour& contour) {
 
 }  // namespace
 
-double signedArea(const Contour& contour) {
-    double area = 0;
-    for (std::size_t i = 0, j = contour.size() - 1; i < contour.size(); j = i++) {
-        area += (contour[j].x - contour[i].x) * (contour[j].y + contour[i].y);
-    }
-    return area / 2;
-}
-
-std::vector<GlyphShape> shapesFromContours(std::vector<Contour> contours) {
+std::vector<GlyphShape> shapesFromContours(std::vector<Loop2> contours) {
     contours.erase(std::remove_if(contours.begin(), contours.end(),
-                                  [](const Contour& c) { return c.size() < 3 || signedArea(c) == 0; }),
+                                  [](const Loop2& c) { return c.size() < 3 || doubledSignedArea(c) == 0; }),
                    contours.end());
     const std::size_t n = contours.size();
     std::vector<int> depth(n, 0);
@@ -158,11 +150,11 @@ std::vector<GlyphShape> shapesFromContours(std::vector<Contour> contours) {
         const Point2 probe = probePoint(contours[i]);
         double parentArea = 0;
         for (std::size_t j = 0; j < n; ++j) {
-            if (i == j || !insideContour(contours[j], probe)) {
+            if (i == j || !insideLoop2(contours[j], probe)) {
                 continue;
             }
-            const double area = std::abs(signedArea(contours[j]));
-            if (area <= std::abs(signedArea(contours[i]))) {
+            const double area = std::abs(doubledSignedArea(contours[j]));
+            if (area <= std::abs(doubledSignedArea(contours[i]))) {
                 continue;  // a smaller contour cannot hold a bigger one
             }
             ++depth[i];
@@ -176,8 +168,8 @@ std::vector<GlyphShape> shapesFromContours(std::vector<Contour> contours) {
     std::vector<int> shapeOf(n, -1);
     for (std::size_t i = 0; i < n; ++i) {
         if (depth[i] % 2 == 0) {
-            Contour outer = contours[i];
-            if (signedArea(outer) < 0) {
+            Loop2 outer = contours[i];
+            if (doubledSignedArea(outer) < 0) {
                 std::reverse(outer.begin(), outer.end());
             }
             shapeOf[i] = int(shapes.size());
@@ -186,8 +178,8 @@ std::vector<GlyphShape> shapesFromContours(std::vector<Contour> contours) {
     }
     for (std::size_t i = 0; i < n; ++i) {
         if (depth[i] % 2 == 1 && parent[i] >= 0 && shapeOf[parent[i]] >= 0) {
-            Contour hole = contours[i];
-            if (signedArea(hole) > 0) {
+            Loop2 hole = contours[i];
+            if (doubledSignedArea(hole) > 0) {
                 std::reverse(hole.begin(), hole.end());
             }
             shapes[shapeOf[parent[i]]].holes.push_back(std::move(hole));
@@ -269,7 +261,7 @@ std::optional<GlyphOutline> OutlineFont::glyph(char32_t c, int curveSegments) co
         _face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
         return std::nullopt;
     }
-    ContourWriter writer;
+    Loop2Writer writer;
     writer.curveSegments = std::max(1, curveSegments);
     writer.scale = 1 / _unitsPerEm;
     FT_Outline_Funcs funcs{};
@@ -280,7 +272,7 @@ std::optional<GlyphOutline> OutlineFont::glyph(char32_t c, int curveSegments) co
     if (FT_Outline_Decompose(&_face->glyph->outline, &funcs, &writer) != 0) {
         return std::nullopt;
     }
-    for (Contour& contour : writer.contours) {
+    for (Loop2& contour : writer.contours) {
         tidy(contour);
     }
     GlyphOutline outline;

@@ -11,22 +11,17 @@
 #include <string_view>
 #include <vector>
 
+#include "core/geometry/triangulatePolygon.h"
+
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
 
 namespace tevro {
 
-struct Point2 {
-    double x = 0;
-    double y = 0;
-};
-
-using Contour = std::vector<Point2>;  // closed: the last point does not repeat the first
-
 // One filled region: counter-clockwise outer contour, clockwise holes (y up).
 struct GlyphShape {
-    Contour outer;
-    std::vector<Contour> holes;
+    Loop2 outer;
+    std::vector<Loop2> holes;
 };
 
 struct GlyphOutline {
@@ -85,9 +80,7 @@ private:
 // Sorts closed contours into filled shapes by nesting: a contour inside an even
 // number of others is an outer one, inside an odd number a hole of the
 // innermost outer one around it. Orientation is normalised on the way.
-std::vector<GlyphShape> shapesFromContours(std::vector<Contour> contours);
-
-double signedArea(const Contour& contour);
+std::vector<GlyphShape> shapesFromContours(std::vector<Loop2> contours);
 
 // UTF-8 to code points; a broken sequence becomes U+FFFD.
 std::u32string decodeUtf8(std::string_view text);

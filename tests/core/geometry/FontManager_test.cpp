@@ -88,9 +88,9 @@ TEST(OutlineFont, GlyphOutlinesHaveTheirHoles) {
         ASSERT_TRUE(g);
         std::size_t holes = 0;
         for (const GlyphShape& s : g->shapes) {
-            EXPECT_GT(signedArea(s.outer), 0);
-            for (const Contour& h : s.holes) {
-                EXPECT_LT(signedArea(h), 0);
+            EXPECT_GT(doubledSignedArea(s.outer), 0);
+            for (const Loop2& h : s.holes) {
+                EXPECT_LT(doubledSignedArea(h), 0);
             }
             holes += s.holes.size();
         }
