@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/model/units.h"
+
 namespace tevro {
 
 std::string resolveText3dFontUrl(std::string_view fontId, bool bold, std::string_view localFontUrl) {
@@ -31,6 +33,25 @@ std::shared_ptr<SdfText> createSdfText(std::string_view text, SdfTextOptions opt
     }
     object->options = std::move(options);
     return object;
+}
+
+SdfTextOptions dimensionValueTextOptions() {
+    SdfTextOptions options;
+    options.fontSize = 0.015;
+    options.color = 0x333333;
+    options.anchorX = "center";
+    options.anchorY = "bottom";
+    return options;
+}
+
+std::shared_ptr<SdfText> createDimensionValueText(double lengthM, std::string_view prefix,
+                                                  SdfTextOptions options, DimensionValueFormat format,
+                                                  const Text3dFontChoice& choice) {
+    LengthFormat length;
+    length.withUnit = resolveLengthUnit() == UnitSystem::Imperial;
+    length.decimals = format.decimals;
+    length.trimTrailingZeros = format.trimTrailingZeros;
+    return createSdfText(std::string(prefix) + formatLength(lengthM, length), std::move(options), choice);
 }
 
 void SdfText::sync(SdfTextEngine& engine) {

@@ -97,6 +97,21 @@ private:
 std::shared_ptr<SdfText> createSdfText(std::string_view text, SdfTextOptions options = {},
                                        const Text3dFontChoice& choice = {});
 
+// The look of dimension values: 0.015 m, 0x333333, centred above the anchor.
+SdfTextOptions dimensionValueTextOptions();
+
+struct DimensionValueFormat {
+    int decimals = 1;
+    bool trimTrailingZeros = false;
+};
+
+// The prefix and the length as the length unit in use writes it (the unit
+// mark only in imperial), as distance-field text.
+std::shared_ptr<SdfText> createDimensionValueText(double lengthM, std::string_view prefix = {},
+                                                  SdfTextOptions options = dimensionValueTextOptions(),
+                                                  DimensionValueFormat format = {},
+                                                  const Text3dFontChoice& choice = {});
+
 class SdfTextEngine {
 public:
     // post runs a function on the interface thread (the program's event loop;

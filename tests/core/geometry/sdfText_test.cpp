@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "core/model/units.h"
 #include "debianFonts.h"
 
 namespace tevro {
@@ -73,6 +74,30 @@ TEST(SdfText, DefaultsAndRecordedOptions) {
     EXPECT_EQ(text->options.font, "/fonts/NotoSansJP/NotoSansJP-Medium.ttf");
     EXPECT_TRUE(text->options.italic);
     EXPECT_EQ(text->options.maxWidth, 0);
+}
+
+TEST(SdfText, DimensionValuesFollowTheLengthUnit) {
+    auto useUnit = [](UnitSetting unit) {
+        setModelEnvironment({[] { return std::string("ja"); }, [unit] {
+                                 UnitSettings s;
+                                 s.lengthUnit = unit;
+                                 return s;
+                             }});
+    };
+    useUnit(UnitSetting::Metric);
+    const auto metric = createDimensionValueText(0.1234);
+    EXPECT_EQ(metric->text, "123.4");
+    EXPECT_EQ(metric->options.fontSize, 0.015);
+    EXPECT_EQ(metric->options.anchorY, "bottom");
+    EXPECT_EQ(createDimensionValueText(0.6, "W ")->text, "W 600.0");
+    EXPECT_EQ(createDimensionValueText(0.6, "", dimensionValueTextOptions(), {1, true})->text, "600");
+    useUnit(UnitSetting::Imperial);
+    LengthFormat inches;
+    inches.unitOverride = UnitSystem::Imperial;
+    const auto imperial = createDimensionValueText(0.1234, "L");
+    EXPECT_EQ(imperial->text, "L" + formatLength(0.1234, inches));
+    EXPECT_NE(imperial->text.find('"'), std::string::npos);
+    setModelEnvironment({});
 }
 
 TEST(SdfText, LaysOutOffTheInterfaceThreadAndReportsBack) {
