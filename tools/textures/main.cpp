@@ -8,7 +8,10 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include "core/geometry/textureFiles.h"
 
@@ -40,20 +43,23 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir root(QString::fromLocal8Bit(argv[1]));
+    std::mutex failures;
     bool ok = true;
+    const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
     tevro::generateTextureFiles([&](const tevro::TextureFile& file, const tevro::PixelImage& picture) {
         // Request paths start with "/textures/"; the output folder stands for "/textures".
         const QString relative = QString::fromStdString(file.path).mid(QStringLiteral("/textures/").size());
         const QString target = root.filePath(relative);
-        QDir().mkpath(QFileInfo(target).path());
+        QDir().mkpath(QFileInfo(target).path());  // safe to race: an existing folder is fine
         QSaveFile out(target);
         const bool written = !picture.empty() && out.open(QIODevice::WriteOnly) &&
                              toQImage(picture, file.format).save(&out, formatName(file.format), file.format == tevro::ImageFileFormat::Jpeg ? 92 : -1) &&
                              out.commit();
         if (!written) {
+            std::lock_guard lock(failures);
             std::fprintf(stderr, "texture tool: cannot write %s\n", qPrintable(target));
             ok = false;
         }
-    });
+    }, threads);
     return ok ? 0 : 1;
 }

@@ -1,7 +1,6 @@
 #include "core/geometry/FontManager.h"
 
 #include <cstdio>
-#include <thread>
 #include <utility>
 
 namespace tevro {
@@ -15,6 +14,12 @@ std::shared_future<bool> ready(bool value) {
 }
 
 }  // namespace
+
+FontManager::~FontManager() {
+    for (std::thread& loader : _loaders) {
+        loader.join();
+    }
+}
 
 FontManager& FontManager::getInstance() {
     static FontManager instance;
@@ -55,7 +60,7 @@ std::shared_future<bool> FontManager::load(Slot& slot, OutlineFontFile file, con
     AssetSource* assets = _assets;
     std::promise<bool> promise;
     slot.pending = promise.get_future().share();
-    std::thread([this, &slot, file, name, assets, promise = std::move(promise)]() mutable {
+    _loaders.emplace_back([this, &slot, file, name, assets, promise = std::move(promise)]() mutable {
         std::string error;
         std::shared_ptr<OutlineFont> font;
         if (!assets) {
@@ -77,7 +82,7 @@ std::shared_future<bool> FontManager::load(Slot& slot, OutlineFontFile file, con
             slot.pending = {};  // a failed load is tried again by the next call
         }
         promise.set_value(font != nullptr);
-    }).detach();
+    });
     return slot.pending;
 }
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/geometry/AssetSource.h"
 #include "core/geometry/OutlineFont.h"
@@ -46,6 +48,9 @@ public:
     // The program uses getInstance(); tests make their own managers and wait
     // for every load they start before the manager goes.
     FontManager() = default;
+    ~FontManager();
+    FontManager(const FontManager&) = delete;
+    FontManager& operator=(const FontManager&) = delete;
 
 private:
     struct Slot {
@@ -62,6 +67,7 @@ private:
     std::function<void(const std::string&)> _log;
     Slot _jp;
     Slot _en;
+    std::vector<std::thread> _loaders;  // joined when the manager goes
 };
 
 }  // namespace tevro

@@ -1,5 +1,8 @@
 #include "core/geometry/textureFiles.h"
 
+#include <atomic>
+#include <thread>
+
 #include "core/geometry/textureKinds.h"
 #include "core/geometry/wireMeshTextures.h"
 #include "core/geometry/woodTextures.h"
@@ -23,19 +26,43 @@ std::vector<TextureFile> textureFileList() {
     return files;
 }
 
-void generateTextureFiles(const std::function<void(const TextureFile&, const PixelImage&)>& sink) {
-    sink({SNAP_DOT_URL, ImageFileFormat::Png}, generateSnapDot());
-    for (const WireMeshPicture& picture : WIRE_MESH_PICTURES) {
-        sink({picture.url, ImageFileFormat::Png}, generateWireMeshPicture(picture.subType));
+void generateTextureFiles(const std::function<void(const TextureFile&, const PixelImage&)>& sink,
+                          int threads) {
+    std::vector<std::function<void()>> jobs;
+    // The big sets first, so that the small pictures fill the gaps at the end.
+    for (const PbrTextureSet& set : PBR_TEXTURE_SETS) {
+        jobs.push_back([&sink, &set] {
+            const WoodMaps maps = generatePbrSetMaps(set);
+            sink({set.color(), ImageFileFormat::Jpeg}, maps.color);
+            sink({set.normal(), ImageFileFormat::Jpeg}, maps.normal);
+            sink({set.roughness(), ImageFileFormat::Jpeg}, maps.roughness);
+        });
     }
     for (const LegacyTexture& legacy : LEGACY_TEXTURE_URLS) {
-        sink({legacy.url, ImageFileFormat::Bmp}, generateLegacyTexture(legacy));
+        jobs.push_back([&sink, &legacy] {
+            sink({legacy.url, ImageFileFormat::Bmp}, generateLegacyTexture(legacy));
+        });
     }
-    for (const PbrTextureSet& set : PBR_TEXTURE_SETS) {
-        const WoodMaps maps = generatePbrSetMaps(set);
-        sink({set.color(), ImageFileFormat::Jpeg}, maps.color);
-        sink({set.normal(), ImageFileFormat::Jpeg}, maps.normal);
-        sink({set.roughness(), ImageFileFormat::Jpeg}, maps.roughness);
+    for (const WireMeshPicture& picture : WIRE_MESH_PICTURES) {
+        jobs.push_back([&sink, &picture] {
+            sink({picture.url, ImageFileFormat::Png}, generateWireMeshPicture(picture.subType));
+        });
+    }
+    jobs.push_back([&sink] { sink({SNAP_DOT_URL, ImageFileFormat::Png}, generateSnapDot()); });
+
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            jobs[i]();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t) {
+        workers.emplace_back(work);
+    }
+    work();
+    for (std::thread& w : workers) {
+        w.join();
     }
 }
 

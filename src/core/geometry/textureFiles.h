@@ -20,8 +20,10 @@ struct TextureFile {
 // All paths, in a fixed order, without generating anything.
 std::vector<TextureFile> textureFileList();
 
-// Generates every file in list order and hands each picture to sink (the
-// pictures are large; none is kept after the call).
-void generateTextureFiles(const std::function<void(const TextureFile&, const PixelImage&)>& sink);
+// Generates every file and hands each picture to sink (the pictures are large;
+// none is kept after the call). With more than one thread, sink is called from
+// several threads at once and in no fixed order.
+void generateTextureFiles(const std::function<void(const TextureFile&, const PixelImage&)>& sink,
+                          int threads = 1);
 
 }  // namespace tevro

@@ -305,8 +305,8 @@ void drawOsb(const Tile& tile, Surface& s) {
     auto inside = [&](const Strand& st, int n, double dx, double dy, double* along, double* across) {
         *along = dx * st.cosA + dy * st.sinA;
         *across = -dx * st.sinA + dy * st.cosA;
-        if (std::abs(*along) > st.halfLengthM) {
-            return false;
+        if (std::abs(*along) > st.halfLengthM || std::abs(*across) >= st.halfWidthM) {
+            return false;  // the ragged edge only ever narrows the strand
         }
         // Ragged sides and ends, as flakes break.
         const double rag = 0.75 + 0.25 * edge.value(*along * 300, n * 7.0, 1 << 20, 1 << 20);
@@ -315,9 +315,10 @@ void drawOsb(const Tile& tile, Surface& s) {
     };
     for (int n = 0; n < count; ++n) {
         const Strand& st = strands[n];
-        const double reach = st.halfLengthM + st.halfWidthM;
-        const int rx = int(std::ceil(reach / mppX));
-        const int ry = int(std::ceil(reach / mppY));
+        const double reachX = std::abs(st.cosA) * st.halfLengthM + std::abs(st.sinA) * st.halfWidthM;
+        const double reachY = std::abs(st.sinA) * st.halfLengthM + std::abs(st.cosA) * st.halfWidthM;
+        const int rx = int(std::ceil(reachX / mppX)) + 1;
+        const int ry = int(std::ceil(reachY / mppY)) + 1;
         const int cx = int(st.u * tile.width);
         const int cy = int(st.v * tile.height);
         for (int oy = -ry; oy <= ry; ++oy) {
