@@ -66,16 +66,11 @@ PbrMaterial createPaintedMaterial(const PaintLook* paint, const Texture* texture
     const MaterialParams params =
         resolvePaintMaterialParams(paint, texture, baseColor, textured, opacity);
     PbrMaterial material;
-    material.color = params.color;
-    material.roughness = params.roughness;
-    material.metalness = params.metalness;
-    material.opacity = params.opacity;
-    material.transparent = params.transparent;
+    static_cast<MaterialParams&>(material) = params;
     material.depthWrite = !params.transparent;
     material.polygonOffset = true;
     material.polygonOffsetFactor = 1;
     material.polygonOffsetUnits = 1;
-    material.map = params.map;
     const std::string_view finish = paint ? findPaintFinish(paint->finish).finish : "";
     if (setMaps && (!paint || finish == "wood")) {
         material.normalMap = setMaps->normalMap;

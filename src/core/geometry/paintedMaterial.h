@@ -59,18 +59,13 @@ MaterialParams resolvePaintMaterialParams(const PaintLook* paint, const Texture*
                                           ColorRgb baseColor, bool textured,
                                           std::optional<double> opacity = std::nullopt);
 
-struct PbrMaterial {
-    ColorRgb color;
-    double roughness = UNPAINTED_ROUGHNESS;
-    double metalness = 0;
-    double opacity = 1;
-    bool transparent = false;
+// The parameters plus what a part's surface needs of the renderer.
+struct PbrMaterial : MaterialParams {
     bool depthWrite = true;
     // On for part faces, so that the part's edge lines draw over them.
     bool polygonOffset = false;
     double polygonOffsetFactor = 0;
     double polygonOffsetUnits = 0;
-    std::optional<Texture> map;
     std::optional<Texture> normalMap;
     double normalScaleX = 1;
     double normalScaleY = 1;

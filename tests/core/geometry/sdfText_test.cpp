@@ -44,6 +44,14 @@ private:
     std::deque<std::function<void()>> _queue;
 };
 
+// An engine over the Debian fonts whose reports wait for drainUntil.
+class SdfTextEngineTest : public ::testing::Test {
+protected:
+    test::DebianFontAssets assets;
+    MainQueue main;
+    SdfTextEngine engine{assets, main.post()};  // last: goes first, before what it uses
+};
+
 TEST(SdfText, FontUrlResolution) {
     struct Case {
         const char* id;
@@ -100,10 +108,7 @@ TEST(SdfText, DimensionValuesFollowTheLengthUnit) {
     setModelEnvironment({});
 }
 
-TEST(SdfText, LaysOutOffTheInterfaceThreadAndReportsBack) {
-    test::DebianFontAssets assets;
-    MainQueue main;
-    SdfTextEngine engine(assets, main.post());
+TEST_F(SdfTextEngineTest, LaysOutOffTheInterfaceThreadAndReportsBack) {
     SdfTextOptions options;
     options.fontSize = 0.1;
     const auto text = createSdfText("棚板 Shelf 600", options);
@@ -127,10 +132,7 @@ TEST(SdfText, LaysOutOffTheInterfaceThreadAndReportsBack) {
     EXPECT_GT(layout.atlas->version(), 0u);
 }
 
-TEST(SdfText, AtlasHoldsDistancesAroundTheOutline) {
-    test::DebianFontAssets assets;
-    MainQueue main;
-    SdfTextEngine engine(assets, main.post());
+TEST_F(SdfTextEngineTest, AtlasHoldsDistancesAroundTheOutline) {
     const auto atlas = engine.atlasFor("/fonts/NotoSansJP/NotoSansJP-Medium.ttf");
     ASSERT_TRUE(atlas);
     const auto glyph = atlas->glyph(U'口');
@@ -152,10 +154,7 @@ TEST(SdfText, AtlasHoldsDistancesAroundTheOutline) {
     EXPECT_EQ(atlas->glyph(U'口')->u0, glyph->u0);  // rendered once
 }
 
-TEST(SdfText, WrapsAtMaxWidthAndAnchorsTheBlock) {
-    test::DebianFontAssets assets;
-    MainQueue main;
-    SdfTextEngine engine(assets, main.post());
+TEST_F(SdfTextEngineTest, WrapsAtMaxWidthAndAnchorsTheBlock) {
     SdfTextOptions options;
     options.fontSize = 0.1;
     options.maxWidth = 0.35;
@@ -172,10 +171,7 @@ TEST(SdfText, WrapsAtMaxWidthAndAnchorsTheBlock) {
     EXPECT_LT(layout.minY, -0.2);  // more than one line down from the top
 }
 
-TEST(SdfText, ALaterSyncWinsAndAMissingFontGivesAnEmptyLayout) {
-    test::DebianFontAssets assets;
-    MainQueue main;
-    SdfTextEngine engine(assets, main.post());
+TEST_F(SdfTextEngineTest, ALaterSyncWinsAndAMissingFontGivesAnEmptyLayout) {
     SdfTextOptions options;
     options.font = "/fonts/none.ttf";
     options.fontSize = 0.1;
