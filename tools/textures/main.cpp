@@ -27,9 +27,12 @@ QImage toQImage(const tevro::PixelImage& picture, tevro::ImageFileFormat format)
 
 const char* formatName(tevro::ImageFileFormat format) {
     switch (format) {
-        case tevro::ImageFileFormat::Jpeg: return "JPEG";
-        case tevro::ImageFileFormat::Bmp: return "BMP";
-        case tevro::ImageFileFormat::Png: break;
+        case tevro::ImageFileFormat::Jpeg:
+            return "JPEG";
+        case tevro::ImageFileFormat::Bmp:
+            return "BMP";
+        case tevro::ImageFileFormat::Png:
+            break;
     }
     return "PNG";
 }
@@ -46,20 +49,25 @@ int main(int argc, char** argv) {
     std::mutex failures;
     bool ok = true;
     const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
-    tevro::generateTextureFiles([&](const tevro::TextureFile& file, const tevro::PixelImage& picture) {
-        // Request paths start with "/textures/"; the output folder stands for "/textures".
-        const QString relative = QString::fromStdString(file.path).mid(QStringLiteral("/textures/").size());
-        const QString target = root.filePath(relative);
-        QDir().mkpath(QFileInfo(target).path());  // safe to race: an existing folder is fine
-        QSaveFile out(target);
-        const bool written = !picture.empty() && out.open(QIODevice::WriteOnly) &&
-                             toQImage(picture, file.format).save(&out, formatName(file.format), file.format == tevro::ImageFileFormat::Jpeg ? 92 : -1) &&
-                             out.commit();
-        if (!written) {
-            std::lock_guard lock(failures);
-            std::fprintf(stderr, "texture tool: cannot write %s\n", qPrintable(target));
-            ok = false;
-        }
-    }, threads);
+    tevro::generateTextureFiles(
+        [&](const tevro::TextureFile& file, const tevro::PixelImage& picture) {
+            // Request paths start with "/textures/"; the output folder stands for "/textures".
+            const QString relative =
+                QString::fromStdString(file.path).mid(QStringLiteral("/textures/").size());
+            const QString target = root.filePath(relative);
+            QDir().mkpath(QFileInfo(target).path());  // safe to race: an existing folder is fine
+            QSaveFile out(target);
+            const bool written = !picture.empty() && out.open(QIODevice::WriteOnly) &&
+                                 toQImage(picture, file.format)
+                                     .save(&out, formatName(file.format),
+                                           file.format == tevro::ImageFileFormat::Jpeg ? 92 : -1) &&
+                                 out.commit();
+            if (!written) {
+                std::lock_guard lock(failures);
+                std::fprintf(stderr, "texture tool: cannot write %s\n", qPrintable(target));
+                ok = false;
+            }
+        },
+        threads);
     return ok ? 0 : 1;
 }

@@ -11,7 +11,7 @@
 namespace tevro {
 
 class AssetSource {
-public:
+  public:
     virtual ~AssetSource() = default;
     // The whole file, or nothing when there is no such file or it cannot be read.
     virtual std::optional<std::vector<std::uint8_t>> read(const std::string& path) = 0;

@@ -12,13 +12,13 @@ namespace tevro {
 using RgbTriple = std::array<float, 3>;
 
 struct GridLineSet {
-    std::vector<float> positions;  // x, y, z per vertex; two vertices per segment
-    std::vector<float> colors;     // per vertex (axis set only), else empty
+    std::vector<float> positions;    // x, y, z per vertex; two vertices per segment
+    std::vector<float> colors;       // per vertex (axis set only), else empty
     std::uint32_t color = 0xFFFFFF;  // the line material's colour
 };
 
 class FloorGrid {
-public:
+  public:
     static constexpr double AXIS_LIFT_M = 0.001;
     static constexpr double DEFAULT_HALF_EXTENT_M = 10;
 
@@ -46,7 +46,7 @@ public:
     // The scene node carries this user-data tag.
     static constexpr const char* TAG = "isFloorDecoration";
 
-private:
+  private:
     void writeAxisColors();
     void writeAxisLift();
 

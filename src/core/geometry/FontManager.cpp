@@ -60,7 +60,8 @@ std::shared_future<bool> FontManager::load(Slot& slot, OutlineFontFile file, con
     AssetSource* assets = _assets;
     std::promise<bool> promise;
     slot.pending = promise.get_future().share();
-    _loaders.emplace_back([this, &slot, file, name, assets, promise = std::move(promise)]() mutable {
+    _loaders.emplace_back([this, &slot, file, name, assets,
+                           promise = std::move(promise)]() mutable {
         std::string error;
         std::shared_ptr<OutlineFont> font;
         if (!assets) {
@@ -97,11 +98,12 @@ std::shared_future<bool> FontManager::LoadEN() {
 std::shared_future<bool> FontManager::Load() {
     std::shared_future<bool> jp = LoadJP();
     std::shared_future<bool> en = LoadEN();
-    return std::async(std::launch::async, [jp, en]() -> bool {
-               const bool japanese = jp.get();
-               const bool latin = en.get();
-               return japanese && latin;
-           })
+    return std::async(std::launch::async,
+                      [jp, en]() -> bool {
+                          const bool japanese = jp.get();
+                          const bool latin = en.get();
+                          return japanese && latin;
+                      })
         .share();
 }
 

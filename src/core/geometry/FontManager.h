@@ -22,11 +22,12 @@ struct OutlineFontFile {
     const char* family;  // the face to take from a collection
 };
 
-inline constexpr OutlineFontFile FONT_JP_FILE = {"/fonts/NotoSansCJK-Regular.ttc", "Noto Sans CJK JP"};
+inline constexpr OutlineFontFile FONT_JP_FILE = {"/fonts/NotoSansCJK-Regular.ttc",
+                                                 "Noto Sans CJK JP"};
 inline constexpr OutlineFontFile FONT_EN_FILE = {"/fonts/Roboto-Italic.ttf", "Roboto"};
 
 class FontManager {
-public:
+  public:
     static FontManager& getInstance();
 
     // Where the fonts are read from and where failures are reported; set once
@@ -52,7 +53,7 @@ public:
     FontManager(const FontManager&) = delete;
     FontManager& operator=(const FontManager&) = delete;
 
-private:
+  private:
     struct Slot {
         std::shared_ptr<const OutlineFont> font;
         std::shared_future<bool> pending;

@@ -82,7 +82,8 @@ int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
 void tidy(Loop2& contour) {
     Loop2 out;
     for (const Point2& p : contour) {
-        if (out.empty() || std::abs(p.x - out.back().x) > 1e-12 || std::abs(p.y - out.back().y) > 1e-12) {
+        if (out.empty() || std::abs(p.x - out.back().x) > 1e-12 ||
+            std::abs(p.y - out.back().y) > 1e-12) {
             out.push_back(p);
         }
     }
@@ -129,7 +130,8 @@ Point2 probePoint(const Loop2& contour) {
             continue;
         }
         const double side = area > 0 ? 1 : -1;
-        const Point2 p{(a.x + b.x) / 2 - dy / len * 1e-6 * side, (a.y + b.y) / 2 + dx / len * 1e-6 * side};
+        const Point2 p{(a.x + b.x) / 2 - dy / len * 1e-6 * side,
+                       (a.y + b.y) / 2 + dx / len * 1e-6 * side};
         if (insideLoop2(contour, p)) {
             return p;
         }
@@ -140,9 +142,10 @@ Point2 probePoint(const Loop2& contour) {
 }  // namespace
 
 std::vector<GlyphShape> shapesFromContours(std::vector<Loop2> contours) {
-    contours.erase(std::remove_if(contours.begin(), contours.end(),
-                                  [](const Loop2& c) { return c.size() < 3 || doubledSignedArea(c) == 0; }),
-                   contours.end());
+    contours.erase(
+        std::remove_if(contours.begin(), contours.end(),
+                       [](const Loop2& c) { return c.size() < 3 || doubledSignedArea(c) == 0; }),
+        contours.end());
     const std::size_t n = contours.size();
     std::vector<int> depth(n, 0);
     std::vector<int> parent(n, -1);  // innermost enclosing contour
@@ -212,7 +215,8 @@ OutlineFont::LoadResult OutlineFont::fromBytes(std::vector<std::uint8_t> bytes,
     for (FT_Long i = 0; i < faces && !preferredFamily.empty(); ++i) {
         if (FT_New_Memory_Face(library, data, size, i, &face) == 0) {
             const bool match =
-                face->family_name && std::string_view(face->family_name).find(preferredFamily) != std::string_view::npos;
+                face->family_name &&
+                std::string_view(face->family_name).find(preferredFamily) != std::string_view::npos;
             FT_Done_Face(face);
             if (match) {
                 chosen = i;
@@ -257,7 +261,8 @@ std::optional<GlyphOutline> OutlineFont::glyph(char32_t c, int curveSegments) co
     if (index == 0) {
         return std::nullopt;
     }
-    if (FT_Load_Glyph(_face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+    if (FT_Load_Glyph(_face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) !=
+            0 ||
         _face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
         return std::nullopt;
     }

@@ -26,12 +26,12 @@ struct GlyphShape {
 
 struct GlyphOutline {
     char32_t character = 0;
-    double advance = 0;  // em units
+    double advance = 0;              // em units
     std::vector<GlyphShape> shapes;  // em units, baseline at y = 0
 };
 
 class OutlineFont {
-public:
+  public:
     struct LoadResult {
         std::shared_ptr<OutlineFont> font;
         std::string error;  // set when font is null
@@ -62,7 +62,7 @@ public:
     FT_FaceRec_* freetypeFace() const { return _face; }
     std::mutex& faceLock() const { return _mutex; }
 
-private:
+  private:
     OutlineFont() = default;
 
     std::vector<std::uint8_t> _bytes;

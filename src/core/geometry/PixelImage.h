@@ -13,7 +13,8 @@ struct PixelImage {
     std::vector<std::uint8_t> pixels;  // width * height * 4 bytes, R G B A
 
     PixelImage() = default;
-    PixelImage(int w, int h) : width(w), height(h), pixels(std::size_t(w) * std::size_t(h) * 4, 0) {}
+    PixelImage(int w, int h)
+        : width(w), height(h), pixels(std::size_t(w) * std::size_t(h) * 4, 0) {}
 
     bool empty() const { return width <= 0 || height <= 0; }
     std::uint8_t* at(int x, int y) { return pixels.data() + (std::size_t(y) * width + x) * 4; }

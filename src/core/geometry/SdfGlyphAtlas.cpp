@@ -42,7 +42,8 @@ bool SdfGlyphAtlas::place(int width, int height, int* page, int* x, int* y) {
         _shelfHeight = 0;
     }
     if (_pages.empty() || _shelfY + height > PAGE_SIZE) {
-        _pages.push_back({PAGE_SIZE, std::vector<std::uint8_t>(std::size_t(PAGE_SIZE) * PAGE_SIZE, 0)});
+        _pages.push_back(
+            {PAGE_SIZE, std::vector<std::uint8_t>(std::size_t(PAGE_SIZE) * PAGE_SIZE, 0)});
         _shelfX = 0;
         _shelfY = 0;
         _shelfHeight = 0;

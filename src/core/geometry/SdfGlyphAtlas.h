@@ -17,7 +17,7 @@ namespace tevro {
 
 struct SdfGlyph {
     int page = 0;
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;             // in the page, 0..1, v down
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;            // in the page, 0..1, v down
     float left = 0, bottom = 0, right = 0, top = 0;  // quad in em units, y up
     float advance = 0;                               // em units
     bool blank = false;                              // nothing to draw (a space)
@@ -29,7 +29,7 @@ struct SdfAtlasPage {
 };
 
 class SdfGlyphAtlas {
-public:
+  public:
     static constexpr int PAGE_SIZE = 1024;
     static constexpr int GLYPH_PIXELS = 48;  // the em square, in atlas pixels
     static constexpr int SPREAD = 6;         // pixels of distance on each side of an outline
@@ -45,7 +45,7 @@ public:
     // Raised whenever a glyph was added, so the renderer knows to upload again.
     std::uint32_t version() const;
 
-private:
+  private:
     std::optional<SdfGlyph> render(char32_t c);
     bool place(int width, int height, int* page, int* x, int* y);
 

@@ -21,7 +21,7 @@ struct PbrTextureMaps {
 };
 
 class TextureCache {
-public:
+  public:
     explicit TextureCache(AssetSource& assets) : _assets(assets) {}
 
     // A copy of the legacy bitmap of the id repeating (4u, 4v); nothing for id 0
@@ -35,7 +35,7 @@ public:
     void setTextureAnisotropy(int max);
     int anisotropy() const { return _anisotropy; }
 
-private:
+  private:
     struct SetTextures {
         Texture color;
         Texture normal;

@@ -23,8 +23,8 @@ struct PaintFinish {
 };
 
 inline constexpr PaintFinish PAINT_FINISHES[] = {
-    {"flat", 0.85, 0, 1},   {"smooth", 0.3, 0.05, 1},     {"rough", 0.7, 0.6, 1},
-    {"wood", 0.85, 0, 1},   {"transparent", 0.2, 0, 0.6},
+    {"flat", 0.85, 0, 1}, {"smooth", 0.3, 0.05, 1},     {"rough", 0.7, 0.6, 1},
+    {"wood", 0.85, 0, 1}, {"transparent", 0.2, 0, 0.6},
 };
 
 // The row of a finish; paints only carry the five finishes above, and any

@@ -40,7 +40,8 @@ PartTexturing lumberTexturing(TextureCache& cache, int textureId) {
 PartTexturing roundTexturing(TextureCache& cache, int textureId, double diameter, double length) {
     PartTexturing part;
     if (length >= diameter) {
-        std::optional<Texture> side = cache.getLegacyTextureRepeated(textureId, PI * diameter, length);
+        std::optional<Texture> side =
+            cache.getLegacyTextureRepeated(textureId, PI * diameter, length);
         const bool has = side.has_value();
         part.faces = fromLegacy(std::move(side), has);
     } else {

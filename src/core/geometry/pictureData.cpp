@@ -15,8 +15,8 @@ constexpr char BASE64_ALPHABET[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 | std::uint32_t(b[at + 2]) << 8 |
-           b[at + 3];
+    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 |
+           std::uint32_t(b[at + 2]) << 8 | b[at + 3];
 }
 std::uint32_t le16(const std::vector<std::uint8_t>& b, std::size_t at) {
     return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8;
@@ -25,7 +25,8 @@ std::int32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return std::int32_t(le16(b, at) | le16(b, at + 2) << 16);
 }
 bool startsWith(const std::vector<std::uint8_t>& b, std::size_t at, std::string_view magic) {
-    return b.size() >= at + magic.size() && std::memcmp(b.data() + at, magic.data(), magic.size()) == 0;
+    return b.size() >= at + magic.size() &&
+           std::memcmp(b.data() + at, magic.data(), magic.size()) == 0;
 }
 
 std::optional<std::pair<int, int>> jpegSize(const std::vector<std::uint8_t>& b) {
@@ -41,7 +42,8 @@ std::optional<std::pair<int, int>> jpegSize(const std::vector<std::uint8_t>& b) 
         }
         const std::size_t length = std::size_t(b[i + 2]) << 8 | b[i + 3];
         // Start-of-frame markers carry the size; C4, C8 and CC are not frames.
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+            marker != 0xCC) {
             const int height = b[i + 5] << 8 | b[i + 6];
             const int width = b[i + 7] << 8 | b[i + 8];
             return std::pair{width, height};
@@ -81,14 +83,16 @@ std::string bytesToBase64(const std::vector<std::uint8_t>& bytes) {
     out.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        const std::uint32_t v = std::uint32_t(bytes[i]) << 16 | std::uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
+        const std::uint32_t v =
+            std::uint32_t(bytes[i]) << 16 | std::uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
         for (int k = 3; k >= 0; --k) {
             out.push_back(BASE64_ALPHABET[(v >> (6 * k)) & 63]);
         }
     }
     const std::size_t rest = bytes.size() - i;
     if (rest > 0) {
-        const std::uint32_t v = std::uint32_t(bytes[i]) << 16 | (rest == 2 ? std::uint32_t(bytes[i + 1]) << 8 : 0);
+        const std::uint32_t v =
+            std::uint32_t(bytes[i]) << 16 | (rest == 2 ? std::uint32_t(bytes[i + 1]) << 8 : 0);
         out.push_back(BASE64_ALPHABET[(v >> 18) & 63]);
         out.push_back(BASE64_ALPHABET[(v >> 12) & 63]);
         out.push_back(rest == 2 ? BASE64_ALPHABET[(v >> 6) & 63] : '=');
@@ -138,8 +142,10 @@ std::optional<std::vector<std::uint8_t>> base64ToBytes(std::string_view text) {
 
 std::string imageMimeFromFileName(std::string_view fileName) {
     const std::size_t dot = fileName.rfind('.');
-    std::string ext = dot == std::string_view::npos ? std::string() : std::string(fileName.substr(dot + 1));
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::string ext =
+        dot == std::string_view::npos ? std::string() : std::string(fileName.substr(dot + 1));
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     if (ext == "jpg" || ext == "jpeg") {
         return "image/jpeg";
     }
@@ -179,7 +185,8 @@ std::variant<EncodedImage, std::string> encodeImageBytes(const std::vector<std::
     }
     uLongf packedSize = compressBound(uLong(bytes.size()));
     std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, bytes.data(), uLong(bytes.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+    if (compress2(packed.data(), &packedSize, bytes.data(), uLong(bytes.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK) {
         return std::string(IMAGE_DECODE_ERROR);
     }
     packed.resize(packedSize);

@@ -10,11 +10,11 @@ namespace tevro {
 
 // mulberry32: a 32-bit state advanced by a fixed odd step, mixed into [0, 1).
 class Mulberry32 {
-public:
+  public:
     explicit Mulberry32(std::uint32_t seed) : _state(seed) {}
     double next();
 
-private:
+  private:
     std::uint32_t _state;
 };
 

@@ -7,7 +7,8 @@
 
 namespace tevro {
 
-std::string resolveText3dFontUrl(std::string_view fontId, bool bold, std::string_view localFontUrl) {
+std::string resolveText3dFontUrl(std::string_view fontId, bool bold,
+                                 std::string_view localFontUrl) {
     if (fontId.substr(0, std::string_view(LOCAL_FONT_PREFIX).size()) == LOCAL_FONT_PREFIX &&
         !localFontUrl.empty()) {
         return std::string(localFontUrl);
@@ -45,13 +46,15 @@ SdfTextOptions dimensionValueTextOptions() {
 }
 
 std::shared_ptr<SdfText> createDimensionValueText(double lengthM, std::string_view prefix,
-                                                  SdfTextOptions options, DimensionValueFormat format,
+                                                  SdfTextOptions options,
+                                                  DimensionValueFormat format,
                                                   const Text3dFontChoice& choice) {
     LengthFormat length;
     length.withUnit = resolveLengthUnit() == UnitSystem::Imperial;
     length.decimals = format.decimals;
     length.trimTrailingZeros = format.trimTrailingZeros;
-    return createSdfText(std::string(prefix) + formatLength(lengthM, length), std::move(options), choice);
+    return createSdfText(std::string(prefix) + formatLength(lengthM, length), std::move(options),
+                         choice);
 }
 
 void SdfText::sync(SdfTextEngine& engine) {
@@ -158,7 +161,8 @@ SdfTextLayout SdfTextEngine::lay(const Job& job) {
     std::shared_ptr<SdfGlyphAtlas> primary = atlasFor(o.font);
     // Characters the chosen font lacks come from the built-in font.
     const std::string fallbackUrl = resolveText3dFontUrl(DEFAULT_TEXT3D_FONT_ID, o.bold);
-    std::shared_ptr<SdfGlyphAtlas> fallback = fallbackUrl == o.font ? nullptr : atlasFor(fallbackUrl);
+    std::shared_ptr<SdfGlyphAtlas> fallback =
+        fallbackUrl == o.font ? nullptr : atlasFor(fallbackUrl);
     if (!primary) {
         primary = fallback;
         fallback = nullptr;
@@ -196,7 +200,8 @@ SdfTextLayout SdfTextEngine::lay(const Job& job) {
         placed.glyph = *g;
         const double advance = g->advance * size;
         Line* line = &lines.back();
-        if (o.maxWidth > 0 && !line->glyphs.empty() && line->width + advance > o.maxWidth && !placed.isSpace) {
+        if (o.maxWidth > 0 && !line->glyphs.empty() && line->width + advance > o.maxWidth &&
+            !placed.isSpace) {
             // Break after the last space when there is one, else before this glyph.
             auto space = std::find_if(line->glyphs.rbegin(), line->glyphs.rend(),
                                       [](const PlacedGlyph& p) { return p.isSpace; });
@@ -211,7 +216,9 @@ SdfTextLayout SdfTextEngine::lay(const Job& job) {
                 }
                 next.width = line->width - shift;
                 line->glyphs.erase(std::prev(from), line->glyphs.end());
-                line->width = line->glyphs.empty() ? 0 : line->glyphs.back().x + line->glyphs.back().glyph.advance * size;
+                line->width = line->glyphs.empty() ? 0
+                                                   : line->glyphs.back().x +
+                                                         line->glyphs.back().glyph.advance * size;
             }
             lines.push_back(std::move(next));
             line = &lines.back();
@@ -227,7 +234,9 @@ SdfTextLayout SdfTextEngine::lay(const Job& job) {
     }
     const double blockHeight = lineHeight * lines.size();
     const double halfLeading = (lineHeight - (ascender - descender)) / 2;
-    const double offsetX = o.anchorX == "left" ? 0 : o.anchorX == "right" ? -blockWidth : -blockWidth / 2;
+    const double offsetX = o.anchorX == "left"    ? 0
+                           : o.anchorX == "right" ? -blockWidth
+                                                  : -blockWidth / 2;
     const double offsetY = o.anchorY == "top"        ? 0
                            : o.anchorY == "bottom"   ? blockHeight
                            : o.anchorY == "baseline" ? halfLeading + ascender
@@ -250,11 +259,13 @@ SdfTextLayout SdfTextEngine::lay(const Job& job) {
             const SdfGlyph& g = p.glyph;
             const int page = g.page + (p.atlas == primary ? 0 : fallbackPageBase);
             quads.push_back({page, float(x + g.left * size), float(baseline + g.bottom * size),
-                             float(x + g.right * size), float(baseline + g.top * size), g.u0, g.v0, g.u1, g.v1});
+                             float(x + g.right * size), float(baseline + g.top * size), g.u0, g.v0,
+                             g.u1, g.v1});
             ++out.glyphCount;
         }
     }
-    std::stable_sort(quads.begin(), quads.end(), [](const Quad& a, const Quad& b) { return a.page < b.page; });
+    std::stable_sort(quads.begin(), quads.end(),
+                     [](const Quad& a, const Quad& b) { return a.page < b.page; });
     MeshData& mesh = out.mesh;
     bool first = true;
     for (const Quad& q : quads) {
@@ -267,7 +278,8 @@ SdfTextLayout SdfTextEngine::lay(const Job& job) {
         if (mesh.groups.empty() || std::uint32_t(q.page) != mesh.groups.back().materialIndex) {
             mesh.groups.push_back({std::uint32_t(mesh.indices.size()), 0, std::uint32_t(q.page)});
         }
-        mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        mesh.indices.insert(mesh.indices.end(),
+                            {base, base + 1, base + 2, base, base + 2, base + 3});
         mesh.groups.back().count += 6;
         if (first) {
             out.minX = q.x0;

@@ -51,7 +51,7 @@ struct SdfTextOptions {
     double maxWidth = 0;             // metres; 0: no wrapping
     std::string font;                // a font file; empty: from the settings
     bool bold = false;
-    bool italic = false;             // recorded only; callers slant
+    bool italic = false;  // recorded only; callers slant
 };
 
 // The settings that pick the default font.
@@ -78,7 +78,7 @@ struct SdfTextLayout {
 class SdfTextEngine;
 
 class SdfText : public std::enable_shared_from_this<SdfText> {
-public:
+  public:
     std::string text;
     SdfTextOptions options;
 
@@ -88,7 +88,7 @@ public:
     const std::optional<SdfTextLayout>& layout() const { return _layout; }
     std::function<void()> onSync;
 
-private:
+  private:
     friend class SdfTextEngine;
     std::optional<SdfTextLayout> _layout;
     std::uint64_t _request = 0;
@@ -107,13 +107,13 @@ struct DimensionValueFormat {
 
 // The prefix and the length as the length unit in use writes it (the unit
 // mark only in imperial), as distance-field text.
-std::shared_ptr<SdfText> createDimensionValueText(double lengthM, std::string_view prefix = {},
-                                                  SdfTextOptions options = dimensionValueTextOptions(),
-                                                  DimensionValueFormat format = {},
-                                                  const Text3dFontChoice& choice = {});
+std::shared_ptr<SdfText> createDimensionValueText(
+    double lengthM, std::string_view prefix = {},
+    SdfTextOptions options = dimensionValueTextOptions(), DimensionValueFormat format = {},
+    const Text3dFontChoice& choice = {});
 
 class SdfTextEngine {
-public:
+  public:
     // post runs a function on the interface thread (the program's event loop;
     // a queue in tests).
     using Post = std::function<void(std::function<void()>)>;
@@ -127,7 +127,7 @@ public:
     // cannot be loaded. Called by the worker; the renderer reads pages from it.
     std::shared_ptr<SdfGlyphAtlas> atlasFor(const std::string& fontUrl);
 
-private:
+  private:
     friend class SdfText;
     struct Job {
         std::weak_ptr<SdfText> target;

@@ -35,11 +35,13 @@ void addCaps(MeshData& mesh, const GlyphShape& shape, double depth) {
         }
         for (std::size_t i = 0; i + 2 < tri.indices.size(); i += 3) {
             if (side == 0) {
-                mesh.indices.insert(mesh.indices.end(),
-                                    {base + tri.indices[i], base + tri.indices[i + 2], base + tri.indices[i + 1]});
+                mesh.indices.insert(
+                    mesh.indices.end(),
+                    {base + tri.indices[i], base + tri.indices[i + 2], base + tri.indices[i + 1]});
             } else {
-                mesh.indices.insert(mesh.indices.end(),
-                                    {base + tri.indices[i], base + tri.indices[i + 1], base + tri.indices[i + 2]});
+                mesh.indices.insert(
+                    mesh.indices.end(),
+                    {base + tri.indices[i], base + tri.indices[i + 1], base + tri.indices[i + 2]});
             }
         }
     }
@@ -65,15 +67,18 @@ void addWall(MeshData& mesh, const Loop2& loop, double depth) {
         pushVertex(mesh, b.x, b.y, 0, nx, ny, 0, along + len, 0);
         pushVertex(mesh, b.x, b.y, depth, nx, ny, 0, along + len, depth);
         pushVertex(mesh, a.x, a.y, depth, nx, ny, 0, along, depth);
-        mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        mesh.indices.insert(mesh.indices.end(),
+                            {base, base + 1, base + 2, base, base + 2, base + 3});
         along += len;
     }
 }
 
 struct Bounds {
-    double min[3] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+    double min[3] = {std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::infinity(),
                      std::numeric_limits<double>::infinity()};
-    double max[3] = {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+    double max[3] = {-std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity(),
                      -std::numeric_limits<double>::infinity()};
     bool empty() const { return !(min[0] <= max[0]); }
 };
@@ -109,7 +114,8 @@ MeshData boxMesh(Vec3 size) {
                 p[v] = sv * h[v];
                 pushVertex(mesh, p[0], p[1], p[2], n[0], n[1], n[2], (su + 1) / 2, (sv + 1) / 2);
             }
-            mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            mesh.indices.insert(mesh.indices.end(),
+                                {base, base + 1, base + 2, base, base + 2, base + 3});
         }
     }
     return mesh;
@@ -155,8 +161,8 @@ std::vector<PlacedGlyph> layoutTextOutline(const OutlineFont& font, std::string_
     return placed;
 }
 
-MeshData buildTextGeometry(const OutlineFont& font, std::string_view text, double size, double depth,
-                           int curveSegments) {
+MeshData buildTextGeometry(const OutlineFont& font, std::string_view text, double size,
+                           double depth, int curveSegments) {
     MeshData mesh;
     const std::vector<PlacedGlyph> glyphs = layoutTextOutline(font, text, size, curveSegments);
     for (const PlacedGlyph& glyph : glyphs) {
@@ -181,7 +187,8 @@ MeshData buildTextGeometry(const OutlineFont& font, std::string_view text, doubl
     return mesh;
 }
 
-TextExtrudeGeometry buildTextExtrudeGeometry(std::string_view text, Vec3 size, const OutlineFont* font) {
+TextExtrudeGeometry buildTextExtrudeGeometry(std::string_view text, Vec3 size,
+                                             const OutlineFont* font) {
     const std::string_view shown = text.empty() ? std::string_view("Text") : text;
     TextExtrudeGeometry result;
     MeshData mesh;
@@ -204,7 +211,8 @@ TextExtrudeGeometry buildTextExtrudeGeometry(std::string_view text, Vec3 size, c
     const double target[3] = {size.x, size.y, size.z};
     for (std::size_t i = 0; i + 2 < mesh.positions.size(); i += 3) {
         for (int k = 0; k < 3; ++k) {
-            mesh.positions[i + k] = float((mesh.positions[i + k] - centre[k]) / extent[k] * target[k]);
+            mesh.positions[i + k] =
+                float((mesh.positions[i + k] - centre[k]) / extent[k] * target[k]);
         }
     }
     // Scaling unevenly tilts the walls: their normals scale by the inverse.

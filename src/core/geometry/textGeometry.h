@@ -30,12 +30,13 @@ MeshData buildTextGeometry(const OutlineFont& font, std::string_view text, doubl
 
 struct TextExtrudeGeometry {
     MeshData geometry;
-    double aspect = 1;     // the text's width over its height
+    double aspect = 1;      // the text's width over its height
     bool fallback = false;  // a plain box, because there was no font or no outline
 };
 
 // The extruded text part: the text (or "Text" when empty) scaled to fill the
 // part's size exactly; without a font or outline a box of that size.
-TextExtrudeGeometry buildTextExtrudeGeometry(std::string_view text, Vec3 size, const OutlineFont* font);
+TextExtrudeGeometry buildTextExtrudeGeometry(std::string_view text, Vec3 size,
+                                             const OutlineFont* font);
 
 }  // namespace tevro

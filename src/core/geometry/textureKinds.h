@@ -19,7 +19,7 @@ struct TextureKind {
 };
 
 inline constexpr TextureKind TEXTURE_KINDS[] = {
-    {0, "none", "なし", "None"},      {1, "wood", "木目", "Wood grain"},
+    {0, "none", "なし", "None"},       {1, "wood", "木目", "Wood grain"},
     {2, "glulam", "集成材", "Glulam"}, {3, "veneer", "ベニヤ", "Veneer"},
     {4, "osb", "OSB", "OSB"},          {5, "iron", "鉄", "Iron"},
     {6, "plywood", "合板", "Plywood"}, {7, "rough", "粗い表面", "Rough"},
@@ -32,9 +32,9 @@ struct LegacyTexture {
 };
 
 inline constexpr LegacyTexture LEGACY_TEXTURE_URLS[] = {
-    {1, "/textures/texWoodG.bmp", 256},   {2, "/textures/texWoodS.bmp", 256},
-    {3, "/textures/texWoodR.bmp", 256},   {4, "/textures/texWoodB.bmp", 256},
-    {5, "/textures/texIronA.bmp", 128},   {6, "/textures/texPlywood.bmp", 256},
+    {1, "/textures/texWoodG.bmp", 256}, {2, "/textures/texWoodS.bmp", 256},
+    {3, "/textures/texWoodR.bmp", 256}, {4, "/textures/texWoodB.bmp", 256},
+    {5, "/textures/texIronA.bmp", 128}, {6, "/textures/texPlywood.bmp", 256},
     {7, "/textures/texRough.bmp", 256},
 };
 

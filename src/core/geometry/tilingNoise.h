@@ -7,7 +7,7 @@
 namespace tevro {
 
 class TilingNoise {
-public:
+  public:
     explicit TilingNoise(std::uint32_t seed) : _seed(seed) {}
 
     // A number in [0, 1) fixed by the lattice point (wrapped) and the seed.
@@ -18,7 +18,7 @@ public:
     // with cellsX x cellsY cells; about [-1, 1].
     double fbm(double u, double v, int cellsX, int cellsY, int octaves, double gain = 0.5) const;
 
-private:
+  private:
     std::uint32_t _seed;
 };
 

@@ -103,15 +103,17 @@ PixelImage generateWireMeshPicture(std::string_view subType, int size) {
         }
         const int cells = picture.cellsPerImage;
         if (subType == "square") {
-            return drawWire(size, [cells](double u, double v) { return squareWire(u, v, cells); },
-                            0.06 / cells);
+            return drawWire(
+                size, [cells](double u, double v) { return squareWire(u, v, cells); },
+                0.06 / cells);
         }
         if (subType == "diamond") {
-            return drawWire(size, [cells](double u, double v) { return diamondWire(u, v, cells); },
-                            0.045 / cells);
+            return drawWire(
+                size, [cells](double u, double v) { return diamondWire(u, v, cells); },
+                0.045 / cells);
         }
-        return drawWire(size, [cells](double u, double v) { return hexWire(u, v, cells); },
-                        0.035 / cells);
+        return drawWire(
+            size, [cells](double u, double v) { return hexWire(u, v, cells); }, 0.035 / cells);
     }
     return {};
 }

@@ -11,7 +11,7 @@ namespace tevro {
 struct WireMeshPicture {
     const char* subType;  // "hex", "square", "diamond"
     const char* url;
-    int cellsPerImage;    // meshes per picture side
+    int cellsPerImage;  // meshes per picture side
 };
 
 inline constexpr WireMeshPicture WIRE_MESH_PICTURES[] = {

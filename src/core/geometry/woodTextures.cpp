@@ -57,7 +57,8 @@ struct Tile {
     // How much of a fine detail survives at this resolution (1 when it is drawn in
     // full, less when it had to be made coarser, so that it fades instead of blotching).
     double detail(double perMetreAlong, double perMetreAcross) const {
-        const double along = double(cellsAlong(perMetreAlong)) / std::max(1.0, perMetreAlong * longM);
+        const double along =
+            double(cellsAlong(perMetreAlong)) / std::max(1.0, perMetreAlong * longM);
         const double across =
             double(cellsAcross(perMetreAcross)) / std::max(1.0, perMetreAcross * shortM);
         return std::min(along, across);
@@ -103,7 +104,8 @@ std::vector<Knot> placeKnots(const Tile& tile, std::uint32_t seed, double perSqu
     const int count = int(std::floor(perSquareMetre * tile.longM * tile.shortM + 0.5));
     std::vector<Knot> knots;
     for (int i = 0; i < count; ++i) {
-        knots.push_back({hashUnit(seed, i, 1), hashUnit(seed, i, 2), 0.008 + 0.012 * hashUnit(seed, i, 3)});
+        knots.push_back(
+            {hashUnit(seed, i, 1), hashUnit(seed, i, 2), 0.008 + 0.012 * hashUnit(seed, i, 3)});
     }
     return knots;
 }
@@ -112,19 +114,19 @@ std::vector<Knot> placeKnots(const Tile& tile, std::uint32_t seed, double perSqu
 // wandering across. What differs between species is in these numbers.
 struct GrainRecipe {
     std::uint32_t seed;
-    Rgb early;               // earlywood
-    Rgb late;                // latewood bands
-    double ringsPerMetre;    // across the face
-    double wanderRings;      // how far the bands wander, in rings
-    double wanderAlong;      // wander features per metre along
-    double wanderAcross;     // and across
-    double lateStart;        // where in a ring latewood begins (0..1)
-    double lateStrength;     // 0..1
-    double fibreContrast;    // fine streaks
-    double toneContrast;     // broad colour changes
+    Rgb early;             // earlywood
+    Rgb late;              // latewood bands
+    double ringsPerMetre;  // across the face
+    double wanderRings;    // how far the bands wander, in rings
+    double wanderAlong;    // wander features per metre along
+    double wanderAcross;   // and across
+    double lateStart;      // where in a ring latewood begins (0..1)
+    double lateStrength;   // 0..1
+    double fibreContrast;  // fine streaks
+    double toneContrast;   // broad colour changes
     double knotsPerSquareMetre;
-    double roughness;        // mean
-    double ringRelief;       // latewood raised by this many metres
+    double roughness;   // mean
+    double ringRelief;  // latewood raised by this many metres
 };
 
 void drawGrain(const Tile& tile, const GrainRecipe& r, Surface& s) {
@@ -157,7 +159,8 @@ void drawGrain(const Tile& tile, const GrainRecipe& r, Surface& s) {
             }
         }
         const double f = frac(phase);
-        const double late = smoothstep(r.lateStart, r.lateStart + 0.12, f) * (1 - smoothstep(0.93, 1.0, f));
+        const double late =
+            smoothstep(r.lateStart, r.lateStart + 0.12, f) * (1 - smoothstep(0.93, 1.0, f));
         const double fibre = fibres.fbm(u, v, fibreU, fibreV, 2);
         const double tone = tones.fbm(u, v, toneU, toneV, 3);
         Rgb c = mix(r.early, r.late, late * r.lateStrength);
@@ -170,16 +173,42 @@ void drawGrain(const Tile& tile, const GrainRecipe& r, Surface& s) {
 }
 
 void drawSpf(const Tile& tile, Surface& s) {
-    drawGrain(tile, {101, {0.90, 0.78, 0.58}, {0.78, 0.56, 0.32}, 200, 5, 1.3, 3, 0.70, 0.75, 0.05,
-                     0.07, 1.4, 0.72, 0.00012},
+    drawGrain(tile,
+              {101,
+               {0.90, 0.78, 0.58},
+               {0.78, 0.56, 0.32},
+               200,
+               5,
+               1.3,
+               3,
+               0.70,
+               0.75,
+               0.05,
+               0.07,
+               1.4,
+               0.72,
+               0.00012},
               s);
 }
 
 void drawPlywood(const Tile& tile, Surface& s) {
     // A rotary-cut face veneer: few, broad, wandering bands; glued from a few
     // sheets whose tones differ slightly.
-    drawGrain(tile, {601, {0.91, 0.80, 0.62}, {0.82, 0.66, 0.44}, 45, 5, 1.8, 2.5, 0.62, 0.45, 0.07,
-                     0.05, 0.0, 0.70, 0.00008},
+    drawGrain(tile,
+              {601,
+               {0.91, 0.80, 0.62},
+               {0.82, 0.66, 0.44},
+               45,
+               5,
+               1.8,
+               2.5,
+               0.62,
+               0.45,
+               0.07,
+               0.05,
+               0.0,
+               0.70,
+               0.00008},
               s);
     const int sheets = tile.cellsAcross(3);
     forEachPixel(tile, [&](std::size_t i, double, double v) {
@@ -194,8 +223,21 @@ void drawPlywood(const Tile& tile, Surface& s) {
 }
 
 void drawRough(const Tile& tile, Surface& s) {
-    drawGrain(tile, {701, {0.74, 0.64, 0.50}, {0.62, 0.49, 0.34}, 170, 4, 1.2, 3, 0.68, 0.65, 0.10,
-                     0.10, 0.8, 0.90, 0.00015},
+    drawGrain(tile,
+              {701,
+               {0.74, 0.64, 0.50},
+               {0.62, 0.49, 0.34},
+               170,
+               4,
+               1.2,
+               3,
+               0.68,
+               0.65,
+               0.10,
+               0.10,
+               0.8,
+               0.90,
+               0.00015},
               s);
     // Band-saw marks across the grain and raised, torn fibres.
     const TilingNoise jitter(702);
@@ -205,7 +247,8 @@ void drawRough(const Tile& tile, Surface& s) {
     const int fuzzV = tile.cellsAcross(900);
     const double fuzzShare = tile.detail(300, 900);
     forEachPixel(tile, [&](std::size_t i, double u, double v) {
-        const double w = u * marks + v * 2 + 0.35 * jitter.fbm(u, v, tile.cellsAlong(8), tile.cellsAcross(6), 3);
+        const double w =
+            u * marks + v * 2 + 0.35 * jitter.fbm(u, v, tile.cellsAlong(8), tile.cellsAcross(6), 3);
         const double saw = 0.5 + 0.5 * std::cos(TAU * w);
         const double hair = fuzz.fbm(u, v, fuzzU, fuzzV, 2) * fuzzShare;
         s.color[i] = scaled(s.color[i], 0.97 + 0.04 * saw + 0.06 * hair);
@@ -216,8 +259,21 @@ void drawRough(const Tile& tile, Surface& s) {
 
 void drawVeneer(const Tile& tile, Surface& s) {
     // Lauan: fine, straight grain, ribbon stripes of changing sheen and pores.
-    drawGrain(tile, {301, {0.74, 0.50, 0.38}, {0.63, 0.39, 0.28}, 320, 1.5, 1, 2, 0.6, 0.45, 0.05,
-                     0.04, 0.0, 0.66, 0.00003},
+    drawGrain(tile,
+              {301,
+               {0.74, 0.50, 0.38},
+               {0.63, 0.39, 0.28},
+               320,
+               1.5,
+               1,
+               2,
+               0.6,
+               0.45,
+               0.05,
+               0.04,
+               0.0,
+               0.66,
+               0.00003},
               s);
     const TilingNoise pores(302);
     const TilingNoise ribbon(303);
@@ -287,14 +343,19 @@ void drawOsb(const Tile& tile, Surface& s) {
     const int count = std::max(4, int(std::lround(area / (0.110 * 0.030) * 3.2)));
     std::vector<Strand> strands;
     strands.reserve(count);
-    const Rgb palette[] = {{0.86, 0.68, 0.42}, {0.80, 0.61, 0.36}, {0.91, 0.76, 0.50},
-                           {0.72, 0.53, 0.31}, {0.84, 0.70, 0.47}};
+    const Rgb palette[] = {{0.86, 0.68, 0.42},
+                           {0.80, 0.61, 0.36},
+                           {0.91, 0.76, 0.50},
+                           {0.72, 0.53, 0.31},
+                           {0.84, 0.70, 0.47}};
     for (int n = 0; n < count; ++n) {
-        const double spread = (hashUnit(401, n, 1) + hashUnit(401, n, 2) - 1) * 0.9;  // mostly along
+        const double spread =
+            (hashUnit(401, n, 1) + hashUnit(401, n, 2) - 1) * 0.9;  // mostly along
         const double angle = hashUnit(401, n, 3) < 0.15 ? hashUnit(401, n, 4) * TAU : spread;
         const Rgb base = palette[hash32(401, n, 5) % 5];
-        strands.push_back({hashUnit(401, n, 6), hashUnit(401, n, 7), std::cos(angle), std::sin(angle),
-                           0.035 + 0.045 * hashUnit(401, n, 8), 0.009 + 0.012 * hashUnit(401, n, 9),
+        strands.push_back({hashUnit(401, n, 6), hashUnit(401, n, 7), std::cos(angle),
+                           std::sin(angle), 0.035 + 0.045 * hashUnit(401, n, 8),
+                           0.009 + 0.012 * hashUnit(401, n, 9),
                            scaled(base, 0.92 + 0.16 * hashUnit(401, n, 10))});
     }
     const std::size_t pixels = std::size_t(tile.width) * tile.height;
@@ -302,7 +363,8 @@ void drawOsb(const Tile& tile, Surface& s) {
     const double mppX = tile.longM / tile.width;
     const double mppY = tile.shortM / tile.height;
     const TilingNoise edge(402);
-    auto inside = [&](const Strand& st, int n, double dx, double dy, double* along, double* across) {
+    auto inside = [&](const Strand& st, int n, double dx, double dy, double* along,
+                      double* across) {
         *along = dx * st.cosA + dy * st.sinA;
         *across = -dx * st.sinA + dy * st.cosA;
         if (std::abs(*along) > st.halfLengthM || std::abs(*across) >= st.halfWidthM) {
@@ -315,8 +377,10 @@ void drawOsb(const Tile& tile, Surface& s) {
     };
     for (int n = 0; n < count; ++n) {
         const Strand& st = strands[n];
-        const double reachX = std::abs(st.cosA) * st.halfLengthM + std::abs(st.sinA) * st.halfWidthM;
-        const double reachY = std::abs(st.sinA) * st.halfLengthM + std::abs(st.cosA) * st.halfWidthM;
+        const double reachX =
+            std::abs(st.cosA) * st.halfLengthM + std::abs(st.sinA) * st.halfWidthM;
+        const double reachY =
+            std::abs(st.sinA) * st.halfLengthM + std::abs(st.cosA) * st.halfWidthM;
         const int rx = int(std::ceil(reachX / mppX)) + 1;
         const int ry = int(std::ceil(reachY / mppY)) + 1;
         const int cx = int(st.u * tile.width);
@@ -350,7 +414,8 @@ void drawOsb(const Tile& tile, Surface& s) {
         const double along = dx * st.cosA + dy * st.sinA;
         const double across = -dx * st.sinA + dy * st.cosA;
         // Streaks run along each strand's own direction.
-        const double streak = grain.value(along * 40 + n * 3.1, across * 1500 + n * 5.7, 1 << 20, 1 << 20);
+        const double streak =
+            grain.value(along * 40 + n * 3.1, across * 1500 + n * 5.7, 1 << 20, 1 << 20);
         const double edgeShade = smoothstep(0.0, 0.35, 1 - std::abs(across) / st.halfWidthM);
         const double layer = double(n) / count;
         Rgb c = scaled(st.color, (0.9 + 0.2 * streak) * (0.82 + 0.18 * edgeShade));
@@ -372,7 +437,8 @@ void drawIron(const Tile& tile, Surface& s) {
     forEachPixel(tile, [&](std::size_t i, double u, double v) {
         const double m = mottle.fbm(u, v, mottleU, mottleV, 4);
         const double g = grain.value(u * grainU, v * grainV, grainU, grainV) * 2 - 1;
-        const double blue = smoothstep(0.1, 0.5, scale.fbm(u, v, tile.cellsAlong(5), tile.cellsAcross(5), 3));
+        const double blue =
+            smoothstep(0.1, 0.5, scale.fbm(u, v, tile.cellsAlong(5), tile.cellsAcross(5), 3));
         Rgb c = mix(Rgb{0.36, 0.36, 0.37}, Rgb{0.30, 0.33, 0.38}, blue);
         c = scaled(c, 1 + 0.14 * m + 0.05 * g);
         s.color[i] = c;
@@ -392,11 +458,12 @@ void drawIron(const Tile& tile, Surface& s) {
             const double t = double(k) / std::max(1, steps);
             const double um = u0 * tile.longM + std::cos(angle) * lengthM * t;
             const double vm = v0 * tile.shortM + std::sin(angle) * lengthM * t;
-            const int px = ((int(std::floor(um / tile.longM * tile.width)) % tile.width) + tile.width) %
-                           tile.width;
-            const int py = ((int(std::floor(vm / tile.shortM * tile.height)) % tile.height) +
-                            tile.height) %
-                           tile.height;
+            const int px =
+                ((int(std::floor(um / tile.longM * tile.width)) % tile.width) + tile.width) %
+                tile.width;
+            const int py =
+                ((int(std::floor(vm / tile.shortM * tile.height)) % tile.height) + tile.height) %
+                tile.height;
             const std::size_t i = std::size_t(py) * tile.width + px;
             s.color[i] = scaled(s.color[i], 1.12);
             s.height[i] = -0.00003f;
@@ -430,14 +497,29 @@ PixelImage roughnessImage(const Tile& tile, const Surface& s) {
 
 bool drawKind(int textureId, const Tile& tile, Surface& s) {
     switch (textureId) {
-        case 1: drawSpf(tile, s); return true;
-        case 2: drawGlulam(tile, s); return true;
-        case 3: drawVeneer(tile, s); return true;
-        case 4: drawOsb(tile, s); return true;
-        case 5: drawIron(tile, s); return true;
-        case 6: drawPlywood(tile, s); return true;
-        case 7: drawRough(tile, s); return true;
-        default: return false;
+        case 1:
+            drawSpf(tile, s);
+            return true;
+        case 2:
+            drawGlulam(tile, s);
+            return true;
+        case 3:
+            drawVeneer(tile, s);
+            return true;
+        case 4:
+            drawOsb(tile, s);
+            return true;
+        case 5:
+            drawIron(tile, s);
+            return true;
+        case 6:
+            drawPlywood(tile, s);
+            return true;
+        case 7:
+            drawRough(tile, s);
+            return true;
+        default:
+            return false;
     }
 }
 

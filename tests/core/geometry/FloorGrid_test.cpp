@@ -15,11 +15,9 @@ TEST(FloorGrid, CellsAreRaisedToEndOnAMainLine) {
         double extentM;
     };
     const Case cases[] = {
-        {1, 1, 10, 10},
-        {0.1, 3, 300, 10},   // cell 1/30 m: 300 cells, already a multiple of 3
-        {0.3, 1, 34, 10.2},  // 10 / 0.3 = 33.3 -> 34
-        {0.25, 4, 160, 10},
-        {0.7, 2, 30, 10.5},  // 10 / 0.35 = 28.6 -> 29 -> 30
+        {1, 1, 10, 10},     {0.1, 3, 300, 10},   // cell 1/30 m: 300 cells, already a multiple of 3
+        {0.3, 1, 34, 10.2},                      // 10 / 0.3 = 33.3 -> 34
+        {0.25, 4, 160, 10}, {0.7, 2, 30, 10.5},  // 10 / 0.35 = 28.6 -> 29 -> 30
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pitchM);
@@ -43,7 +41,8 @@ TEST(FloorGrid, InvalidArgumentsKeepThePreviousGrid) {
     grid.rebuild(0.5, 2);
     const auto revision = grid.revision();
     const auto main = grid.mainLines().positions;
-    for (auto [pitch, sub] : {std::pair{0.1, 2.5}, {-1.0, 1.0}, {0.0, 1.0}, {0.1, 0.0}, {NAN, 1.0}}) {
+    for (auto [pitch, sub] :
+         {std::pair{0.1, 2.5}, {-1.0, 1.0}, {0.0, 1.0}, {0.1, 0.0}, {NAN, 1.0}}) {
         grid.rebuild(pitch, sub);
     }
     EXPECT_EQ(grid.revision(), revision);

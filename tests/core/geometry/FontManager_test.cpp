@@ -59,7 +59,7 @@ TEST(FontManager, AFailedLoadIsLoggedAndTriedAgainLater) {
 
 TEST(FontManager, BrokenFontBytesAreAFailureNotACrash) {
     class Garbage : public AssetSource {
-    public:
+      public:
         std::optional<std::vector<std::uint8_t>> read(const std::string&) override {
             return std::vector<std::uint8_t>(1000, 0x5A);
         }
@@ -107,7 +107,7 @@ TEST(OutlineFont, GlyphOutlinesHaveTheirHoles) {
 TEST(OutlineFont, Utf8DecodingReplacesBrokenSequences) {
     EXPECT_EQ(decodeUtf8("棚板 A"), std::u32string(U"棚板 A"));
     EXPECT_EQ(decodeUtf8("a\xE6\xA3"), std::u32string(U"a\uFFFD\uFFFD"));
-    EXPECT_EQ(decodeUtf8("\xC0\xAF"), std::u32string(U"\uFFFD\uFFFD"));  // overlong
+    EXPECT_EQ(decodeUtf8("\xC0\xAF"), std::u32string(U"\uFFFD\uFFFD"));            // overlong
     EXPECT_EQ(decodeUtf8("\xED\xA0\x80"), std::u32string(U"\uFFFD\uFFFD\uFFFD"));  // surrogate
 }
 

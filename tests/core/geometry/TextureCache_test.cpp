@@ -11,7 +11,7 @@ namespace {
 
 // Counts how often each path is read; paths listed in missing have no file.
 class CountingAssets : public AssetSource {
-public:
+  public:
     std::optional<std::vector<std::uint8_t>> read(const std::string& path) override {
         ++reads[path];
         if (missing.count(path)) {

@@ -18,15 +18,18 @@ namespace tevro::test {
 inline const std::map<std::string, std::string>& debianFontFiles() {
     static const std::map<std::string, std::string> files = {
         {FONT_JP_FILE.path, "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"},
-        {FONT_EN_FILE.path, "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Italic.ttf"},
-        {"/fonts/NotoSansJP/NotoSansJP-Medium.ttf", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"},
-        {"/fonts/NotoSansJP/NotoSansJP-Bold.ttf", "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"},
+        {FONT_EN_FILE.path,
+         "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Italic.ttf"},
+        {"/fonts/NotoSansJP/NotoSansJP-Medium.ttf",
+         "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"},
+        {"/fonts/NotoSansJP/NotoSansJP-Bold.ttf",
+         "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"},
     };
     return files;
 }
 
 class DebianFontAssets : public AssetSource {
-public:
+  public:
     std::optional<std::vector<std::uint8_t>> read(const std::string& path) override {
         std::lock_guard lock(mutex);
         ++reads[path];

@@ -10,7 +10,7 @@ namespace tevro {
 namespace {
 
 class FakeAssets : public AssetSource {
-public:
+  public:
     std::optional<std::vector<std::uint8_t>> read(const std::string& path) override {
         return std::vector<std::uint8_t>(path.begin(), path.end());
     }
@@ -50,7 +50,17 @@ TEST(PaintedMaterial, ParameterRules) {
     const double nan = std::nan("");
     const Case cases[] = {
         {"unpainted textured", nullptr, true, true, {}, BASE, 0.7, 0, 1, false, true},
-        {"unpainted untextured dims colour", nullptr, true, false, {}, {0.56, 0.42, 0.28}, 0.7, 0, 1, false, false},
+        {"unpainted untextured dims colour",
+         nullptr,
+         true,
+         false,
+         {},
+         {0.56, 0.42, 0.28},
+         0.7,
+         0,
+         1,
+         false,
+         false},
         {"unpainted textured, no texture", nullptr, false, true, {}, BASE, 0.7, 0, 1, false, false},
         {"unpainted half opaque", nullptr, false, true, 0.5, BASE, 0.7, 0, 0.5, true, false},
         {"opacity above 1 clamps", nullptr, false, true, 3.0, BASE, 0.7, 0, 1, false, false},
@@ -60,7 +70,17 @@ TEST(PaintedMaterial, ParameterRules) {
         {"smooth", &smooth, true, true, {}, {0.1, 0.2, 0.3}, 0.3, 0.05, 1, false, false},
         {"rough", &rough, true, true, {}, {0.1, 0.2, 0.3}, 0.7, 0.6, 1, false, false},
         {"wood keeps texture", &wood, true, true, {}, {0.1, 0.2, 0.3}, 0.85, 0, 1, false, true},
-        {"wood untextured drops it", &wood, true, false, {}, {0.1, 0.2, 0.3}, 0.85, 0, 1, false, false},
+        {"wood untextured drops it",
+         &wood,
+         true,
+         false,
+         {},
+         {0.1, 0.2, 0.3},
+         0.85,
+         0,
+         1,
+         false,
+         false},
         {"transparent on 0.5", &clear, false, true, 0.5, {0.1, 0.2, 0.3}, 0.2, 0, 0.3, true, false},
     };
     for (const Case& c : cases) {
@@ -96,12 +116,15 @@ TEST(PaintedMaterial, WoodPaintKeepsTheSetsMapsFlatPaintDropsThem) {
     const PartTexturing board = lumberTexturing(cache, 6);
     const PaintLook wood{{0.5, 0.3, 0.2}, "wood"};
     const PaintLook flat{{0.5, 0.3, 0.2}, "flat"};
-    const PbrMaterial w = createPartMaterial(&wood, BASE, {}, board.faces, board.unpaintedRoughness);
+    const PbrMaterial w =
+        createPartMaterial(&wood, BASE, {}, board.faces, board.unpaintedRoughness);
     EXPECT_TRUE(w.map && w.normalMap && w.roughnessMap);
     EXPECT_EQ(w.color, wood.color);
-    const PbrMaterial f = createPartMaterial(&flat, BASE, {}, board.faces, board.unpaintedRoughness);
+    const PbrMaterial f =
+        createPartMaterial(&flat, BASE, {}, board.faces, board.unpaintedRoughness);
     EXPECT_FALSE(f.map || f.normalMap || f.roughnessMap);
-    const PbrMaterial bare = createPartMaterial(nullptr, BASE, {}, board.faces, board.unpaintedRoughness);
+    const PbrMaterial bare =
+        createPartMaterial(nullptr, BASE, {}, board.faces, board.unpaintedRoughness);
     EXPECT_TRUE(bare.map && bare.normalMap && bare.roughnessMap);
 }
 
@@ -159,7 +182,8 @@ TEST(PartTexturing, RepeatAndTexturedRulesPerPart) {
     const PartTexturing bare = lumberTexturing(cache, 0);
     EXPECT_TRUE(bare.faces.textured);
     EXPECT_FALSE(bare.faces.map);
-    EXPECT_EQ(createPartMaterial(nullptr, BASE, {}, bare.faces, bare.unpaintedRoughness).color, BASE);
+    EXPECT_EQ(createPartMaterial(nullptr, BASE, {}, bare.faces, bare.unpaintedRoughness).color,
+              BASE);
     // One image per `long` metres along the part and per `short` across.
     const PartTexturing spf = lumberTexturing(cache, 1);
     EXPECT_EQ(spf.faces.map->repeatU, 0.5);
@@ -188,7 +212,8 @@ TEST(PartTexturing, RepeatAndTexturedRulesPerPart) {
     EXPECT_EQ(solidTexturing(cache, 0, 1, 1, false).unpaintedRoughness, 0.7);
     // An extruded part: its colour x 0.7, roughness 0.55.
     const PartTexturing extruded = extrudedTexturing();
-    const PbrMaterial e = createPartMaterial(nullptr, BASE, {}, extruded.faces, extruded.unpaintedRoughness);
+    const PbrMaterial e =
+        createPartMaterial(nullptr, BASE, {}, extruded.faces, extruded.unpaintedRoughness);
     EXPECT_NEAR(e.color.r, 0.56, 1e-12);
     EXPECT_EQ(e.roughness, 0.55);
 }

@@ -9,7 +9,8 @@ namespace {
 
 // The smallest PNG header that names a 3 x 2 picture.
 std::vector<std::uint8_t> pngHeader(std::uint32_t w, std::uint32_t h) {
-    std::vector<std::uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    std::vector<std::uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                   0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     for (std::uint32_t v : {w, h}) {
         for (int s = 24; s >= 0; s -= 8) {
             b.push_back(std::uint8_t(v >> s));
@@ -33,9 +34,9 @@ TEST(PictureData, Base64RoundTripsAndRefusesJunk) {
 
 TEST(PictureData, MimeTypeByFileName) {
     const std::pair<const char*, const char*> cases[] = {
-        {"a.png", "image/png"},   {"photo.JPG", "image/jpeg"}, {"x.jpeg", "image/jpeg"},
-        {"g.Gif", "image/gif"},   {"b.bmp", "image/bmp"},      {"w.webp", "image/webp"},
-        {"scan.tiff", "image/png"}, {"noext", "image/png"},    {"dir.v2/pic", "image/png"},
+        {"a.png", "image/png"},     {"photo.JPG", "image/jpeg"}, {"x.jpeg", "image/jpeg"},
+        {"g.Gif", "image/gif"},     {"b.bmp", "image/bmp"},      {"w.webp", "image/webp"},
+        {"scan.tiff", "image/png"}, {"noext", "image/png"},      {"dir.v2/pic", "image/png"},
     };
     for (auto [name, mime] : cases) {
         EXPECT_EQ(imageMimeFromFileName(name), mime) << name;
@@ -58,7 +59,8 @@ TEST(PictureData, StoringAndShowingGivesTheBytesBack) {
 
 TEST(PictureData, EmptyAndUndecodableFilesHaveTheirMessages) {
     EXPECT_EQ(std::get<std::string>(encodeImageBytes({}, "image/png")), "画像ファイルが空です");
-    EXPECT_EQ(std::get<std::string>(encodeImageBytes({1, 2, 3, 4}, "image/png")), "画像のデコードに失敗しました");
+    EXPECT_EQ(std::get<std::string>(encodeImageBytes({1, 2, 3, 4}, "image/png")),
+              "画像のデコードに失敗しました");
     EXPECT_EQ(std::get<std::string>(encodeImageBytes(pngHeader(0, 5), "image/png")),
               "画像のデコードに失敗しました");
 }
@@ -74,8 +76,8 @@ TEST(PictureData, HeaderSizesOfTheCommonKinds) {
     bmp[23] = bmp[24] = bmp[25] = 0xFF;
     EXPECT_EQ(decodeImageSize(bmp), (std::pair{64, 64}));
     // JPEG: SOI, an APP0 segment, then SOF0 with 480 x 640.
-    const std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xC0, 0, 11, 8,
-                                            0x01, 0xE0, 0x02, 0x80, 3, 0, 0, 0};
+    const std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0,    4,    0, 0, 0xFF, 0xC0, 0,
+                                            11,   8,    0x01, 0xE0, 0x02, 0x80, 3, 0, 0,    0};
     EXPECT_EQ(decodeImageSize(jpeg), (std::pair{640, 480}));
     EXPECT_FALSE(decodeImageSize({0xFF, 0xD8, 0xFF, 0xE0, 0, 0, 0, 0, 0, 0, 0}));
 }

@@ -12,7 +12,7 @@ namespace {
 
 // The interface thread of a test: posted work waits in a queue until drained.
 class MainQueue {
-public:
+  public:
     SdfTextEngine::Post post() {
         return [this](std::function<void()> f) {
             std::lock_guard lock(_mutex);
@@ -38,7 +38,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::mutex _mutex;
     std::condition_variable _ready;
     std::deque<std::function<void()>> _queue;
@@ -46,7 +46,7 @@ private:
 
 // An engine over the Debian fonts whose reports wait for drainUntil.
 class SdfTextEngineTest : public ::testing::Test {
-protected:
+  protected:
     test::DebianFontAssets assets;
     MainQueue main;
     SdfTextEngine engine{assets, main.post()};  // last: goes first, before what it uses
@@ -86,7 +86,8 @@ TEST(SdfText, DefaultsAndRecordedOptions) {
 
 TEST(SdfText, DimensionValuesFollowTheLengthUnit) {
     auto useUnit = [](UnitSetting unit) {
-        setModelEnvironment({[] { return std::string("ja"); }, [unit] {
+        setModelEnvironment({[] { return std::string("ja"); },
+                             [unit] {
                                  UnitSettings s;
                                  s.lengthUnit = unit;
                                  return s;
@@ -98,7 +99,8 @@ TEST(SdfText, DimensionValuesFollowTheLengthUnit) {
     EXPECT_EQ(metric->options.fontSize, 0.015);
     EXPECT_EQ(metric->options.anchorY, "bottom");
     EXPECT_EQ(createDimensionValueText(0.6, "W ")->text, "W 600.0");
-    EXPECT_EQ(createDimensionValueText(0.6, "", dimensionValueTextOptions(), {1, true})->text, "600");
+    EXPECT_EQ(createDimensionValueText(0.6, "", dimensionValueTextOptions(), {1, true})->text,
+              "600");
     useUnit(UnitSetting::Imperial);
     LengthFormat inches;
     inches.unitOverride = UnitSystem::Imperial;
@@ -143,7 +145,7 @@ TEST_F(SdfTextEngineTest, AtlasHoldsDistancesAroundTheOutline) {
         const int y = int((glyph->v0 + (glyph->v1 - glyph->v0) * fv) * page.size);
         return page.pixels[std::size_t(y) * page.size + x];
     };
-    EXPECT_LT(at(0.5, 0.5), 128);   // the hole of the box is outside
+    EXPECT_LT(at(0.5, 0.5), 128);    // the hole of the box is outside
     EXPECT_LT(at(0.01, 0.01), 128);  // the padding is outside
     // Somewhere along the middle row the stroke is inside.
     int inside = 0;

@@ -20,7 +20,8 @@ double edgeJump(const PixelImage& image, bool acrossX) {
     int n = 0;
     const int count = acrossX ? image.height : image.width;
     for (int i = 0; i < count; ++i) {
-        const std::uint8_t* a = acrossX ? image.at(image.width - 1, i) : image.at(i, image.height - 1);
+        const std::uint8_t* a =
+            acrossX ? image.at(image.width - 1, i) : image.at(i, image.height - 1);
         const std::uint8_t* b = acrossX ? image.at(0, i) : image.at(i, 0);
         for (int c = 0; c < 3; ++c) {
             sum += std::abs(int(a[c]) - int(b[c]));
@@ -53,15 +54,17 @@ TEST(WoodTextures, EveryKindTilesWithoutASeamAndIsDeterministic) {
         const PbrTextureSet* set = findPbrTextureSet(id);
         ASSERT_NE(set, nullptr);
         // A quarter of the real resolution over the same patch: the same features, coarser.
-        const WoodMaps maps = generateWoodMaps(id, set->width / 4, set->height / 4, set->physicalSize);
+        const WoodMaps maps =
+            generateWoodMaps(id, set->width / 4, set->height / 4, set->physicalSize);
         ASSERT_EQ(maps.color.width, set->width / 4);
         for (const PixelImage* image : {&maps.color, &maps.normal, &maps.roughness}) {
             for (bool acrossX : {true, false}) {
                 EXPECT_LT(edgeJump(*image, acrossX), innerJump(*image, acrossX) * 2.5 + 2);
             }
         }
-        EXPECT_EQ(maps.color.pixels,
-                  generateWoodMaps(id, set->width / 4, set->height / 4, set->physicalSize).color.pixels);
+        EXPECT_EQ(
+            maps.color.pixels,
+            generateWoodMaps(id, set->width / 4, set->height / 4, set->physicalSize).color.pixels);
     }
 }
 

@@ -38,18 +38,25 @@ TEST(ContactSheet, SevenWoodKindsAreDrawnSideBySide) {
         ASSERT_FALSE(maps.color.empty()) << set.directory;
         const PixelImage legacy = generateLegacyTexture(*findLegacyTexture(set.id));
         const int top = row * (cell + label);
-        const QString title = QString("%1  %2 x %3 m").arg(set.directory).arg(set.physicalSize.longM).arg(set.physicalSize.shortM);
+        const QString title = QString("%1  %2 x %3 m")
+                                  .arg(set.directory)
+                                  .arg(set.physicalSize.longM)
+                                  .arg(set.physicalSize.shortM);
         painter.setPen(Qt::black);
-        painter.drawText(QRect(6, top, cell * 4, label), Qt::AlignVCenter, title + "   colour / normal / roughness / legacy 2 x 2");
+        painter.drawText(QRect(6, top, cell * 4, label), Qt::AlignVCenter,
+                         title + "   colour / normal / roughness / legacy 2 x 2");
         const int h = cell * set.height / set.width;
         const PixelImage* maps3[] = {&maps.color, &maps.normal, &maps.roughness};
         for (int c = 0; c < 3; ++c) {
-            painter.drawImage(QRect(c * cell + 4, top + label, cell - 8, h - 8), toQImage(*maps3[c]));
+            painter.drawImage(QRect(c * cell + 4, top + label, cell - 8, h - 8),
+                              toQImage(*maps3[c]));
         }
         const QImage tile = toQImage(legacy);
         const int half = (cell - 8) / 2;
         for (int k = 0; k < 4; ++k) {
-            painter.drawImage(QRect(3 * cell + 4 + (k % 2) * half, top + label + (k / 2) * half, half, half), tile);
+            painter.drawImage(
+                QRect(3 * cell + 4 + (k % 2) * half, top + label + (k / 2) * half, half, half),
+                tile);
         }
         ++row;
     }
