@@ -98,13 +98,16 @@ std::shared_future<bool> FontManager::LoadEN() {
 std::shared_future<bool> FontManager::Load() {
     std::shared_future<bool> jp = LoadJP();
     std::shared_future<bool> en = LoadEN();
-    return std::async(std::launch::async,
-                      [jp, en]() -> bool {
-                          const bool japanese = jp.get();
-                          const bool latin = en.get();
-                          return japanese && latin;
-                      })
-        .share();
+    std::promise<bool> both;
+    std::shared_future<bool> result = both.get_future().share();
+    // A thread of our own (not std::async), so that dropping the result never blocks.
+    std::lock_guard lock(_mutex);
+    _loaders.emplace_back([jp, en, both = std::move(both)]() mutable {
+        const bool japanese = jp.get();
+        const bool latin = en.get();
+        both.set_value(japanese && latin);
+    });
+    return result;
 }
 
 bool FontManager::Loaded() const {

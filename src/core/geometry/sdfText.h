@@ -115,7 +115,7 @@ std::shared_ptr<SdfText> createDimensionValueText(
 class SdfTextEngine {
   public:
     // post runs a function on the interface thread (the program's event loop;
-    // a queue in tests).
+    // a queue in tests). It is called from the worker thread.
     using Post = std::function<void(std::function<void()>)>;
 
     SdfTextEngine(AssetSource& assets, Post post);
