@@ -251,7 +251,7 @@ void drawRough(const Tile& tile, Surface& s) {
             u * marks + v * 2 + 0.35 * jitter.fbm(u, v, tile.cellsAlong(8), tile.cellsAcross(6), 3);
         const double saw = 0.5 + 0.5 * std::cos(TAU * w);
         const double hair = fuzz.fbm(u, v, fuzzU, fuzzV, 2) * fuzzShare;
-        s.color[i] = scaled(s.color[i], 0.97 + 0.04 * saw + 0.06 * hair);
+        s.color[i] = scaled(s.color[i], 0.98 + 0.025 * saw + 0.06 * hair);
         s.height[i] += float(0.00025 * saw + 0.0001 * hair);
         s.roughness[i] = float(0.88 + 0.06 * hair);
     });
@@ -277,15 +277,15 @@ void drawVeneer(const Tile& tile, Surface& s) {
               s);
     const TilingNoise pores(302);
     const TilingNoise ribbon(303);
-    const int poreU = tile.cellsAlong(90);
+    const int poreU = tile.cellsAlong(250);
     const int poreV = tile.cellsAcross(1100);
-    const double poreShare = tile.detail(90, 1100);
+    const double poreShare = tile.detail(250, 1100);
     const int ribbons = tile.cellsAcross(14);
     forEachPixel(tile, [&](std::size_t i, double u, double v) {
         const double stripe =
             std::sin(TAU * (v * ribbons + 0.6 * ribbon.fbm(u, v, tile.cellsAlong(1), ribbons, 2)));
         const double pore =
-            poreShare * smoothstep(0.72, 0.88, pores.value(u * poreU, v * poreV, poreU, poreV));
+            poreShare * smoothstep(0.7, 0.95, pores.value(u * poreU, v * poreV, poreU, poreV));
         s.color[i] = scaled(s.color[i], (1 + 0.05 * stripe) * (1 - 0.22 * pore));
         s.height[i] -= float(0.00006 * pore);
         s.roughness[i] += float(0.04 * stripe + 0.1 * pore);
@@ -323,7 +323,7 @@ void drawGlulam(const Tile& tile, Surface& s) {
         const double fibre = fibres.fbm(u, v, fibreU, fibreV, 2);
         const double toGlue = std::min(across, 1 - across) * stripM;
         const double glue = 1 - smoothstep(0.0, 0.0005, toGlue);
-        const double jointLine = 1 - smoothstep(0.0, 0.0004, std::abs(jointDelta));
+        const double jointLine = 1 - smoothstep(0.0003, 0.0009, std::abs(jointDelta));
         Rgb c = scaled(mix(early, late, band * 0.7), tone * (1 + 0.05 * fibre));
         c = mix(c, Rgb{0.55, 0.40, 0.24}, std::max(glue, jointLine) * 0.8);
         s.color[i] = c;
@@ -340,7 +340,7 @@ void drawOsb(const Tile& tile, Surface& s) {
         Rgb color;
     };
     const double area = tile.longM * tile.shortM;
-    const int count = std::max(4, int(std::lround(area / (0.110 * 0.030) * 3.2)));
+    const int count = std::max(4, int(std::lround(area / (0.110 * 0.030) * 4.5)));
     std::vector<Strand> strands;
     strands.reserve(count);
     const Rgb palette[] = {{0.86, 0.68, 0.42},
@@ -403,7 +403,7 @@ void drawOsb(const Tile& tile, Surface& s) {
     forEachPixel(tile, [&](std::size_t i, double u, double v) {
         const int n = top[i];
         if (n < 0) {
-            s.color[i] = {0.50, 0.36, 0.21};
+            s.color[i] = {0.58, 0.43, 0.26};
             s.height[i] = -0.0006f;
             s.roughness[i] = 0.9f;
             return;
