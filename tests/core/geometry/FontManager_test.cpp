@@ -104,6 +104,24 @@ TEST(OutlineFont, GlyphOutlinesHaveTheirHoles) {
     EXPECT_TRUE(space->shapes.empty());
 }
 
+TEST(OutlineFont, NestedContoursBecomeShapesWithHoles) {
+    // A ring with an island inside, given in the "wrong" directions.
+    const Loop2 outer{{-5, -5}, {-5, 5}, {5, 5}, {5, -5}};
+    const Loop2 hole{{-3, -3}, {3, -3}, {3, 3}, {-3, 3}};
+    const Loop2 island{{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+    const Loop2 sliver{{0, 0}, {1, 1}, {2, 2}};
+    const auto shapes = shapesFromContours({island, hole, outer, sliver});
+    ASSERT_EQ(shapes.size(), 2u);
+    for (const GlyphShape& s : shapes) {
+        EXPECT_GT(doubledSignedArea(s.outer), 0);
+    }
+    const GlyphShape& ring = doubledSignedArea(shapes[0].outer) > 50 ? shapes[0] : shapes[1];
+    const GlyphShape& dot = &ring == &shapes[0] ? shapes[1] : shapes[0];
+    ASSERT_EQ(ring.holes.size(), 1u);
+    EXPECT_LT(doubledSignedArea(ring.holes[0]), 0);
+    EXPECT_TRUE(dot.holes.empty());
+}
+
 TEST(OutlineFont, Utf8DecodingReplacesBrokenSequences) {
     EXPECT_EQ(decodeUtf8("棚板 A"), std::u32string(U"棚板 A"));
     EXPECT_EQ(decodeUtf8("a\xE6\xA3"), std::u32string(U"a\uFFFD\uFFFD"));
