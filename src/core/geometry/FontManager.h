@@ -22,9 +22,9 @@ struct OutlineFontFile {
     const char* family;  // the face to take from a collection
 };
 
-inline constexpr OutlineFontFile FONT_JP_FILE = {"/fonts/NotoSansCJK-Regular.ttc",
+inline constexpr OutlineFontFile FONT_JP_FILE = {"/fonts/NotoSansJP/NotoSansCJK-Regular.ttc",
                                                  "Noto Sans CJK JP"};
-inline constexpr OutlineFontFile FONT_EN_FILE = {"/fonts/Roboto-Italic.ttf", "Roboto"};
+inline constexpr OutlineFontFile FONT_EN_FILE = {"/fonts/Roboto_Italic.ttf", "Roboto"};
 
 class FontManager {
   public:

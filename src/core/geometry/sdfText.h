@@ -30,8 +30,8 @@ struct Text3dFont {
 };
 
 inline constexpr Text3dFont TEXT3D_FONTS[] = {
-    {"noto-sans-jp", "notoSansJp", "/fonts/NotoSansJP/NotoSansJP-Medium.ttf",
-     "/fonts/NotoSansJP/NotoSansJP-Bold.ttf"},
+    {"noto-sans-jp", "notoSansJp", "/fonts/NotoSansJP/NotoSansCJK-Regular.ttc",
+     "/fonts/NotoSansJP/NotoSansCJK-Bold.ttc"},
 };
 inline constexpr const char* DEFAULT_TEXT3D_FONT_ID = "noto-sans-jp";
 inline constexpr const char* LOCAL_FONT_PREFIX = "local:";

@@ -60,10 +60,10 @@ TEST(SdfText, FontUrlResolution) {
         const char* expected;
     };
     const Case cases[] = {
-        {"local:Meiryo", true, "", "/fonts/NotoSansJP/NotoSansJP-Bold.ttf"},
+        {"local:Meiryo", true, "", "/fonts/NotoSansJP/NotoSansCJK-Bold.ttc"},
         {"local:Meiryo", false, "blob:font-1", "blob:font-1"},
-        {"no-such-font", false, "", "/fonts/NotoSansJP/NotoSansJP-Medium.ttf"},
-        {"noto-sans-jp", true, "blob:ignored", "/fonts/NotoSansJP/NotoSansJP-Bold.ttf"},
+        {"no-such-font", false, "", "/fonts/NotoSansJP/NotoSansCJK-Regular.ttc"},
+        {"noto-sans-jp", true, "blob:ignored", "/fonts/NotoSansJP/NotoSansCJK-Bold.ttc"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(resolveText3dFontUrl(c.id, c.bold, c.local), c.expected) << c.id;
@@ -79,7 +79,7 @@ TEST(SdfText, DefaultsAndRecordedOptions) {
     EXPECT_EQ(text->options.color, 0x333333u);
     EXPECT_EQ(text->options.anchorX, "center");
     EXPECT_EQ(text->options.anchorY, "middle");
-    EXPECT_EQ(text->options.font, "/fonts/NotoSansJP/NotoSansJP-Medium.ttf");
+    EXPECT_EQ(text->options.font, "/fonts/NotoSansJP/NotoSansCJK-Regular.ttc");
     EXPECT_TRUE(text->options.italic);
     EXPECT_EQ(text->options.maxWidth, 0);
 }
@@ -135,7 +135,7 @@ TEST_F(SdfTextEngineTest, LaysOutOffTheInterfaceThreadAndReportsBack) {
 }
 
 TEST_F(SdfTextEngineTest, AtlasHoldsDistancesAroundTheOutline) {
-    const auto atlas = engine.atlasFor("/fonts/NotoSansJP/NotoSansJP-Medium.ttf");
+    const auto atlas = engine.atlasFor("/fonts/NotoSansJP/NotoSansCJK-Regular.ttc");
     ASSERT_TRUE(atlas);
     const auto glyph = atlas->glyph(U'口');
     ASSERT_TRUE(glyph);
