@@ -359,3 +359,66 @@ TEST(PolygonModelRules, SnapVerticesInCentimetres) {
 
 }  // namespace
 }  // namespace tevro
+
+namespace tevro {
+namespace {
+
+TEST(ProfileModelRules, HandlesAndRoundTubes) {
+    auto tube = modelFromPlain(createTubeRecord());
+    const auto config = tube->getResizeHandleConfig();
+    EXPECT_FALSE(config.visibleHandles.xPlus);
+    EXPECT_FALSE(config.visibleHandles.xMinus);
+    EXPECT_TRUE(config.visibleHandles.zPlus);
+    EXPECT_TRUE(
+        modelFromPlain(createWireMeshRecord())->getResizeHandleConfig().visibleHandles.xPlus);
+    EXPECT_FALSE(
+        modelFromPlain(createSteelProfileRecord())->getResizeHandleConfig().visibleHandles.xPlus);
+
+    SceneObject mesh;
+    mesh.children.push_back(SceneObject{});  // an old surface: the tube rebuilds every child
+    tube->rebuildMeshInPlace(mesh, {0.06, 0.01, 2}, {0, 1, 0});
+    EXPECT_EQ(tube->record().size, (Vec3{0.06, 0.06, 2}));
+    EXPECT_EQ(tube->record().position, (Vec3{0, 1, 0}));
+    EXPECT_TRUE(mesh.children.empty());
+    EXPECT_EQ(mesh.geometry.triangleCount(), 12u);  // the invisible box
+}
+
+TEST(AnnotationModels, SelectingAPictureShowsItsFrame) {
+    auto picture = modelFromPlain(createPictureRecord("", "image/png", 1));
+    SceneObject mesh;
+    SceneObject frame;
+    frame.tags.roles = {"pictureSelectionFrame"};
+    frame.visible = false;
+    mesh.children.push_back(frame);
+    picture->attachMesh(&mesh);
+    EXPECT_FALSE(mesh.children[0].visible);
+    picture->setSelected(true);
+    EXPECT_TRUE(mesh.children[0].visible);
+    picture->setSelected(false);
+    EXPECT_FALSE(mesh.children[0].visible);
+    EXPECT_FALSE(picture->isFolderColorTarget());
+}
+
+TEST(AnnotationModels, DraggingKeepsTheValueTextAndTheSelectionLook) {
+    auto dimension = modelFromPlain(createDimensionRecord({0, 0, 0}, {0, 0, 1}));
+    SceneObject mesh;
+    SceneObject text;
+    text.tags.roles = {"isDimensionPart", "dimensionTextGroup"};
+    SceneObject line;
+    line.tags.roles = {"isDimensionPart"};
+    SceneObject plane;
+    plane.tags.roles = {"isDimensionPart", "dimensionSelectionPlane"};
+    plane.visible = true;
+    mesh.children = {text, line, plane};
+    dimension->rebuildMeshInPlace(mesh, {0.15, 0, 2}, {0, 0, 1}, {true});
+    // The builder gave no parts yet: only the kept text remains, at its new place.
+    ASSERT_EQ(mesh.children.size(), 1u);
+    EXPECT_TRUE(mesh.children[0].tags.hasRole("dimensionTextGroup"));
+    EXPECT_EQ(mesh.children[0].position,
+              static_cast<const DimensionModel&>(*dimension).getTextAnchorLocal());
+    EXPECT_EQ(dimension->record().size, (Vec3{0.15, 0, 2}));
+    EXPECT_EQ(mesh.tags.objectSize, (Vec3{0.15, 0, 2}));
+}
+
+}  // namespace
+}  // namespace tevro
