@@ -68,7 +68,7 @@ HostSession::HostSession(const AppContext& context, HostOptions options)
     _bridge->setCommandHandler([this](const CommandRequest& request, const Responder& reply) {
         return dispatch_command(request, reply, _commands);
     });
-    _channel = std::make_unique<HostChannel>(*_bridge, "main");
+    _channel = std::make_unique<HostChannel>(*_bridge, "main", &context.assets);
 }
 
 HostSession::~HostSession() {

@@ -2,6 +2,8 @@
 // decoding only on request, request paths and their fallbacks, content types.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <brotli/encode.h>
 
 #include <fstream>
@@ -162,6 +164,33 @@ TEST(AssetRequests, ContentTypesByBytesThenName) {
         EXPECT_EQ(assetContentType(path, bytesOf(bytes)), type) << path;
     EXPECT_EQ(percentDecode("%E6%A3%9A%zz%"), "棚%zz%");
     EXPECT_EQ(percentDecode("%FF"), "\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace tevro
+
+namespace tevro {
+namespace {
+
+TEST(EmbeddedAssets, DrawnLogosAndTheCaptureSound) {
+    const EmbeddedAssetTable table = EmbeddedAssetTable::builtIn();
+    for (const char* key : {"/v4-main-logo-b.png", "/v4-main-logo-w.png"}) {
+        const auto answer = resolveAssetRequest(table, key);
+        ASSERT_TRUE(std::holds_alternative<AssetResponse>(answer)) << key;
+        const auto& png = std::get<AssetResponse>(answer);
+        EXPECT_EQ(png.contentType, "image/png");
+        const QImage image = QImage::fromData(png.bytes.data(), static_cast<int>(png.bytes.size()));
+        EXPECT_GT(image.width(), image.height()) << key;
+        EXPECT_TRUE(image.hasAlphaChannel()) << key;
+    }
+    const auto sound = resolveAssetRequest(table, "/sounds/camera_sound.wav");
+    ASSERT_TRUE(std::holds_alternative<AssetResponse>(sound));
+    const auto& wav = std::get<AssetResponse>(sound);
+    EXPECT_EQ(wav.contentType, "audio/x-wav");
+    ASSERT_GT(wav.bytes.size(), 44u);
+    const std::string header(wav.bytes.begin(), wav.bytes.begin() + 16);
+    EXPECT_EQ(header.substr(0, 4), "RIFF");
+    EXPECT_EQ(header.substr(8, 8), "WAVEfmt ");
 }
 
 }  // namespace
