@@ -2,7 +2,10 @@
 // decoding only on request, request paths and their fallbacks, content types.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 
 #include <brotli/encode.h>
 
@@ -66,18 +69,30 @@ TEST(EmbeddedAssets, DecodedBytesEqualTheSourceFiles) {
     }
 }
 
-TEST(EmbeddedAssets, IdenticalFilesShareOneStream) {
-    const EmbeddedAssetTable table = EmbeddedAssetTable::builtIn();
-    const EmbeddedAsset* icon = nullptr;
-    const EmbeddedAsset* favicon = nullptr;
-    for (const auto& entry : table.entries()) {
-        if (entry.path == "/app-icon.svg")
-            icon = &entry;
-        if (entry.path == "/favicon.svg")
-            favicon = &entry;
-    }
-    ASSERT_TRUE(icon && favicon);
-    EXPECT_EQ(icon->data, favicon->data);
+// The generator itself, run on a small tree: identical files share a stream.
+TEST(AssetTableGenerator, IdenticalFilesShareOneStream) {
+    const QString generator =
+        QCoreApplication::applicationDirPath() + "/../tools/tevro_asset_table_gen";
+    ASSERT_TRUE(QFileInfo::exists(generator)) << generator.toStdString();
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "in/sub");
+    test::writeFile(dir.path() / "in/a.svg", "<svg/>");
+    test::writeFile(dir.path() / "in/sub/b.svg", "<svg/>");
+    test::writeFile(dir.path() / "c.txt", "other");
+    QProcess run;
+    run.start(generator,
+              {QString::fromStdString((dir.path() / "out").string()), "--tree",
+               QString::fromStdString("/=" + (dir.path() / "in").string()), "--file",
+               QString::fromStdString("/docs/c.txt=" + (dir.path() / "c.txt").string())});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    EXPECT_EQ(run.readAllStandardOutput().trimmed().toStdString(),
+              "asset table: 3 files, 2 streams");
+    const std::string index = test::readFile(dir.path() / "out/assetIndex.cpp");
+    EXPECT_NE(index.find("{\"/a.svg\", tevro_asset_blob_0,"), std::string::npos) << index;
+    EXPECT_NE(index.find("{\"/sub/b.svg\", tevro_asset_blob_0,"), std::string::npos) << index;
+    EXPECT_NE(index.find("{\"/docs/c.txt\", tevro_asset_blob_1,"), std::string::npos) << index;
+    EXPECT_NE(test::readFile(dir.path() / "out/assetBlobs.S").find(".incbin"), std::string::npos);
 }
 
 TEST(EmbeddedAssets, NothingIsDecodedAtStartUp) {
