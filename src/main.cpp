@@ -1,4 +1,16 @@
 // Tevrona 4: a 3D designer for DIY furniture and woodwork.
+#include "app/render/glFormat.h"
 #include "host/hostMain.h"
 
-int main(int argc, char* argv[]) { return tevro::host_main(argc, argv); }
+int main(int argc, char* argv[]) {
+    tevro::RunOptions options;
+    options.checkPlatform = [] {
+        return tevro::openGl33Available()
+                   ? std::string()
+                   : std::string(
+                         "Tevrona needs OpenGL 3.3 to draw its 3D view, and this computer's "
+                         "graphics "
+                         "driver does not offer it. Please install a current graphics driver.");
+    };
+    return tevro::host_main(argc, argv, std::move(options));
+}

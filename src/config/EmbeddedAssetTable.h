@@ -26,6 +26,10 @@ class EmbeddedAssetTable {
     // The table built into this program.
     static EmbeddedAssetTable builtIn();
 
+    // How many streams have been decoded in this process (nothing is decoded
+    // until a file is asked for).
+    static std::size_t decodeCount();
+
     // The decoded file at exactly this key, or nothing when absent or damaged.
     std::optional<std::vector<std::uint8_t>> get(std::string_view key) const;
     bool contains(std::string_view key) const;
@@ -37,5 +41,13 @@ class EmbeddedAssetTable {
 
     std::vector<EmbeddedAsset> _entries;  // sorted by path
 };
+
+// The generated index of the files built into the program.
+const std::vector<EmbeddedAsset>& builtInAssetEntries();
+
+// Decodes one brotli stream; nothing when it is damaged, ends early or grows
+// past the expected size.
+std::optional<std::vector<std::uint8_t>> decodeBrotli(const std::uint8_t* data, std::size_t size,
+                                                      std::size_t expectedSize);
 
 }  // namespace tevro

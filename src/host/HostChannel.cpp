@@ -8,8 +8,9 @@ HostChannel* g_installed = nullptr;
 
 }  // namespace
 
-HostChannel::HostChannel(CommandBridge& bridge, std::string windowLabel)
-    : _bridge(bridge), _windowLabel(std::move(windowLabel)) {
+HostChannel::HostChannel(CommandBridge& bridge, std::string windowLabel,
+                         const EmbeddedAssetTable* assets)
+    : _bridge(bridge), _assets(assets), _windowLabel(std::move(windowLabel)) {
     g_installed = this;
 }
 
@@ -40,6 +41,11 @@ void HostChannel::invokeBytes(const std::string& name, QByteArray body, Json hea
     request.commandKey = _bridge.commandKey();
     request.windowLabel = _windowLabel;
     _bridge.invoke(request, std::move(onReply));
+}
+
+std::variant<AssetResponse, AssetNotFound> HostChannel::fetchAsset(const std::string& address) const {
+    static const EmbeddedAssetTable EMPTY;
+    return resolveAssetRequest(_assets ? *_assets : EMPTY, address);
 }
 
 }  // namespace tevro

@@ -3,13 +3,15 @@
 // While the host runs there is exactly one; without the host there is none.
 #pragma once
 
+#include "config/resolveAssetRequest.h"
 #include "host/CommandBridge.h"
 
 namespace tevro {
 
 class HostChannel {
   public:
-    HostChannel(CommandBridge& bridge, std::string windowLabel);
+    HostChannel(CommandBridge& bridge, std::string windowLabel,
+                const EmbeddedAssetTable* assets = nullptr);
     ~HostChannel();
     HostChannel(const HostChannel&) = delete;
     HostChannel& operator=(const HostChannel&) = delete;
@@ -22,8 +24,13 @@ class HostChannel {
     void invokeBytes(const std::string& name, QByteArray body, Json headers,
                      Responder::Callback onReply);
 
+    // One of the program's embedded files by its request address, decoded now,
+    // as the page's own origin would serve it.
+    std::variant<AssetResponse, AssetNotFound> fetchAsset(const std::string& address) const;
+
   private:
     CommandBridge& _bridge;
+    const EmbeddedAssetTable* _assets;
     std::string _windowLabel;
 };
 

@@ -10,10 +10,12 @@
 #include "host/ClipboardService.h"
 #include "host/DecorationsService.h"
 #include "host/FsService.h"
+#include "host/KeychainSecretBackend.h"
 #include "host/OpenerService.h"
 #include "host/PathService.h"
 #include "host/ProcessService.h"
 #include "host/UpdaterService.h"
+#include "host/hostProbes.h"
 
 namespace tevro {
 namespace {
@@ -62,11 +64,11 @@ HostSession::HostSession(const AppContext& context, HostOptions options)
     add(std::make_unique<PathService>(_folders));
     _windowService = static_cast<WindowService*>(&add(std::make_unique<WindowService>()));
 
-    _commands = fallbackCommandSet(*_secrets);
+    _commands = probeCommandSet(*_secrets);
     _bridge->setCommandHandler([this](const CommandRequest& request, const Responder& reply) {
         return dispatch_command(request, reply, _commands);
     });
-    _channel = std::make_unique<HostChannel>(*_bridge, "main");
+    _channel = std::make_unique<HostChannel>(*_bridge, "main", &context.assets);
 }
 
 HostSession::~HostSession() {

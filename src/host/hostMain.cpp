@@ -2,6 +2,7 @@
 #include "host/hostMain.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QThread>
 
 #include <cstdio>
@@ -64,6 +65,16 @@ int run_app(int argc, char* argv[], RunOptions options) {
     QApplication::setApplicationDisplayName(QString::fromStdString(context.config.productName));
     QApplication::setApplicationVersion(QString::fromStdString(context.config.version));
     QApplication::setDesktopFileName(QString::fromStdString(context.config.identifier));
+
+    if (options.checkPlatform) {
+        const std::string problem = options.checkPlatform();
+        if (!problem.empty()) {
+            QMessageBox::critical(nullptr, QString::fromStdString(context.config.productName),
+                                  QString::fromStdString(problem));
+            std::fprintf(stderr, "Failed to setup app: %s\n", problem.c_str());
+            return 1;
+        }
+    }
 
     HostOptions hostOptions;
     QStringList arguments = QApplication::arguments();

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "config/AppContext.h"
 
@@ -15,6 +16,9 @@ class HostSession;
 struct RunOptions {
     // Puts the application layer into the main window before it is shown.
     std::function<void(HostSession&)> mountApplication;
+    // Asked once the application object exists: the user-facing reason the
+    // window cannot work here (no OpenGL 3.3, say), or an empty text.
+    std::function<std::string()> checkPlatform;
 };
 
 int host_main(int argc, char* argv[], RunOptions options = {});

@@ -127,5 +127,16 @@ TEST(Clipboard, TextRoundTrips) {
     EXPECT_EQ(call(bridge, "plugin:clipboard-manager|read_text").json(), "棚板 600");
 }
 
+TEST(HostChannel, ServesTheEmbeddedFiles) {
+    const AppContext context = generate_context(EmbeddedAssetTable::builtIn());
+    MainWindowCapability capability;
+    CommandBridge bridge(capability);
+    HostChannel channel(bridge, "main", &context.assets);
+    const auto font = channel.fetchAsset("/fonts/Roboto_Italic.ttf?x#y");
+    ASSERT_TRUE(std::holds_alternative<AssetResponse>(font));
+    EXPECT_EQ(std::get<AssetResponse>(font).contentType, "application/font-sfnt");
+    EXPECT_TRUE(std::holds_alternative<AssetNotFound>(channel.fetchAsset("/nothing/here")));
+}
+
 }  // namespace
 }  // namespace tevro

@@ -1,0 +1,122 @@
+// The secure store against a real Secret Service: a private D-Bus session
+// with gnome-keyring, started and ended by the test itself. One test case, so
+// that no two keyring daemons run at once (they disturb each other).
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include "host/KeychainSecretBackend.h"
+#include "host/secureStore.h"
+#include "support/core/testPaths.h"
+
+namespace tevro {
+namespace {
+
+class SecretServiceTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        home = new test::TempDir();
+        // A session bus that activates no services: only our keyring answers.
+        const QString root = QString::fromStdString(home->path().string());
+        QProcessEnvironment busEnv = QProcessEnvironment::systemEnvironment();
+        busEnv.insert("XDG_DATA_HOME", root + "/data");
+        busEnv.insert("XDG_DATA_DIRS", root + "/none");
+        bus = new QProcess();
+        bus->setProcessEnvironment(busEnv);
+        bus->start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+        ASSERT_TRUE(bus->waitForStarted(5000)) << "dbus-daemon is missing (package dbus-daemon)";
+        ASSERT_TRUE(bus->waitForReadyRead(5000));
+        const QByteArray address = bus->readLine().trimmed();
+        ASSERT_FALSE(address.isEmpty());
+        // Before anything in this process talks to a session bus.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        qunsetenv("XDG_CURRENT_DESKTOP");
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(address));
+        env.insert("HOME", root);
+        env.insert("XDG_DATA_HOME", root + "/data");
+        env.insert("XDG_RUNTIME_DIR", root);
+        keyring = new QProcess();
+        keyring->setProcessEnvironment(env);
+        keyring->start("gnome-keyring-daemon",
+                       {"--foreground", "--unlock", "--components=secrets"});
+        ASSERT_TRUE(keyring->waitForStarted(5000))
+            << "gnome-keyring-daemon is missing (package gnome-keyring)";
+        keyring->write("test-keyring-password");
+        keyring->closeWriteChannel();
+        // Asked before the login keyring exists, the daemon answers with a
+        // collection that never appears: wait for the keyring's file.
+        const auto login = home->path() / "data/keyrings/login.keyring";
+        QElapsedTimer clock;
+        clock.start();
+        while (!std::filesystem::exists(login) && clock.elapsed() < 15000) QThread::msleep(50);
+        ASSERT_TRUE(std::filesystem::exists(login)) << "the keyring did not start";
+    }
+
+    static void TearDownTestSuite() {
+        for (QProcess* p : {keyring, bus}) {
+            if (!p)
+                continue;
+            p->terminate();
+            if (!p->waitForFinished(3000))
+                p->kill();
+            p->waitForFinished(3000);
+            delete p;
+        }
+        keyring = bus = nullptr;
+        delete home;
+        home = nullptr;
+    }
+
+    // The daemon needs a moment to claim its name on the bus.
+    static std::optional<std::string> setWhenReady(SecretBackend& backend, const std::string& key,
+                                                   const std::string& value) {
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<std::string> error;
+        do {
+            error = secureStoreSet(backend, key, value);
+            if (!error)
+                return error;
+            QThread::msleep(100);
+        } while (clock.elapsed() < 10000);
+        return error;
+    }
+
+    static inline test::TempDir* home = nullptr;
+    static inline QProcess* bus = nullptr;
+    static inline QProcess* keyring = nullptr;
+};
+
+TEST_F(SecretServiceTest, NonAsciiValuesAndLimitsHoldInTheRealStore) {
+    KeychainSecretBackend backend;
+    const std::string value = "トークン värde ✓ 🪵";
+    const auto error = setWhenReady(backend, "auth.session_token", value);
+    ASSERT_FALSE(error) << *error;
+    const SecureGet got = secureStoreGet(backend, "auth.session_token");
+    ASSERT_TRUE(got.error.empty()) << got.error;
+    EXPECT_EQ(got.value, value);
+
+    ASSERT_FALSE(secureStoreSet(backend, "auth.session_token", "second"));
+    EXPECT_EQ(secureStoreGet(backend, "auth.session_token").value, "second");
+
+    EXPECT_FALSE(secureStoreDelete(backend, "auth.session_token"));
+    EXPECT_FALSE(secureStoreDelete(backend, "auth.session_token"));  // gone: still no error
+    const SecureGet gone = secureStoreGet(backend, "auth.session_token");
+    EXPECT_TRUE(gone.error.empty()) << gone.error;
+    EXPECT_FALSE(gone.value);
+
+    // The limits hold before the store is asked; a refused value keeps the old one.
+    const std::string longest(SECURE_STORE_MAX_VALUE_UNITS, 'v');
+    EXPECT_FALSE(secureStoreSet(backend, "limit.value", longest));
+    EXPECT_EQ(secureStoreGet(backend, "limit.value").value, longest);
+    EXPECT_TRUE(secureStoreSet(backend, "limit.value", longest + "v"));
+    EXPECT_EQ(secureStoreGet(backend, "limit.value").value, longest);  // the earlier value stays
+    EXPECT_FALSE(secureStoreDeleteKeys(backend, {"limit.value", "limit.probe", "never.set"}));
+}
+
+}  // namespace
+}  // namespace tevro
