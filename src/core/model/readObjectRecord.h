@@ -1,0 +1,27 @@
+// Reading an object record from its plain JSON form, with the policy of
+// JsonFieldReader: absent fields take the new-object defaults, wrong kinds
+// refuse the record with a message naming the record and the field.
+#pragma once
+
+#include "core/model/ObjectRecord.h"
+
+#include <optional>
+#include <string>
+
+namespace tevro {
+
+struct RecordReadResult {
+    std::optional<ObjectRecord> record;
+    std::string error;  // set when the record was refused
+    explicit operator bool() const { return record.has_value(); }
+};
+
+// Merged records hold the records they were made of; deeper nesting is refused.
+inline constexpr int MAX_RECORD_NESTING = 16;
+
+RecordReadResult readObjectRecord(const Json& plain);
+
+// Eight angles: entry i when it is a finite number, else 0; extra entries dropped.
+CutAngles normalizeCutAngles(const Json* list);
+
+}  // namespace tevro
