@@ -2,6 +2,8 @@
 // but plane intersections and cut math need the extra digits.
 #pragma once
 
+#include "core/model/ValueRecords.h"
+
 #include <cmath>
 
 namespace tevro {
@@ -10,6 +12,11 @@ struct Vec3d {
     double x = 0;
     double y = 0;
     double z = 0;
+
+    constexpr Vec3d() = default;
+    constexpr Vec3d(double x_, double y_, double z_) : x(x_), y(y_), z(z_) {}
+    // Records hold sizes and points as Vec3; the builders take them as they are.
+    constexpr Vec3d(const Vec3& v) : x(v.x), y(v.y), z(v.z) {}  // NOLINT(google-explicit-constructor)
 
     friend bool operator==(const Vec3d&, const Vec3d&) = default;
     Vec3d operator+(const Vec3d& o) const { return {x + o.x, y + o.y, z + o.z}; }

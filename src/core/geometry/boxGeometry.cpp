@@ -114,7 +114,7 @@ std::vector<int> getFaceEdgeIndices(int faceIndex) {
     return out;
 }
 
-BoxCornerSet boxCornersFromCutAngles(const Vec3d& size, const std::array<double, 8>& a) {
+BoxCornerSet boxCornersFromCutAngles(const Vec3d& size, const CutAngles& a) {
     const double hx = size.x / 2, hy = size.y / 2, hz = size.z / 2;
     const double t0 = tanOfDegrees(a[0]), t2 = tanOfDegrees(a[2]);
     const double t4 = tanOfDegrees(a[4]), t6 = tanOfDegrees(a[6]);
@@ -150,10 +150,13 @@ BoxCornerSet boxCornersFromCutAngles(const Vec3d& size, const std::array<double,
     return c;
 }
 
-std::vector<HalfSpacePlane> boxFacePlanes(const Vec3d& size,
-                                          const std::array<double, 8>& cutAngles) {
+std::vector<HalfSpacePlane> boxFacePlanes(const Vec3d& size, const CutAngles& storedAngles) {
+    CutAngles cutAngles = storedAngles;
     bool tilted = false;
-    for (double angle : cutAngles) {
+    for (double& angle : cutAngles) {
+        if (!std::isfinite(angle)) {
+            angle = 0;
+        }
         tilted = tilted || std::fabs(angle) > CUT_ANGLE_THRESHOLD_DEG;
     }
     if (!tilted) {
@@ -217,6 +220,70 @@ std::vector<HalfSpacePlane> roundEdgeCutPlanes(int edgeIndex, const Vec3d& size,
         planes.push_back({n, dot(n, q0)});
     }
     return planes;
+}
+
+std::vector<HalfSpacePlane> buildBoxCutPlanes(const Vec3d& size, const std::vector<EdgeCut>& edgeCuts,
+                                              const CutAngles& cutAngles) {
+    std::vector<HalfSpacePlane> planes = boxFacePlanes(size, cutAngles);
+    for (const EdgeCut& cut : edgeCuts) {
+        if (cut.mode == "cut" || cut.mode == "chamfer45") {
+            if (auto plane = straightEdgeCutPlane(cut.edgeIndex, size, cut.faceADist, cut.faceBDist)) {
+                planes.push_back(*plane);
+            }
+        } else if (cut.mode == "round" || cut.mode == "roundEllipse") {
+            const auto facets = roundEdgeCutPlanes(cut.edgeIndex, size, cut.faceADist, cut.faceBDist);
+            planes.insert(planes.end(), facets.begin(), facets.end());
+        }
+    }
+    return planes;
+}
+
+void fitEdgeCutDistances(std::vector<EdgeCut>& edgeCuts, const Vec3d& size) {
+    double largest = 0;
+    for (const EdgeCut& t : edgeCuts) {
+        const BoxEdge* te = getBoxEdge(t.edgeIndex);
+        if (!te) {
+            continue;
+        }
+        for (const bool sideA : {true, false}) {
+            const Vec3d n = sideA ? te->faceANormal : te->faceBNormal;
+            const double across = std::fabs(dot(n, size));
+            if (!(across > 1e-9)) {
+                continue;
+            }
+            const double depth = std::max(0.0, sideA ? t.faceADist : t.faceBDist);
+            // The face the two cuts share keeps the same side on the other axis.
+            const std::size_t otherFace = sideA ? 1 : 0;
+            for (const EdgeCut& d : edgeCuts) {
+                const BoxEdge* de = getBoxEdge(d.edgeIndex);
+                if (!de || de->index == te->index || de->axis != te->axis ||
+                    de->signs[otherFace] != te->signs[otherFace]) {
+                    continue;
+                }
+                double opposite = 0;
+                if (de->faceANormal == -n) {
+                    opposite = d.faceADist;
+                } else if (de->faceBNormal == -n) {
+                    opposite = d.faceBDist;
+                } else {
+                    continue;
+                }
+                largest = std::max(largest, (depth + std::max(0.0, opposite)) / across);
+            }
+        }
+    }
+    if (!(largest > 1)) {
+        return;
+    }
+    const auto fit = [scale = 1 / largest](double depth) {
+        return std::round(depth * scale / EDGE_CUT_STEP) * EDGE_CUT_STEP;
+    };
+    for (EdgeCut& cut : edgeCuts) {
+        if (getBoxEdge(cut.edgeIndex)) {
+            cut.faceADist = fit(cut.faceADist);
+            cut.faceBDist = fit(cut.faceBDist);
+        }
+    }
 }
 
 }  // namespace tevro

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/geometry/Vec3d.h"
+#include "core/model/ObjectRecord.h"
 #include "core/geometry/convexGeometry.h"
 
 #include <array>
@@ -58,12 +59,12 @@ struct BoxCornerSet {
 };
 
 // Eight angles in degrees; entry 5 is given as stored (its sign is reversed here).
-BoxCornerSet boxCornersFromCutAngles(const Vec3d& size, const std::array<double, 8>& cutAngles);
+BoxCornerSet boxCornersFromCutAngles(const Vec3d& size, const CutAngles& cutAngles);
 
 // The six face planes (+x, -x, +y, -y, +z, -z) of the box, tilted by the angles
 // when any of them reaches CUT_ANGLE_THRESHOLD_DEG.
 std::vector<HalfSpacePlane> boxFacePlanes(const Vec3d& size,
-                                          const std::array<double, 8>& cutAngles);
+                                          const CutAngles& cutAngles);
 
 // The plane of a straight cut of the plain box's edge, faceADist deep below face A
 // and faceBDist below face B; none for a bad index or a depth not above 0.
@@ -74,5 +75,18 @@ std::optional<HalfSpacePlane> straightEdgeCutPlane(int edgeIndex, const Vec3d& s
 // true arc); empty for a bad index or a depth not above 0.
 std::vector<HalfSpacePlane> roundEdgeCutPlanes(int edgeIndex, const Vec3d& size, double faceADist,
                                                double faceBDist);
+
+// Depths are edited in steps of this (metres).
+inline constexpr double EDGE_CUT_STEP = 0.0005;
+
+// The planes of a lumber or board: its six faces, then in the order of the cuts
+// one plane per "cut"/"chamfer45" and nine per "round"/"roundEllipse". Cuts always
+// sit on the plain box, even where cut angles tilt its faces.
+std::vector<HalfSpacePlane> buildBoxCutPlanes(const Vec3d& size, const std::vector<EdgeCut>& edgeCuts,
+                                              const CutAngles& cutAngles);
+
+// Scales every depth of every cut (rounded to EDGE_CUT_STEP) so that no two cuts
+// reaching into one face from its opposite edges overlap.
+void fitEdgeCutDistances(std::vector<EdgeCut>& edgeCuts, const Vec3d& size);
 
 }  // namespace tevro
