@@ -222,16 +222,19 @@ std::vector<HalfSpacePlane> roundEdgeCutPlanes(int edgeIndex, const Vec3d& size,
     return planes;
 }
 
-std::vector<HalfSpacePlane> buildBoxCutPlanes(const Vec3d& size, const std::vector<EdgeCut>& edgeCuts,
+std::vector<HalfSpacePlane> buildBoxCutPlanes(const Vec3d& size,
+                                              const std::vector<EdgeCut>& edgeCuts,
                                               const CutAngles& cutAngles) {
     std::vector<HalfSpacePlane> planes = boxFacePlanes(size, cutAngles);
     for (const EdgeCut& cut : edgeCuts) {
         if (cut.mode == "cut" || cut.mode == "chamfer45") {
-            if (auto plane = straightEdgeCutPlane(cut.edgeIndex, size, cut.faceADist, cut.faceBDist)) {
+            if (auto plane =
+                    straightEdgeCutPlane(cut.edgeIndex, size, cut.faceADist, cut.faceBDist)) {
                 planes.push_back(*plane);
             }
         } else if (cut.mode == "round" || cut.mode == "roundEllipse") {
-            const auto facets = roundEdgeCutPlanes(cut.edgeIndex, size, cut.faceADist, cut.faceBDist);
+            const auto facets =
+                roundEdgeCutPlanes(cut.edgeIndex, size, cut.faceADist, cut.faceBDist);
             planes.insert(planes.end(), facets.begin(), facets.end());
         }
     }

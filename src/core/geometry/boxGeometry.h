@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/geometry/Vec3d.h"
-#include "core/model/ObjectRecord.h"
 #include "core/geometry/convexGeometry.h"
+#include "core/model/ObjectRecord.h"
 
 #include <array>
 #include <optional>
@@ -63,8 +63,7 @@ BoxCornerSet boxCornersFromCutAngles(const Vec3d& size, const CutAngles& cutAngl
 
 // The six face planes (+x, -x, +y, -y, +z, -z) of the box, tilted by the angles
 // when any of them reaches CUT_ANGLE_THRESHOLD_DEG.
-std::vector<HalfSpacePlane> boxFacePlanes(const Vec3d& size,
-                                          const CutAngles& cutAngles);
+std::vector<HalfSpacePlane> boxFacePlanes(const Vec3d& size, const CutAngles& cutAngles);
 
 // The plane of a straight cut of the plain box's edge, faceADist deep below face A
 // and faceBDist below face B; none for a bad index or a depth not above 0.
@@ -82,7 +81,8 @@ inline constexpr double EDGE_CUT_STEP = 0.0005;
 // The planes of a lumber or board: its six faces, then in the order of the cuts
 // one plane per "cut"/"chamfer45" and nine per "round"/"roundEllipse". Cuts always
 // sit on the plain box, even where cut angles tilt its faces.
-std::vector<HalfSpacePlane> buildBoxCutPlanes(const Vec3d& size, const std::vector<EdgeCut>& edgeCuts,
+std::vector<HalfSpacePlane> buildBoxCutPlanes(const Vec3d& size,
+                                              const std::vector<EdgeCut>& edgeCuts,
                                               const CutAngles& cutAngles);
 
 // Scales every depth of every cut (rounded to EDGE_CUT_STEP) so that no two cuts

@@ -11,13 +11,21 @@ namespace {
 
 constexpr double CLIP_EPSILON = 1e-12;
 
-double tanOfDegrees(double deg) { return std::tan(std::fabs(deg) * std::numbers::pi / 180.0); }
+double tanOfDegrees(double deg) {
+    return std::tan(std::fabs(deg) * std::numbers::pi / 180.0);
+}
 
-bool isPlusEnd(int end) { return end == 0 || end == 2; }
+bool isPlusEnd(int end) {
+    return end == 0 || end == 2;
+}
 
-bool hasAngle(const SlantCut& cut) { return std::isfinite(cut.angleDeg) && cut.angleDeg != 0; }
+bool hasAngle(const SlantCut& cut) {
+    return std::isfinite(cut.angleDeg) && cut.angleDeg != 0;
+}
 
-Vec3d sheetSize(const Vec3d& size) { return {size.z, size.y, size.x}; }
+Vec3d sheetSize(const Vec3d& size) {
+    return {size.z, size.y, size.x};
+}
 
 // Keeps the part of a closed polygon where f <= 0 (within CLIP_EPSILON).
 std::vector<PlanPoint> clipPolygon(const std::vector<PlanPoint>& polygon,
@@ -63,7 +71,8 @@ MeshData planFan(const std::vector<PlanPoint>& polygon) {
         return m;
     }
     for (const PlanPoint& p : polygon) {
-        m.positions.insert(m.positions.end(), {static_cast<float>(p.x), 0.0f, static_cast<float>(p.z)});
+        m.positions.insert(m.positions.end(),
+                           {static_cast<float>(p.x), 0.0f, static_cast<float>(p.z)});
         m.normals.insert(m.normals.end(), {0.0f, 1.0f, 0.0f});
     }
     for (std::uint32_t i = 1; i + 1 < polygon.size(); ++i) {
@@ -110,11 +119,13 @@ int oppositeSlantEnd(int end) {
     }
 }
 
-bool isSheetEnd(int end) { return end == 2 || end == 3; }
+bool isSheetEnd(int end) {
+    return end == 2 || end == 3;
+}
 
 const SlantCut* findSlantCut(const std::vector<SlantCut>& cuts, int end) {
-    const auto found = std::find_if(cuts.begin(), cuts.end(),
-                                    [end](const SlantCut& c) { return c.end == end; });
+    const auto found =
+        std::find_if(cuts.begin(), cuts.end(), [end](const SlantCut& c) { return c.end == end; });
     return found == cuts.end() ? nullptr : &*found;
 }
 
@@ -269,7 +280,8 @@ MeshData buildSlantEndCapGeometry(const Vec3d& size, std::string_view crossSecti
         const double r = size.x / 2;
         add(0, 0);
         for (int j = 0; j <= SLANT_CAP_SEGMENTS; ++j) {
-            const double theta = 2 * std::numbers::pi * (j % SLANT_CAP_SEGMENTS) / SLANT_CAP_SEGMENTS;
+            const double theta =
+                2 * std::numbers::pi * (j % SLANT_CAP_SEGMENTS) / SLANT_CAP_SEGMENTS;
             add(r * std::cos(theta), r * std::sin(theta));
         }
         for (std::uint32_t j = 1; j <= static_cast<std::uint32_t>(SLANT_CAP_SEGMENTS); ++j) {
@@ -349,8 +361,7 @@ std::optional<std::pair<PlanPoint, PlanPoint>> slantEndEdgeSegment(
     return std::pair{*low, *high};
 }
 
-std::vector<SlantCut> slantCutsFromCutAngles(const std::vector<double>& cutAngles,
-                                             bool withSides) {
+std::vector<SlantCut> slantCutsFromCutAngles(const std::vector<double>& cutAngles, bool withSides) {
     std::vector<SlantCut> cuts;
     if (cutAngles.size() < 4) {
         return cuts;

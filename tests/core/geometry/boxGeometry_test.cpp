@@ -292,12 +292,9 @@ TEST(BoxGeometry, SolidsAreClosedAndHaveTheirVolume) {
 
 TEST(BoxGeometry, CutPlanesOfARecordFollowItsCuts) {
     const Vec3d size{0.1, 0.05, 1};
-    const std::vector<EdgeCut> cuts{{0, "chamfer45", 0.01, 0.01},
-                                    {8, "round", 0.01, 0.01},
-                                    {4, "cut", 0.005, 0.01},
-                                    {6, "roundEllipse", 0.01, 0.005},
-                                    {12, "cut", 0.01, 0.01},
-                                    {3, "round", 0, 0.01}};
+    const std::vector<EdgeCut> cuts{{0, "chamfer45", 0.01, 0.01}, {8, "round", 0.01, 0.01},
+                                    {4, "cut", 0.005, 0.01},      {6, "roundEllipse", 0.01, 0.005},
+                                    {12, "cut", 0.01, 0.01},      {3, "round", 0, 0.01}};
     const auto planes = buildBoxCutPlanes(size, cuts, DEFAULT_CUT_ANGLES);
     EXPECT_EQ(planes.size(), 6u + 1 + 9 + 1 + 9);
     const HalfSpacePlane expected = *straightEdgeCutPlane(4, size, 0.005, 0.01);
@@ -320,15 +317,20 @@ TEST(BoxGeometry, FitEdgeCutDistancesKeepsCutsFromOverlapping) {
         {"top and bottom into the front",
          {{0, "cut", 0.03, 0.01}, {2, "cut", 0.03, 0.01}, {9, "round", 0.004, 0.004}},
          {{0, "cut", 0.025, 0.0085}, {2, "cut", 0.025, 0.0085}, {9, "round", 0.0035, 0.0035}}},
-        {"room enough", {{0, "cut", 0.02, 0.01}, {2, "cut", 0.02, 0.01}},
+        {"room enough",
+         {{0, "cut", 0.02, 0.01}, {2, "cut", 0.02, 0.01}},
          {{0, "cut", 0.02, 0.01}, {2, "cut", 0.02, 0.01}}},
-        {"different faces", {{0, "cut", 0.03, 0.01}, {3, "cut", 0.03, 0.01}},
+        {"different faces",
+         {{0, "cut", 0.03, 0.01}, {3, "cut", 0.03, 0.01}},
          {{0, "cut", 0.03, 0.01}, {3, "cut", 0.03, 0.01}}},
-        {"across the width", {{8, "round", 0.06, 0.01}, {10, "round", 0.06, 0.01}},
+        {"across the width",
+         {{8, "round", 0.06, 0.01}, {10, "round", 0.06, 0.01}},
          {{8, "round", 0.05, 0.0085}, {10, "round", 0.05, 0.0085}}},
-        {"other axis", {{0, "cut", 0.04, 0.01}, {9, "cut", 0.04, 0.04}},
+        {"other axis",
+         {{0, "cut", 0.04, 0.01}, {9, "cut", 0.04, 0.04}},
          {{0, "cut", 0.04, 0.01}, {9, "cut", 0.04, 0.04}}},
-        {"bad index untouched", {{0, "cut", 0.03, 0.01}, {2, "cut", 0.03, 0.01}, {14, "cut", 0.03, 0.03}},
+        {"bad index untouched",
+         {{0, "cut", 0.03, 0.01}, {2, "cut", 0.03, 0.01}, {14, "cut", 0.03, 0.03}},
          {{0, "cut", 0.025, 0.0085}, {2, "cut", 0.025, 0.0085}, {14, "cut", 0.03, 0.03}}},
     };
     for (const auto& c : cases) {

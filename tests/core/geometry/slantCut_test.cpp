@@ -11,12 +11,15 @@
 namespace tevro {
 namespace {
 
-double tanDeg(double d) { return std::tan(d * std::numbers::pi / 180); }
+double tanDeg(double d) {
+    return std::tan(d * std::numbers::pi / 180);
+}
 
 double zExtremeNear(const MeshData& m, double x, double y, bool top) {
     double best = top ? -1e9 : 1e9;
     for (std::size_t v = 0; v < m.vertexCount(); ++v) {
-        if (std::fabs(m.positions[v * 3] - x) < 1e-6 && std::fabs(m.positions[v * 3 + 1] - y) < 1e-6) {
+        if (std::fabs(m.positions[v * 3] - x) < 1e-6 &&
+            std::fabs(m.positions[v * 3 + 1] - y) < 1e-6) {
             const double z = m.positions[v * 3 + 2];
             best = top ? std::max(best, z) : std::min(best, z);
         }
@@ -31,11 +34,16 @@ TEST(SlantCut, CutPlaneOffsets) {
         SlantCut cut;
         double x, y, z;
     } cases[] = {
-        {{0, "y", 30}, 0.025, 0, 0.5 - 0.05 * t},  {{0, "y", 30}, -0.025, 0, 0.5},
-        {{0, "y", -30}, -0.025, 0, 0.5 - 0.05 * t}, {{0, "xz", 30}, 0, -0.02, 0.5 - 0.04 * t},
-        {{0, "xz", -30}, 0, 0.02, 0.5 - 0.04 * t},  {{1, "y", 30}, 0.025, 0, -0.5 + 0.05 * t},
-        {{1, "y", -30}, 0.025, 0, -0.5},            {{1, "xz", 30}, 0, 0.02, -0.5 + 0.04 * t},
-        {{1, "xz", -30}, 0, -0.02, -0.5 + 0.04 * t}, {{0, "y", 0}, 0.025, 0, 0.5},
+        {{0, "y", 30}, 0.025, 0, 0.5 - 0.05 * t},
+        {{0, "y", 30}, -0.025, 0, 0.5},
+        {{0, "y", -30}, -0.025, 0, 0.5 - 0.05 * t},
+        {{0, "xz", 30}, 0, -0.02, 0.5 - 0.04 * t},
+        {{0, "xz", -30}, 0, 0.02, 0.5 - 0.04 * t},
+        {{1, "y", 30}, 0.025, 0, -0.5 + 0.05 * t},
+        {{1, "y", -30}, 0.025, 0, -0.5},
+        {{1, "xz", 30}, 0, 0.02, -0.5 + 0.04 * t},
+        {{1, "xz", -30}, 0, -0.02, -0.5 + 0.04 * t},
+        {{0, "y", 0}, 0.025, 0, 0.5},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(slantCutOffsetAt(c.x, c.y, size, c.cut), c.z, 1e-12)
@@ -71,10 +79,18 @@ TEST(SlantCut, ClampsToWhatThePartAllows) {
         {"within the limit", {0.05, 0.05, 1}, {{0, "y", -45}}, {-45}},
         {"zero and NaN dropped", {0.05, 0.05, 1}, {{0, "y", 0}, {1, "y", NAN}}, {}},
         {"no length: dropped", {0.05, 0.05, 0}, {{0, "y", 30}}, {}},
-        {"opposite signs share nothing", {0.05, 0.05, 0.1}, {{0, "y", 60}, {1, "y", -60}}, {60, -60}},
-        {"same signs share the length", {0.05, 0.05, 0.1}, {{0, "y", 60}, {1, "y", 60}},
+        {"opposite signs share nothing",
+         {0.05, 0.05, 0.1},
+         {{0, "y", 60}, {1, "y", -60}},
+         {60, -60}},
+        {"same signs share the length",
+         {0.05, 0.05, 0.1},
+         {{0, "y", 60}, {1, "y", 60}},
          {14.99, 14.99}},
-        {"a bevel takes the height", {0.05, 0.02, 0.1}, {{0, "y", 30}, {1, "xz", 75}}, {26.8832, 74.2858}},
+        {"a bevel takes the height",
+         {0.05, 0.02, 0.1},
+         {{0, "y", 30}, {1, "xz", 75}},
+         {26.8832, 74.2858}},
         {"no length left", {0.05, 0.02, 0.1}, {{0, "y", 70}, {1, "xz", 45}}, {57.9846}},
         {"sheet side", {1, 0.01, 0.05}, {{2, "y", 89}}, {87.1276}},
     };
@@ -121,10 +137,9 @@ TEST(SlantCut, SlantedTubesStayClosedWithTheirVolume) {
         EXPECT_NEAR(test::signedVolume(solid), area * (L - c.shortening), 1e-9);
 
         MeshData hollow;
-        for (MeshData part : {buildCylinderSurface(R, L, 32, false),
-                              buildCylinderSurface(ri, L, 32, false),
-                              buildFlatRing(ri, R, 32, L / 2, true),
-                              buildFlatRing(ri, R, 32, -L / 2, false)}) {
+        for (MeshData part :
+             {buildCylinderSurface(R, L, 32, false), buildCylinderSurface(ri, L, 32, false),
+              buildFlatRing(ri, R, 32, L / 2, true), buildFlatRing(ri, R, 32, -L / 2, false)}) {
             const bool inner = hollow.vertexCount() > 0 && hollow.triangleCount() == 64;
             applySlantCutsToGeometry(part, size, clamped, false);
             const auto base = static_cast<std::uint32_t>(hollow.vertexCount());
@@ -167,7 +182,8 @@ TEST(SlantCut, SheetOutlines) {
     ASSERT_EQ(side.size(), 4u);
     bool moved = false;
     for (const PlanPoint& p : side) {
-        moved = moved || (std::fabs(p.z - 1) < 1e-12 && std::fabs(p.x - (0.5 - 2 * tanDeg(10))) < 1e-9);
+        moved =
+            moved || (std::fabs(p.z - 1) < 1e-12 && std::fabs(p.x - (0.5 - 2 * tanDeg(10))) < 1e-9);
     }
     EXPECT_TRUE(moved);
     // Cut away entirely: empty.
