@@ -1,6 +1,6 @@
 #include "core/geometry/roundGeometry.h"
 
-#include "core/geometry/smoothNormalsWithinAngle.h"
+#include "core/geometry/creaseNormals.h"
 
 #include <algorithm>
 #include <array>
@@ -126,7 +126,7 @@ MeshData buildLatheGeometry(const std::vector<RoundProfilePoint>& profile, int s
     if (mesh.indices.empty()) {
         return {};
     }
-    smoothNormalsWithinAngle(mesh, ROUND_SMOOTH_ANGLE_DEG);
+    mesh = creaseNormals(mesh, SOLID_CREASE_ANGLE_DEG);
     return mesh;
 }
 

@@ -27,8 +27,6 @@ inline constexpr int ROUND_MAX_SEGMENTS = 96;
 inline constexpr double ROUND_SAGITTA = 0.00015;
 // Profile steps of a rounded end ring.
 inline constexpr int ROUND_EDGE_STEPS = 8;
-// Crease angle of round parts: the side and rounds smooth, rims and bevels sharp.
-inline constexpr double ROUND_SMOOTH_ANGLE_DEG = 30;
 
 // Segments around a circle of that radius: the chord stays within ROUND_SAGITTA,
 // a multiple of 4 in 32..96; 32 for a radius not above 0.
