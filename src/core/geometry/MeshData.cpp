@@ -37,6 +37,18 @@ std::string meshDataProblem(const MeshData& mesh) {
     return {};
 }
 
+bool triangleAt(const MeshData& mesh, std::size_t triangle, std::array<std::uint32_t, 3>& out) {
+    const std::size_t vertices = mesh.vertexCount();
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::size_t element = triangle * 3 + k;
+        out[k] = mesh.indices.empty() ? static_cast<std::uint32_t>(element) : mesh.indices[element];
+        if (out[k] >= vertices) {
+            return false;
+        }
+    }
+    return true;
+}
+
 MeshData toNonIndexed(const MeshData& mesh) {
     if (mesh.indices.empty()) {
         return mesh;

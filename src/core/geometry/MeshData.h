@@ -6,6 +6,7 @@
 #include "core/model/ValueRecords.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,6 +34,10 @@ struct MeshData {
     std::size_t elementCount() const { return indices.empty() ? vertexCount() : indices.size(); }
     std::size_t triangleCount() const { return elementCount() / 3; }
 };
+
+// The vertex indices of one triangle (with or without an index); false when one
+// of them points past the last vertex.
+bool triangleAt(const MeshData& mesh, std::size_t triangle, std::array<std::uint32_t, 3>& out);
 
 // A copy with one vertex per index entry (positions, normals and uvs expanded,
 // groups kept); a mesh without an index is copied as it is.
@@ -74,6 +79,9 @@ struct SceneTags {
     std::optional<bool> baseEdgeDepthTest;
     std::optional<bool> baseEdgeDepthWrite;
     std::optional<int> baseEdgeRenderOrder;
+
+    // Saved on a protractor's selection line while it shows the selection colour.
+    std::optional<ColorRgb> baseProtractorLineColor;
 
     // Part markers of annotation meshes ("isDimensionPart", "pictureSelectionFrame", ...).
     std::vector<std::string> roles;

@@ -54,18 +54,12 @@ bool finite(const Vec& v) {
 MeshData featureEdges(const MeshData& mesh, double thresholdDeg) {
     MeshData out;
     const double thresholdDot = std::cos(thresholdDeg * std::numbers::pi / 180);
-    const std::size_t vertices = mesh.vertexCount();
     const std::size_t elements = mesh.elementCount();
     std::map<Edge, OpenEdge> edges;
     std::vector<Edge> order;  // boundary edges come out in the order first met
-    for (std::size_t t = 0; t + 2 < elements; t += 3) {
+    for (std::size_t t = 0; t < elements / 3; ++t) {
         std::array<std::uint32_t, 3> idx;
-        bool valid = true;
-        for (std::size_t k = 0; k < 3; ++k) {
-            idx[k] = mesh.indices.empty() ? static_cast<std::uint32_t>(t + k) : mesh.indices[t + k];
-            valid = valid && idx[k] < vertices;
-        }
-        if (!valid) {
+        if (!triangleAt(mesh, t, idx)) {
             continue;
         }
         const std::array<Vec, 3> p{at(mesh, idx[0]), at(mesh, idx[1]), at(mesh, idx[2])};

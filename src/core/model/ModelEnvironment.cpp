@@ -26,6 +26,11 @@ UnitSettings currentUnitSettings() {
     return source ? source() : UnitSettings{};
 }
 
+std::optional<Standard> findStandard(const std::string& setId, const std::string& standardId) {
+    const auto& source = installed().findStandard;
+    return source ? source(setId, standardId) : std::nullopt;
+}
+
 std::string textLanguage() {
     return interfaceLanguage().rfind("en", 0) == 0 ? "en" : "ja";
 }

@@ -1,5 +1,6 @@
 // The mesh utilities every builder shares: vertex merge, feature edges, crease
 // normals and the triangulation of polygons with holes.
+#include "core/geometry/boxGeometry.h"
 #include "core/geometry/creaseNormals.h"
 #include "core/geometry/featureEdges.h"
 #include "core/geometry/mergeVertices.h"
@@ -198,6 +199,33 @@ TEST(TriangulatePolygon, DegenerateInputGivesNothingAndNeverFails) {
     EXPECT_EQ(bow.points.size(), 5u);
     EXPECT_NEAR(triangulatedArea(bow), 2.0, 1e-12);
     EXPECT_EQ(doubledSignedArea({{0, 0}, {1, 0}, {0, 1}}), 1.0);
+}
+
+}  // namespace
+}  // namespace tevro
+
+namespace tevro {
+namespace {
+
+TEST(BoxGeometry, OutwardCounterClockwiseFacesWithOneGroupEach) {
+    const MeshData box = boxGeometry({0.3, 0.012, 1.82});
+    EXPECT_EQ(meshDataProblem(box), "");
+    EXPECT_EQ(box.vertexCount(), 24u);
+    EXPECT_EQ(box.triangleCount(), 12u);
+    ASSERT_EQ(box.groups.size(), 6u);
+    for (std::size_t t = 0; t < 12; ++t) {
+        const std::uint32_t* i = &box.indices[t * 3];
+        const auto a = positionAt(box, i[0]), b = positionAt(box, i[1]), c = positionAt(box, i[2]);
+        const std::array<double, 3> u{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const std::array<double, 3> v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const std::array<double, 3> n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                                      u[0] * v[1] - u[1] * v[0]};
+        const auto stored = normalAt(box, i[0]);
+        EXPECT_GT(n[0] * stored[0] + n[1] * stored[1] + n[2] * stored[2], 0) << "triangle " << t;
+        // Outward: the normal points away from the centre.
+        EXPECT_GT(a[0] * stored[0] + a[1] * stored[1] + a[2] * stored[2], 0);
+    }
+    EXPECT_EQ(featureEdges(box).vertexCount(), 24u);
 }
 
 }  // namespace

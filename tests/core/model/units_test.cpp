@@ -15,7 +15,8 @@ namespace {
 class EnvironmentScope {
   public:
     EnvironmentScope(std::string language, UnitSettings settings) {
-        setModelEnvironment({[language] { return language; }, [settings] { return settings; }});
+        setModelEnvironment(
+            {[language] { return language; }, [settings] { return settings; }, nullptr});
     }
     ~EnvironmentScope() { setModelEnvironment({}); }
 };

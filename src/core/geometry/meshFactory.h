@@ -1,0 +1,59 @@
+// The builders that turn one object record into the scene object showing it,
+// one per object type, and the geometry pieces the models' in-place rebuilds
+// use. Builders never throw on degenerate sizes; the round, profile, screw and
+// protractor builders throw on a record of the wrong type, with a message that
+// begins with the builder's name.
+#pragma once
+
+#include "core/geometry/SceneObject.h"
+#include "core/model/ObjectRecord.h"
+
+#include <string>
+
+namespace tevro {
+
+SceneObject createBeamMesh(const ObjectRecord& record);  // lumber and board
+SceneObject createCylinderMesh(const ObjectRecord& record);
+SceneObject createRoundBoardMesh(const ObjectRecord& record);
+SceneObject createTubeMesh(const ObjectRecord& record);
+SceneObject createWaveBoardMesh(const ObjectRecord& record);
+SceneObject createWireMeshMesh(const ObjectRecord& record);
+SceneObject createSteelProfileMesh(const ObjectRecord& record);
+struct ScrewMeshOptions {
+    bool skipDimensions = false;
+};
+SceneObject createScrewMesh(const ObjectRecord& record, const ScrewMeshOptions& options = {});
+SceneObject createPolygonMesh(const ObjectRecord& record);
+SceneObject createBooleanMesh(const ObjectRecord& record);
+SceneObject createMergedMesh(const ObjectRecord& record);
+SceneObject createExtrudeMesh(const ObjectRecord& record);
+SceneObject createDimensionMesh(const ObjectRecord& record);
+SceneObject createProtractorMesh(const ObjectRecord& record);
+SceneObject createCommentMesh(const ObjectRecord& record);
+SceneObject createPictureMesh(const ObjectRecord& record);
+SceneObject createTextBoardMesh(const ObjectRecord& record);
+
+// The cut box of a lumber or board, creased at 30 degrees, with its face groups.
+MeshData buildBeamGeometry(const ObjectRecord& record, const Vec3& size);
+// One material per face group of a lumber or board of the given size.
+std::vector<SceneMaterial> buildFaceMaterials(const ObjectRecord& record, const Vec3& size);
+int cylinderSegmentCount(double radius);
+MeshData buildRoundEdgeCylinderGeometry(double radius, double length,
+                                        const std::vector<RoundEdgeCut>& cuts, int segments);
+std::vector<SceneMaterial> buildCylinderMaterials(const ObjectRecord& record);
+
+// A laid-out or outlined shape; `fallback` when it could not be built and a box
+// stands in for it.
+struct ShapedGeometry {
+    MeshData geometry;
+    std::optional<double> aspectRatio;  // width over height
+    bool fallback = false;
+};
+ShapedGeometry buildTextExtrudeGeometry(const std::string& text, const Vec3& size);
+ShapedGeometry buildFreeformGeometry(const std::string& svgPath, const Vec3& size);
+MeshData buildExtrudeGeometry(const std::string& shape, const Vec3& size,
+                              std::optional<double> holeDiameter,
+                              std::optional<double> topDiameter);
+MeshData buildPanelGeometry(double width, double height, int contentRotation);
+
+}  // namespace tevro
