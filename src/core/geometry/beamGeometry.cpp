@@ -1,6 +1,7 @@
 #include "core/geometry/beamGeometry.h"
 
 #include "core/geometry/creaseNormals.h"
+#include "core/geometry/meshFactory.h"
 #include "core/geometry/meshFinishing.h"
 
 #include <algorithm>

@@ -1,7 +1,8 @@
 #include "core/geometry/tubeGeometry.h"
 
-#include "core/geometry/beamGeometry.h"
+#include "core/geometry/boxGeometry.h"
 #include "core/geometry/featureEdges.h"
+#include "core/geometry/meshFactory.h"
 #include "core/geometry/meshFinishing.h"
 #include "core/geometry/roundGeometry.h"
 #include "core/geometry/slantCut.h"
@@ -145,7 +146,7 @@ SceneObject createTubeMesh(const ObjectRecord& record) {
     const SceneMaterial material = tubeMaterial(record);
 
     SceneObject container;
-    container.geometry = buildConvexGeometryFromPlanes(boxFacePlanes(size, DEFAULT_CUT_ANGLES));
+    container.geometry = boxGeometry(record.size);
     SceneMaterial invisible;
     invisible.visible = false;
     container.materials = {invisible};
