@@ -1,6 +1,6 @@
 #include "core/geometry/tubeGeometry.h"
 
-#include "core/geometry/boxGeometry.h"
+#include "core/geometry/beamGeometry.h"
 #include "core/geometry/featureEdges.h"
 #include "core/geometry/meshFactory.h"
 #include "core/geometry/meshFinishing.h"
@@ -146,7 +146,8 @@ SceneObject createTubeMesh(const ObjectRecord& record) {
     const SceneMaterial material = tubeMaterial(record);
 
     SceneObject container;
-    container.geometry = boxGeometry(record.size);
+    // Built from planes: a size that is not finite gives an empty box, not NaNs.
+    container.geometry = buildConvexGeometryFromPlanes(boxFacePlanes(size, DEFAULT_CUT_ANGLES));
     SceneMaterial invisible;
     invisible.visible = false;
     container.materials = {invisible};

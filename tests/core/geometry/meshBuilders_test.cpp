@@ -324,6 +324,7 @@ TEST(MeshBuilders, DegenerateSizesNeverGiveNaN) {
             const MeshData surface = test::surfaceOf(mesh);
             EXPECT_TRUE(test::allFinite(surface));
             EXPECT_EQ(meshDataProblem(surface), "");
+            EXPECT_TRUE(test::allFinite(mesh.geometry));  // also the container box
         }
     }
 }
