@@ -57,7 +57,8 @@ ObjectRecord recenterLegacyMerged(ObjectRecord record) {
         lo[i % 3] = std::min(lo[i % 3], v);
         hi[i % 3] = std::max(hi[i % 3], v);
     }
-    const Vec3 c{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+    // Halved first, so that huge coordinates cannot overflow the sum.
+    const Vec3 c{lo[0] / 2 + hi[0] / 2, lo[1] / 2 + hi[1] / 2, lo[2] / 2 + hi[2] / 2};
     if (std::fabs(c.x) < MERGED_CENTRE_TOLERANCE && std::fabs(c.y) < MERGED_CENTRE_TOLERANCE &&
         std::fabs(c.z) < MERGED_CENTRE_TOLERANCE) {
         return record;

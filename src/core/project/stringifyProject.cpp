@@ -18,11 +18,14 @@ class SharedTables {
   public:
     Json polygonRecord(const ObjectRecord& record) {
         const auto& polygon = record.as<PolygonRecord>();
-        Json plain = writeObjectRecord(record);
-        const std::string meshId = entryFor(record, polygon, plain);
-        plain.erase("vertices");
-        plain.erase("faces");
-        plain.erase("materials");
+        const std::string meshId = entryFor(record, polygon);
+        // The record goes without its geometry, which only the table holds.
+        ObjectRecord stripped = record;
+        auto& fields = stripped.as<PolygonRecord>();
+        fields.vertices.reset();
+        fields.faces.reset();
+        fields.materials.reset();
+        Json plain = writeObjectRecord(stripped);
         plain["meshRef"] = meshId;
         return plain;
     }
@@ -68,8 +71,7 @@ class SharedTables {
     // Copies of one part share the entry of the first. A part that merely has
     // the same name and size (a mirrored copy, another imported model) gets an
     // entry of its own under a numbered id, so that its shape survives.
-    std::string entryFor(const ObjectRecord& record, const PolygonRecord& polygon,
-                         const Json& plain) {
+    std::string entryFor(const ObjectRecord& record, const PolygonRecord& polygon) {
         const std::string base =
             polygonMeshId(record.name, record.size, polygon.modelName.value_or(""));
         auto& candidates = _byBaseId[base];
@@ -85,6 +87,8 @@ class SharedTables {
         _usedIds.insert(meshId);
         candidates.push_back({meshId, &polygon});
 
+        // The geometry as the record's own writer gives it.
+        Json plain = writeObjectRecord(record);
         Json entry{{"meshId", meshId},
                    {"vertices", plain.contains("vertices") ? plain["vertices"] : Json::array()},
                    {"faces", plain.contains("faces") ? plain["faces"] : Json::array()}};

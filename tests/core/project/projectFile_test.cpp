@@ -121,6 +121,7 @@ TEST(ProjectFixtures, EmptyDesignReadsAndWritesBackByteIdentical) {
     root.name = "無題";
     root.color = {79 / 255.0, 128 / 255.0, 1};
     empty.layers = {root};
+    empty.cutList.packingMode = "guillotine";
     expectFixture("empty.tevro4", buildProjectJson(empty, ProjectCamera{}, "").json);
 
     const std::string text = test::readFile(dataFile("empty.tevro4"));
