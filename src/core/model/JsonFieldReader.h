@@ -45,6 +45,10 @@ struct RecordResult {
     explicit operator bool() const { return record.has_value(); }
 };
 
+// "object record \"a1\"", "folder record 3": how a message names a record, by
+// its id when it has one.
+std::string recordLabel(const std::string& kind, const Json& plain);
+
 // The message of a refused record: which record, which field, what was wrong.
 std::string describeRecordError(const std::string& which, const RecordError& error);
 
@@ -77,6 +81,9 @@ class JsonFieldReader {
     bool flag(std::string_view key, bool fallback) const;
     std::optional<bool> optFlag(std::string_view key) const;
     std::string text(std::string_view key, const std::string& fallback) const;
+    // Members without a default (a record's id): absent or null is refused.
+    int requiredWhole(std::string_view key) const;
+    std::string requiredText(std::string_view key) const;
     std::optional<std::string> optText(std::string_view key) const;
     // A text that must be one of `allowed`.
     std::string choice(std::string_view key, const std::string& fallback,

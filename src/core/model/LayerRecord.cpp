@@ -9,18 +9,10 @@
 namespace tevro {
 
 RecordResult<LayerRecord> readLayerRecord(const Json& plain) {
-    std::string which = "folder record";
-    if (plain.is_object() && plain.contains("id") && plain["id"].is_number_integer()) {
-        which += " " + plain["id"].dump();
-    }
-    return readRecordWith<LayerRecord>(which, [&] {
+    return readRecordWith<LayerRecord>(recordLabel("folder record", plain), [&] {
         JsonFieldReader r(plain, "");
         LayerRecord layer;
-        const auto id = r.optWhole("id");
-        if (!id) {
-            throw RecordError("id", "missing");
-        }
-        layer.id = *id;
+        layer.id = r.requiredWhole("id");
         layer.name = r.text("name", layer.name);
         layer.visible = r.flag("visible", layer.visible);
         layer.locked = r.flag("locked", layer.locked);

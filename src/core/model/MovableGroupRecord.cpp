@@ -6,18 +6,10 @@
 namespace tevro {
 
 RecordResult<MovableGroupRecord> readMovableGroupRecord(const Json& plain) {
-    std::string which = "movable group";
-    if (plain.is_object() && plain.contains("id") && plain["id"].is_string()) {
-        which += " \"" + plain["id"].get<std::string>() + "\"";
-    }
-    return readRecordWith<MovableGroupRecord>(which, [&] {
+    return readRecordWith<MovableGroupRecord>(recordLabel("movable group", plain), [&] {
         JsonFieldReader r(plain, "");
         MovableGroupRecord g;
-        const auto id = r.optText("id");
-        if (!id) {
-            throw RecordError("id", "missing");
-        }
-        g.id = *id;
+        g.id = r.requiredText("id");
         g.name = r.text("name", g.name);
         g.kind = r.choice("kind", g.kind, MOVABLE_GROUP_KINDS);
         g.axisPosition = r.vec3("axisPosition", g.axisPosition);

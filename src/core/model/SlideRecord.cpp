@@ -87,18 +87,10 @@ Json writeSlideCamera(const SlideCamera& c) {
 }
 
 RecordResult<SlideRecord> readSlideRecord(const Json& plain) {
-    std::string which = "slide";
-    if (plain.is_object() && plain.contains("id") && plain["id"].is_number_integer()) {
-        which += " " + plain["id"].dump();
-    }
-    return readRecordWith<SlideRecord>(which, [&] {
+    return readRecordWith<SlideRecord>(recordLabel("slide", plain), [&] {
         R r(plain, "");
         SlideRecord s;
-        const auto id = r.optWhole("id");
-        if (!id) {
-            throw RecordError("id", "missing");
-        }
-        s.id = *id;
+        s.id = r.requiredWhole("id");
         s.name = r.text("name", s.name);
         if (const Json* camera = r.find("camera")) {
             s.camera = readSlideCamera(*camera, "camera");

@@ -349,14 +349,7 @@ CutAngles normalizeCutAngles(const Json* list) {
 }
 
 RecordReadResult readObjectRecord(const Json& plain) {
-    std::string which = "object record";
-    if (plain.is_object()) {
-        auto id = plain.find("id");
-        if (id != plain.end() && id->is_string()) {
-            which += " \"" + id->get<std::string>() + "\"";
-        }
-    }
-    return readRecordWith<ObjectRecord>(which, [&] { return readRecord(plain, "", 0); });
+    return readRecordWith<ObjectRecord>(recordLabel("object record", plain), [&] { return readRecord(plain, "", 0); });
 }
 
 }  // namespace tevro

@@ -33,31 +33,18 @@ bool isAsciiSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-// The length of the white space (or dot, when `dots`) at the start of `text`, or 0.
-std::size_t leadingSpace(std::string_view text, bool dots) {
+// The length of the white space (or dot, when `dots`) at the start of `text`
+// (at its end when `atEnd`), or 0.
+std::size_t spaceAt(std::string_view text, bool dots, bool atEnd) {
     if (text.empty()) {
         return 0;
     }
-    if (isAsciiSpace(text.front()) || (dots && text.front() == '.')) {
+    const char c = atEnd ? text.back() : text.front();
+    if (isAsciiSpace(c) || (dots && c == '.')) {
         return 1;
     }
     for (std::string_view space : UNICODE_SPACES) {
-        if (text.starts_with(space)) {
-            return space.size();
-        }
-    }
-    return 0;
-}
-
-std::size_t trailingSpace(std::string_view text, bool dots) {
-    if (text.empty()) {
-        return 0;
-    }
-    if (isAsciiSpace(text.back()) || (dots && text.back() == '.')) {
-        return 1;
-    }
-    for (std::string_view space : UNICODE_SPACES) {
-        if (text.ends_with(space)) {
+        if (atEnd ? text.ends_with(space) : text.starts_with(space)) {
             return space.size();
         }
     }
@@ -65,10 +52,10 @@ std::size_t trailingSpace(std::string_view text, bool dots) {
 }
 
 std::string_view trim(std::string_view text, bool dots) {
-    while (std::size_t n = leadingSpace(text, dots)) {
+    while (std::size_t n = spaceAt(text, dots, false)) {
         text.remove_prefix(n);
     }
-    while (std::size_t n = trailingSpace(text, dots)) {
+    while (std::size_t n = spaceAt(text, dots, true)) {
         text.remove_suffix(n);
     }
     return text;
@@ -129,7 +116,7 @@ bool isLegacyProjectFile(std::string_view fileName, std::string_view text) {
         return true;
     }
     std::string_view body = text;
-    while (std::size_t n = leadingSpace(body, false)) {
+    while (std::size_t n = spaceAt(body, false, false)) {
         body.remove_prefix(n);
     }
     return body.starts_with("<?xml") || body.starts_with("<_2xModel");

@@ -158,6 +158,15 @@ Json cutListJson(const ProjectCutList& cutList) {
     return out;
 }
 
+template <class T, class F>
+Json listJson(const std::vector<T>& items, F write) {
+    Json out = Json::array();
+    for (const auto& item : items) {
+        out.push_back(write(item));
+    }
+    return out;
+}
+
 Json groupFileJson(const MovableGroupRecord& group) {
     Json out = writeMovableGroupRecord(group);
     // The file has always called a group's slide its "snap".
@@ -194,25 +203,13 @@ Json projectFileJson(const ProjectFile& project) {
     out["camera"] = cameraJson(project.camera);
     out["objects"] = std::move(objects);
     if (project.layers) {
-        Json layers = Json::array();
-        for (const auto& layer : *project.layers) {
-            layers.push_back(writeLayerRecord(layer));
-        }
-        out["layers"] = std::move(layers);
+        out["layers"] = listJson(*project.layers, writeLayerRecord);
     }
     if (!project.movableGroups.empty()) {
-        Json groups = Json::array();
-        for (const auto& group : project.movableGroups) {
-            groups.push_back(groupFileJson(group));
-        }
-        out["movableGroups"] = std::move(groups);
+        out["movableGroups"] = listJson(project.movableGroups, groupFileJson);
     }
     if (project.snaps) {
-        Json snaps = Json::array();
-        for (const auto& slide : *project.snaps) {
-            snaps.push_back(writeSlideRecord(slide));
-        }
-        out["snaps"] = std::move(snaps);
+        out["snaps"] = listJson(*project.snaps, writeSlideRecord);
     }
     if (project.cutList) {
         out["cutList"] = cutListJson(*project.cutList);
