@@ -43,32 +43,34 @@ ProjectContent largeDesign() {
         const double z = (i / 50) * 0.15;
         ObjectRecord r;
         switch (i % 10) {
-        case 0:
-        case 1:
-        case 2:
-            r = createBoardRecord();
-            r.as<BoardRecord>().edgeCuts = {{1, "chamfer45", 0.01, 0.01}, {5, "round", 0.005, 0.005}};
-            break;
-        case 3:
-        case 4:
-        case 5:
-            r = createLumberRecord();
-            r.as<LumberRecord>().cutAngles[2] = 15;
-            break;
-        case 6:
-        case 7: {
-            const int model = (i / 10) % 10;
-            r = createPolygonRecord("Hardware/part" + std::to_string(model) + ".dmesh",
-                                    catalogueVertices(model), catalogueFaces());
-            r.name = "Part " + std::to_string(model);
-            break;
-        }
-        case 8:
-            r = createScrewRecord();
-            break;
-        default:
-            r = (i % 100 == 9) ? createPictureRecord(image + std::to_string(i % 5), "image/png", 1.5)
-                               : createDimensionRecord({x, 0, z}, {x + 0.3, 0, z});
+            case 0:
+            case 1:
+            case 2:
+                r = createBoardRecord();
+                r.as<BoardRecord>().edgeCuts = {{1, "chamfer45", 0.01, 0.01},
+                                                {5, "round", 0.005, 0.005}};
+                break;
+            case 3:
+            case 4:
+            case 5:
+                r = createLumberRecord();
+                r.as<LumberRecord>().cutAngles[2] = 15;
+                break;
+            case 6:
+            case 7: {
+                const int model = (i / 10) % 10;
+                r = createPolygonRecord("Hardware/part" + std::to_string(model) + ".dmesh",
+                                        catalogueVertices(model), catalogueFaces());
+                r.name = "Part " + std::to_string(model);
+                break;
+            }
+            case 8:
+                r = createScrewRecord();
+                break;
+            default:
+                r = (i % 100 == 9)
+                        ? createPictureRecord(image + std::to_string(i % 5), "image/png", 1.5)
+                        : createDimensionRecord({x, 0, z}, {x + 0.3, 0, z});
         }
         r.id = "part-" + std::to_string(i);
         r.position = {x, 0.1, z};

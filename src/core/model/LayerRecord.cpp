@@ -33,8 +33,7 @@ Json writeLayerRecord(const LayerRecord& layer) {
                 {"parentId", layer.parentId ? Json(*layer.parentId) : Json(nullptr)}};
 }
 
-bool resolveLayerChainFlag(std::span<const LayerRecord> layers, int layerId,
-                           LayerChainFlag flag) {
+bool resolveLayerChainFlag(std::span<const LayerRecord> layers, int layerId, LayerChainFlag flag) {
     const bool wantVisible = flag == LayerChainFlag::Visible;
     std::unordered_set<int> seen;
     std::optional<int> current = layerId;

@@ -21,8 +21,8 @@ struct LayerRecord {
     bool visible = true;
     bool locked = false;
     ColorRgb color = LEGACY_LAYER_GREY;
-    bool colorMode = false;           // the folder's colour tints its objects
-    std::optional<int> parentId;      // none for the root only
+    bool colorMode = false;       // the folder's colour tints its objects
+    std::optional<int> parentId;  // none for the root only
     friend bool operator==(const LayerRecord&, const LayerRecord&) = default;
 };
 

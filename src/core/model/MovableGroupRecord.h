@@ -36,8 +36,8 @@ struct MovableGroupRecord {
     double playDelaySec = 0;
     double playDurationSec = 1.2;
     std::string playMode = "roundTrip";
-    int playRepeat = 1;                  // 0 or less: without end
-    std::optional<int> triggerSlideId;   // top-level groups only
+    int playRepeat = 1;                 // 0 or less: without end
+    std::optional<int> triggerSlideId;  // top-level groups only
     friend bool operator==(const MovableGroupRecord&, const MovableGroupRecord&) = default;
 };
 

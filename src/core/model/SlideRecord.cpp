@@ -29,8 +29,7 @@ ObjectPose readPose(const Json& plain, const std::string& path) {
 
 OrthoFrustum readOrthoFrustum(const Json& plain, const std::string& path) {
     R r(plain, path);
-    return {r.number("left", 0), r.number("right", 0), r.number("top", 0),
-            r.number("bottom", 0)};
+    return {r.number("left", 0), r.number("right", 0), r.number("top", 0), r.number("bottom", 0)};
 }
 
 Json writeOrthoFrustum(const OrthoFrustum& f) {

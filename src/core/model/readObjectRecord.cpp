@@ -349,7 +349,8 @@ CutAngles normalizeCutAngles(const Json* list) {
 }
 
 RecordReadResult readObjectRecord(const Json& plain) {
-    return readRecordWith<ObjectRecord>(recordLabel("object record", plain), [&] { return readRecord(plain, "", 0); });
+    return readRecordWith<ObjectRecord>(recordLabel("object record", plain),
+                                        [&] { return readRecord(plain, "", 0); });
 }
 
 }  // namespace tevro

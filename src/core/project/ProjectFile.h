@@ -22,8 +22,7 @@ inline constexpr int PROJECT_FILE_VERSION = 1;
 
 inline constexpr std::array<std::string_view, 3> PACKING_MODE_TEXTS{"guillotine", "shelf",
                                                                     "adjacent"};
-inline constexpr std::array<std::string_view, 3> ANNOTATION_TEXT_SIZES{"small", "medium",
-                                                                       "large"};
+inline constexpr std::array<std::string_view, 3> ANNOTATION_TEXT_SIZES{"small", "medium", "large"};
 inline constexpr std::string_view DEFAULT_ANNOTATION_TEXT_SIZE = "medium";
 
 // The view when the design was saved.
@@ -76,10 +75,10 @@ struct ProjectPaint {
 };
 
 struct ProjectFile {
-    double version = PROJECT_FILE_VERSION;    // as read; the writer writes 1
-    std::optional<std::string> thumbnail;     // a data URL "data:image/..."
+    double version = PROJECT_FILE_VERSION;  // as read; the writer writes 1
+    std::optional<std::string> thumbnail;   // a data URL "data:image/..."
     ProjectCamera camera;
-    std::vector<ObjectRecord> objects;        // document order
+    std::vector<ObjectRecord> objects;  // document order
     std::optional<std::vector<LayerRecord>> layers;
     std::vector<MovableGroupRecord> movableGroups;
     std::optional<std::vector<SlideRecord>> snaps;

@@ -17,9 +17,10 @@ ProjectFile buildProjectRecord(const ProjectContent& content, const std::string&
     project.movableGroups = content.groups;
     project.snaps = content.slides;
     project.cutList = content.cutList;
-    const Json* paints = content.paintSnapshot.is_object() && content.paintSnapshot.contains("paints")
-                             ? &content.paintSnapshot["paints"]
-                             : nullptr;
+    const Json* paints =
+        content.paintSnapshot.is_object() && content.paintSnapshot.contains("paints")
+            ? &content.paintSnapshot["paints"]
+            : nullptr;
     if (paints != nullptr && paints->is_array() && !paints->empty()) {
         project.paint = ProjectPaint{content.paintSnapshot};
     }

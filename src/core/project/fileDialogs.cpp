@@ -21,16 +21,16 @@ using K = FileDialogKind;
 using P = DirPurpose;
 
 constexpr FileDialogSpec FILE_DIALOGS[] = {
-    {"saveProjectDialog", K::Save, P::Project, "dialog.fileSaveAsTitle",
-     "dialog.fileFilterProject", PROJECT_EXTENSIONS, ".tevro4"},
+    {"saveProjectDialog", K::Save, P::Project, "dialog.fileSaveAsTitle", "dialog.fileFilterProject",
+     PROJECT_EXTENSIONS, ".tevro4"},
     {"openProjectDialog", K::Open, P::Project, "dialog.fileOpenProjectTitle",
      "dialog.fileFilterProjectLegacy", PROJECT_OPEN_EXTENSIONS, ""},
     {"openImageDialog", K::Open, P::Import, "dialog.fileOpenImageTitle", "dialog.fileFilterImage",
      IMAGE_FILE_EXTENSIONS, ""},
     {"openSvgDialog", K::Open, P::Import, "dialog.fileOpenSvgTitle", "dialog.fileFilterSvg",
      SVG_FILE_EXTENSIONS, ""},
-    {"openMeshBytes", K::Open, P::Import, "dialog.fileOpen3dModelTitle",
-     "dialog.fileFilter3dModel", MESH_FILE_EXTENSIONS, ""},
+    {"openMeshBytes", K::Open, P::Import, "dialog.fileOpen3dModelTitle", "dialog.fileFilter3dModel",
+     MESH_FILE_EXTENSIONS, ""},
     {"importStandardSetFile", K::Open, P::AppData, "dialog.fileImportStandardSetTitle",
      "dialog.fileFilterStandardSet", STANDARD_SET_OPEN_EXTENSIONS, ""},
     {"importPaintShelfFile", K::Open, P::AppData, "dialog.fileImportPaintShelfTitle",

@@ -14,8 +14,8 @@ namespace tevro {
 
 enum class DirPurpose { Project, Import, Export, AppData };
 
-inline constexpr std::array<std::string_view, 4> DIR_PURPOSE_TEXTS{"project", "import",
-                                                                   "export", "appData"};
+inline constexpr std::array<std::string_view, 4> DIR_PURPOSE_TEXTS{"project", "import", "export",
+                                                                   "appData"};
 std::string_view dirPurposeText(DirPurpose purpose);
 
 inline constexpr std::string_view LAST_DIR_KEY_PREFIX = "tevro4.lastDir.";
@@ -25,10 +25,9 @@ std::string lastDirKey(DirPurpose purpose);
 // Inside the user's Documents folder.
 inline constexpr std::string_view USER_DOCUMENTS_FOLDER = "tevrona-v4";
 
-inline constexpr std::array<std::string_view, 6> IMAGE_FILE_EXTENSIONS{"png", "jpg",  "jpeg",
+inline constexpr std::array<std::string_view, 6> IMAGE_FILE_EXTENSIONS{"png", "jpg", "jpeg",
                                                                        "gif", "bmp", "webp"};
-inline constexpr std::array<std::string_view, 4> MESH_FILE_EXTENSIONS{"stl", "obj", "gltf",
-                                                                      "glb"};
+inline constexpr std::array<std::string_view, 4> MESH_FILE_EXTENSIONS{"stl", "obj", "gltf", "glb"};
 inline constexpr std::array<std::string_view, 1> SVG_FILE_EXTENSIONS{"svg"};
 
 // The folder a dialog starts in, from the settings' `defaultDirMode` as its
@@ -62,7 +61,7 @@ struct FileDialogSpec {
     std::string_view titleKey;
     std::string_view filterNameKey;  // empty: the caller's (already translated) name, or none
     std::span<const std::string_view> extensions;  // empty: the caller's, or none
-    std::string_view suggestedSuffix;  // appended to the suggested name ("" : none)
+    std::string_view suggestedSuffix;              // appended to the suggested name ("" : none)
 };
 
 // The dialogs of the program, in a fixed order.

@@ -41,9 +41,8 @@ std::vector<bool> participation(std::span<const ObjectRecord> objects,
         }
         auto it = folderOpen.find(o.layerId);
         if (it == folderOpen.end()) {
-            const bool open =
-                resolveLayerChainFlag(layers, o.layerId, LayerChainFlag::Visible) &&
-                !resolveLayerChainFlag(layers, o.layerId, LayerChainFlag::Locked);
+            const bool open = resolveLayerChainFlag(layers, o.layerId, LayerChainFlag::Visible) &&
+                              !resolveLayerChainFlag(layers, o.layerId, LayerChainFlag::Locked);
             it = folderOpen.emplace(o.layerId, open).first;
         }
         out[i] = it->second;

@@ -274,8 +274,7 @@ std::unordered_map<std::string, PolygonRecord> readMeshTable(const Json* value) 
         const Json* meshId = memberOf(entry, "meshId");
         const Json* vertices = memberOf(entry, "vertices");
         const Json* faces = memberOf(entry, "faces");
-        if (!isText(meshId) || !vertices || !vertices->is_array() || !faces ||
-            !faces->is_array()) {
+        if (!isText(meshId) || !vertices || !vertices->is_array() || !faces || !faces->is_array()) {
             continue;
         }
         // The entry's lists are read like a polygon record's own.
@@ -322,22 +321,22 @@ class ObjectsReader {
         }
         ObjectRecord record = accept(readObjectRecord(plain), where);
         switch (record.type()) {
-        case ObjectType::Merged:
-            return recenterLegacyMerged(std::move(record));
-        case ObjectType::Polygon:
-            if (const Json* meshRef = memberOf(plain, "meshRef"); isText(meshRef)) {
-                attachMesh(record, meshRef->get<std::string>());
-            }
-            return record;
-        case ObjectType::Picture:
-            if (const Json* id = memberOf(plain, "imageBase64Id"); isFiniteNumber(id)) {
-                if (auto it = _pictures.find(id->get<double>()); it != _pictures.end()) {
-                    record.as<PictureRecord>().imageBase64 = it->second;
+            case ObjectType::Merged:
+                return recenterLegacyMerged(std::move(record));
+            case ObjectType::Polygon:
+                if (const Json* meshRef = memberOf(plain, "meshRef"); isText(meshRef)) {
+                    attachMesh(record, meshRef->get<std::string>());
                 }
-            }
-            return record;
-        default:
-            return record;
+                return record;
+            case ObjectType::Picture:
+                if (const Json* id = memberOf(plain, "imageBase64Id"); isFiniteNumber(id)) {
+                    if (auto it = _pictures.find(id->get<double>()); it != _pictures.end()) {
+                        record.as<PictureRecord>().imageBase64 = it->second;
+                    }
+                }
+                return record;
+            default:
+                return record;
         }
     }
 
@@ -403,12 +402,14 @@ ProjectFile readDocument(const Json& value) {
 }  // namespace
 
 std::string unsupportedVersionMessage(double version) {
-    return "未対応のバージョンです (v" + jsonNumber(version).dump() + ")。アプリを更新してください。";
+    return "未対応のバージョンです (v" + jsonNumber(version).dump() +
+           ")。アプリを更新してください。";
 }
 
 std::string missingPolygonMeshMessage(std::string_view meshRef) {
     return "polygon mesh \"" + std::string(meshRef) +
-           "\" が polygonMeshTable に存在しません。古い形式または壊れたファイルの可能性があります。";
+           "\" が polygonMeshTable "
+           "に存在しません。古い形式または壊れたファイルの可能性があります。";
 }
 
 ProjectReadResult normalizeProject(const Json& value) {
@@ -421,8 +422,8 @@ ProjectReadResult normalizeProject(const Json& value) {
 
 ProjectReadResult parseProjectJson(std::string_view text) {
     if (text.size() > MAX_PROJECT_TEXT_BYTES) {
-        return {std::nullopt, "ファイルが大きすぎて開けません (" +
-                                  std::to_string(text.size() >> 20) + " MB)。"};
+        return {std::nullopt,
+                "ファイルが大きすぎて開けません (" + std::to_string(text.size() >> 20) + " MB)。"};
     }
     if (!nestingWithin(text, MAX_PROJECT_JSON_DEPTH)) {
         return {std::nullopt, std::string(PROJECT_NOT_JSON_MESSAGE)};

@@ -14,20 +14,19 @@ bool endsWithNoCase(std::string_view text, std::string_view suffix) {
     if (text.size() < suffix.size()) {
         return false;
     }
-    return std::equal(suffix.begin(), suffix.end(), text.end() - suffix.size(),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
+    return std::equal(suffix.begin(), suffix.end(), text.end() - suffix.size(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
 }
 
 // The UTF-8 forms of the white space that trimming removes besides ASCII:
 // no-break spaces, the typographic spaces, the ideographic space of Japanese
 // input and the byte-order mark.
-constexpr std::string_view UNICODE_SPACES[] = {
-    "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005",
-    "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F",
-    "\u205F", "\u3000", "\uFEFF"};
+constexpr std::string_view UNICODE_SPACES[] = {"\u00A0", "\u1680", "\u2000", "\u2001", "\u2002",
+                                               "\u2003", "\u2004", "\u2005", "\u2006", "\u2007",
+                                               "\u2008", "\u2009", "\u200A", "\u2028", "\u2029",
+                                               "\u202F", "\u205F", "\u3000", "\uFEFF"};
 
 bool isAsciiSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -94,13 +93,11 @@ std::string suggestedProjectFileName(std::string_view rootFolderName) {
     return sanitizeFileName(rootFolderName, UNTITLED_FILE_NAME);
 }
 
-std::optional<std::string> rootNameAfterFile(std::string_view rootFolderName,
-                                             std::string_view path,
+std::optional<std::string> rootNameAfterFile(std::string_view rootFolderName, std::string_view path,
                                              std::span<const std::string> untitledTexts) {
-    const bool untitled =
-        rootFolderName.empty() ||
-        std::find(untitledTexts.begin(), untitledTexts.end(), rootFolderName) !=
-            untitledTexts.end();
+    const bool untitled = rootFolderName.empty() ||
+                          std::find(untitledTexts.begin(), untitledTexts.end(), rootFolderName) !=
+                              untitledTexts.end();
     if (!untitled) {
         return std::nullopt;
     }

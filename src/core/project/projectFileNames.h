@@ -29,8 +29,7 @@ std::string suggestedProjectFileName(std::string_view rootFolderName);
 // The root folder's new name after saving to `path`, when it is still untitled
 // (empty, or one of `untitledTexts`: "common.untitled" in every language) and
 // the file gives a name; otherwise nothing, and the folder keeps its name.
-std::optional<std::string> rootNameAfterFile(std::string_view rootFolderName,
-                                             std::string_view path,
+std::optional<std::string> rootNameAfterFile(std::string_view rootFolderName, std::string_view path,
                                              std::span<const std::string> untitledTexts);
 
 // A legacy design: the name ends ".tevro" (any case), or the text begins,

@@ -185,14 +185,14 @@ Json projectFileJson(const ProjectFile& project) {
     Json objects = Json::array();
     for (const auto& record : project.objects) {
         switch (record.type()) {
-        case ObjectType::Polygon:
-            objects.push_back(tables.polygonRecord(record));
-            break;
-        case ObjectType::Picture:
-            objects.push_back(tables.pictureRecord(record));
-            break;
-        default:
-            objects.push_back(writeObjectRecord(record));
+            case ObjectType::Polygon:
+                objects.push_back(tables.polygonRecord(record));
+                break;
+            case ObjectType::Picture:
+                objects.push_back(tables.pictureRecord(record));
+                break;
+            default:
+                objects.push_back(writeObjectRecord(record));
         }
     }
 

@@ -76,13 +76,16 @@ TEST(DocumentRecords, RefusesBrokenMembersNamingTheField) {
         {"layer colour", layerError(R"({"id":1,"color":{"r":"red"}})"), "\"color.r\""},
         {"layer parent", layerError(R"({"id":1,"parentId":"0"})"), "\"parentId\""},
         {"group kind", groupError(R"({"id":"g","kind":"spin"})"), "\"kind\""},
-        {"group targets", groupError(R"({"id":"g","targetObjectIds":[1]})"), "\"targetObjectIds[0]\""},
+        {"group targets", groupError(R"({"id":"g","targetObjectIds":[1]})"),
+         "\"targetObjectIds[0]\""},
         {"group repeat", groupError(R"({"id":"g","playRepeat":1.5})"), "\"playRepeat\""},
         {"slide id", slideError(R"({"id":"1"})"), "\"id\""},
-        {"slide draw mode", slideError(R"({"id":1,"camera":{"drawMode":"wire"}})"), "\"camera.drawMode\""},
+        {"slide draw mode", slideError(R"({"id":1,"camera":{"drawMode":"wire"}})"),
+         "\"camera.drawMode\""},
         {"slide pose", slideError(R"({"id":1,"baseObjectPoses":{"a":{"position":1}}})"),
          "\"baseObjectPoses.a.position\""},
-        {"slide folders", slideError(R"({"id":1,"visibleLayerIds":["0"]})"), "\"visibleLayerIds[0]\""},
+        {"slide folders", slideError(R"({"id":1,"visibleLayerIds":["0"]})"),
+         "\"visibleLayerIds[0]\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,7 +1,7 @@
 // The overlap check: which duplicates are flagged, what is ungrouped and
 // selected, and what the user is told.
-#include "core/model/recordFactories.h"
 #include "core/project/findDuplicateObjects.h"
+#include "core/model/recordFactories.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ TEST(OverlapCheck, ComparesSizeAndRotationWithinTolerances) {
 }
 
 TEST(OverlapCheck, OnlyWhatTheUserCanSeeAndEditTakesPart) {
-    std::vector<ObjectRecord> objects{board("a"), board("hidden"), board("locked"),
+    std::vector<ObjectRecord> objects{board("a"),        board("hidden"),   board("locked"),
                                       board("inHidden"), board("inLocked"), board("underHidden")};
     objects[1].visible = false;
     objects[2].locked = true;

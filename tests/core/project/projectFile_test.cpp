@@ -23,8 +23,8 @@ std::filesystem::path dataFile(const std::string& name) {
 }
 
 ObjectRecord recordFixture(std::string_view type) {
-    const auto path = test::sourceRoot() / "core" / "model" / "data" / "records" /
-                      (std::string(type) + ".json");
+    const auto path =
+        test::sourceRoot() / "core" / "model" / "data" / "records" / (std::string(type) + ".json");
     auto read = readObjectRecord(Json::parse(test::readFile(path)));
     EXPECT_TRUE(read) << read.error;
     return *read.record;
@@ -147,7 +147,8 @@ TEST(ProjectFixtures, OneObjectOfEveryTypeReadsAndWritesBackByteIdentical) {
 }
 
 TEST(ProjectFixtures, FileIsCompactWithMembersInOrder) {
-    const std::string text = buildProjectJson(everyTypeContent(), orthographicCamera(), THUMBNAIL).json;
+    const std::string text =
+        buildProjectJson(everyTypeContent(), orthographicCamera(), THUMBNAIL).json;
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_EQ(text.find(": "), std::string::npos);
     const Json file = Json::parse(text);
@@ -159,8 +160,9 @@ TEST(ProjectFixtures, FileIsCompactWithMembersInOrder) {
                                               "movableGroups", "snaps", "cutList", "paint",
                                               "pictureImageTable", "polygonMeshTable",
                                               "annotationTextSize"}));
-    EXPECT_EQ(file["camera"].dump(),
-              R"({"position":{"x":0,"y":10,"z":0},"target":{"x":0,"y":0,"z":0},"isOrthographic":true,"orthoFace":"top","zoom":2,"orthoFrustum":{"left":-3,"right":3,"top":2,"bottom":-2}})");
+    EXPECT_EQ(
+        file["camera"].dump(),
+        R"({"position":{"x":0,"y":10,"z":0},"target":{"x":0,"y":0,"z":0},"isOrthographic":true,"orthoFace":"top","zoom":2,"orthoFrustum":{"left":-3,"right":3,"top":2,"bottom":-2}})");
     EXPECT_EQ(file["movableGroups"][1]["triggerSnapId"], 1);
     EXPECT_FALSE(file["movableGroups"][1].contains("triggerSlideId"));
     EXPECT_EQ(file["movableGroups"][0]["parentGroupId"], nullptr);
@@ -271,24 +273,30 @@ TEST(ProjectReader, RefusesFilesItCannotReadWithTheUsersMessage) {
         {"null", "null", std::string(PROJECT_NOT_OBJECT_MESSAGE)},
         {"array", "[1]", std::string(PROJECT_NOT_OBJECT_MESSAGE)},
         {"no version", R"({"objects":[]})", std::string(PROJECT_NO_VERSION_MESSAGE)},
-        {"version text", R"({"version":"1","objects":[]})", std::string(PROJECT_NO_VERSION_MESSAGE)},
+        {"version text", R"({"version":"1","objects":[]})",
+         std::string(PROJECT_NO_VERSION_MESSAGE)},
         {"newer version", R"({"version":2,"objects":[]})",
          "未対応のバージョンです (v2)。アプリを更新してください。"},
         {"newer fraction", R"({"version":1.5,"objects":[]})",
          "未対応のバージョンです (v1.5)。アプリを更新してください。"},
         {"no objects", R"({"version":1})", std::string(PROJECT_NO_OBJECTS_MESSAGE)},
-        {"objects object", R"({"version":1,"objects":{}})", std::string(PROJECT_NO_OBJECTS_MESSAGE)},
-        {"missing mesh", R"({"version":1,"objects":[{"id":"p","type":"polygon","meshRef":"Brick|1 x 2 x 3"}]})",
-         "polygon mesh \"Brick|1 x 2 x 3\" が polygonMeshTable に存在しません。古い形式または壊れたファイルの可能性があります。"},
-        {"object field", R"({"version":1,"objects":[{"id":"b","type":"board","size":{"x":"wide"}}]})",
-         broken},
+        {"objects object", R"({"version":1,"objects":{}})",
+         std::string(PROJECT_NO_OBJECTS_MESSAGE)},
+        {"missing mesh",
+         R"({"version":1,"objects":[{"id":"p","type":"polygon","meshRef":"Brick|1 x 2 x 3"}]})",
+         "polygon mesh \"Brick|1 x 2 x 3\" が polygonMeshTable "
+         "に存在しません。古い形式または壊れたファイルの可能性があります。"},
+        {"object field",
+         R"({"version":1,"objects":[{"id":"b","type":"board","size":{"x":"wide"}}]})", broken},
         {"object not an object", R"({"version":1,"objects":[3]})", broken},
-        {"layer field", R"({"version":1,"objects":[],"layers":[{"id":0,"visible":"yes"}]})", broken},
-        {"layer without id", R"({"version":1,"objects":[],"layers":[{"name":"x"}]})", broken},
-        {"slide camera", R"({"version":1,"objects":[],"snaps":[{"id":1,"camera":{"position":[1,2,3]}}]})",
+        {"layer field", R"({"version":1,"objects":[],"layers":[{"id":0,"visible":"yes"}]})",
          broken},
+        {"layer without id", R"({"version":1,"objects":[],"layers":[{"name":"x"}]})", broken},
+        {"slide camera",
+         R"({"version":1,"objects":[],"snaps":[{"id":1,"camera":{"position":[1,2,3]}}]})", broken},
         {"camera", R"({"version":1,"objects":[],"camera":{"target":{"x":"0"}}})", broken},
-        {"mesh entry", R"({"version":1,"objects":[],"polygonMeshTable":[{"meshId":"m","vertices":[{"x":"1"}],"faces":[]}]})",
+        {"mesh entry",
+         R"({"version":1,"objects":[],"polygonMeshTable":[{"meshId":"m","vertices":[{"x":"1"}],"faces":[]}]})",
          broken},
     };
     for (const auto& c : cases) {
@@ -299,8 +307,8 @@ TEST(ProjectReader, RefusesFilesItCannotReadWithTheUsersMessage) {
 }
 
 TEST(ProjectReader, BrokenRecordMessageSaysWhere) {
-    const std::string error =
-        readError(R"({"version":1,"objects":[{"id":"a"},{"id":"b","type":"board","size":{"x":"wide"}}]})");
+    const std::string error = readError(
+        R"({"version":1,"objects":[{"id":"a"},{"id":"b","type":"board","size":{"x":"wide"}}]})");
     EXPECT_NE(error.find("objects[1]"), std::string::npos) << error;
     EXPECT_NE(error.find("size.x"), std::string::npos) << error;
 }
@@ -353,8 +361,8 @@ TEST(ProjectReader, RepairsMovableGroups) {
     EXPECT_EQ(g1.playRepeat, 1);
     EXPECT_EQ(project.movableGroups[1].triggerSlideId, 2);
 
-    const ProjectFile onlyInvalid = readOk(
-        R"({"version":1,"objects":[],"movableGroups":[{"id":"g","kind":"spin"}]})");
+    const ProjectFile onlyInvalid =
+        readOk(R"({"version":1,"objects":[],"movableGroups":[{"id":"g","kind":"spin"}]})");
     EXPECT_TRUE(onlyInvalid.movableGroups.empty());
     EXPECT_FALSE(Json::parse(stringifyProject(onlyInvalid)).contains("movableGroups"));
 }
@@ -406,18 +414,19 @@ TEST(ProjectReader, KeepsOnlyValidOptionalMembers) {
         R"({"version":1,"objects":[],"annotationTextSize":"large","paint":{"snapshot":{"paints":[]},"extra":1}})");
     EXPECT_EQ(large.annotationTextSize, "large");
     ASSERT_TRUE(large.paint);
-    EXPECT_EQ(Json::parse(stringifyProject(large))["paint"].dump(), R"({"snapshot":{"paints":[]}})");
+    EXPECT_EQ(Json::parse(stringifyProject(large))["paint"].dump(),
+              R"({"snapshot":{"paints":[]}})");
 }
 
 ObjectRecord mergedWithPositions(const Json& positions, const Quat& q) {
     ObjectRecord r = newObjectRecord(ObjectType::Merged);
     r.position = {1, 2, 3};
     r.quaternion = q;
-    r.as<MergedRecord>().mergedGeometry.meshGeometry = Json{
-        {"type", "BufferGeometry"},
-        {"data",
-         {{"attributes", {{"position", {{"itemSize", 3}, {"array", positions}}}}},
-          {"boundingSphere", {{"center", {0.1, 0, 0}}, {"radius", 1}}}}}};
+    r.as<MergedRecord>().mergedGeometry.meshGeometry =
+        Json{{"type", "BufferGeometry"},
+             {"data",
+              {{"attributes", {{"position", {{"itemSize", 3}, {"array", positions}}}}},
+               {"boundingSphere", {{"center", {0.1, 0, 0}}, {"radius", 1}}}}}};
     return r;
 }
 
@@ -467,7 +476,8 @@ TEST(ProjectFingerprint, IgnoresTheViewAndSeesEveryDocumentChange) {
     EXPECT_TRUE(changed([](ProjectContent& c) { c.cutList.cutWidthMm = 2; }));
     EXPECT_TRUE(changed([](ProjectContent& c) { c.cutList.packingMode = "guillotine"; }));
     EXPECT_TRUE(changed([](ProjectContent& c) { c.cutList.layouts[0].x = 0.2; }));
-    EXPECT_TRUE(changed([](ProjectContent& c) { c.paintSnapshot["paints"][0]["finish"] = "flat"; }));
+    EXPECT_TRUE(
+        changed([](ProjectContent& c) { c.paintSnapshot["paints"][0]["finish"] = "flat"; }));
     EXPECT_TRUE(changed([](ProjectContent& c) { c.annotationTextSize = "small"; }));
     EXPECT_EQ(buildProjectJson(base, orthographicCamera(), THUMBNAIL).thumbnail, THUMBNAIL);
 }
