@@ -19,6 +19,26 @@ const char* kindName(const Json& value) {
 
 }  // namespace
 
+std::string recordLabel(const std::string& kind, const Json& plain) {
+    if (!plain.is_object()) {
+        return kind;
+    }
+    auto id = plain.find("id");
+    if (id == plain.end()) {
+        return kind;
+    }
+    if (id->is_string()) {
+        return kind + " \"" + id->get<std::string>() + "\"";
+    }
+    return id->is_number_integer() ? kind + " " + id->dump() : kind;
+}
+
+std::string describeRecordError(const std::string& which, const RecordError& error) {
+    const std::string field =
+        error.fieldPath().empty() ? "" : " field \"" + error.fieldPath() + "\":";
+    return which + ":" + field + " " + error.what();
+}
+
 JsonFieldReader::JsonFieldReader(const Json& value, std::string path)
     : _value(value), _path(std::move(path)) {
     if (!_value.is_object()) {
@@ -132,6 +152,22 @@ std::optional<bool> JsonFieldReader::optFlag(std::string_view key) const {
 
 std::string JsonFieldReader::text(std::string_view key, const std::string& fallback) const {
     return optText(key).value_or(fallback);
+}
+
+int JsonFieldReader::requiredWhole(std::string_view key) const {
+    const Json* v = find(key);
+    if (!v) {
+        fail(pathOf(key), "missing");
+    }
+    return wholeValue(*v, pathOf(key));
+}
+
+std::string JsonFieldReader::requiredText(std::string_view key) const {
+    const Json* v = find(key);
+    if (!v) {
+        fail(pathOf(key), "missing");
+    }
+    return textValue(*v, pathOf(key));
 }
 
 std::optional<std::string> JsonFieldReader::optText(std::string_view key) const {
