@@ -18,16 +18,6 @@ namespace tevro {
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
 std::string lowered(std::string_view s) {
     std::string out(s);
     for (char& c : out) {
@@ -59,12 +49,12 @@ Declarations parseDeclarations(std::string_view text) {
         const std::string_view item = text.substr(0, end);
         const std::size_t colon = item.find(':');
         if (colon != std::string_view::npos) {
-            std::string_view value = trimmed(item.substr(colon + 1));
+            std::string_view value = trimSvgSpaces(item.substr(colon + 1));
             const std::size_t important = value.find("!important");
             if (important != std::string_view::npos) {
-                value = trimmed(value.substr(0, important));
+                value = trimSvgSpaces(value.substr(0, important));
             }
-            out.emplace_back(lowered(trimmed(item.substr(0, colon))), std::string(value));
+            out.emplace_back(lowered(trimSvgSpaces(item.substr(0, colon))), std::string(value));
         }
         if (end == std::string_view::npos) {
             break;
@@ -79,7 +69,7 @@ void applyDeclaration(Style& style, const std::string& name, const std::string& 
         style.fill = value;
     } else if (name == "fill-opacity") {
         style.fillOpacity = value;
-    } else if (name == "display" && lowered(trimmed(value)) == "none") {
+    } else if (name == "display" && lowered(trimSvgSpaces(value)) == "none") {
         style.hidden = true;
     }
 }
@@ -109,7 +99,7 @@ std::vector<CssRule> parseStyleSheet(std::string text) {
         std::string_view selectors = rest.substr(0, open);
         while (!selectors.empty()) {
             const std::size_t comma = selectors.find(',');
-            rule.selectors.emplace_back(trimmed(selectors.substr(0, comma)));
+            rule.selectors.emplace_back(trimSvgSpaces(selectors.substr(0, comma)));
             if (comma == std::string_view::npos) {
                 break;
             }
@@ -418,7 +408,7 @@ class DocumentReader {
         if (href.empty()) {
             href = node.attribute("xlink:href").value();
         }
-        href = trimmed(href);
+        href = trimSvgSpaces(href);
         if (href.size() < 2 || href.front() != '#') {
             return;
         }
@@ -486,13 +476,13 @@ class DocumentReader {
 
     static bool isFilled(const Style& style) {
         if (style.fill) {
-            const std::string fill = lowered(trimmed(*style.fill));
+            const std::string fill = lowered(trimSvgSpaces(*style.fill));
             if (fill == "none" || fill == "transparent") {
                 return false;
             }
         }
         if (style.fillOpacity) {
-            NumberScanner scan(trimmed(*style.fillOpacity));
+            NumberScanner scan(trimSvgSpaces(*style.fillOpacity));
             const std::optional<double> opacity = scan.number();
             if (opacity && *opacity <= 0) {
                 return false;

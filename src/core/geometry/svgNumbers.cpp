@@ -109,4 +109,14 @@ std::optional<double> parseSvgLength(std::string_view text, double dpi) {
     return *value * perUnit;
 }
 
+std::string_view trimSvgSpaces(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
 }  // namespace tevro

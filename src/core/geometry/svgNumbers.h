@@ -37,4 +37,7 @@ class NumberScanner {
 // ("%", "em") keep the bare number. Nullopt when no number starts the text.
 std::optional<double> parseSvgLength(std::string_view text, double dpi);
 
+// The text without white space at either end.
+std::string_view trimSvgSpaces(std::string_view text);
+
 }  // namespace tevro

@@ -28,6 +28,12 @@ SvgImportDiagnostic warning(std::string kind, std::string key) {
     return {std::move(kind), "pattern.import.warn." + std::move(key), {}, true};
 }
 
+// A file past the size, nesting or coordinate limits is refused as unreadable
+// rather than half imported.
+SvgImportDiagnostic refused() {
+    return error("emptyResult", "parseFailed");
+}
+
 SvgImportResult failed(std::vector<SvgImportDiagnostic> warnings, SvgImportDiagnostic failure) {
     SvgImportResult result;
     result.diagnostics = std::move(warnings);
@@ -145,16 +151,6 @@ std::optional<double> wholeNumber(std::string_view text) {
     return value && scan.atEnd() ? value : std::nullopt;
 }
 
-std::string_view trimmedView(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
 }  // namespace
 
 std::string SvgImportDiagnostic::message() const {
@@ -175,7 +171,7 @@ std::optional<double> millimetresPerUserUnit(const std::optional<std::string>& w
     if (!width) {
         return std::nullopt;
     }
-    const std::string_view text = trimmedView(*width);
+    const std::string_view text = trimSvgSpaces(*width);
     std::size_t unitAt = text.size();
     while (unitAt > 0 && (std::isalpha(static_cast<unsigned char>(text[unitAt - 1])) ||
                           text[unitAt - 1] == '%')) {
@@ -185,7 +181,7 @@ std::optional<double> millimetresPerUserUnit(const std::optional<std::string>& w
     for (char& c : unit) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    const std::optional<double> number = wholeNumber(trimmedView(text.substr(0, unitAt)));
+    const std::optional<double> number = wholeNumber(trimSvgSpaces(text.substr(0, unitAt)));
     double mmPerUnit = 0;
     if (unit == "mm") {
         mmPerUnit = 1;
@@ -235,7 +231,7 @@ SvgImportResult importSvgPattern(std::string_view svgText, const SvgImportOption
         return failed(warnings, error("emptyResult", "parseFailed"));
     }
     if (document.error == SvgReadError::tooLarge) {
-        return failed(warnings, error("emptyResult", "tooLarge"));
+        return failed(warnings, refused());
     }
     if (document.paths.empty()) {
         return failed(warnings, error("emptyResult", "noPath"));
@@ -256,7 +252,7 @@ SvgImportResult importSvgPattern(std::string_view svgText, const SvgImportOption
         return failed(warnings, error("strokeOnly", "strokeOnly"));
     }
     if (points > SVG_IMPORT_MAX_POINTS) {
-        return failed(warnings, error("emptyResult", "tooLarge"));
+        return failed(warnings, refused());
     }
 
     // 3 and 4. Sample into loops; note the ones the sampling had to close.
@@ -266,7 +262,7 @@ SvgImportResult importSvgPattern(std::string_view svgText, const SvgImportOption
         for (const SvgSubpath& subpath : path->subpaths) {
             Loop2 loop = sampleSubpath(subpath, curveSegments);
             if (!std::all_of(loop.begin(), loop.end(), sane)) {
-                return failed(warnings, error("emptyResult", "tooLarge"));
+                return failed(warnings, refused());
             }
             if (loop.size() >= 3 && !near(loop.front(), loop.back())) {
                 anyOpen = true;
@@ -345,7 +341,7 @@ SvgImportResult importSvgPattern(std::string_view svgText, const SvgImportOption
 }
 
 std::vector<Outline> parseSvgPathOutlines(std::string_view pathText, int curveSegments) {
-    if (trimmedView(pathText).empty()) {
+    if (trimSvgSpaces(pathText).empty()) {
         return {};
     }
     std::string escaped;

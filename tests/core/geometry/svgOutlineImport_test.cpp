@@ -50,7 +50,7 @@ TEST(SvgOutlineImport, FailuresEndWithTheirOneError) {
         {"stroke-only.svg", "pattern.import.error.strokeOnly", "strokeOnly"},
         {"transparent-fill.svg", "pattern.import.error.strokeOnly", "strokeOnly"},
         {"slits.svg", "pattern.import.error.normalizeEmpty", "emptyResult"},
-        {"huge-numbers.svg", "pattern.import.error.tooLarge", "emptyResult"},
+        {"huge-numbers.svg", "pattern.import.error.parseFailed", "emptyResult"},
     };
     for (const Case& c : cases) {
         const SvgImportResult r = importSvgPattern(fixture(c.file));
@@ -221,7 +221,7 @@ TEST(SvgOutlineImport, HostileSizesAreRefused) {
     for (const std::string* text : {&deep, &fanOut, &manyPoints}) {
         const SvgImportResult r = importSvgPattern(*text);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(keys(r), std::vector<std::string>{"pattern.import.error.tooLarge"});
+        EXPECT_EQ(keys(r), std::vector<std::string>{"pattern.import.error.parseFailed"});
     }
 
     // A <use> that copies its own ancestor ends instead of looping.

@@ -1645,8 +1645,7 @@ const std::string_view TEXTS_EN_JSON = R"texts({
     "parseFailed": "The file could not be read as SVG.",
     "noPath": "The file contains no shapes.",
     "noValidLoop": "No importable shape was found.",
-    "normalizeEmpty": "Failed to analyze the shape. It may be too thin or have no area.",
-    "tooLarge": "The file is too large or too complex to import."
+    "normalizeEmpty": "Failed to analyze the shape. It may be too thin or have no area."
    },
    "warn": {
     "openPath": "An unclosed path was found and has been closed automatically.",

@@ -1645,8 +1645,7 @@ const std::string_view TEXTS_JA_JSON = R"texts({
     "parseFailed": "SVG ファイルとして読み取れませんでした。",
     "noPath": "図形が含まれていません。",
     "noValidLoop": "取り込める形が見つかりませんでした。",
-    "normalizeEmpty": "形の解析に失敗しました。図形が細すぎるか、面積がない可能性があります。",
-    "tooLarge": "ファイルが大きすぎるか複雑すぎるため取り込めません。"
+    "normalizeEmpty": "形の解析に失敗しました。図形が細すぎるか、面積がない可能性があります。"
    },
    "warn": {
     "openPath": "閉じていない線があったため、自動で閉じました。",
