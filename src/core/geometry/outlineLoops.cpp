@@ -1,0 +1,390 @@
+// Outline clean-up on Clipper's integer grid. Coordinates are kept within
+// OUTLINE_MAX_GRID so that every cross product of grid differences fits in 64 bits.
+#include "core/geometry/outlineLoops.h"
+
+#include <polyclipping/clipper.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <queue>
+
+namespace tevro {
+
+namespace {
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+using ClipperLib::Paths;
+
+// 1e6 drawing units: far beyond any drawing, and small enough for exact cross products.
+constexpr double OUTLINE_MAX_GRID = 1e9;
+constexpr double SLIVER_DOUBLED_AREA = 2000.0;
+
+bool onGrid(const Point2& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) &&
+           std::fabs(p.x * OUTLINE_GRID_SCALE) <= OUTLINE_MAX_GRID &&
+           std::fabs(p.y * OUTLINE_GRID_SCALE) <= OUTLINE_MAX_GRID;
+}
+
+IntPoint toGrid(const Point2& p) {
+    return IntPoint(static_cast<cInt>(std::llround(p.x * OUTLINE_GRID_SCALE)),
+                    static_cast<cInt>(std::llround(p.y * OUTLINE_GRID_SCALE)));
+}
+
+Point2 fromGrid(const IntPoint& p) {
+    return {static_cast<double>(p.X) / OUTLINE_GRID_SCALE,
+            static_cast<double>(p.Y) / OUTLINE_GRID_SCALE};
+}
+
+bool samePoint(const IntPoint& a, const IntPoint& b) {
+    return a.X == b.X && a.Y == b.Y;
+}
+
+std::int64_t cross(const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+    return (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);
+}
+
+// Consecutive repeats and the closing repeat go; a loop off the grid's range
+// (or not finite) is left out whole.
+Path gridLoop(const Loop2& loop) {
+    Path path;
+    path.reserve(loop.size());
+    for (const Point2& p : loop) {
+        if (!onGrid(p)) {
+            return {};
+        }
+        const IntPoint q = toGrid(p);
+        if (path.empty() || !samePoint(path.back(), q)) {
+            path.push_back(q);
+        }
+    }
+    while (path.size() > 1 && samePoint(path.front(), path.back())) {
+        path.pop_back();
+    }
+    return path;
+}
+
+// Drops repeats and every vertex exactly in line with its neighbours, until none is left.
+Path withoutCollinear(const Path& in) {
+    Path out;
+    out.reserve(in.size());
+    for (const IntPoint& p : in) {
+        while (out.size() >= 2 && cross(out[out.size() - 2], out.back(), p) == 0) {
+            out.pop_back();
+        }
+        if (out.empty() || !samePoint(out.back(), p)) {
+            out.push_back(p);
+        }
+    }
+    // The stack pass cannot see across the seam between the last and first points.
+    std::size_t head = 0;
+    bool changed = true;
+    while (changed && out.size() - head >= 3) {
+        changed = false;
+        const std::size_t n = out.size();
+        if (cross(out[n - 2], out[n - 1], out[head]) == 0) {
+            out.pop_back();
+            changed = true;
+        } else if (cross(out[n - 1], out[head], out[head + 1]) == 0) {
+            ++head;
+            changed = true;
+        }
+    }
+    return Path(out.begin() + static_cast<std::ptrdiff_t>(head), out.end());
+}
+
+double doubledArea(const Path& path) {
+    double sum = 0;
+    for (std::size_t i = 0, n = path.size(); i < n; ++i) {
+        const IntPoint& a = path[i];
+        const IntPoint& b = path[(i + 1) % n];
+        sum += static_cast<double>(a.X) * static_cast<double>(b.Y) -
+               static_cast<double>(b.X) * static_cast<double>(a.Y);
+    }
+    return sum;
+}
+
+enum class Where { inside, outside, boundary };
+
+Where locate(const IntPoint& p, const Path& polygon) {
+    bool inside = false;
+    for (std::size_t i = 0, n = polygon.size(); i < n; ++i) {
+        const IntPoint& a = polygon[i];
+        const IntPoint& b = polygon[(i + 1) % n];
+        if (cross(a, b, p) == 0 && p.X >= std::min(a.X, b.X) && p.X <= std::max(a.X, b.X) &&
+            p.Y >= std::min(a.Y, b.Y) && p.Y <= std::max(a.Y, b.Y)) {
+            return Where::boundary;
+        }
+        if ((a.Y > p.Y) != (b.Y > p.Y)) {
+            // Where the edge crosses the ray's line, compared without division.
+            const double t = static_cast<double>(p.Y - a.Y) / static_cast<double>(b.Y - a.Y);
+            const double x = static_cast<double>(a.X) + t * static_cast<double>(b.X - a.X);
+            if (x > static_cast<double>(p.X)) {
+                inside = !inside;
+            }
+        }
+    }
+    return inside ? Where::inside : Where::outside;
+}
+
+struct Box {
+    cInt minX = std::numeric_limits<cInt>::max(), minY = minX;
+    cInt maxX = std::numeric_limits<cInt>::min(), maxY = maxX;
+    bool holds(const Box& o) const {
+        return o.minX >= minX && o.maxX <= maxX && o.minY >= minY && o.maxY <= maxY;
+    }
+};
+
+Box boxOf(const Path& path) {
+    Box box;
+    for (const IntPoint& p : path) {
+        box.minX = std::min(box.minX, p.X);
+        box.maxX = std::max(box.maxX, p.X);
+        box.minY = std::min(box.minY, p.Y);
+        box.maxY = std::max(box.maxY, p.Y);
+    }
+    return box;
+}
+
+// The first edge midpoint that is not on the outer's boundary decides.
+bool holeInside(const Path& hole, const Path& outer) {
+    for (std::size_t i = 0, n = hole.size(); i < n; ++i) {
+        const IntPoint& a = hole[i];
+        const IntPoint& b = hole[(i + 1) % n];
+        const IntPoint mid(static_cast<cInt>(std::llround(
+                               (static_cast<double>(a.X) + static_cast<double>(b.X)) / 2)),
+                           static_cast<cInt>(std::llround(
+                               (static_cast<double>(a.Y) + static_cast<double>(b.Y)) / 2)));
+        const Where where = locate(mid, outer);
+        if (where != Where::boundary) {
+            return where == Where::inside;
+        }
+    }
+    return false;
+}
+
+Loop2 loopFromGrid(const Path& path, bool reverse) {
+    Loop2 loop;
+    loop.reserve(path.size());
+    for (const IntPoint& p : path) {
+        loop.push_back(fromGrid(p));
+    }
+    if (reverse) {
+        std::reverse(loop.begin(), loop.end());
+    }
+    return loop;
+}
+
+std::vector<Outline> normalizeGridPaths(const Paths& subjects, FillRule rule) {
+    if (subjects.empty()) {
+        return {};
+    }
+    Paths united;
+    try {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(subjects, ClipperLib::ptSubject, true);
+        const ClipperLib::PolyFillType fill =
+            rule == FillRule::evenOdd ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero;
+        clipper.Execute(ClipperLib::ctUnion, united, fill, fill);
+    } catch (const ClipperLib::clipperException&) {
+        return {};
+    }
+    struct Piece {
+        Path path;
+        double area;
+        Box box;
+    };
+    std::vector<Piece> outers;
+    std::vector<Piece> holes;
+    for (const Path& raw : united) {
+        Path path = withoutCollinear(raw);
+        if (path.size() < 3) {
+            continue;
+        }
+        const double area = doubledArea(path);
+        if (std::fabs(area) < SLIVER_DOUBLED_AREA) {
+            continue;
+        }
+        Box box = boxOf(path);
+        (area > 0 ? outers : holes).push_back({std::move(path), area, box});
+    }
+    if (outers.empty()) {
+        return {};
+    }
+    std::vector<Outline> result(outers.size());
+    for (std::size_t i = 0; i < outers.size(); ++i) {
+        result[i].outer = loopFromGrid(outers[i].path, false);
+    }
+    for (const Piece& hole : holes) {
+        std::size_t best = outers.size();
+        for (std::size_t i = 0; i < outers.size(); ++i) {
+            if (outers[i].box.holds(hole.box) &&
+                (best == outers.size() || outers[i].area < outers[best].area) &&
+                holeInside(hole.path, outers[i].path)) {
+                best = i;
+            }
+        }
+        if (best < outers.size()) {
+            result[best].holes.push_back(loopFromGrid(hole.path, false));
+        }
+    }
+    return result;
+}
+
+double distanceSquaredToLine(const IntPoint& p, const IntPoint& a, const IntPoint& b) {
+    const double dx = static_cast<double>(b.X - a.X);
+    const double dy = static_cast<double>(b.Y - a.Y);
+    const double px = static_cast<double>(p.X - a.X);
+    const double py = static_cast<double>(p.Y - a.Y);
+    const double length2 = dx * dx + dy * dy;
+    if (length2 == 0) {
+        return px * px + py * py;
+    }
+    const double c = dx * py - dy * px;
+    return c * c / length2;
+}
+
+// Removes, smallest first, every vertex nearer than epsilon to the line through
+// its current neighbours; a closed path keeps at least 3 points.
+Path simplifyClosed(const Path& path, double epsilon) {
+    const std::size_t n = path.size();
+    if (n <= 3) {
+        return path;
+    }
+    std::vector<std::size_t> prev(n), next(n);
+    std::vector<bool> removed(n, false);
+    std::vector<unsigned> version(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        prev[i] = (i + n - 1) % n;
+        next[i] = (i + 1) % n;
+    }
+    struct Entry {
+        double distance2;
+        std::size_t index;
+        unsigned version;
+        bool operator>(const Entry& o) const { return distance2 > o.distance2; }
+    };
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
+    auto push = [&](std::size_t i) {
+        queue.push({distanceSquaredToLine(path[i], path[prev[i]], path[next[i]]), i, version[i]});
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        push(i);
+    }
+    const double limit = epsilon * epsilon;
+    std::size_t left = n;
+    while (!queue.empty() && left > 3) {
+        const Entry top = queue.top();
+        queue.pop();
+        if (removed[top.index] || top.version != version[top.index]) {
+            continue;
+        }
+        if (top.distance2 >= limit) {
+            break;
+        }
+        removed[top.index] = true;
+        --left;
+        const std::size_t p = prev[top.index];
+        const std::size_t q = next[top.index];
+        next[p] = q;
+        prev[q] = p;
+        ++version[p];
+        ++version[q];
+        push(p);
+        push(q);
+    }
+    Path out;
+    out.reserve(left);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!removed[i]) {
+            out.push_back(path[i]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+ShapesBounds computeShapesBounds(const std::vector<Outline>& outlines) {
+    ShapesBounds b;
+    bool any = false;
+    auto take = [&](const Loop2& loop) {
+        for (const Point2& p : loop) {
+            if (!any) {
+                b.minX = b.maxX = p.x;
+                b.minY = b.maxY = p.y;
+                any = true;
+            }
+            b.minX = std::min(b.minX, p.x);
+            b.maxX = std::max(b.maxX, p.x);
+            b.minY = std::min(b.minY, p.y);
+            b.maxY = std::max(b.maxY, p.y);
+        }
+    };
+    for (const Outline& o : outlines) {
+        take(o.outer);
+        for (const Loop2& h : o.holes) {
+            take(h);
+        }
+    }
+    b.width = b.maxX - b.minX;
+    b.height = b.maxY - b.minY;
+    return b;
+}
+
+std::size_t outlineVertexCount(const std::vector<Outline>& outlines) {
+    std::size_t count = 0;
+    for (const Outline& o : outlines) {
+        count += o.outer.size();
+        for (const Loop2& h : o.holes) {
+            count += h.size();
+        }
+    }
+    return count;
+}
+
+std::vector<Outline> normalizeOutlineLoops(const std::vector<Loop2>& loops, FillRule rule) {
+    Paths subjects;
+    for (const Loop2& loop : loops) {
+        if (loop.size() < 3) {
+            continue;
+        }
+        Path path = gridLoop(loop);
+        if (path.size() >= 3) {
+            subjects.push_back(std::move(path));
+        }
+    }
+    return normalizeGridPaths(subjects, rule);
+}
+
+std::vector<Outline> simplifyOutlines(const std::vector<Outline>& outlines, double epsilon) {
+    if (!(epsilon > 0)) {
+        return outlines;
+    }
+    Paths simplified;
+    auto add = [&](const Loop2& loop, bool wantPositive) {
+        Path path = gridLoop(loop);
+        if (path.size() < 3) {
+            return;
+        }
+        if ((doubledArea(path) > 0) != wantPositive) {
+            std::reverse(path.begin(), path.end());
+        }
+        Path result = simplifyClosed(path, epsilon * OUTLINE_GRID_SCALE);
+        if (result.size() >= 3) {
+            simplified.push_back(std::move(result));
+        }
+    };
+    for (const Outline& o : outlines) {
+        add(o.outer, true);
+        for (const Loop2& h : o.holes) {
+            add(h, false);
+        }
+    }
+    return normalizeGridPaths(simplified, FillRule::nonZero);
+}
+
+}  // namespace tevro

@@ -1,0 +1,122 @@
+// The SVG number grammar and lengths with units.
+#include "core/geometry/svgNumbers.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace tevro {
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+}  // namespace
+
+void NumberScanner::skipSpaces() {
+    while (!atEnd() && isSpace(peek())) {
+        ++_at;
+    }
+}
+
+void NumberScanner::skipSeparators() {
+    skipSpaces();
+    if (peek() == ',') {
+        ++_at;
+        skipSpaces();
+    }
+}
+
+std::optional<double> NumberScanner::number() {
+    std::size_t i = _at;
+    const std::size_t start = i;
+    if (i < _text.size() && (_text[i] == '+' || _text[i] == '-')) {
+        ++i;
+    }
+    std::size_t digits = 0;
+    while (i < _text.size() && isDigit(_text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < _text.size() && _text[i] == '.') {
+        ++i;
+        while (i < _text.size() && isDigit(_text[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return std::nullopt;
+    }
+    if (i < _text.size() && (_text[i] == 'e' || _text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < _text.size() && (_text[j] == '+' || _text[j] == '-')) {
+            ++j;
+        }
+        if (j < _text.size() && isDigit(_text[j])) {
+            while (j < _text.size() && isDigit(_text[j])) {
+                ++j;
+            }
+            i = j;
+        }
+    }
+    // strtod needs a terminated copy; numbers are short, except hostile ones,
+    // whose digits beyond a few hundred change nothing we can represent anyway.
+    std::string copy(_text.substr(start, i - start));
+    const double value = std::strtod(copy.c_str(), nullptr);
+    _at = i;
+    return value;
+}
+
+std::optional<bool> NumberScanner::flag() {
+    if (peek() == '0' || peek() == '1') {
+        return take() == '1';
+    }
+    return std::nullopt;
+}
+
+std::optional<double> parseSvgLength(std::string_view text, double dpi) {
+    NumberScanner scan(text);
+    scan.skipSpaces();
+    const std::optional<double> value = scan.number();
+    if (!value) {
+        return std::nullopt;
+    }
+    scan.skipSpaces();
+    std::string unit;
+    while (!scan.atEnd() && std::isalpha(static_cast<unsigned char>(scan.peek()))) {
+        unit += static_cast<char>(std::tolower(static_cast<unsigned char>(scan.take())));
+    }
+    double perUnit = 1.0;
+    if (unit == "mm") {
+        perUnit = dpi / 25.4;
+    } else if (unit == "cm") {
+        perUnit = dpi / 2.54;
+    } else if (unit == "in") {
+        perUnit = dpi;
+    } else if (unit == "pt") {
+        perUnit = dpi / 72.0;
+    } else if (unit == "pc") {
+        perUnit = dpi / 6.0;
+    }
+    return *value * perUnit;
+}
+
+std::string_view trimSvgSpaces(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+}  // namespace tevro
