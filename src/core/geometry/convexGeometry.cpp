@@ -1,6 +1,6 @@
 #include "core/geometry/convexGeometry.h"
 
-#include "core/geometry/smoothNormalsWithinAngle.h"
+#include "core/geometry/creaseNormals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,8 +174,8 @@ MeshData buildConvexGeometryFromPlanes(const std::vector<HalfSpacePlane>& planes
             }
         }
     }
-    if (options.smoothAngleDeg) {
-        smoothNormalsWithinAngle(mesh, *options.smoothAngleDeg);
+    if (options.smoothAngleDeg && mesh.vertexCount() > 0) {
+        mesh = creaseNormals(mesh, *options.smoothAngleDeg);
     }
     return mesh;
 }

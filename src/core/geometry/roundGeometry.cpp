@@ -1,6 +1,7 @@
 #include "core/geometry/roundGeometry.h"
 
-#include "core/geometry/smoothNormalsWithinAngle.h"
+#include "core/geometry/creaseNormals.h"
+#include "core/geometry/meshFinishing.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,35 @@ constexpr double AXIS_RADIUS = 1e-9;
 
 bool isBevel(std::string_view mode) {
     return mode == "cut" || mode == "chamfer45";
+}
+
+struct EndDepths {
+    double radial = 0;
+    double axial = 0;
+    bool counts() const { return radial > 0 && axial > 0; }
+};
+
+EndDepths depthsOf(const RoundEdgeCut* cut) {
+    if (!cut) {
+        return {};
+    }
+    const auto positive = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
+    return {positive(cut->faceADist), positive(cut->faceBDist)};
+}
+
+SceneObject createTurnedMesh(const ObjectRecord& record) {
+    const auto* cylinder = record.tryAs<CylinderRecord>();
+    const auto* disc = record.tryAs<RoundBoardRecord>();
+    const std::vector<RoundEdgeCut> none;
+    const std::vector<RoundEdgeCut>& cuts = cylinder ? cylinder->roundEdgeCuts
+                                            : disc   ? disc->roundEdgeCuts
+                                                     : none;
+    const double radius = record.size.x / 2;
+    SceneObject mesh;
+    mesh.geometry =
+        buildRoundEdgeCylinderGeometry(radius, record.size.z, cuts, cylinderSegmentCount(radius));
+    mesh.materials = buildCylinderMaterials(record);
+    return std::move(finalizeObjectMesh(mesh, record));
 }
 
 }  // namespace
@@ -126,8 +156,90 @@ MeshData buildLatheGeometry(const std::vector<RoundProfilePoint>& profile, int s
     if (mesh.indices.empty()) {
         return {};
     }
-    smoothNormalsWithinAngle(mesh, ROUND_SMOOTH_ANGLE_DEG);
+    mesh = creaseNormals(mesh, SOLID_CREASE_ANGLE_DEG);
     return mesh;
+}
+
+std::vector<RoundProfilePoint> roundEdgeProfile(double radius, double length,
+                                                const RoundEdgeCut* topCut,
+                                                const RoundEdgeCut* bottomCut, int roundSteps) {
+    const double a = length / 2;
+    EndDepths top = depthsOf(topCut);
+    EndDepths bottom = depthsOf(bottomCut);
+    if (top.counts()) {
+        top.axial = std::min(top.axial, std::max(0.0, length));
+    }
+    if (!top.counts()) {
+        top = {};
+    }
+    if (bottom.counts()) {
+        bottom.axial = std::min(bottom.axial, remainingLength(length, top.axial));
+    }
+    if (!bottom.counts()) {
+        bottom = {};
+    }
+    std::vector<RoundProfilePoint> profile{{0, a, RoundFace::top},
+                                           {std::max(0.0, radius - top.radial), a, RoundFace::top}};
+    if (top.counts()) {
+        const auto arc = roundEdgeArcPoints(topCut->mode, radius, top.radial, top.axial, a,
+                                            a - top.axial, roundSteps);
+        profile.insert(profile.end(), arc.rbegin(), arc.rend());
+    } else {
+        profile.push_back({radius, a, RoundFace::side});
+    }
+    profile.push_back({radius, bottom.counts() ? -a + bottom.axial : -a, RoundFace::side});
+    if (bottom.counts()) {
+        const auto arc = roundEdgeArcPoints(bottomCut->mode, radius, bottom.radial, bottom.axial,
+                                            -a, -a + bottom.axial, roundSteps);
+        profile.insert(profile.end(), arc.begin() + 1, arc.end());
+    }
+    profile.push_back({std::max(0.0, radius - bottom.radial), -a, RoundFace::bottom});
+    profile.push_back({0, -a, RoundFace::bottom});
+    return profile;
+}
+
+MeshData buildRoundEdgeCylinderGeometry(double radius, double length,
+                                        const std::vector<RoundEdgeCut>& cuts, int segments) {
+    return buildLatheGeometry(roundEdgeProfile(radius, length, findEdgeCut(cuts, 0),
+                                               findEdgeCut(cuts, 1), ROUND_EDGE_STEPS),
+                              segments);
+}
+
+std::vector<SceneMaterial> buildCylinderMaterials(const ObjectRecord& record) {
+    const bool longPart = record.size.z >= record.size.x;
+    return {partSurfaceMaterial(record, longPart), partSurfaceMaterial(record, !longPart),
+            partSurfaceMaterial(record, !longPart)};
+}
+
+SceneObject createCylinderMesh(const ObjectRecord& record) {
+    requireRecordType(record, ObjectType::Cylinder, "createCylinderMesh");
+    return createTurnedMesh(record);
+}
+
+SceneObject createRoundBoardMesh(const ObjectRecord& record) {
+    requireRecordType(record, ObjectType::RoundBoard, "createRoundBoardMesh");
+    return createTurnedMesh(record);
+}
+
+const RoundEdgeCut* findEdgeCut(const std::vector<RoundEdgeCut>& cuts, int edgeIndex) {
+    const auto found = std::find_if(cuts.begin(), cuts.end(), [edgeIndex](const RoundEdgeCut& c) {
+        return c.edgeIndex == edgeIndex;
+    });
+    return found == cuts.end() ? nullptr : &*found;
+}
+
+Vec3 minSizeForEdgeCuts(const std::vector<RoundEdgeCut>& cuts) {
+    double radial = 0, axialTop = 0, axialBottom = 0;
+    for (const RoundEdgeCut& c : cuts) {
+        radial = std::max(radial, c.faceADist);
+        if (c.edgeIndex == 0) {
+            axialTop = std::max(axialTop, c.faceBDist);
+        } else if (c.edgeIndex == 1) {
+            axialBottom = std::max(axialBottom, c.faceBDist);
+        }
+    }
+    const double across = std::max(0.001, 2 * radial);
+    return {across, across, std::max(0.001, axialTop + axialBottom)};
 }
 
 double edgeCutDepthFactor(std::string_view mode, double radius) {

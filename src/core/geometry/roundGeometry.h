@@ -1,8 +1,11 @@
-// Round parts turned about their z axis: the number of segments around, the
-// profile of a bar with its two end rings cut, and the lathe that revolves it.
+// Round parts turned about their z axis (cylinders and round boards): the number
+// of segments around, the profile of a bar with its two end rings cut, the lathe
+// that revolves it, the limits the end-ring editor keeps, and the finished mesh.
 #pragma once
 
 #include "core/geometry/MeshData.h"
+#include "core/geometry/SceneObject.h"
+#include "core/model/ObjectRecord.h"
 
 #include <optional>
 #include <string_view>
@@ -27,8 +30,6 @@ inline constexpr int ROUND_MAX_SEGMENTS = 96;
 inline constexpr double ROUND_SAGITTA = 0.00015;
 // Profile steps of a rounded end ring.
 inline constexpr int ROUND_EDGE_STEPS = 8;
-// Crease angle of round parts: the side and rounds smooth, rims and bevels sharp.
-inline constexpr double ROUND_SMOOTH_ANGLE_DEG = 30;
 
 // Segments around a circle of that radius: the chord stays within ROUND_SAGITTA,
 // a multiple of 4 in 32..96; 32 for a radius not above 0.
@@ -46,6 +47,31 @@ std::vector<RoundProfilePoint> roundEdgeArcPoints(std::string_view mode, double 
 // disc, groups side 0, top 1, bottom 2, non-indexed with creased normals.
 // An empty mesh for fewer than three segments or a profile that is not finite.
 MeshData buildLatheGeometry(const std::vector<RoundProfilePoint>& profile, int segments);
+
+// The profile from the top centre to the bottom centre with the end cuts that
+// count (both depths above 0). An end's axial depth is limited to what the other
+// end leaves of the length, so the profile never folds back on itself.
+std::vector<RoundProfilePoint> roundEdgeProfile(double radius, double length,
+                                                const RoundEdgeCut* topCut,
+                                                const RoundEdgeCut* bottomCut, int roundSteps);
+
+// The lathe of the profile with the cuts of rings 0 (+z) and 1 (-z).
+MeshData buildRoundEdgeCylinderGeometry(double radius, double length,
+                                        const std::vector<RoundEdgeCut>& cuts, int segments);
+
+// Side, top and bottom: a long part wears the texture on its side, a disc on its faces.
+std::vector<SceneMaterial> buildCylinderMaterials(const ObjectRecord& record);
+
+// The finished meshes; a record of another type throws std::invalid_argument
+// whose text begins with the builder's name.
+SceneObject createCylinderMesh(const ObjectRecord& record);
+SceneObject createRoundBoardMesh(const ObjectRecord& record);
+
+// The first cut of that ring, or null.
+const RoundEdgeCut* findEdgeCut(const std::vector<RoundEdgeCut>& cuts, int edgeIndex);
+
+// The smallest size the part may be resized to with these cuts (0.001 at least).
+Vec3 minSizeForEdgeCuts(const std::vector<RoundEdgeCut>& cuts);
 
 // The largest radial depth an end cut may have: the diameter for "cut", else the radius.
 double edgeCutDepthFactor(std::string_view mode, double radius);

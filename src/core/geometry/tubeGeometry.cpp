@@ -1,5 +1,15 @@
 #include "core/geometry/tubeGeometry.h"
 
+#include "core/geometry/beamGeometry.h"
+#include "core/geometry/featureEdges.h"
+#include "core/geometry/meshFinishing.h"
+#include "core/geometry/roundGeometry.h"
+#include "core/geometry/slantCut.h"
+#include "core/geometry/vertexNormals.h"
+
+#include <algorithm>
+#include <memory>
+
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -95,6 +105,83 @@ MeshData buildFlatRing(double innerRadius, double outerRadius, int segments, dou
         }
     }
     return m;
+}
+
+namespace {
+
+SceneObject tubePart(MeshData geometry, const SceneMaterial& material) {
+    SceneObject part;
+    part.geometry = std::move(geometry);
+    part.materials = {material};
+    part.castShadow = true;
+    part.receiveShadow = true;
+    return part;
+}
+
+SceneMaterial tubeMaterial(const ObjectRecord& record) {
+    const auto& tube = record.as<TubeRecord>();
+    const TubeMaterialParams params = tubeMaterialParams(tube.subType);
+    SceneMaterial m;
+    m.color = record.color;
+    m.roughness = params.roughness;
+    m.metalness = params.metalness;
+    const double opacity = std::clamp(recordOpacity(record), 0.0, 1.0);
+    m.transparent = opacity < 1;
+    m.opacity = m.transparent ? opacity : 1;
+    m.depthWrite = !m.transparent;
+    return m;
+}
+
+}  // namespace
+
+SceneObject createTubeMesh(const ObjectRecord& record) {
+    requireRecordType(record, ObjectType::Tube, "createTubeMesh");
+    const auto& tube = record.as<TubeRecord>();
+    const Vec3d size = record.size;
+    const double outer = size.x / 2, length = size.z;
+    const double wall = std::max(0.0, tube.thickness);
+    const bool hollow = wall > TUBE_WALL_EPSILON && wall < outer - TUBE_WALL_EPSILON;
+    const std::vector<SlantCut> cuts = clampSlantCuts(tube.slantCuts, size);
+    const SceneMaterial material = tubeMaterial(record);
+
+    SceneObject container;
+    container.geometry = buildConvexGeometryFromPlanes(boxFacePlanes(size, DEFAULT_CUT_ANGLES));
+    SceneMaterial invisible;
+    invisible.visible = false;
+    container.materials = {invisible};
+    container.tags.isAabbContainer = true;
+
+    MeshData shell;
+    if (hollow) {
+        shell = buildCylinderSurface(outer, length, TUBE_SEGMENTS, false);
+        MeshData inner = buildCylinderSurface(outer - wall, length, TUBE_SEGMENTS, false);
+        MeshData top = buildFlatRing(outer - wall, outer, TUBE_SEGMENTS, length / 2, true);
+        MeshData bottom = buildFlatRing(outer - wall, outer, TUBE_SEGMENTS, -length / 2, false);
+        applySlantCutsToGeometry(shell, size, cuts, false);
+        applySlantCutsToGeometry(inner, size, cuts, false);
+        applySlantCutsToGeometry(top, size, cuts, true);
+        applySlantCutsToGeometry(bottom, size, cuts, true);
+        SceneMaterial insideWall = material;
+        insideWall.side = MaterialSide::Back;
+        container.children.push_back(tubePart(shell, material));
+        container.children.push_back(tubePart(std::move(inner), insideWall));
+        container.children.push_back(tubePart(std::move(top), material));
+        container.children.push_back(tubePart(std::move(bottom), material));
+    } else {
+        shell = buildCylinderSurface(outer, length, TUBE_SEGMENTS, true);
+        applySlantCutsToGeometry(shell, size, cuts, true);
+        container.children.push_back(tubePart(shell, material));
+    }
+
+    SceneObject lines;
+    lines.kind = SceneObjectKind::LineSegments;
+    lines.geometry = featureEdges(shell, EDGE_LINE_ANGLE_DEG);
+    lines.materials = {edgeLineMaterial(record.color)};
+    lines.visible = false;
+    lines.tags.isEdgeLine = true;
+    container.children.push_back(std::move(lines));
+    container.tags.outlineGeometry = std::make_shared<const MeshData>(std::move(shell));
+    return std::move(finalizeObjectMesh(container, record));
 }
 
 }  // namespace tevro

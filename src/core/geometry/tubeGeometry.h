@@ -1,9 +1,11 @@
-// The surfaces a tube is drawn with: a cylinder along z (closed or open) and the
-// flat rings that close a hollow tube's ends. All share one set of angles, so a
-// ring's edge meets its cylinders corner for corner.
+// Tubes: a cylinder along z (closed or open) and the flat rings that close a
+// hollow tube's ends, all on one set of angles so that a ring's edge meets its
+// cylinders corner for corner; and the finished tube with its slanted ends.
 #pragma once
 
 #include "core/geometry/MeshData.h"
+#include "core/geometry/SceneObject.h"
+#include "core/model/ObjectRecord.h"
 
 namespace tevro {
 
@@ -16,5 +18,14 @@ MeshData buildCylinderSurface(double radius, double length, int segments, bool w
 // A flat ring in the plane at z, facing +z or -z.
 MeshData buildFlatRing(double innerRadius, double outerRadius, int segments, double z,
                        bool facingPlusZ);
+
+// Walls thinner than this, or within it of the radius, draw a solid tube.
+inline constexpr double TUBE_WALL_EPSILON = 1e-6;
+
+// An invisible box of the record's size holding the visible cylinders (solid,
+// or outer wall, inner wall and two end rings when hollow) and their hidden edge
+// lines; the slant cuts are clamped first. Throws std::invalid_argument
+// beginning "createTubeMesh: " for a record of another type.
+SceneObject createTubeMesh(const ObjectRecord& record);
 
 }  // namespace tevro

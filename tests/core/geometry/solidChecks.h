@@ -100,3 +100,37 @@ inline bool allFinite(const MeshData& m) {
 }
 
 }  // namespace tevro::test
+
+#include "core/geometry/SceneObject.h"
+
+namespace tevro::test {
+
+// The surface of a finished part as one mesh: every mesh in the tree, with the
+// triangles of back-side materials (a tube's inner wall) turned round.
+inline void appendSurface(const SceneObject& object, MeshData& out) {
+    if (object.kind == SceneObjectKind::Mesh && !object.tags.isAabbContainer) {
+        const bool back =
+            !object.materials.empty() && object.materials[0].side == MaterialSide::Back;
+        const auto base = static_cast<std::uint32_t>(out.vertexCount());
+        out.positions.insert(out.positions.end(), object.geometry.positions.begin(),
+                             object.geometry.positions.end());
+        for (std::size_t t = 0; t < object.geometry.triangleCount(); ++t) {
+            auto c = triangleCorners(object.geometry, t);
+            if (back) {
+                std::swap(c[1], c[2]);
+            }
+            out.indices.insert(out.indices.end(), {base + c[0], base + c[1], base + c[2]});
+        }
+    }
+    for (const SceneObject& child : object.children) {
+        appendSurface(child, out);
+    }
+}
+
+inline MeshData surfaceOf(const SceneObject& object) {
+    MeshData out;
+    appendSurface(object, out);
+    return out;
+}
+
+}  // namespace tevro::test

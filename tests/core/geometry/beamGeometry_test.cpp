@@ -1,4 +1,4 @@
-#include "core/geometry/boxGeometry.h"
+#include "core/geometry/beamGeometry.h"
 
 #include "core/geometry/convexGeometry.h"
 #include "core/geometry/solidChecks.h"
@@ -29,7 +29,7 @@ std::vector<HalfSpacePlane> chamfer(int edge, const Vec3d& size, double a, doubl
     return {*straightEdgeCutPlane(edge, size, a, b)};
 }
 
-TEST(BoxGeometry, PlainBoxIsSixFacesEightCornersTwelveTriangles) {
+TEST(BeamGeometry, PlainBoxIsSixFacesEightCornersTwelveTriangles) {
     const Vec3d size{0.1, 0.05, 1};
     for (double tiny : {0.0, 0.0005, -0.0005}) {
         for (std::size_t entry = 0; entry < 8; ++entry) {
@@ -48,7 +48,7 @@ TEST(BoxGeometry, PlainBoxIsSixFacesEightCornersTwelveTriangles) {
     }
 }
 
-TEST(BoxGeometry, ChamferPassesThroughItsTwoDepthsAndTakesTheFaceItMostFaces) {
+TEST(BeamGeometry, ChamferPassesThroughItsTwoDepthsAndTakesTheFaceItMostFaces) {
     const Vec3d size{0.1, 0.05, 1};
     const HalfSpacePlane p = *straightEdgeCutPlane(0, size, 0.01, 0.02);
     for (double x : {-0.05, 0.0, 0.05}) {
@@ -67,7 +67,7 @@ TEST(BoxGeometry, ChamferPassesThroughItsTwoDepthsAndTakesTheFaceItMostFaces) {
     EXPECT_EQ(m.groups.back().materialIndex, 2u);
 }
 
-TEST(BoxGeometry, CutsWithoutDepthOrEdgeAddNothing) {
+TEST(BeamGeometry, CutsWithoutDepthOrEdgeAddNothing) {
     const Vec3d size{0.1, 0.05, 1};
     EXPECT_FALSE(straightEdgeCutPlane(0, size, 0, 0.01));
     EXPECT_FALSE(straightEdgeCutPlane(0, size, 0.01, -0.01));
@@ -77,7 +77,7 @@ TEST(BoxGeometry, CutsWithoutDepthOrEdgeAddNothing) {
     EXPECT_TRUE(roundEdgeCutPlanes(3, size, 0.01, 0).empty());
 }
 
-TEST(BoxGeometry, RoundCutIsNineFacetsInsideTheArc) {
+TEST(BeamGeometry, RoundCutIsNineFacetsInsideTheArc) {
     const Vec3d size{0.1, 0.05, 1};
     const auto facets = roundEdgeCutPlanes(8, size, 0.01, 0.01);
     ASSERT_EQ(facets.size(), 9u);
@@ -96,7 +96,7 @@ TEST(BoxGeometry, RoundCutIsNineFacetsInsideTheArc) {
     EXPECT_EQ(m.triangleCount(), 12u + 9 * 2 + 2 * 9);  // 9 more quads, end faces gain 9 corners
 }
 
-TEST(BoxGeometry, CutAnglesMoveTheCorners) {
+TEST(BeamGeometry, CutAnglesMoveTheCorners) {
     {  // 45 degrees at the front about y: the right edge is 0.1 shorter, the left whole
         const BoxCornerSet c = boxCornersFromCutAngles({0.1, 0.1, 1}, {45, 0, 0, 0, 0, 0, 0, 0});
         EXPECT_NEAR(c.ftr.z, 0.4, 1e-12);
@@ -137,7 +137,7 @@ TEST(BoxGeometry, CutAnglesMoveTheCorners) {
     }
 }
 
-TEST(BoxGeometry, EdgeTableLookups) {
+TEST(BeamGeometry, EdgeTableLookups) {
     EXPECT_EQ(getBoxEdge(12), nullptr);
     EXPECT_EQ(getBoxEdge(-1), nullptr);
     EXPECT_EQ(getBoxEdge(9)->axis, 'z');
@@ -154,7 +154,7 @@ TEST(BoxGeometry, EdgeTableLookups) {
     EXPECT_FALSE(getBoxEdgeEndpoints(12, {1, 1, 1}));
 }
 
-TEST(BoxGeometry, UvsRunInMetresAlongTheGrain) {
+TEST(BeamGeometry, UvsRunInMetresAlongTheGrain) {
     const MeshData m = buildConvexGeometryFromPlanes(boxFacePlanes({0.1, 0.05, 1}, {}),
                                                      {TextureGroups{}, std::nullopt});
     // The first face is +x: its V is the z coordinate.
@@ -164,7 +164,7 @@ TEST(BoxGeometry, UvsRunInMetresAlongTheGrain) {
     }
 }
 
-TEST(BoxGeometry, SmoothingKeepsBoxEdgesSharpAndRoundsSmooth) {
+TEST(BeamGeometry, SmoothingKeepsBoxEdgesSharpAndRoundsSmooth) {
     const Vec3d size{0.1, 0.05, 1};
     MeshData plain = buildConvexGeometryFromPlanes(boxFacePlanes(size, {}), {std::nullopt, 30.0});
     EXPECT_TRUE(plain.indices.empty());
@@ -185,7 +185,7 @@ TEST(BoxGeometry, SmoothingKeepsBoxEdgesSharpAndRoundsSmooth) {
     EXPECT_TRUE(blended);
 }
 
-TEST(BoxGeometry, DegenerateSizesGiveEmptyGeometry) {
+TEST(BeamGeometry, DegenerateSizesGiveEmptyGeometry) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (const Vec3d& size :
          {Vec3d{0, 0, 0}, Vec3d{-0.1, 0.05, 1}, Vec3d{nan, 0.05, 1}, Vec3d{0.1, 0.05, INFINITY}}) {
@@ -262,7 +262,7 @@ std::vector<SolidCase> solidCases() {
     return cases;
 }
 
-TEST(BoxGeometry, SolidsAreClosedAndHaveTheirVolume) {
+TEST(BeamGeometry, SolidsAreClosedAndHaveTheirVolume) {
     for (const SolidCase& c : solidCases()) {
         for (bool smooth : {false, true}) {
             ConvexGeometryOptions options{TextureGroups{}, std::nullopt};
@@ -290,7 +290,7 @@ TEST(BoxGeometry, SolidsAreClosedAndHaveTheirVolume) {
     }
 }
 
-TEST(BoxGeometry, CutPlanesOfARecordFollowItsCuts) {
+TEST(BeamGeometry, CutPlanesOfARecordFollowItsCuts) {
     const Vec3d size{0.1, 0.05, 1};
     const std::vector<EdgeCut> cuts{{0, "chamfer45", 0.01, 0.01}, {8, "round", 0.01, 0.01},
                                     {4, "cut", 0.005, 0.01},      {6, "roundEllipse", 0.01, 0.005},
@@ -307,7 +307,7 @@ TEST(BoxGeometry, CutPlanesOfARecordFollowItsCuts) {
     EXPECT_NE(tilted[4].normal, planes[4].normal);
 }
 
-TEST(BoxGeometry, FitEdgeCutDistancesKeepsCutsFromOverlapping) {
+TEST(BeamGeometry, FitEdgeCutDistancesKeepsCutsFromOverlapping) {
     const Vec3d size{0.1, 0.05, 1};
     const struct {
         const char* what;

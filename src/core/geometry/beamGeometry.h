@@ -1,7 +1,9 @@
-// The box of lumber and boards: its twelve numbered edges, the planes of its
-// faces (tilted by legacy cut angles) and of its straight and rounded edge cuts.
+// Lumber and boards: the twelve numbered edges of their box, the planes of its
+// faces (tilted by legacy cut angles) and of its straight and rounded edge cuts,
+// and the mesh built from them.
 #pragma once
 
+#include "core/geometry/SceneObject.h"
 #include "core/geometry/Vec3d.h"
 #include "core/geometry/convexGeometry.h"
 #include "core/model/ObjectRecord.h"
@@ -88,5 +90,16 @@ std::vector<HalfSpacePlane> buildBoxCutPlanes(const Vec3d& size,
 // Scales every depth of every cut (rounded to EDGE_CUT_STEP) so that no two cuts
 // reaching into one face from its opposite edges overlap.
 void fitEdgeCutDistances(std::vector<EdgeCut>& edgeCuts, const Vec3d& size);
+
+// All six faces and "other" take the texture, whose grain runs along z.
+TextureGroups beamTextureGroups(ObjectType type);
+
+// The cut box of a lumber or board record at that size, creased at 30 degrees,
+// with one material group per box face. The type is not checked.
+MeshData buildBeamGeometry(const ObjectRecord& record, const Vec3& size);
+// One material per face group ("xPlus" .. "zMinus").
+std::vector<SceneMaterial> buildFaceMaterials(const ObjectRecord& record, const Vec3& size);
+// The finished mesh of a lumber or board record.
+SceneObject createBeamMesh(const ObjectRecord& record);
 
 }  // namespace tevro

@@ -1,5 +1,9 @@
-#include "core/geometry/boxGeometry.h"
+#include "core/geometry/beamGeometry.h"
 
+#include "core/geometry/creaseNormals.h"
+#include "core/geometry/meshFinishing.h"
+
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -287,6 +291,40 @@ void fitEdgeCutDistances(std::vector<EdgeCut>& edgeCuts, const Vec3d& size) {
             cut.faceBDist = fit(cut.faceBDist);
         }
     }
+}
+
+TextureGroups beamTextureGroups(ObjectType) {
+    return {{"xPlus", "xMinus", "yPlus", "yMinus", "zPlus", "zMinus", "other"}, 'z'};
+}
+
+MeshData buildBeamGeometry(const ObjectRecord& record, const Vec3& size) {
+    const LumberRecord* fields = record.tryAs<LumberRecord>();
+    if (!fields) {
+        fields = record.tryAs<BoardRecord>();
+    }
+    const std::vector<HalfSpacePlane> planes =
+        fields ? buildBoxCutPlanes(size, fields->edgeCuts, fields->cutAngles)
+               : boxFacePlanes(size, DEFAULT_CUT_ANGLES);
+    return buildConvexGeometryFromPlanes(
+        planes, {beamTextureGroups(record.type()), SOLID_CREASE_ANGLE_DEG});
+}
+
+std::vector<SceneMaterial> buildFaceMaterials(const ObjectRecord& record, const Vec3&) {
+    const TextureGroups groups = beamTextureGroups(record.type());
+    std::vector<SceneMaterial> materials;
+    for (const char* face : {"xPlus", "xMinus", "yPlus", "yMinus", "zPlus", "zMinus"}) {
+        const bool textured = std::find(groups.textured.begin(), groups.textured.end(), face) !=
+                              groups.textured.end();
+        materials.push_back(partSurfaceMaterial(record, textured));
+    }
+    return materials;
+}
+
+SceneObject createBeamMesh(const ObjectRecord& record) {
+    SceneObject mesh;
+    mesh.geometry = buildBeamGeometry(record, record.size);
+    mesh.materials = buildFaceMaterials(record, record.size);
+    return std::move(finalizeObjectMesh(mesh, record));
 }
 
 }  // namespace tevro
