@@ -37,4 +37,30 @@ std::string meshDataProblem(const MeshData& mesh) {
     return {};
 }
 
+MeshData toNonIndexed(const MeshData& mesh) {
+    if (mesh.indices.empty()) {
+        return mesh;
+    }
+    MeshData out;
+    out.groups = mesh.groups;
+    const std::size_t vertices = mesh.vertexCount();
+    const bool normals = mesh.normals.size() == vertices * 3;
+    const bool uvs = mesh.uvs.size() == vertices * 2;
+    out.positions.reserve(mesh.indices.size() * 3);
+    for (std::uint32_t i : mesh.indices) {
+        const bool valid = i < vertices;
+        for (std::size_t k = 0; k < 3; ++k) {
+            out.positions.push_back(valid ? mesh.positions[i * 3 + k] : 0.0f);
+            if (normals) {
+                out.normals.push_back(valid ? mesh.normals[i * 3 + k] : 0.0f);
+            }
+        }
+        if (uvs) {
+            out.uvs.push_back(valid ? mesh.uvs[i * 2] : 0.0f);
+            out.uvs.push_back(valid ? mesh.uvs[i * 2 + 1] : 0.0f);
+        }
+    }
+    return out;
+}
+
 }  // namespace tevro

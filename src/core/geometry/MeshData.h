@@ -1,9 +1,16 @@
 // The renderer-neutral mesh every builder produces and the renderer uploads:
-// flat float arrays, an optional index and material groups over the index.
+// flat float arrays, an optional index and material groups over the index; and
+// the tags that builders and models write on the scene objects that carry it.
 #pragma once
 
+#include "core/model/ValueRecords.h"
+
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tevro {
@@ -16,15 +23,63 @@ struct MaterialGroup {
 };
 
 struct MeshData {
-    std::vector<float> positions;  // x, y, z per vertex, metres
-    std::vector<float> normals;    // empty or one per vertex
-    std::vector<float> uvs;        // empty or u, v per vertex
+    std::vector<float> positions;        // x, y, z per vertex, metres
+    std::vector<float> normals;          // empty or one per vertex
+    std::vector<float> uvs;              // empty or u, v per vertex
     std::vector<std::uint32_t> indices;  // empty: every three vertices are a triangle
     std::vector<MaterialGroup> groups;   // empty: one group over everything
 
     std::size_t vertexCount() const { return positions.size() / 3; }
     std::size_t elementCount() const { return indices.empty() ? vertexCount() : indices.size(); }
     std::size_t triangleCount() const { return elementCount() / 3; }
+};
+
+// A copy with one vertex per index entry (positions, normals and uvs expanded,
+// groups kept); a mesh without an index is copied as it is.
+MeshData toNonIndexed(const MeshData& mesh);
+
+// The per-object user data that builders write on scene objects and the rest of
+// the program reads: picking, gizmos, display modes, the drop test and the
+// appearance rules, which keep what they changed here so that it survives a
+// model being replaced by a new one for the same mesh.
+struct SceneTags {
+    std::optional<std::string> objectId;
+    std::optional<Vec3> objectSize;  // the size the mesh was built for
+    bool isEdgeLine = false;
+    bool isAabbEdge = false;
+    bool isAabbContainer = false;  // the invisible box that holds the visible parts
+    std::shared_ptr<const MeshData> outlineGeometry;
+    bool skipOutline = false;
+    bool isWaveProfileEdge = false;
+    bool isScrewBoxFrame = false;
+    bool isExtrudeTextFallback = false;
+    std::optional<double> textAspectRatio;
+    bool isFreeformFallback = false;
+    std::optional<double> svgAspectRatio;
+    bool isMovableMarker = false;
+    std::optional<std::string> movableGroupId;
+    bool isMovableStartBar = false;
+
+    // Saved by the selection tint and the folder tint, one entry per material.
+    std::optional<std::vector<std::optional<ColorRgb>>> baseColor;
+    std::optional<std::vector<bool>> baseTransparent;
+    std::optional<std::vector<double>> baseOpacity;
+    std::optional<std::vector<std::optional<ColorRgb>>> folderBaseColor;
+    // The emissive look when not hovered (pictures glow white at 1).
+    std::optional<ColorRgb> baseEmissive;
+    std::optional<double> baseEmissiveIntensity;
+    // Saved on an edge-line object by the edge highlight.
+    std::optional<ColorRgb> baseEdgeColor;
+    std::optional<double> baseEdgeLinewidth;
+    std::optional<bool> baseEdgeDepthTest;
+    std::optional<bool> baseEdgeDepthWrite;
+    std::optional<int> baseEdgeRenderOrder;
+
+    // Part markers of annotation meshes ("isDimensionPart", "pictureSelectionFrame", ...).
+    std::vector<std::string> roles;
+    bool hasRole(std::string_view role) const {
+        return std::find(roles.begin(), roles.end(), role) != roles.end();
+    }
 };
 
 // Empty when the arrays agree with each other; otherwise what is wrong. Meshes

@@ -1,0 +1,138 @@
+// Creased normals by position cells and by shared vertex.
+#include "core/geometry/creaseNormals.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <numbers>
+
+namespace tevro {
+
+namespace {
+
+struct Vec {
+    double x = 0, y = 0, z = 0;
+};
+
+Vec corner(const MeshData& m, std::size_t vertex) {
+    return {m.positions[vertex * 3], m.positions[vertex * 3 + 1], m.positions[vertex * 3 + 2]};
+}
+
+// (c - b) x (a - b), normalised; zero for a degenerate triangle.
+Vec triangleNormal(const Vec& a, const Vec& b, const Vec& c) {
+    const Vec u{c.x - b.x, c.y - b.y, c.z - b.z};
+    const Vec v{a.x - b.x, a.y - b.y, a.z - b.z};
+    Vec n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+    const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (len > 0 && std::isfinite(len)) {
+        n = {n.x / len, n.y / len, n.z / len};
+    } else {
+        n = {};
+    }
+    return n;
+}
+
+double dot(const Vec& a, const Vec& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+void putNormal(MeshData& m, std::size_t vertex, const Vec& n) {
+    m.normals[vertex * 3] = static_cast<float>(n.x);
+    m.normals[vertex * 3 + 1] = static_cast<float>(n.y);
+    m.normals[vertex * 3 + 2] = static_cast<float>(n.z);
+}
+
+// The sum of the listed normals within the angle of `own` (which always counts);
+// the own normal when the sum vanishes.
+Vec creased(const std::vector<Vec>& shared, const Vec& own, double cosAngle) {
+    Vec sum;
+    for (const Vec& n : shared) {
+        if (dot(n, own) > cosAngle) {
+            sum = {sum.x + n.x, sum.y + n.y, sum.z + n.z};
+        }
+    }
+    const double len2 = dot(sum, sum);
+    if (len2 < 1e-20) {
+        return own;
+    }
+    const double len = std::sqrt(len2);
+    return {sum.x / len, sum.y / len, sum.z / len};
+}
+
+using Cell = std::array<std::int64_t, 3>;
+
+Cell cellOf(const Vec& p) {
+    auto c = [](double v) {
+        const double t = std::trunc(v * 100 * (1 + 1e-10));
+        return std::isfinite(t) && std::fabs(t) < 9e15 ? static_cast<std::int64_t>(t) : 0;
+    };
+    return {c(p.x), c(p.y), c(p.z)};
+}
+
+}  // namespace
+
+MeshData creaseNormals(const MeshData& mesh, double angleDeg) {
+    MeshData out = toNonIndexed(mesh);
+    const std::size_t vertices = out.vertexCount();
+    out.normals.assign(vertices * 3, 0.0f);
+    const double cosAngle = std::cos(angleDeg * std::numbers::pi / 180);
+    std::vector<Vec> faceNormal(vertices / 3);
+    std::map<Cell, std::vector<Vec>> byCell;
+    for (std::size_t t = 0; t < vertices / 3; ++t) {
+        const std::size_t v = t * 3;
+        faceNormal[t] = triangleNormal(corner(out, v), corner(out, v + 1), corner(out, v + 2));
+        for (std::size_t k = 0; k < 3; ++k) {
+            byCell[cellOf(corner(out, v + k))].push_back(faceNormal[t]);
+        }
+    }
+    for (std::size_t t = 0; t < vertices / 3; ++t) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::size_t v = t * 3 + k;
+            putNormal(out, v, creased(byCell[cellOf(corner(out, v))], faceNormal[t], cosAngle));
+        }
+    }
+    return out;
+}
+
+MeshData splitNormalsByAngle(const MeshData& mesh, double angleDeg) {
+    if (mesh.indices.empty()) {
+        MeshData flat = toNonIndexed(mesh);
+        flat.normals.assign(flat.vertexCount() * 3, 0.0f);
+        for (std::size_t v = 0; v + 2 < flat.vertexCount(); v += 3) {
+            const Vec n = triangleNormal(corner(flat, v), corner(flat, v + 1), corner(flat, v + 2));
+            for (std::size_t k = 0; k < 3; ++k) {
+                putNormal(flat, v + k, n);
+            }
+        }
+        return flat;
+    }
+    const double cosAngle = std::cos(angleDeg * std::numbers::pi / 180);
+    const std::size_t vertices = mesh.vertexCount();
+    const std::size_t triangles = mesh.indices.size() / 3;
+    std::vector<Vec> faceNormal(triangles);
+    std::vector<std::vector<Vec>> byVertex(vertices);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const std::uint32_t* i = &mesh.indices[t * 3];
+        if (i[0] >= vertices || i[1] >= vertices || i[2] >= vertices) {
+            continue;
+        }
+        faceNormal[t] = triangleNormal(corner(mesh, i[0]), corner(mesh, i[1]), corner(mesh, i[2]));
+        for (std::size_t k = 0; k < 3; ++k) {
+            byVertex[i[k]].push_back(faceNormal[t]);
+        }
+    }
+    MeshData out = toNonIndexed(mesh);
+    out.normals.assign(out.vertexCount() * 3, 0.0f);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::uint32_t vertex = mesh.indices[t * 3 + k];
+            const Vec n = vertex < vertices ? creased(byVertex[vertex], faceNormal[t], cosAngle)
+                                            : faceNormal[t];
+            putNormal(out, t * 3 + k, n);
+        }
+    }
+    return out;
+}
+
+}  // namespace tevro
