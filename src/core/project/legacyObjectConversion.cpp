@@ -142,9 +142,13 @@ std::string modelNameOf(const Members& m) {
     return name;
 }
 
-std::vector<Vec3> scaled(std::vector<Vec3> points, double factor) {
+// Nothing when a point would no longer be a finite number.
+std::optional<std::vector<Vec3>> scaled(std::vector<Vec3> points, double factor) {
     for (Vec3& p : points) {
         p = {p.x * factor, p.y * factor, p.z * factor};
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+            return std::nullopt;
+        }
     }
     return points;
 }
@@ -424,7 +428,7 @@ ObjectRecord wireMeshRecord(std::string_view subType, std::optional<double> pitc
     ObjectRecord r = createWireMeshRecord();
     auto& f = r.as<WireMeshRecord>();
     f.subType = std::string(subType);
-    if (pitch) {
+    if (pitch && std::isfinite(*pitch * pitchFactor(subType))) {
         f.cellSize = *pitch * pitchFactor(subType);
     }
     f.commercial.opacity = alpha;
@@ -834,7 +838,10 @@ LegacyConversion convertBoolean(const Members& m, const ConversionContext& conte
     const std::string text = m.text("CommentText").value_or("");
     ObjectRecord r;
     if (original == "eModelTypePolygon") {
-        r = createPolygonRecord(modelNameOf(m), scaled(mesh.vertices, 100), mesh.faces);
+        // A mesh whose centimetres overflow is kept as an empty polygon.
+        const auto centimetres = scaled(mesh.vertices, 100);
+        r = centimetres ? createPolygonRecord(modelNameOf(m), *centimetres, mesh.faces)
+                        : createPolygonRecord(modelNameOf(m), {}, {});
         r.name = text.empty() ? objectText("objects.defaultPolygon") : text;
     } else {
         const auto sourceType = sourceTypeOf(original);
