@@ -10,9 +10,18 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tevro {
+
+// An embedded picture named by its path, and how often it repeats over the uv
+// square; the texture layer loads it.
+struct TextureRef {
+    std::string path;
+    double repeatU = 1;
+    double repeatV = 1;
+};
 
 enum class SceneObjectKind { Group, Mesh, LineSegments };
 
@@ -40,6 +49,12 @@ struct SceneMaterial {
     double polygonOffsetFactor = 0;
     double polygonOffsetUnits = 0;
     std::optional<int> legacyTextureId;  // a texture slot, when the material has one
+    std::optional<TextureRef> map;
+    bool alphaFromMap = false;  // the map's alpha cuts the surface out
+    double alphaTest = 0;
+    bool dashed = false;  // line materials: dashes along each segment
+    double dashSize = 0;
+    double gapSize = 0;
     std::uint64_t version = 0;
 
     bool hasEmissive() const { return kind == MaterialKind::Standard; }

@@ -1,0 +1,34 @@
+#include "core/geometry/aabbContainer.h"
+
+#include "core/geometry/beamGeometry.h"
+#include "core/geometry/convexGeometry.h"
+
+#include <cmath>
+#include <memory>
+
+namespace tevro {
+
+Vec3d finiteSize(const Vec3& size) {
+    const auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    return {finite(size.x), finite(size.y), finite(size.z)};
+}
+
+SceneObject invisibleBox(const Vec3d& size) {
+    SceneObject box;
+    box.geometry = buildConvexGeometryFromPlanes(boxFacePlanes(size, DEFAULT_CUT_ANGLES));
+    SceneMaterial invisible;
+    invisible.visible = false;
+    box.materials.push_back(invisible);
+    return box;
+}
+
+SceneObject makeAabbContainer(const Vec3d& size, MeshData outline,
+                              std::vector<SceneObject> children) {
+    SceneObject box = invisibleBox(size);
+    box.tags.isAabbContainer = true;
+    box.tags.outlineGeometry = std::make_shared<const MeshData>(std::move(outline));
+    box.children = std::move(children);
+    return box;
+}
+
+}  // namespace tevro

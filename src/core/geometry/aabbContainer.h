@@ -1,0 +1,27 @@
+// The invisible box that holds the visible parts of sheets, sections and screw
+// groups: picking, bounds and resizing work on the box while the eye sees what
+// it holds.
+#pragma once
+
+#include "core/geometry/MeshData.h"
+#include "core/geometry/SceneObject.h"
+#include "core/geometry/Vec3d.h"
+
+#include <vector>
+
+namespace tevro {
+
+// A record's size as builders use it: a part of it that is not a finite number
+// counts as 0, so that a broken record draws nothing rather than NaNs.
+Vec3d finiteSize(const Vec3& size);
+
+// A box mesh of the size centred on the origin that draws nothing but still
+// takes picks.
+SceneObject invisibleBox(const Vec3d& size);
+
+// The invisible box tagged `isAabbContainer`, with `outline` as the geometry
+// the selection outline draws instead of the box, holding the children.
+SceneObject makeAabbContainer(const Vec3d& size, MeshData outline,
+                              std::vector<SceneObject> children);
+
+}  // namespace tevro

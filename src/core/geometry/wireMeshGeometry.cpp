@@ -1,0 +1,96 @@
+#include "core/geometry/wireMeshGeometry.h"
+
+#include "core/geometry/aabbContainer.h"
+#include "core/geometry/meshFinishing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tevro {
+
+const WireMeshKind& wireMeshKind(std::string_view subType) {
+    for (const WireMeshKind& kind : WIRE_MESH_KINDS) {
+        if (subType == kind.subType) {
+            return kind;
+        }
+    }
+    return WIRE_MESH_KINDS[0];
+}
+
+double wireMeshTileSize(std::string_view subType, std::optional<double> cellSize) {
+    if (cellSize && std::isfinite(*cellSize) && *cellSize > 0) {
+        return *cellSize;
+    }
+    return wireMeshKind(subType).tileSize;
+}
+
+TextureRepeat wireMeshRepeat(const Vec3d& size, double tileSize) {
+    return {size.x / tileSize, size.z / tileSize};
+}
+
+std::vector<PlanPoint> wireMeshOutline(const Vec3d& size,
+                                       const std::vector<SlantCut>& clampedCuts) {
+    if (!clampedCuts.empty()) {
+        std::vector<PlanPoint> outline = slantPlanOutline(size, clampedCuts);
+        if (outline.size() >= 3) {
+            return outline;
+        }
+    }
+    const double x = size.x / 2, z = size.z / 2;
+    return {{-x, -z}, {x, -z}, {x, z}, {-x, z}};
+}
+
+MeshData buildWireMeshGeometry(const std::vector<PlanPoint>& outline, const Vec3d& size) {
+    MeshData m;
+    if (outline.size() < 3) {
+        return m;
+    }
+    const double sx = size.x != 0 ? size.x : 1;
+    const double sz = size.z != 0 ? size.z : 1;
+    for (const PlanPoint& p : outline) {
+        m.positions.insert(m.positions.end(),
+                           {static_cast<float>(p.x), 0.0f, static_cast<float>(p.z)});
+        m.normals.insert(m.normals.end(), {0.0f, 1.0f, 0.0f});
+        m.uvs.insert(m.uvs.end(),
+                     {static_cast<float>(p.x / sx + 0.5), static_cast<float>(0.5 - p.z / sz)});
+    }
+    // Plan outlines run counter-clockwise seen from -y; the fan is wound to face +y.
+    for (std::uint32_t i = 1; i + 1 < outline.size(); ++i) {
+        m.indices.insert(m.indices.end(), {0, i + 1, i});
+    }
+    return m;
+}
+
+SceneObject createWireMeshMesh(const ObjectRecord& record) {
+    requireRecordType(record, ObjectType::WireMesh, "createWireMeshMesh");
+    const auto& wire = record.as<WireMeshRecord>();
+    const Vec3d size = finiteSize(record.size);
+    const TextureRepeat repeat =
+        wireMeshRepeat(size, wireMeshTileSize(wire.subType, wire.cellSize));
+
+    SceneObject sheet;
+    sheet.geometry =
+        buildWireMeshGeometry(wireMeshOutline(size, clampSlantCuts(wire.slantCuts, size)), size);
+    SceneMaterial material;
+    material.color = record.color;
+    material.map = TextureRef{wireMeshKind(wire.subType).imagePath, repeat.u, repeat.v};
+    material.alphaFromMap = true;
+    material.alphaTest = 0.1;
+    material.side = MaterialSide::Double;
+    material.metalness = 0.9;
+    material.roughness = 0.4;
+    material.opacity = std::clamp(recordOpacity(record), 0.0, 1.0);
+    material.transparent = material.opacity < 1;
+    material.depthWrite = !material.transparent;
+    sheet.materials.push_back(material);
+    sheet.castShadow = true;
+    sheet.receiveShadow = true;
+
+    MeshData outline = sheet.geometry;
+    std::vector<SceneObject> children;
+    children.push_back(std::move(sheet));
+    SceneObject container = makeAabbContainer(size, std::move(outline), std::move(children));
+    return std::move(finalizeObjectMesh(container, record));
+}
+
+}  // namespace tevro

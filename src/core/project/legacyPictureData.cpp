@@ -1,0 +1,173 @@
+// Base64, capped raw inflate and zlib deflate for legacy pictures.
+#include "core/project/legacyPictureData.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+
+namespace tevro::legacy {
+
+namespace {
+
+constexpr std::string_view BASE64_ALPHABET =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int base64Value(char c) {
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
+    std::vector<std::uint8_t> out;
+    out.reserve(text.size() / 4 * 3);
+    std::uint32_t buffer = 0;
+    int bits = 0;
+    std::size_t symbols = 0;
+    std::size_t padding = 0;
+    for (char c : text) {
+        if (isSpace(c)) {
+            continue;
+        }
+        if (c == '=') {
+            ++padding;
+            continue;
+        }
+        const int v = base64Value(c);
+        if (v < 0 || padding > 0) {
+            return std::nullopt;  // a foreign character, or data after the padding
+        }
+        ++symbols;
+        buffer = (buffer << 6) | static_cast<std::uint32_t>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<std::uint8_t>(buffer >> bits));
+            buffer &= (1u << bits) - 1;
+        }
+    }
+    if (symbols % 4 == 1 || padding > 2 || (padding > 0 && (symbols + padding) % 4 != 0)) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::string encodeBase64(const std::vector<std::uint8_t>& bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+        out.push_back(BASE64_ALPHABET[(v >> 18) & 63]);
+        out.push_back(BASE64_ALPHABET[(v >> 12) & 63]);
+        out.push_back(BASE64_ALPHABET[(v >> 6) & 63]);
+        out.push_back(BASE64_ALPHABET[v & 63]);
+    }
+    if (i < bytes.size()) {
+        const bool two = i + 1 < bytes.size();
+        const std::uint32_t v = (bytes[i] << 16) | (two ? bytes[i + 1] << 8 : 0);
+        out.push_back(BASE64_ALPHABET[(v >> 18) & 63]);
+        out.push_back(BASE64_ALPHABET[(v >> 12) & 63]);
+        out.push_back(two ? BASE64_ALPHABET[(v >> 6) & 63] : '=');
+        out.push_back('=');
+    }
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> inflateRaw(const std::vector<std::uint8_t>& stream,
+                                                    std::size_t maxBytes) {
+    if (stream.size() > UINT_MAX) {
+        return std::nullopt;
+    }
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+        return std::nullopt;
+    }
+    z.next_in = const_cast<Bytef*>(stream.data());
+    z.avail_in = static_cast<uInt>(stream.size());
+    std::vector<std::uint8_t> out;
+    std::array<std::uint8_t, 1 << 16> chunk{};
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = chunk.data();
+        z.avail_out = static_cast<uInt>(chunk.size());
+        status = inflate(&z, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) {
+            break;
+        }
+        const std::size_t produced = chunk.size() - z.avail_out;
+        if (out.size() + produced > maxBytes) {
+            status = Z_MEM_ERROR;
+            break;
+        }
+        out.insert(out.end(), chunk.begin(), chunk.begin() + static_cast<long>(produced));
+        if (status == Z_OK && produced == 0 && z.avail_in == 0) {
+            status = Z_BUF_ERROR;  // the stream stops before its end
+        }
+    }
+    // Bytes after the end of the stream count as a broken stream too.
+    const bool whole = status == Z_STREAM_END && z.avail_in == 0;
+    inflateEnd(&z);
+    if (!whole) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> deflateZlib(const std::vector<std::uint8_t>& bytes) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::vector<std::uint8_t> out(size);
+    if (compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK) {
+        return {};
+    }
+    out.resize(size);
+    return out;
+}
+
+std::string LegacyPictureRecoder::recode(const std::string& legacyBase64) {
+    const auto stream = decodeBase64(legacyBase64);
+    if (!stream || stream->empty()) {
+        return legacyBase64;
+    }
+    const auto bytes = inflateRaw(*stream, std::min(_budget, MAX_INFLATED_PICTURE_BYTES));
+    if (!bytes) {
+        return legacyBase64;
+    }
+    _budget -= bytes->size();
+    const auto zlib = deflateZlib(*bytes);
+    return zlib.empty() ? legacyBase64 : encodeBase64(zlib);
+}
+
+std::optional<LegacyThumbnailImage> legacyThumbnailImage(std::string_view base64) {
+    if (base64.empty()) {
+        return std::nullopt;
+    }
+    const auto stream = decodeBase64(base64);
+    if (!stream) {
+        return std::nullopt;
+    }
+    auto bytes = inflateRaw(*stream, MAX_INFLATED_PICTURE_BYTES);
+    if (!bytes || bytes->empty()) {
+        return std::nullopt;
+    }
+    return LegacyThumbnailImage{std::move(*bytes), "image/bmp"};
+}
+
+}  // namespace tevro::legacy

@@ -1,0 +1,56 @@
+// The picture bytes of legacy projects: base64 of raw deflate streams, turned
+// into the stored form of current pictures (base64 of a zlib stream) and into
+// the bytes of the file thumbnail. Inflating is capped, per stream and per
+// import, so a small file can never expand without bound.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tevro::legacy {
+
+// No legacy picture is anywhere near this; a stream that grows past it is refused.
+inline constexpr std::size_t MAX_INFLATED_PICTURE_BYTES = std::size_t{64} << 20;
+// What all pictures of one import may inflate to together.
+inline constexpr std::size_t MAX_INFLATED_IMPORT_BYTES = std::size_t{512} << 20;
+
+// Nothing when the text holds anything but base64 (white space is skipped).
+std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text);
+std::string encodeBase64(const std::vector<std::uint8_t>& bytes);
+
+// The whole raw deflate stream inflated; nothing when it is broken, does not
+// end, or would grow past `maxBytes`.
+std::optional<std::vector<std::uint8_t>> inflateRaw(const std::vector<std::uint8_t>& stream,
+                                                    std::size_t maxBytes);
+// A zlib stream (with its header) at the default level.
+std::vector<std::uint8_t> deflateZlib(const std::vector<std::uint8_t>& bytes);
+
+// Re-encodes the pictures of one import, sharing one inflate budget.
+class LegacyPictureRecoder {
+  public:
+    explicit LegacyPictureRecoder(std::size_t budget = MAX_INFLATED_IMPORT_BYTES)
+        : _budget(budget) {}
+
+    // The stored form of a legacy picture; the text as read when it cannot be
+    // converted (not base64, not a raw deflate stream, over the cap).
+    std::string recode(const std::string& legacyBase64);
+
+  private:
+    std::size_t _budget;
+};
+
+// The image inside a legacy thumbnail: the inflated bytes and their type (the
+// legacy program stored BMP files). The interface layer draws and re-encodes it.
+struct LegacyThumbnailImage {
+    std::vector<std::uint8_t> bytes;
+    std::string mimeType = "image/bmp";
+};
+
+// Nothing for an empty text, broken data, or a stream without bytes.
+std::optional<LegacyThumbnailImage> legacyThumbnailImage(std::string_view base64);
+
+}  // namespace tevro::legacy
