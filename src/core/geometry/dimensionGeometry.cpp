@@ -1,6 +1,6 @@
 #include "core/geometry/dimensionGeometry.h"
 
-#include "core/model/poseMath.h"
+#include "core/geometry/vectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,28 +15,6 @@ constexpr double MIN_SEGMENT = 1e-9;
 constexpr double MIN_AXIS_DISTANCE = 1e-6;
 constexpr double MIN_ORDINATE_DISTANCE = 0.0001;
 constexpr double PI = std::numbers::pi;
-
-double dot(const Vec3& a, const Vec3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Vec3 cross(const Vec3& a, const Vec3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double length(const Vec3& v) {
-    return std::sqrt(dot(v, v));
-}
-
-Vec3 normalized(const Vec3& v) {
-    const double len = length(v);
-    return len > 0 ? v * (1 / len) : v;
-}
-
-Quat normalized(const Quat& q) {
-    const double len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    return len > 0 ? Quat{q.x / len, q.y / len, q.z / len, q.w / len} : IDENTITY_QUATERNION;
-}
 
 double safeAcos(double v) {
     return std::acos(std::clamp(v, -1.0, 1.0));

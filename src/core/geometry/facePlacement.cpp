@@ -4,7 +4,7 @@
 #include "core/geometry/convexGeometry.h"
 #include "core/geometry/featureEdges.h"
 #include "core/geometry/screwGeometry.h"
-#include "core/model/poseMath.h"
+#include "core/geometry/vectorMath.h"
 
 #include <algorithm>
 #include <array>
@@ -46,31 +46,6 @@ const FaceTurn& faceTurn(std::string_view key) {
         }
     }
     return FACE_TURNS[2];
-}
-
-double dot(const Vec3& a, const Vec3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Vec3 cross(const Vec3& a, const Vec3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-Vec3 normalized(const Vec3& v) {
-    const double len = std::sqrt(dot(v, v));
-    return len > 0 ? v * (1 / len) : v;
-}
-
-Quat conjugate(const Quat& q) {
-    return {-q.x, -q.y, -q.z, q.w};
-}
-
-Quat normalized(const Quat& q) {
-    const double len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (!(len > 0)) {
-        return IDENTITY_QUATERNION;
-    }
-    return {q.x / len, q.y / len, q.z / len, q.w / len};
 }
 
 // The shortest turn from one unit vector to another; opposite vectors turn
