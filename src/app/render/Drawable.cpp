@@ -20,8 +20,10 @@ void Drawable::disposeResources() {
     }
     for (auto& m : materials) {
         if (m) {
-            if (m->map) {
-                m->map->dispose();
+            for (auto* t : {&m->map, &m->normalMap, &m->roughnessMap}) {
+                if (*t) {
+                    (*t)->dispose();
+                }
             }
             m->dispose();
         }
@@ -42,6 +44,12 @@ std::shared_ptr<Drawable> makeMesh(std::shared_ptr<Geometry> geometry,
 std::shared_ptr<Drawable> makeLineSegments(std::shared_ptr<Geometry> geometry,
                                            std::shared_ptr<Material> material) {
     return std::make_shared<Drawable>(NodeKind::LineSegments, std::move(geometry),
+                                      std::vector<std::shared_ptr<Material>>{std::move(material)});
+}
+
+std::shared_ptr<Drawable> makeFatLines(std::shared_ptr<Geometry> geometry,
+                                       std::shared_ptr<Material> material) {
+    return std::make_shared<Drawable>(NodeKind::FatLines, std::move(geometry),
                                       std::vector<std::shared_ptr<Material>>{std::move(material)});
 }
 

@@ -1,6 +1,7 @@
 // A node that draws geometry: triangles (a mesh), line segments (pairs of
-// vertices) or points. One material draws everything; several materials are
-// picked per material group by the group's material index.
+// vertices, one pixel wide), fat line segments (pairs drawn as screen-space
+// bands of the material's line width) or points. One material draws everything; several materials
+// are picked per material group by the group's material index.
 #pragma once
 
 #include <memory>
@@ -34,6 +35,8 @@ std::shared_ptr<Drawable> makeMesh(std::shared_ptr<Geometry> geometry,
                                    std::shared_ptr<Material> material);
 std::shared_ptr<Drawable> makeLineSegments(std::shared_ptr<Geometry> geometry,
                                            std::shared_ptr<Material> material);
+std::shared_ptr<Drawable> makeFatLines(std::shared_ptr<Geometry> geometry,
+                                       std::shared_ptr<Material> material);
 std::shared_ptr<Drawable> makePoints(std::shared_ptr<Geometry> geometry,
                                      std::shared_ptr<Material> material);
 

@@ -2,6 +2,7 @@
 // with. Colours are sRGB 0..1, converted to linear light by the shaders.
 #pragma once
 
+#include <QVector2D>
 #include <QVector3D>
 
 #include <cstdint>
@@ -13,8 +14,10 @@
 namespace tevro::render {
 
 enum class Shading {
-    Unlit,    // colour (times map) as it is
-    Lambert,  // diffuse under the scene's ambient and directional lights
+    Unlit,       // colour (times map) as it is
+    Lambert,     // diffuse under the scene's ambient and directional lights
+    Standard,    // metal/roughness physically based, with the scene's environment light
+    ShadowOnly,  // invisible except where it receives a shadow: colour at opacity x shadow
 };
 
 enum class Side { Front, Back, Double };
@@ -43,8 +46,9 @@ struct PolygonOffset {
 class Material : public GpuResource {
   public:
     Material() = default;
+    // A shadow-only material is blended from the start: it shows nothing but shadow.
     explicit Material(Shading shading, QVector3D color = QVector3D(1, 1, 1))
-        : shading(shading), color(color) {}
+        : shading(shading), color(color), transparent(shading == Shading::ShadowOnly) {}
 
     Shading shading = Shading::Unlit;
     QVector3D color{1, 1, 1};
@@ -62,10 +66,31 @@ class Material : public GpuResource {
     bool colorWrite = true;
     StencilState stencil;
 
-    float pointSize = 1;  // points, in device pixels
+    // Standard shading.
+    float roughness = 1;
+    float metalness = 0;
+    QVector3D emissive{0, 0, 0};  // sRGB 0..1, added after lighting
+    float emissiveIntensity = 1;
+    std::shared_ptr<Texture> normalMap;  // tangent-space, linear data
+    QVector2D normalScale{1, 1};
+    std::shared_ptr<Texture> roughnessMap;  // green channel times roughness
+    float envMapIntensity = 1;
 
-    // Two materials with the same key share one compiled program.
-    std::uint32_t programKey() const;
+    // Below 0.999 the output colour is pulled towards its luminance:
+    // mix(luminance, colour, saturation), on the sRGB-encoded result.
+    float saturation = 1;
+
+    // Points: size in pixels, the same at any distance (times the pixel ratio);
+    // with a map the point is a textured sprite.
+    float pointSize = 1;
+
+    // Fat lines: width in pixels of the viewport drawn into, and dashes measured
+    // along the line in world units times dashScale.
+    float lineWidth = 1;
+    bool dashed = false;
+    float dashSize = 3;
+    float gapSize = 1;
+    float dashScale = 1;
 };
 
 // Convenience for colours written as 0xRRGGBB.

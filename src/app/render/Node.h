@@ -17,7 +17,7 @@
 
 namespace tevro::render {
 
-enum class NodeKind { Group, Scene, Mesh, LineSegments, Points, Light, Camera };
+enum class NodeKind { Group, Scene, Mesh, LineSegments, FatLines, Points, Light, Camera };
 
 class Node {
   public:
@@ -29,7 +29,7 @@ class Node {
     NodeKind kind() const { return _kind; }
     bool isDrawable() const {
         return _kind == NodeKind::Mesh || _kind == NodeKind::LineSegments ||
-               _kind == NodeKind::Points;
+               _kind == NodeKind::FatLines || _kind == NodeKind::Points;
     }
 
     std::string name;

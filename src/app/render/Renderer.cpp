@@ -13,6 +13,7 @@
 
 #include "app/render/Camera.h"
 #include "app/render/Drawable.h"
+#include "app/render/Environment.h"
 #include "app/render/Light.h"
 #include "app/render/Scene.h"
 #include "app/render/WorldBounds.h"
@@ -24,7 +25,24 @@ namespace {
 constexpr GLenum TEXTURE_MAX_ANISOTROPY = 0x84FE;  // GL_EXT_texture_filter_anisotropic
 constexpr GLenum MAX_TEXTURE_MAX_ANISOTROPY = 0x84FF;
 
-enum Attribute : GLuint { POSITION = 0, NORMAL = 1, UV = 2, COLOR = 3 };
+enum Attribute : GLuint {
+    POSITION = 0,
+    NORMAL = 1,
+    UV = 2,
+    COLOR = 3,
+    // Fat lines, per segment.
+    SEGMENT_START = 4,
+    SEGMENT_END = 5,
+    COLOR_START = 6,
+    COLOR_END = 7,
+    DISTANCE_START = 8,
+    DISTANCE_END = 9,
+};
+
+// The band of one fat segment: x picks the side, y the end (+-1) or the cap (+-2).
+constexpr float FAT_QUAD[] = {-1, 2,  0, 1, 2,  0, -1, 1,  0, 1, 1,  0,
+                              -1, -1, 0, 1, -1, 0, -1, -2, 0, 1, -2, 0};
+constexpr std::uint32_t FAT_QUAD_INDICES[] = {0, 2, 1, 2, 3, 1, 2, 4, 3, 4, 5, 3, 4, 6, 5, 6, 7, 5};
 
 float srgbToLinear(float c) {
     return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
@@ -121,6 +139,16 @@ struct Renderer::GeometryGl {
     GLuint vao = 0;
     GLuint buffers[4] = {0, 0, 0, 0};  // by Attribute
     GLuint index = 0;
+    // Drawn as fat lines: one instance per segment.
+    std::uint64_t fatVersion = 0;
+    GLuint fatVao = 0;
+    GLuint fatBuffers[3] = {0, 0, 0};  // end points, colours, distances
+};
+
+struct Renderer::EnvironmentGl {
+    GpuResource* owner = nullptr;
+    std::uint64_t version = 0;
+    GLuint texture = 0;
 };
 
 struct Renderer::TextureGl {
@@ -131,8 +159,7 @@ struct Renderer::TextureGl {
 
 struct Renderer::MaterialGl {
     GpuResource* owner = nullptr;
-    std::uint32_t key = 0;
-    bool hasProgram = false;
+    std::vector<std::string> keys;  // programs held (shadow on and off, say)
 };
 
 struct Renderer::TargetGl {
@@ -160,6 +187,23 @@ struct Renderer::LightSet {
     int count = 0;
     float directions[ShaderPrograms::MAX_DIRECTIONAL_LIGHTS * 3] = {};
     float colors[ShaderPrograms::MAX_DIRECTIONAL_LIGHTS * 3] = {};
+    Light* shadowLight = nullptr;  // the first directional light casting shadows
+    int shadowIndex = -1;
+};
+
+// What every program of one render shares.
+struct Renderer::FrameState {
+    const Camera* camera = nullptr;
+    LightSet lights;
+    bool shadow = false;  // the shadow map holds this render's shadows
+    QMatrix4x4 shadowMatrix;
+    float shadowBias = 0;
+    float shadowNormalBias = 0;
+    float shadowTexel = 0;
+    Environment* environment = nullptr;
+    GLuint environmentTexture = 0;
+    float environmentIntensity = 1;
+    QSizeF viewport;
 };
 
 Renderer::Renderer() : _canvas(std::make_unique<RenderTarget>(QSize(1, 1), 4)) {}
@@ -234,12 +278,19 @@ void Renderer::onDisposed(std::uint64_t id) {
         _textures.erase(it);
         later([this, t]() mutable { deleteTexture(t); });
     }
+    if (auto it = _environments.find(id); it != _environments.end()) {
+        TextureGl t{it->second.owner, it->second.version, it->second.texture};
+        _environments.erase(it);
+        later([this, t]() mutable { deleteTexture(t); });
+    }
     if (auto it = _materials.find(id); it != _materials.end()) {
-        const MaterialGl m = it->second;
+        const std::vector<std::string> keys = it->second.keys;
         _materials.erase(it);
-        if (m.hasProgram) {
-            later([this, key = m.key] { _programs.release(key); });
-        }
+        later([this, keys] {
+            for (const std::string& key : keys) {
+                _programs.release(key);
+            }
+        });
     }
     if (auto it = _targets.find(id); it != _targets.end()) {
         TargetGl t = it->second;
@@ -261,6 +312,11 @@ void Renderer::releaseGlObjects() {
         t.owner->removeDisposeListener(this);
         deleteTexture(t);
     }
+    for (auto& [id, e] : _environments) {
+        e.owner->removeDisposeListener(this);
+        TextureGl t{e.owner, e.version, e.texture};
+        deleteTexture(t);
+    }
     for (auto& [id, t] : _targets) {
         t.owner->removeDisposeListener(this);
         deleteTarget(t);
@@ -270,19 +326,28 @@ void Renderer::releaseGlObjects() {
     }
     _geometries.clear();
     _textures.clear();
+    _environments.clear();
     _targets.clear();
     _materials.clear();
     _programs.deleteAll();
+    deleteShadowMap();
+    if (_fatQuadVertices) {
+        _gl->glDeleteBuffers(1, &_fatQuadVertices);
+        _gl->glDeleteBuffers(1, &_fatQuadIndices);
+        _fatQuadVertices = _fatQuadIndices = 0;
+        _counts.ownBuffers -= 2;
+    }
 }
 
 void Renderer::forgetGlObjects() {
-    for (auto* map : {&_geometries}) {
-        for (auto& [id, g] : *map) {
-            g.owner->removeDisposeListener(this);
-        }
+    for (auto& [id, g] : _geometries) {
+        g.owner->removeDisposeListener(this);
     }
     for (auto& [id, t] : _textures) {
         t.owner->removeDisposeListener(this);
+    }
+    for (auto& [id, e] : _environments) {
+        e.owner->removeDisposeListener(this);
     }
     for (auto& [id, t] : _targets) {
         t.owner->removeDisposeListener(this);
@@ -292,10 +357,14 @@ void Renderer::forgetGlObjects() {
     }
     _geometries.clear();
     _textures.clear();
+    _environments.clear();
     _targets.clear();
     _materials.clear();
     _programs.forgetAll();
     _deferred.clear();
+    _shadowFbo = _shadowTexture = 0;
+    _shadowSize = 0;
+    _fatQuadVertices = _fatQuadIndices = 0;
     _counts = {};
     _gl = nullptr;
     _context = nullptr;
@@ -304,16 +373,23 @@ void Renderer::forgetGlObjects() {
 GlStats Renderer::stats() const {
     GlStats s = _counts;
     s.programs = _programs.count();
+    s.ownPrograms = _programs.ownCount();
     return s;
 }
 
 // ---- resources ----
 
-Renderer::GeometryGl& Renderer::ensureGeometry(Geometry& geometry) {
+Renderer::GeometryGl& Renderer::ensureGeometry(Geometry& geometry, bool fatLines) {
     GeometryGl& e = _geometries[geometry.id()];
     if (!e.owner) {
         e.owner = &geometry;
         watch(geometry);
+    }
+    if (fatLines) {
+        if (e.fatVersion != geometry.version()) {
+            uploadFatLines(e, geometry);
+        }
+        return e;
     }
     if (e.version == geometry.version()) {
         return e;
@@ -342,7 +418,7 @@ Renderer::GeometryGl& Renderer::ensureGeometry(Geometry& geometry) {
         }
         _gl->glBindBuffer(GL_ARRAY_BUFFER, e.buffers[a]);
         _gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(values.size() * sizeof(float)), values.data(),
-                          GL_STATIC_DRAW);
+                          GL_DYNAMIC_DRAW);
         _gl->glEnableVertexAttribArray(a);
         _gl->glVertexAttribPointer(a, components, GL_FLOAT, GL_FALSE, 0, nullptr);
     };
@@ -358,7 +434,7 @@ Renderer::GeometryGl& Renderer::ensureGeometry(Geometry& geometry) {
         _gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.index);
         _gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                           GLsizeiptr(d.indices.size() * sizeof(std::uint32_t)), d.indices.data(),
-                          GL_STATIC_DRAW);
+                          GL_DYNAMIC_DRAW);
     } else if (e.index) {
         _gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         _gl->glDeleteBuffers(1, &e.index);
@@ -368,6 +444,86 @@ Renderer::GeometryGl& Renderer::ensureGeometry(Geometry& geometry) {
     _gl->glBindVertexArray(0);
     e.version = geometry.version();
     return e;
+}
+
+void Renderer::ensureFatQuad() {
+    if (_fatQuadVertices) {
+        return;
+    }
+    _gl->glGenBuffers(1, &_fatQuadVertices);
+    _gl->glGenBuffers(1, &_fatQuadIndices);
+    _counts.ownBuffers += 2;
+    _gl->glBindBuffer(GL_ARRAY_BUFFER, _fatQuadVertices);
+    _gl->glBufferData(GL_ARRAY_BUFFER, sizeof FAT_QUAD, FAT_QUAD, GL_STATIC_DRAW);
+    // Filled through the array target: core profile binds element buffers only to a VAO.
+    _gl->glBindBuffer(GL_ARRAY_BUFFER, _fatQuadIndices);
+    _gl->glBufferData(GL_ARRAY_BUFFER, sizeof FAT_QUAD_INDICES, FAT_QUAD_INDICES, GL_STATIC_DRAW);
+}
+
+void Renderer::uploadFatLines(GeometryGl& e, const Geometry& geometry) {
+    ensureFatQuad();
+    // Segments as (start, end) pairs, resolved through the index when there is one.
+    const MeshData& d = geometry.data();
+    const std::size_t n = d.vertexCount();
+    const bool hasColors = geometry.colors().size() == n * 3;
+    std::vector<float> ends, colors, distances;
+    const std::size_t elements = d.elementCount() / 2 * 2;
+    ends.reserve(elements * 3);
+    float travelled = 0;
+    for (std::size_t k = 0; k < elements; k += 2) {
+        std::uint32_t idx[2] = {d.indices.empty() ? std::uint32_t(k) : d.indices[k],
+                                d.indices.empty() ? std::uint32_t(k + 1) : d.indices[k + 1]};
+        QVector3D p[2];
+        for (int j = 0; j < 2; ++j) {
+            const std::uint32_t i = idx[j] < n ? idx[j] : 0;
+            p[j] = QVector3D(d.positions[i * 3], d.positions[i * 3 + 1], d.positions[i * 3 + 2]);
+            ends.insert(ends.end(), {p[j].x(), p[j].y(), p[j].z()});
+            if (hasColors) {
+                const auto& c = geometry.colors();
+                colors.insert(colors.end(), {c[i * 3], c[i * 3 + 1], c[i * 3 + 2]});
+            }
+        }
+        // Dashes run on along the whole set of segments.
+        distances.push_back(travelled);
+        travelled += (p[1] - p[0]).length();
+        distances.push_back(travelled);
+    }
+    if (!e.fatVao) {
+        _gl->glGenVertexArrays(1, &e.fatVao);
+        _gl->glGenBuffers(3, e.fatBuffers);
+        ++_counts.vertexArrays;
+        _counts.buffers += 3;
+    }
+    _gl->glBindVertexArray(e.fatVao);
+    _gl->glBindBuffer(GL_ARRAY_BUFFER, _fatQuadVertices);
+    _gl->glEnableVertexAttribArray(POSITION);
+    _gl->glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    _gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _fatQuadIndices);
+    auto fill = [&](GLuint buffer, const std::vector<float>& values) {
+        _gl->glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        _gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(values.size() * sizeof(float)),
+                          values.empty() ? nullptr : values.data(), GL_DYNAMIC_DRAW);
+    };
+    fill(e.fatBuffers[0], ends);
+    fill(e.fatBuffers[1], colors);
+    fill(e.fatBuffers[2], distances);
+    for (GLuint a :
+         {SEGMENT_START, SEGMENT_END, COLOR_START, COLOR_END, DISTANCE_START, DISTANCE_END}) {
+        _gl->glVertexAttribDivisor(a, 1);
+    }
+    _gl->glEnableVertexAttribArray(SEGMENT_START);
+    _gl->glEnableVertexAttribArray(SEGMENT_END);
+    _gl->glEnableVertexAttribArray(DISTANCE_START);
+    _gl->glEnableVertexAttribArray(DISTANCE_END);
+    if (hasColors) {
+        _gl->glEnableVertexAttribArray(COLOR_START);
+        _gl->glEnableVertexAttribArray(COLOR_END);
+    } else {
+        _gl->glDisableVertexAttribArray(COLOR_START);
+        _gl->glDisableVertexAttribArray(COLOR_END);
+    }
+    _gl->glBindVertexArray(0);
+    e.fatVersion = geometry.version();
 }
 
 void Renderer::deleteGeometry(GeometryGl& g) {
@@ -384,6 +540,12 @@ void Renderer::deleteGeometry(GeometryGl& g) {
     if (g.vao) {
         _gl->glDeleteVertexArrays(1, &g.vao);
         --_counts.vertexArrays;
+    }
+    if (g.fatVao) {
+        _gl->glDeleteVertexArrays(1, &g.fatVao);
+        _gl->glDeleteBuffers(3, g.fatBuffers);
+        --_counts.vertexArrays;
+        _counts.buffers -= 3;
     }
     g = GeometryGl{};
 }
@@ -440,21 +602,53 @@ void Renderer::deleteTexture(TextureGl& t) {
     t = TextureGl{};
 }
 
-Program* Renderer::ensureProgram(Material& material) {
+unsigned Renderer::ensureEnvironment(Environment& environment) {
+    EnvironmentGl& e = _environments[environment.id()];
+    if (!e.owner) {
+        e.owner = &environment;
+        watch(environment);
+    }
+    if (e.version == environment.version() && e.texture) {
+        return e.texture;
+    }
+    if (!e.texture) {
+        _gl->glGenTextures(1, &e.texture);
+        ++_counts.textures;
+    }
+    _gl->glActiveTexture(GL_TEXTURE0 + ShaderPrograms::ENV_MAP);
+    _gl->glBindTexture(GL_TEXTURE_CUBE_MAP, e.texture);
+    _gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const auto& levels = environment.levels();
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        for (int face = 0; face < 6; ++face) {
+            _gl->glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), GLint(level),
+                              GL_RGB16F, levels[level].size, levels[level].size, 0, GL_RGB,
+                              GL_FLOAT, levels[level].faces[face].data());
+        }
+    }
+    _gl->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 0);
+    _gl->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL,
+                         std::max(0, int(levels.size()) - 1));
+    _gl->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    _gl->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
+        _gl->glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
+    }
+    _gl->glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    e.version = environment.version();
+    return e.texture;
+}
+
+Program* Renderer::ensureProgram(Material& material, const ProgramFeatures& features) {
     MaterialGl& e = _materials[material.id()];
     if (!e.owner) {
         e.owner = &material;
         watch(material);
     }
-    const std::uint32_t key = material.programKey();
-    if (!e.hasProgram || e.key != key) {
-        Program* p = _programs.acquire(key);
-        if (e.hasProgram) {
-            _programs.release(e.key);
-        }
-        e.key = key;
-        e.hasProgram = true;
-        return p;
+    const std::string key = features.key();
+    if (std::find(e.keys.begin(), e.keys.end(), key) == e.keys.end()) {
+        e.keys.push_back(key);
+        return _programs.acquire(key, features);
     }
     return _programs.find(key);
 }
@@ -530,6 +724,16 @@ void Renderer::deleteTarget(TargetGl& t) {
     t = TargetGl{};
 }
 
+void Renderer::deleteShadowMap() {
+    if (_shadowFbo) {
+        _gl->glDeleteFramebuffers(1, &_shadowFbo);
+        _gl->glDeleteTextures(1, &_shadowTexture);
+        --_counts.framebuffers;
+        --_counts.ownTextures;
+    }
+    _shadowFbo = _shadowTexture = 0;
+    _shadowSize = 0;
+}
 // ---- canvas, targets, viewport ----
 
 void Renderer::setSize(QSize size) {
@@ -672,6 +876,14 @@ void Renderer::present(unsigned framebuffer, QSize size) {
 
 // ---- drawing ----
 
+QSizeF Renderer::viewportSize() const {
+    // In logical pixels on the canvas and target pixels offscreen: the units of line widths.
+    if (!_viewport.isEmpty()) {
+        return QSizeF(_viewport.size());
+    }
+    return _target ? QSizeF(_target->size()) : QSizeF(_size);
+}
+
 void Renderer::collect(Node& node, const Camera& camera, const float planes[6][4],
                        std::vector<Item>& items, LightSet& lights) {
     if (!node.visible) {
@@ -690,6 +902,10 @@ void Renderer::collect(Node& node, const Camera& camera, const float planes[6][4
             for (int k = 0; k < 3; ++k) {
                 lights.directions[lights.count * 3 + k] = towardsLight[k];
                 lights.colors[lights.count * 3 + k] = c[k];
+            }
+            if (light.castShadow && !lights.shadowLight) {
+                lights.shadowLight = &light;
+                lights.shadowIndex = lights.count;
             }
             ++lights.count;
         }
@@ -728,6 +944,125 @@ void Renderer::collect(Node& node, const Camera& camera, const float planes[6][4
     }
 }
 
+bool Renderer::renderShadowMap(Scene& scene, Light& light, FrameState& frame) {
+    const int size = std::max(1, light.shadow.mapSize);
+    if (_shadowSize != size) {
+        deleteShadowMap();
+        _gl->glGenTextures(1, &_shadowTexture);
+        ++_counts.ownTextures;
+        _gl->glActiveTexture(GL_TEXTURE0 + ShaderPrograms::SHADOW_MAP);
+        _gl->glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+        _gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                          GL_FLOAT, nullptr);
+        _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Hardware depth comparison, filtered between texels.
+        _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        _gl->glGenFramebuffers(1, &_shadowFbo);
+        ++_counts.framebuffers;
+        _gl->glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+        _gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
+                                    _shadowTexture, 0);
+        _gl->glDrawBuffer(GL_NONE);
+        _gl->glReadBuffer(GL_NONE);
+        _shadowSize = size;
+    }
+    light.updateShadowCamera();
+    const Camera& shadowCamera = light.shadow.camera;
+    const QMatrix4x4 lightViewProjection =
+        shadowCamera.projectionMatrix() * shadowCamera.viewMatrix();
+
+    _gl->glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+    _gl->glViewport(0, 0, size, size);
+    _gl->glDisable(GL_SCISSOR_TEST);
+    _gl->glDisable(GL_BLEND);
+    _gl->glDisable(GL_STENCIL_TEST);
+    _gl->glDisable(GL_POLYGON_OFFSET_FILL);
+    _gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    _gl->glEnable(GL_DEPTH_TEST);
+    _gl->glDepthFunc(GL_LEQUAL);
+    _gl->glDepthMask(GL_TRUE);
+    _gl->glClearDepth(1.0);
+    _gl->glClear(GL_DEPTH_BUFFER_BIT);
+    Program* depth = _programs.depthProgram();
+    _gl->glUseProgram(depth->id);
+    _gl->glUniformMatrix4fv(depth->uniforms.projection, 1, GL_FALSE,
+                            lightViewProjection.constData());
+
+    float planes[6][4];
+    frustumPlanes(lightViewProjection, planes);
+    Layers shadowLayers;  // the default layer casts
+    std::function<void(Node&)> visit = [&](Node& n) {
+        if (!n.visible) {
+            return;
+        }
+        if (n.kind() == NodeKind::Mesh && n.castShadow && n.layers.test(shadowLayers)) {
+            auto& d = static_cast<Drawable&>(n);
+            const Sphere sphere = worldBoundingSphere(d);
+            if (d.geometry && !d.materials.empty() &&
+                (!d.frustumCulled || sphere.isEmpty() || sphereInFrustum(sphere, planes))) {
+                GeometryGl& g = ensureGeometry(*d.geometry, false);
+                _gl->glUniformMatrix4fv(depth->uniforms.model, 1, GL_FALSE,
+                                        d.worldMatrix().constData());
+                _gl->glBindVertexArray(g.vao);
+                auto draw = [&](const Material* m, std::size_t start, std::size_t count) {
+                    if (!m || !m->visible || count == 0) {
+                        return;
+                    }
+                    // Back faces of closed parts cast, which keeps lit faces free of acne.
+                    if (m->side == Side::Double) {
+                        _gl->glDisable(GL_CULL_FACE);
+                    } else {
+                        _gl->glEnable(GL_CULL_FACE);
+                        _gl->glCullFace(m->side == Side::Front ? GL_FRONT : GL_BACK);
+                    }
+                    if (g.index) {
+                        _gl->glDrawElements(
+                            GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(start * sizeof(std::uint32_t)));
+                    } else {
+                        _gl->glDrawArrays(GL_TRIANGLES, GLint(start), GLsizei(count));
+                    }
+                    ++_info.drawCalls;
+                };
+                // One call for the whole part when its faces all cast alike.
+                const auto groups = d.geometry->effectiveGroups();
+                const Material* first = d.materials.front().get();
+                const bool alike =
+                    std::all_of(groups.begin(), groups.end(), [&](const MaterialGroup& g) {
+                        const Material* m = d.materialFor(g.materialIndex);
+                        return m && first && m->visible && m->side == first->side;
+                    });
+                if (d.hasMaterialArray() && !alike) {
+                    for (const MaterialGroup& group : groups) {
+                        draw(d.materialFor(group.materialIndex), group.start, group.count);
+                    }
+                } else {
+                    draw(d.materials.front().get(), 0, d.geometry->data().elementCount());
+                }
+            }
+        }
+        for (const auto& c : n.children()) {
+            visit(*c);
+        }
+    };
+    visit(scene);
+    _gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    // Clip space to shadow-map coordinates 0..1.
+    QMatrix4x4 toTexture;
+    toTexture.translate(0.5f, 0.5f, 0.5f);
+    toTexture.scale(0.5f);
+    frame.shadowMatrix = toTexture * lightViewProjection;
+    frame.shadowBias = light.shadow.bias;
+    frame.shadowNormalBias = light.shadow.normalBias;
+    frame.shadowTexel = light.shadow.radius / float(size);
+    return true;
+}
+
 void Renderer::render(Scene& scene, Camera& camera) {
     if (!_gl) {
         return;
@@ -736,17 +1071,7 @@ void Renderer::render(Scene& scene, Camera& camera) {
     if (autoResetInfo) {
         resetInfo();
     }
-    bindCurrentTarget();
-    if (autoClear) {
-        if (scene.background) {
-            const QVector3D keep = _clearColor;
-            _clearColor = *scene.background;
-            clear(autoClearColor, autoClearDepth, autoClearStencil);
-            _clearColor = keep;
-        } else {
-            clear(autoClearColor, autoClearDepth, autoClearStencil);
-        }
-    }
+    ++_frame;
     scene.updateWorldMatrix();
     if (!camera.parent()) {
         camera.updateWorldMatrix();
@@ -755,9 +1080,29 @@ void Renderer::render(Scene& scene, Camera& camera) {
     float planes[6][4];
     frustumPlanes(viewProjection, planes);
 
+    FrameState frame;
+    frame.camera = &camera;
     std::vector<Item> items;
-    LightSet lights;
-    collect(scene, camera, planes, items, lights);
+    collect(scene, camera, planes, items, frame.lights);
+    if (shadowsEnabled && frame.lights.shadowLight) {
+        frame.shadow = renderShadowMap(scene, *frame.lights.shadowLight, frame);
+    }
+    if (scene.environment) {
+        frame.environment = scene.environment.get();
+        frame.environmentTexture = ensureEnvironment(*scene.environment);
+        frame.environmentIntensity = scene.environmentIntensity;
+    }
+    frame.viewport = viewportSize();
+
+    bindCurrentTarget();
+    if (autoClear) {
+        const QVector3D keep = _clearColor;
+        if (scene.background) {
+            _clearColor = *scene.background;
+        }
+        clear(autoClearColor, autoClearDepth, autoClearStencil);
+        _clearColor = keep;
+    }
 
     std::vector<const Item*> opaque, transparent, overlay;
     for (const Item& item : items) {
@@ -775,7 +1120,7 @@ void Renderer::render(Scene& scene, Camera& camera) {
     std::stable_sort(opaque.begin(), opaque.end(), [&](const Item* a, const Item* b) {
         if (a->node->renderOrder != b->node->renderOrder)
             return byOrder(a, b);
-        const auto ka = a->material->programKey(), kb = b->material->programKey();
+        const auto ka = a->material->id(), kb = b->material->id();
         if (ka != kb)
             return ka < kb;
         if (a->z != b->z)
@@ -792,13 +1137,22 @@ void Renderer::render(Scene& scene, Camera& camera) {
     std::stable_sort(overlay.begin(), overlay.end(), [&](const Item* a, const Item* b) {
         if (a->node->renderOrder != b->node->renderOrder)
             return byOrder(a, b);
-        if (a->material->transparent && b->material->transparent && a->z != b->z)
+        if (a->material->transparent && b->material->transparent && a->z != b->z) {
             return a->z > b->z;
+        }
         return a->order < b->order;
     });
+    if (frame.shadow) {
+        _gl->glActiveTexture(GL_TEXTURE0 + ShaderPrograms::SHADOW_MAP);
+        _gl->glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+    }
+    if (frame.environmentTexture) {
+        _gl->glActiveTexture(GL_TEXTURE0 + ShaderPrograms::ENV_MAP);
+        _gl->glBindTexture(GL_TEXTURE_CUBE_MAP, frame.environmentTexture);
+    }
     for (const auto* list : {&opaque, &transparent, &overlay}) {
         for (const Item* item : *list) {
-            drawItem(*item, camera, lights);
+            drawItem(*item, frame);
         }
     }
     // Leave the state that clears and the next pass expect.
@@ -853,51 +1207,160 @@ void Renderer::applyMaterialState(const Material& m, bool triangles, bool mirror
     }
 }
 
-void Renderer::drawItem(const Item& item, const Camera& camera, const LightSet& lights) {
+void Renderer::setFrameUniforms(Program& program, const FrameState& frame) {
+    // Once per program and render: camera, lights, shadow and environment.
+    if (program.frame == _frame) {
+        return;
+    }
+    program.frame = _frame;
+    const ProgramUniforms& u = program.uniforms;
+    const Camera& camera = *frame.camera;
+    _gl->glUniformMatrix4fv(u.view, 1, GL_FALSE, camera.viewMatrix().constData());
+    _gl->glUniformMatrix4fv(u.projection, 1, GL_FALSE, camera.projectionMatrix().constData());
+    const QVector3D eye = camera.worldPosition();
+    _gl->glUniform3f(u.cameraPosition, eye.x(), eye.y(), eye.z());
+    const LightSet& lights = frame.lights;
+    _gl->glUniform3f(u.ambient, lights.ambient.x(), lights.ambient.y(), lights.ambient.z());
+    _gl->glUniform1i(u.lightCount, lights.count);
+    _gl->glUniform3fv(u.lightDirections, ShaderPrograms::MAX_DIRECTIONAL_LIGHTS, lights.directions);
+    _gl->glUniform3fv(u.lightColors, ShaderPrograms::MAX_DIRECTIONAL_LIGHTS, lights.colors);
+    if (frame.shadow) {
+        _gl->glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, frame.shadowMatrix.constData());
+        _gl->glUniform1f(u.shadowBias, frame.shadowBias);
+        _gl->glUniform1f(u.shadowNormalBias, frame.shadowNormalBias);
+        _gl->glUniform2f(u.shadowTexel, frame.shadowTexel, frame.shadowTexel);
+        _gl->glUniform1i(u.shadowLight, lights.shadowIndex);
+    }
+    if (frame.environment) {
+        _gl->glUniform1f(u.envMaxLod,
+                         float(std::max<std::size_t>(1, frame.environment->levels().size()) - 1));
+        float harmonics[27];
+        for (int k = 0; k < 9; ++k) {
+            for (int c = 0; c < 3; ++c) {
+                harmonics[k * 3 + c] = frame.environment->diffuseHarmonics()[k][c];
+            }
+        }
+        _gl->glUniform3fv(u.envHarmonics, 9, harmonics);
+    }
+    _gl->glUniform2f(u.resolution, float(frame.viewport.width()), float(frame.viewport.height()));
+}
+
+void Renderer::drawItem(const Item& item, const FrameState& frame) {
     Drawable& node = *item.node;
     Material& m = *item.material;
-    GeometryGl& g = ensureGeometry(*node.geometry);
-    GLuint texture = 0;
-    if (m.map) {
-        texture = ensureTexture(*m.map);
+    const NodeKind kind = node.kind();
+    const bool fat = kind == NodeKind::FatLines;
+    GeometryGl& g = ensureGeometry(*node.geometry, fat);
+
+    ProgramFeatures features;
+    features.shading = int(m.shading);
+    features.map = m.map != nullptr;
+    features.vertexColors = m.vertexColors;
+    features.points = kind == NodeKind::Points;
+    features.fatLine = fat;
+    features.dashed = fat && m.dashed;
+    features.saturation = m.saturation;
+    const bool lit = m.shading != Shading::Unlit;
+    features.receivesShadow = lit && frame.shadow && node.receiveShadow && kind == NodeKind::Mesh;
+    if (m.shading == Shading::Standard) {
+        features.normalMap = m.normalMap != nullptr;
+        features.roughnessMap = m.roughnessMap != nullptr;
+        features.environment = frame.environmentTexture != 0;
     }
-    Program* program = ensureProgram(m);
+    auto bind = [&](const std::shared_ptr<Texture>& t, int unit) {
+        if (t) {
+            const GLuint name = ensureTexture(*t);
+            _gl->glActiveTexture(GL_TEXTURE0 + unit);
+            _gl->glBindTexture(GL_TEXTURE_2D, name);
+        }
+    };
+    bind(m.map, ShaderPrograms::MAP);
+    if (features.normalMap) {
+        bind(m.normalMap, ShaderPrograms::NORMAL_MAP);
+    }
+    if (features.roughnessMap) {
+        bind(m.roughnessMap, ShaderPrograms::ROUGHNESS_MAP);
+    }
+    Program* program = ensureProgram(m, features);
     if (!program || !program->id) {
         return;
     }
     const QMatrix4x4& world = node.worldMatrix();
-    const NodeKind kind = node.kind();
     applyMaterialState(m, kind == NodeKind::Mesh, world.determinant() < 0);
+    if (fat) {
+        _gl->glDisable(GL_CULL_FACE);
+    }
 
     const ProgramUniforms& u = program->uniforms;
     _gl->glUseProgram(program->id);
-    _gl->glUniformMatrix4fv(u.modelMatrix, 1, GL_FALSE, world.constData());
-    const QMatrix4x4 viewProjection = camera.projectionMatrix() * camera.viewMatrix();
-    _gl->glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, viewProjection.constData());
+    setFrameUniforms(*program, frame);
+    _gl->glUniformMatrix4fv(u.model, 1, GL_FALSE, world.constData());
     _gl->glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, world.normalMatrix().constData());
     const QVector3D color = srgbToLinear(m.color);
     _gl->glUniform3f(u.color, color.x(), color.y(), color.z());
     _gl->glUniform1f(u.opacity, m.opacity);
-    _gl->glUniform1f(u.pointSize, m.pointSize * _pixelRatio);
-    if (u.ambient >= 0) {
-        _gl->glUniform3f(u.ambient, lights.ambient.x(), lights.ambient.y(), lights.ambient.z());
-        _gl->glUniform1i(u.lightCount, lights.count);
-        _gl->glUniform3fv(u.lightDirections, ShaderPrograms::MAX_DIRECTIONAL_LIGHTS,
-                          lights.directions);
-        _gl->glUniform3fv(u.lightColors, ShaderPrograms::MAX_DIRECTIONAL_LIGHTS, lights.colors);
+    if (m.map) {
+        _gl->glUniformMatrix3fv(u.mapTransform, 1, GL_FALSE, m.map->uvTransform().constData());
     }
-    if (texture) {
-        _gl->glActiveTexture(GL_TEXTURE0);
-        _gl->glBindTexture(GL_TEXTURE_2D, texture);
-        _gl->glUniform1i(u.map, 0);
+    if (features.points) {
+        _gl->glUniform1f(u.pointSize, m.pointSize * _pixelRatio);
+        _gl->glEnable(GL_PROGRAM_POINT_SIZE);
+    }
+    if (m.shading == Shading::Standard) {
+        _gl->glUniform1f(u.roughness, m.roughness);
+        _gl->glUniform1f(u.metalness, m.metalness);
+        const QVector3D e = srgbToLinear(m.emissive) * m.emissiveIntensity;
+        _gl->glUniform3f(u.emissive, e.x(), e.y(), e.z());
+        _gl->glUniform1f(u.envIntensity, frame.environmentIntensity * m.envMapIntensity);
+        if (features.normalMap) {
+            _gl->glUniformMatrix3fv(u.normalMapTransform, 1, GL_FALSE,
+                                    m.normalMap->uvTransform().constData());
+            _gl->glUniform2f(u.normalScale, m.normalScale.x(), m.normalScale.y());
+        }
+        if (features.roughnessMap) {
+            _gl->glUniformMatrix3fv(u.roughnessMapTransform, 1, GL_FALSE,
+                                    m.roughnessMap->uvTransform().constData());
+        }
     }
     // Attributes the geometry lacks read these constants.
     QOpenGLFunctions* f = _context->functions();
     f->glVertexAttrib3f(NORMAL, 0, 0, 0);
     f->glVertexAttrib2f(UV, 0, 0);
     f->glVertexAttrib3f(COLOR, 1, 1, 1);
-    if (kind == NodeKind::Points) {
-        _gl->glEnable(GL_PROGRAM_POINT_SIZE);
+
+    if (fat) {
+        _gl->glUniform1f(u.lineWidth, m.lineWidth);
+        _gl->glUniform1f(u.dashSize, m.dashSize);
+        _gl->glUniform1f(u.gapSize, m.gapSize);
+        _gl->glUniform1f(u.dashScale, m.dashScale);
+        f->glVertexAttrib3f(COLOR_START, 1, 1, 1);
+        f->glVertexAttrib3f(COLOR_END, 1, 1, 1);
+        const std::size_t first = item.start / 2;
+        const std::size_t segments = item.count / 2;
+        if (segments == 0) {
+            return;
+        }
+        // The draw range picks segments by moving the per-segment attributes.
+        _gl->glBindVertexArray(g.fatVao);
+        auto pointer = [&](GLuint a, GLuint buffer, int components, std::size_t stride,
+                           std::size_t offset) {
+            _gl->glBindBuffer(GL_ARRAY_BUFFER, buffer);
+            _gl->glVertexAttribPointer(a, components, GL_FLOAT, GL_FALSE, GLsizei(stride),
+                                       reinterpret_cast<const void*>(offset));
+        };
+        const std::size_t pairBytes = 6 * sizeof(float);
+        pointer(SEGMENT_START, g.fatBuffers[0], 3, pairBytes, first * pairBytes);
+        pointer(SEGMENT_END, g.fatBuffers[0], 3, pairBytes, first * pairBytes + 3 * sizeof(float));
+        pointer(COLOR_START, g.fatBuffers[1], 3, pairBytes, first * pairBytes);
+        pointer(COLOR_END, g.fatBuffers[1], 3, pairBytes, first * pairBytes + 3 * sizeof(float));
+        pointer(DISTANCE_START, g.fatBuffers[2], 1, 2 * sizeof(float), first * 2 * sizeof(float));
+        pointer(DISTANCE_END, g.fatBuffers[2], 1, 2 * sizeof(float),
+                (first * 2 + 1) * sizeof(float));
+        _gl->glDrawElementsInstanced(GL_TRIANGLES, GLsizei(std::size(FAT_QUAD_INDICES)),
+                                     GL_UNSIGNED_INT, nullptr, GLsizei(segments));
+        ++_info.drawCalls;
+        _info.lines += static_cast<long long>(segments);
+        return;
     }
 
     GLenum mode = GL_TRIANGLES;

@@ -5,12 +5,14 @@
 // clears, viewport and scissor. Within one render, opaque items come first
 // (by render order, then front to back), then transparent ones (by render
 // order, then back to front), then items without depth test (by render order).
-// Every call needs the renderer's context to be current.
+// With shadows on, the first shadow-casting directional light renders its
+// shadow map before the scene. Every call needs the renderer's context current.
 #pragma once
 
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <QSizeF>
 #include <QVector3D>
 
 #include <cstdint>
@@ -31,7 +33,9 @@ namespace tevro::render {
 
 class Camera;
 class Drawable;
+class Environment;
 class Geometry;
+class Light;
 class Material;
 class Node;
 class Scene;
@@ -68,6 +72,8 @@ class Renderer {
     bool autoClearDepth = true;
     bool autoClearStencil = true;
     bool autoResetInfo = true;
+    // Shadow maps on or off for every later render (materials follow by themselves).
+    bool shadowsEnabled = false;
 
     // Null renders to the canvas again.
     void setRenderTarget(RenderTarget* target);
@@ -100,21 +106,27 @@ class Renderer {
     struct TextureGl;
     struct MaterialGl;
     struct TargetGl;
+    struct EnvironmentGl;
     struct Item;
     struct LightSet;
+    struct FrameState;
 
     bool contextCurrent() const;
     void runDeferred();
     void watch(class GpuResource& resource);
     void onDisposed(std::uint64_t id);
 
-    GeometryGl& ensureGeometry(Geometry& geometry);
+    GeometryGl& ensureGeometry(Geometry& geometry, bool fatLines);
+    void uploadFatLines(GeometryGl& e, const Geometry& geometry);
     unsigned ensureTexture(Texture& texture);
-    Program* ensureProgram(Material& material);
+    Program* ensureProgram(Material& material, const ProgramFeatures& features);
     TargetGl& ensureTarget(RenderTarget& target);
+    unsigned ensureEnvironment(Environment& environment);
     void deleteGeometry(GeometryGl& g);
     void deleteTexture(TextureGl& t);
     void deleteTarget(TargetGl& t);
+    void deleteShadowMap();
+    void ensureFatQuad();
 
     RenderTarget& currentTarget();
     float currentRatio() const;
@@ -122,9 +134,12 @@ class Renderer {
     void resolve(TargetGl& t);
     QRect toTargetPixels(const QRect& rect) const;
 
+    QSizeF viewportSize() const;
     void collect(Node& node, const Camera& camera, const float planes[6][4],
                  std::vector<Item>& items, LightSet& lights);
-    void drawItem(const Item& item, const Camera& camera, const LightSet& lights);
+    bool renderShadowMap(Scene& scene, Light& light, FrameState& frame);
+    void drawItem(const Item& item, const FrameState& frame);
+    void setFrameUniforms(Program& program, const FrameState& frame);
     void applyMaterialState(const Material& material, bool triangles, bool mirrored);
 
     QOpenGLContext* _context = nullptr;
@@ -134,6 +149,13 @@ class Renderer {
     std::unordered_map<std::uint64_t, TextureGl> _textures;
     std::unordered_map<std::uint64_t, MaterialGl> _materials;
     std::unordered_map<std::uint64_t, TargetGl> _targets;
+    std::unordered_map<std::uint64_t, EnvironmentGl> _environments;
+    unsigned _shadowFbo = 0;
+    unsigned _shadowTexture = 0;
+    int _shadowSize = 0;
+    unsigned _fatQuadVertices = 0;
+    unsigned _fatQuadIndices = 0;
+    std::uint64_t _frame = 0;
     std::vector<std::function<void()>> _deferred;
     GlStats _counts;
 

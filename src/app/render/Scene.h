@@ -1,10 +1,13 @@
-// The root of what one render call draws: nodes plus the background colour.
+// The root of what one render call draws: nodes, the background colour and
+// the environment light.
 #pragma once
 
 #include <QVector3D>
 
+#include <memory>
 #include <optional>
 
+#include "app/render/Environment.h"
 #include "app/render/Node.h"
 
 namespace tevro::render {
@@ -15,6 +18,9 @@ class Scene : public Node {
 
     // sRGB 0..1; without one a clearing render leaves transparent black.
     std::optional<QVector3D> background;
+    // Image-based ambient light for standard materials.
+    std::shared_ptr<Environment> environment;
+    float environmentIntensity = 1;
 };
 
 }  // namespace tevro::render

@@ -1,6 +1,7 @@
-// The compiled programs of the renderer, one per material feature set, with
-// their uniform locations. Programs are counted by the materials using them and
-// deleted when the last one lets go.
+// The compiled programs of the renderer, one per feature set (shading, maps,
+// shadows, environment, sprites, fat lines, saturation), with their uniform
+// locations. Programs are counted by the materials using them and deleted
+// when the last one lets go.
 #pragma once
 
 #include <QOpenGLFunctions_3_3_Core>
@@ -9,55 +10,75 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/render/GlStats.h"
-
 namespace tevro::render {
 
-class Material;
+struct ProgramFeatures {
+    int shading = 0;  // Shading
+    bool map = false;
+    bool normalMap = false;
+    bool roughnessMap = false;
+    bool vertexColors = false;
+    bool receivesShadow = false;  // a shadow map is bound and the node receives it
+    bool environment = false;
+    bool points = false;  // point sprites (textured with the map when there is one)
+    bool fatLine = false;
+    bool dashed = false;
+    float saturation = 1;
+
+    // The cache key, e.g. "2|map|shadow|sat=0.5000".
+    std::string key() const;
+};
 
 struct ProgramUniforms {
-    GLint modelMatrix = -1;
-    GLint viewProjection = -1;
-    GLint normalMatrix = -1;
-    GLint color = -1;
-    GLint opacity = -1;
-    GLint map = -1;
+    GLint model = -1, view = -1, projection = -1, normalMatrix = -1, cameraPosition = -1;
+    GLint color = -1, opacity = -1, map = -1, mapTransform = -1;
     GLint pointSize = -1;
-    GLint ambient = -1;
-    GLint lightCount = -1;
-    GLint lightDirections = -1;
-    GLint lightColors = -1;
+    GLint ambient = -1, lightCount = -1, lightDirections = -1, lightColors = -1;
+    GLint roughness = -1, metalness = -1, emissive = -1;
+    GLint normalMap = -1, normalMapTransform = -1, normalScale = -1;
+    GLint roughnessMap = -1, roughnessMapTransform = -1;
+    GLint envMap = -1, envIntensity = -1, envMaxLod = -1, envHarmonics = -1;
+    GLint shadowMap = -1, shadowMatrix = -1, shadowBias = -1, shadowNormalBias = -1,
+          shadowTexel = -1, shadowLight = -1;
+    GLint resolution = -1, lineWidth = -1, dashSize = -1, gapSize = -1, dashScale = -1;
 };
 
 struct Program {
     GLuint id = 0;
     ProgramUniforms uniforms;
     int users = 0;
+    std::uint64_t frame = 0;  // the render whose per-frame uniforms it holds
 };
 
 class ShaderPrograms {
   public:
     static constexpr int MAX_DIRECTIONAL_LIGHTS = 4;
+    // Texture units fixed per sampler.
+    enum Unit : int { MAP = 0, NORMAL_MAP = 1, ROUGHNESS_MAP = 2, ENV_MAP = 3, SHADOW_MAP = 4 };
 
     void setFunctions(QOpenGLFunctions_3_3_Core* gl) { _gl = gl; }
 
-    // The program for the material's features, compiled on first use; counts one user.
-    Program* acquire(std::uint32_t key);
-    void release(std::uint32_t key);
-    Program* find(std::uint32_t key);
+    // The program for the features, compiled on first use; counts one user.
+    Program* acquire(const std::string& key, const ProgramFeatures& features);
+    void release(const std::string& key);
+    Program* find(const std::string& key);
+    // The depth-only program of the shadow pass (owned here, not counted per user).
+    Program* depthProgram();
 
-    void deleteAll();  // context current
-    void forgetAll();  // the context is gone
-    int count() const { return int(_programs.size()); }
+    void deleteAll();                                    // context current
+    void forgetAll();                                    // the context is gone
+    int count() const { return int(_programs.size()); }  // material programs
+    int ownCount() const { return _depth.id ? 1 : 0; }
     // Empty when every program so far compiled and linked; else the GL log.
     const std::string& lastError() const { return _lastError; }
 
   private:
     GLuint compile(GLenum kind, const std::string& source);
-    Program build(std::uint32_t key);
+    Program link(const std::string& vertex, const std::string& fragment);
 
     QOpenGLFunctions_3_3_Core* _gl = nullptr;
-    std::unordered_map<std::uint32_t, Program> _programs;
+    std::unordered_map<std::string, Program> _programs;
+    Program _depth;
     std::string _lastError;
 };
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QImage>
+#include <QMatrix3x3>
+#include <QVector2D>
 
 #include "app/render/GpuResource.h"
 
@@ -27,6 +29,14 @@ class Texture : public GpuResource {
     Filter minFilter = Filter::LinearMipmapLinear;
     Filter magFilter = Filter::Linear;
     int anisotropy = 1;
+
+    // Texture-coordinate transform: scale by repeat after turning by rotation
+    // (radians) about center, then shift by offset.
+    QVector2D repeat{1, 1};
+    QVector2D offset{0, 0};
+    QVector2D center{0, 0};
+    float rotation = 0;
+    QMatrix3x3 uvTransform() const;
 
   private:
     QImage _image;

@@ -15,28 +15,19 @@
 #include "app/render/Scene.h"
 #include "app/render/primitives.h"
 #include "glTestContext.h"
+#include "renderTestScenes.h"
 #include "support/qt/imageCompare.h"
 
 namespace tevro::render {
 namespace {
 
-constexpr QSize VIEW_SIZE(256, 192);
+using test::VIEW_SIZE;
 
-std::shared_ptr<Material> material(Shading shading, std::uint32_t rgb) {
-    return std::make_shared<Material>(shading, colorFromHex(rgb));
-}
-
-std::shared_ptr<Drawable> box(float size, const QVector3D& at, std::shared_ptr<Material> m) {
-    auto mesh = makeMesh(std::make_shared<Geometry>(boxMeshData(size, size, size)), std::move(m));
-    mesh->position = at;
-    return mesh;
-}
-
-std::shared_ptr<Drawable> quad(float w, float h, const QVector3D& at, std::shared_ptr<Material> m) {
-    auto mesh = makeMesh(std::make_shared<Geometry>(planeMeshData(w, h)), std::move(m));
-    mesh->position = at;
-    return mesh;
-}
+using test::box;
+using test::expectColor;
+using test::material;
+using test::quad;
+using test::screenPoint;
 
 // Three lit boxes on an unlit floor, a transparent pair in front of them and a
 // marker at order 1000 without depth test, hidden behind the middle box.
@@ -47,13 +38,7 @@ struct FixtureScene {
 
     FixtureScene() {
         scene.background = colorFromHex(0xE8E8E8);
-        scene.add(std::make_shared<Light>(LightKind::Ambient, QVector3D(1, 1, 1), 0.65f));
-        auto key = std::make_shared<Light>(LightKind::Directional, QVector3D(1, 1, 1), 1.0f);
-        key->position = QVector3D(5, 8, 5);
-        scene.add(key);
-        auto fill = std::make_shared<Light>(LightKind::Directional, QVector3D(1, 1, 1), 0.55f);
-        fill->position = QVector3D(0, 5, 5);
-        scene.add(fill);
+        test::addViewLights(scene);
 
         auto floor = quad(4, 4, QVector3D(0, -0.002f, 0), material(Shading::Unlit, 0xF2F2F2));
         floor->quaternion = QQuaternion::fromAxisAndAngle(1, 0, 0, -90);
@@ -85,35 +70,16 @@ struct FixtureScene {
     }
 };
 
-class RendererTest : public ::testing::Test {
+class RendererTest : public test::RendererFixture {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(_gl.ok());
-        ASSERT_TRUE(renderer.initialize());
-        renderer.setSize(VIEW_SIZE);
+        RendererFixture::SetUp();
         flat.position = QVector3D(0, 0, 5);
     }
 
-    QColor pixel(const QImage& image, QPoint logical) { return image.pixelColor(logical); }
-    // Where a world point lands in an image of the given size.
-    static QPoint screenPoint(const Camera& camera, const QVector3D& world, QSize size) {
-        const QVector3D ndc = camera.project(world);
-        return QPoint(int((ndc.x() + 1) / 2 * size.width()),
-                      int((1 - ndc.y()) / 2 * size.height()));
-    }
-
-    test::GlTestContext _gl;
-    Renderer renderer;
     // Looks straight at the x/y plane, which fills the view from -1 to 1.
     OrthographicCamera flat{-1, 1, 1, -1, 0.1f, 10};
 };
-
-void expectColor(const QColor& got, std::uint32_t rgb, int tolerance, const char* what) {
-    const QColor want = QColor::fromRgb(rgb);
-    EXPECT_NEAR(got.red(), want.red(), tolerance) << what;
-    EXPECT_NEAR(got.green(), want.green(), tolerance) << what;
-    EXPECT_NEAR(got.blue(), want.blue(), tolerance) << what;
-}
 
 TEST_F(RendererTest, FixtureSceneMatchesGolden) {
     FixtureScene f;
@@ -126,9 +92,9 @@ TEST_F(RendererTest, FixtureSceneMatchesGolden) {
 
     // The marker behind the middle box shows through it: drawn last, without depth test.
     const QPoint marker = screenPoint(f.camera, f.overlay->position, VIEW_SIZE);
-    expectColor(pixel(image, marker), 0x2266FF, 1, "overlay");
+    expectColor(image.pixelColor(marker), 0x2266FF, 1, "overlay");
     // The background is the scene's colour, as it is (sRGB).
-    expectColor(pixel(image, QPoint(2, 2)), 0xE8E8E8, 1, "background");
+    expectColor(image.pixelColor(QPoint(2, 2)), 0xE8E8E8, 1, "background");
     EXPECT_EQ(renderer.info().drawCalls, 7);
 }
 

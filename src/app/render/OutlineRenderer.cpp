@@ -1,0 +1,166 @@
+// Stencil-masked feature-edge outline.
+#include "app/render/OutlineRenderer.h"
+
+#include <QMatrix3x3>
+
+#include <array>
+
+#include "app/render/Renderer.h"
+#include "app/render/featureEdges.h"
+
+namespace tevro::render {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> NOT_OUTLINED = {"dimension", "protractor", "comment",
+                                                          "screw",     "picture",    "textBoard"};
+
+void decompose(const QMatrix4x4& m, QVector3D& position, QQuaternion& rotation, QVector3D& scale) {
+    position = QVector3D(m.column(3));
+    QVector3D axes[3] = {QVector3D(m.column(0)), QVector3D(m.column(1)), QVector3D(m.column(2))};
+    scale = QVector3D(axes[0].length(), axes[1].length(), axes[2].length());
+    for (int i = 0; i < 3; ++i) {
+        if (scale[i] > 0) {
+            axes[i] /= scale[i];
+        }
+    }
+    rotation = QQuaternion::fromAxes(axes[0], axes[1], axes[2]).normalized();
+}
+
+}  // namespace
+
+OutlineRenderer::OutlineRenderer(Renderer* renderer, Options options)
+    : _renderer(renderer), _linewidth(options.linewidth), _thresholdAngle(options.thresholdAngle) {
+    // The mask marks every silhouette, whatever stands in front of it.
+    _maskMaterial = std::make_shared<Material>(Shading::Unlit);
+    _maskMaterial->colorWrite = false;
+    _maskMaterial->depthWrite = false;
+    _maskMaterial->depthTest = false;
+    _maskMaterial->side = Side::Double;
+    _maskMaterial->stencil = {true,
+                              CompareFunc::Always,
+                              1,
+                              0xFF,
+                              0xFF,
+                              StencilOp::Keep,
+                              StencilOp::Keep,
+                              StencilOp::Replace};
+    // The lines show outside all silhouettes and in front of the scene's depth.
+    _outlineMaterial = std::make_shared<Material>(Shading::Unlit, options.color);
+    _outlineMaterial->lineWidth = options.linewidth;
+    _outlineMaterial->depthFunc = CompareFunc::LessEqual;
+    _outlineMaterial->depthWrite = false;
+    _outlineMaterial->stencil = {
+        true, CompareFunc::Equal, 0, 0xFF, 0x00, StencilOp::Keep, StencilOp::Keep, StencilOp::Keep};
+}
+
+OutlineRenderer::~OutlineRenderer() {
+    dispose();
+}
+
+bool OutlineRenderer::isOutlinedType(std::string_view objectType) {
+    if (objectType.empty()) {
+        return false;
+    }
+    for (std::string_view t : NOT_OUTLINED) {
+        if (t == objectType) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void OutlineRenderer::copyPose(const Node& from, Entry& entry) {
+    for (Node* n : {static_cast<Node*>(entry.line.get()), static_cast<Node*>(entry.mask.get())}) {
+        decompose(from.worldMatrix(), n->position, n->quaternion, n->scale);
+        n->visible = from.visible;
+    }
+}
+
+void OutlineRenderer::add(Drawable& mesh, std::string_view objectType) {
+    if (!isOutlinedType(objectType) || mesh.tags.skipOutline) {
+        return;
+    }
+    remove(mesh);
+    const std::shared_ptr<Geometry> outlined =
+        mesh.tags.outlineGeometry ? mesh.tags.outlineGeometry : mesh.geometry;
+    if (!outlined) {
+        return;
+    }
+    Entry entry;
+    MeshData segments;
+    segments.positions = featureEdges(outlined->data(), _thresholdAngle);
+    entry.lineGeometry = std::make_shared<Geometry>(std::move(segments));
+    entry.line = makeFatLines(entry.lineGeometry, _outlineMaterial);
+    entry.mask = makeMesh(outlined, _maskMaterial);
+    mesh.updateWorldMatrix(true, false);
+    copyPose(mesh, entry);
+    _outlineScene.add(entry.line);
+    _maskScene.add(entry.mask);
+    _entries.emplace(&mesh, std::move(entry));
+}
+
+void OutlineRenderer::remove(const Node& mesh) {
+    auto it = _entries.find(&mesh);
+    if (it == _entries.end()) {
+        return;
+    }
+    it->second.line->removeFromParent();
+    it->second.mask->removeFromParent();
+    it->second.lineGeometry->dispose();  // the mask's geometry belongs to the part
+    _entries.erase(it);
+}
+
+void OutlineRenderer::refresh(Drawable& mesh, std::string_view objectType) {
+    if (!isOutlinedType(objectType)) {
+        return;
+    }
+    if (mesh.tags.skipOutline) {
+        remove(mesh);
+        return;
+    }
+    add(mesh, objectType);  // add replaces an existing entry
+}
+
+void OutlineRenderer::syncTransforms(const std::vector<Node*>& meshes) {
+    if (!_enabled) {
+        return;
+    }
+    for (Node* mesh : meshes) {
+        auto it = mesh ? _entries.find(mesh) : _entries.end();
+        if (it == _entries.end()) {
+            continue;
+        }
+        mesh->updateWorldMatrix(true, false);
+        copyPose(*mesh, it->second);
+    }
+}
+
+void OutlineRenderer::renderOutline(Camera& camera, Renderer* renderer) {
+    Renderer* r = renderer ? renderer : _renderer;
+    if (!_enabled || _entries.empty() || !r) {
+        return;
+    }
+    r->clearStencil();
+    r->render(_maskScene, camera);
+    r->render(_outlineScene, camera);
+}
+
+std::function<void()> OutlineRenderer::overrideLinewidth(float width) {
+    const float previous = _outlineMaterial->lineWidth;
+    _outlineMaterial->lineWidth = width;
+    return [this, previous] { _outlineMaterial->lineWidth = previous; };
+}
+
+void OutlineRenderer::dispose() {
+    for (auto& [mesh, entry] : _entries) {
+        entry.line->removeFromParent();
+        entry.mask->removeFromParent();
+        entry.lineGeometry->dispose();
+    }
+    _entries.clear();
+    _maskMaterial->dispose();
+    _outlineMaterial->dispose();
+}
+
+}  // namespace tevro::render

@@ -1,0 +1,84 @@
+// The dark contour around the parts: every outlined part's feature edges drawn
+// as fat lines, but only outside the silhouettes of all outlined parts (a mask
+// pass writes stencil 1 under every silhouette, the lines draw where it is 0)
+// and hidden by the scene's depth. Drawn over a finished frame, with automatic
+// clearing off.
+#pragma once
+
+#include <QVector3D>
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/render/Drawable.h"
+#include "app/render/Scene.h"
+
+namespace tevro::render {
+
+class Camera;
+class Renderer;
+
+class OutlineRenderer {
+  public:
+    struct Options {
+        float linewidth = 5;       // pixels of the viewport drawn into
+        QVector3D color{0, 0, 0};  // sRGB 0..1
+        float thresholdAngle = 1;  // degrees between faces that makes an edge
+    };
+
+    explicit OutlineRenderer(Renderer* renderer, Options options);
+    explicit OutlineRenderer(Renderer* renderer) : OutlineRenderer(renderer, Options{}) {}
+    ~OutlineRenderer();
+    OutlineRenderer(const OutlineRenderer&) = delete;
+    OutlineRenderer& operator=(const OutlineRenderer&) = delete;
+
+    void setEnabled(bool enabled) { _enabled = enabled; }
+    bool isEnabled() const { return _enabled; }
+
+    // Which object types get an outline: every part type; no annotation, screw
+    // or picture, and nothing without a type.
+    static bool isOutlinedType(std::string_view objectType);
+
+    // Outlines a part mesh (its tags' outline geometry when it has one).
+    void add(Drawable& mesh, std::string_view objectType);
+    void remove(const Node& mesh);
+    // After a mesh was rebuilt in place: rebuilt, added or dropped (skipOutline).
+    void refresh(Drawable& mesh, std::string_view objectType);
+    bool has(const Node& mesh) const { return _entries.count(&mesh) != 0; }
+    std::size_t size() const { return _entries.size(); }
+
+    // Copies world pose and visibility of the given meshes to their entries (when enabled).
+    void syncTransforms(const std::vector<Node*>& meshes);
+    // Clears the stencil, then draws the mask and the lines (when enabled and not empty).
+    void renderOutline(Camera& camera, Renderer* renderer = nullptr);
+
+    // Sets the width and returns what puts the previous one back.
+    std::function<void()> overrideLinewidth(float width);
+    float getLinewidth() const { return _linewidth; }
+
+    void dispose();
+
+  private:
+    struct Entry {
+        std::shared_ptr<Drawable> line;
+        std::shared_ptr<Geometry> lineGeometry;
+        std::shared_ptr<Drawable> mask;
+    };
+
+    void copyPose(const Node& from, Entry& entry);
+
+    Renderer* _renderer;
+    bool _enabled = false;
+    float _linewidth;
+    float _thresholdAngle;
+    Scene _maskScene;
+    Scene _outlineScene;
+    std::shared_ptr<Material> _maskMaterial;
+    std::shared_ptr<Material> _outlineMaterial;
+    std::unordered_map<const Node*, Entry> _entries;
+};
+
+}  // namespace tevro::render

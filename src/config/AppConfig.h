@@ -1,0 +1,98 @@
+// The host's compiled-in configuration: product, identifier, version, the one
+// window, the command-line and updater settings, and the package facts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tevro {
+
+struct SemVer {
+    std::uint64_t major = 0;
+    std::uint64_t minor = 0;
+    std::uint64_t patch = 0;
+    std::string preRelease;
+    std::string build;
+
+    std::string toString() const;
+    friend bool operator==(const SemVer&, const SemVer&) = default;
+};
+
+// Parses "MAJOR.MINOR.PATCH[-pre][+build]" strictly (no leading zeros, no blanks).
+std::optional<SemVer> parseSemVer(const std::string& text);
+
+struct MainWindowConfig {
+    std::string label = "main";
+    bool create = true;
+    std::string url = "index.html";
+    std::string title = "Tevrona";
+    int width = 1400;
+    int height = 900;
+    int minWidth = 1000;
+    int minHeight = 700;
+    bool center = false;
+    // Drops reach the application layer as ordinary drag-and-drop events.
+    bool dragDropEnabled = false;
+    // The native frame exists at creation; the set-up hook switches it off.
+    bool decorations = true;
+    bool resizable = true;
+    bool maximizable = true;
+    bool minimizable = true;
+    bool closable = true;
+    bool visible = true;
+    bool focus = true;
+    bool fullscreen = false;
+    bool maximized = false;
+    bool alwaysOnTop = false;
+    bool zoomHotkeysEnabled = false;
+};
+
+struct CliArg {
+    std::string name;
+    int index = 1;
+    bool takesValue = true;
+    std::string description;
+};
+
+struct CliSettings {
+    std::string description;
+    std::vector<CliArg> args;
+};
+
+enum class InstallMode { Passive, BasicUi, Quiet };
+
+struct UpdaterSettings {
+    std::vector<std::string> endpoints;
+    // A minisign public key file, base64 of its two lines.
+    std::string pubkey;
+    InstallMode installMode = InstallMode::Passive;
+};
+
+struct AppConfig {
+    std::string productName;
+    std::string identifier;
+    std::string version;
+    std::vector<MainWindowConfig> windows;
+    CliSettings cli;
+    UpdaterSettings updater;
+};
+
+struct AppPackageInfo {
+    std::string name;
+    SemVer version;
+    std::string authors;
+    std::string description;
+    std::string crateName;
+};
+
+// The configuration as the program ships it. Throws std::runtime_error when
+// the compiled-in version text is not a semantic version.
+AppConfig makeAppConfig();
+AppPackageInfo makePackageInfo();
+
+// The update manifest address on the asset host named by the build settings.
+std::string updateEndpoint(const std::string& assetHost);
+
+}  // namespace tevro

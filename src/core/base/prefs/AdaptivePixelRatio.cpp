@@ -1,0 +1,71 @@
+#include "core/base/prefs/AdaptivePixelRatio.h"
+
+#include <algorithm>
+#include <chrono>
+#include <numeric>
+
+#include "core/base/prefs/SettingsStore.h"
+
+namespace tevro {
+
+namespace {
+
+int clampedStep(int step) {
+    return std::clamp(step, 0, int(PIXEL_RATIO_STEPS.size()) - 1);
+}
+
+}  // namespace
+
+AdaptivePixelRatio::AdaptivePixelRatio(int startStep, std::optional<double> startMs)
+    : _currentStep(clampedStep(startStep)), _frameLastTime(startMs.value_or(nowMs())) {}
+
+double AdaptivePixelRatio::nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+double AdaptivePixelRatio::pixelRatio() const {
+    return PIXEL_RATIO_STEPS[_currentStep];
+}
+
+void AdaptivePixelRatio::resetTo(int step) {
+    _currentStep = clampedStep(step);
+    _fpsSamples.clear();
+    _frameCount = 0;
+    _lastFps.reset();
+}
+
+bool AdaptivePixelRatio::update(const SetPixelRatio& renderer, std::optional<double> now) {
+    if (!renderer) {
+        return false;
+    }
+    ++_frameCount;
+    const double time = now.value_or(nowMs());
+    if (time - _frameLastTime < WINDOW_MS) {
+        return false;
+    }
+    // The sample is the frame count of a window of at least a second, not a rate.
+    const int sample = _frameCount;
+    _frameCount = 0;
+    _frameLastTime = time;
+    _fpsSamples.push_back(sample);
+    _lastFps = sample;
+    if (_fpsSamples.size() < SAMPLES_PER_DECISION) {
+        return false;
+    }
+    const double average = std::accumulate(_fpsSamples.begin(), _fpsSamples.end(), 0.0) /
+                           static_cast<double>(_fpsSamples.size());
+    _fpsSamples.clear();
+    const int next = average < MIN_FPS ? std::max(0, _currentStep - 1) : _currentStep;
+    if (next == _currentStep) {
+        return false;
+    }
+    _currentStep = next;
+    renderer(pixelRatio());
+    if (_onStepChanged) {
+        _onStepChanged(pixelRatio());
+    }
+    return true;
+}
+
+}  // namespace tevro

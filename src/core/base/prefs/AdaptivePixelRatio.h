@@ -1,0 +1,50 @@
+// Lowers the 3D view's rendering resolution one step when the frame rate stays
+// low: frames are counted in windows of at least a second, and when five
+// windows average under 30 frames the step goes down by one. It never goes up.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tevro {
+
+class AdaptivePixelRatio {
+  public:
+    static constexpr double WINDOW_MS = 1000;
+    static constexpr std::size_t SAMPLES_PER_DECISION = 5;
+    static constexpr double MIN_FPS = 30;
+
+    using SetPixelRatio = std::function<void(double ratio)>;
+
+    // `startMs` is the start of the first measuring window (default: now on a
+    // steady clock, in milliseconds).
+    explicit AdaptivePixelRatio(int startStep, std::optional<double> startMs = std::nullopt);
+
+    int step() const { return _currentStep; }
+    double pixelRatio() const;
+    std::optional<int> lastMeasuredFps() const { return _lastFps; }
+
+    void setOnStepChanged(std::function<void(double ratio)> callback) {
+        _onStepChanged = std::move(callback);
+    }
+    // Sets the step and starts measuring afresh; the window start stays.
+    void resetTo(int step);
+
+    // Called after every rendered frame. `renderer` sets the renderer's pixel
+    // ratio; without one nothing is counted. True when the ratio was changed.
+    bool update(const SetPixelRatio& renderer, std::optional<double> nowMs = std::nullopt);
+
+    // Milliseconds on a steady clock.
+    static double nowMs();
+
+  private:
+    int _currentStep;
+    double _frameLastTime;
+    int _frameCount = 0;
+    std::vector<int> _fpsSamples;
+    std::optional<int> _lastFps;
+    std::function<void(double ratio)> _onStepChanged;
+};
+
+}  // namespace tevro

@@ -1,0 +1,243 @@
+#include "core/geometry/pictureData.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+
+namespace tevro {
+
+namespace {
+
+constexpr char BASE64_ALPHABET[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 |
+           std::uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+std::uint32_t le16(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8;
+}
+std::int32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return std::int32_t(le16(b, at) | le16(b, at + 2) << 16);
+}
+bool startsWith(const std::vector<std::uint8_t>& b, std::size_t at, std::string_view magic) {
+    return b.size() >= at + magic.size() &&
+           std::memcmp(b.data() + at, magic.data(), magic.size()) == 0;
+}
+
+std::optional<std::pair<int, int>> jpegSize(const std::vector<std::uint8_t>& b) {
+    std::size_t i = 2;
+    while (i + 9 < b.size()) {
+        if (b[i] != 0xFF) {
+            return std::nullopt;
+        }
+        const std::uint8_t marker = b[i + 1];
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = std::size_t(b[i + 2]) << 8 | b[i + 3];
+        // Start-of-frame markers carry the size; C4, C8 and CC are not frames.
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+            marker != 0xCC) {
+            const int height = b[i + 5] << 8 | b[i + 6];
+            const int width = b[i + 7] << 8 | b[i + 8];
+            return std::pair{width, height};
+        }
+        if (length < 2) {
+            return std::nullopt;
+        }
+        i += 2 + length;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> webpSize(const std::vector<std::uint8_t>& b) {
+    if (b.size() < 30) {
+        return std::nullopt;
+    }
+    if (startsWith(b, 12, "VP8 ") && b[23] == 0x9D && b[24] == 0x01 && b[25] == 0x2A) {
+        return std::pair{int(le16(b, 26) & 0x3FFF), int(le16(b, 28) & 0x3FFF)};
+    }
+    if (startsWith(b, 12, "VP8L") && b[20] == 0x2F) {
+        const std::uint32_t bits = std::uint32_t(b[21]) | std::uint32_t(b[22]) << 8 |
+                                   std::uint32_t(b[23]) << 16 | std::uint32_t(b[24]) << 24;
+        return std::pair{int((bits & 0x3FFF) + 1), int(((bits >> 14) & 0x3FFF) + 1)};
+    }
+    if (startsWith(b, 12, "VP8X")) {
+        const int w = int(b[24] | b[25] << 8 | b[26] << 16) + 1;
+        const int h = int(b[27] | b[28] << 8 | b[29] << 16) + 1;
+        return std::pair{w, h};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string bytesToBase64(const std::vector<std::uint8_t>& bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const std::uint32_t v =
+            std::uint32_t(bytes[i]) << 16 | std::uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
+        for (int k = 3; k >= 0; --k) {
+            out.push_back(BASE64_ALPHABET[(v >> (6 * k)) & 63]);
+        }
+    }
+    const std::size_t rest = bytes.size() - i;
+    if (rest > 0) {
+        const std::uint32_t v =
+            std::uint32_t(bytes[i]) << 16 | (rest == 2 ? std::uint32_t(bytes[i + 1]) << 8 : 0);
+        out.push_back(BASE64_ALPHABET[(v >> 18) & 63]);
+        out.push_back(BASE64_ALPHABET[(v >> 12) & 63]);
+        out.push_back(rest == 2 ? BASE64_ALPHABET[(v >> 6) & 63] : '=');
+        out.push_back('=');
+    }
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> base64ToBytes(std::string_view text) {
+    std::array<int, 256> value{};
+    value.fill(-1);
+    for (int i = 0; i < 64; ++i) {
+        value[static_cast<unsigned char>(BASE64_ALPHABET[i])] = i;
+    }
+    std::vector<std::uint8_t> out;
+    out.reserve(text.size() / 4 * 3);
+    std::uint32_t buffer = 0;
+    int bits = 0;
+    int padding = 0;
+    std::size_t symbols = 0;
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (std::isspace(c)) {
+            continue;
+        }
+        if (c == '=') {
+            ++padding;
+            ++symbols;
+            continue;
+        }
+        if (padding > 0 || value[c] < 0) {
+            return std::nullopt;  // data after padding, or not base64
+        }
+        buffer = (buffer << 6) | std::uint32_t(value[c]);
+        bits += 6;
+        ++symbols;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(std::uint8_t((buffer >> bits) & 0xFF));
+        }
+    }
+    if (padding > 2 || (padding > 0 && symbols % 4 != 0) || symbols % 4 == 1) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::string imageMimeFromFileName(std::string_view fileName) {
+    const std::size_t dot = fileName.rfind('.');
+    std::string ext =
+        dot == std::string_view::npos ? std::string() : std::string(fileName.substr(dot + 1));
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (ext == "jpg" || ext == "jpeg") {
+        return "image/jpeg";
+    }
+    if (ext == "gif" || ext == "bmp" || ext == "webp") {
+        return "image/" + ext;
+    }
+    return "image/png";
+}
+
+std::optional<std::pair<int, int>> decodeImageSize(const std::vector<std::uint8_t>& b) {
+    std::optional<std::pair<int, int>> size;
+    if (startsWith(b, 0, "\x89PNG\r\n\x1a\n") && b.size() >= 24 && startsWith(b, 12, "IHDR")) {
+        size = std::pair{int(be32(b, 16)), int(be32(b, 20))};
+    } else if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+        size = jpegSize(b);
+    } else if ((startsWith(b, 0, "GIF87a") || startsWith(b, 0, "GIF89a")) && b.size() >= 10) {
+        size = std::pair{int(le16(b, 6)), int(le16(b, 8))};
+    } else if (startsWith(b, 0, "BM") && b.size() >= 26) {
+        size = std::pair{le32(b, 18), std::abs(le32(b, 22))};
+    } else if (startsWith(b, 0, "RIFF") && startsWith(b, 8, "WEBP")) {
+        size = webpSize(b);
+    }
+    if (!size || size->first <= 0 || size->second < 0) {
+        return std::nullopt;
+    }
+    return size;
+}
+
+std::variant<EncodedImage, std::string> encodeImageBytes(const std::vector<std::uint8_t>& bytes,
+                                                         std::string_view mimeType) {
+    if (bytes.empty()) {
+        return std::string(IMAGE_EMPTY_ERROR);
+    }
+    const std::optional<std::pair<int, int>> size = decodeImageSize(bytes);
+    if (!size) {
+        return std::string(IMAGE_DECODE_ERROR);
+    }
+    uLongf packedSize = compressBound(uLong(bytes.size()));
+    std::vector<std::uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, bytes.data(), uLong(bytes.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK) {
+        return std::string(IMAGE_DECODE_ERROR);
+    }
+    packed.resize(packedSize);
+    EncodedImage image;
+    image.imageBase64 = bytesToBase64(packed);
+    image.imageMimeType = std::string(mimeType);
+    image.naturalWidth = size->first;
+    image.naturalHeight = size->second;
+    image.aspectRatio = size->second == 0 ? 1.0 : double(size->first) / size->second;
+    return image;
+}
+
+std::string inflateStoredImage(std::string_view storedBase64, std::string_view mimeType,
+                               std::size_t maxBytes) {
+    if (storedBase64.empty()) {
+        return {};
+    }
+    const std::optional<std::vector<std::uint8_t>> packed = base64ToBytes(storedBase64);
+    if (!packed || packed->empty()) {
+        return {};
+    }
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        return {};
+    }
+    stream.next_in = const_cast<Bytef*>(packed->data());
+    stream.avail_in = uInt(packed->size());
+    std::vector<std::uint8_t> out;
+    std::array<std::uint8_t, 65536> chunk{};
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = chunk.data();
+        stream.avail_out = uInt(chunk.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) {
+            break;
+        }
+        out.insert(out.end(), chunk.data(), chunk.data() + (chunk.size() - stream.avail_out));
+        if (out.size() > maxBytes) {
+            status = Z_MEM_ERROR;
+            break;
+        }
+        if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
+            status = Z_DATA_ERROR;  // the stream ended early
+        }
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END) {
+        return {};
+    }
+    return "data:" + std::string(mimeType) + ";base64," + bytesToBase64(out);
+}
+
+}  // namespace tevro

@@ -1,0 +1,49 @@
+// The bytes of pictures placed in a design: base64 conversion, the image type
+// of a file name, the stored form (base64 of the zlib stream of the file) and
+// the data URL a picture is shown through.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tevro {
+
+std::string bytesToBase64(const std::vector<std::uint8_t>& bytes);
+// Nothing when the text is not base64 (white space is skipped).
+std::optional<std::vector<std::uint8_t>> base64ToBytes(std::string_view text);
+
+// By the text after the last dot, any case; "image/png" when unknown.
+std::string imageMimeFromFileName(std::string_view fileName);
+
+// Width and height read from the picture's own header (PNG, JPEG, GIF, BMP,
+// WebP); nothing when the bytes are no picture of those kinds.
+std::optional<std::pair<int, int>> decodeImageSize(const std::vector<std::uint8_t>& bytes);
+
+struct EncodedImage {
+    std::string imageBase64;  // base64 of the zlib stream of the file's bytes
+    std::string imageMimeType;
+    int naturalWidth = 0;
+    int naturalHeight = 0;
+    double aspectRatio = 1;
+};
+
+inline constexpr const char* IMAGE_EMPTY_ERROR = "画像ファイルが空です";
+inline constexpr const char* IMAGE_DECODE_ERROR = "画像のデコードに失敗しました";
+
+// The stored form of a picture file, or the error text to show.
+std::variant<EncodedImage, std::string> encodeImageBytes(const std::vector<std::uint8_t>& bytes,
+                                                         std::string_view mimeType);
+
+// Stored pictures come from files; a stream that would grow past this is refused.
+inline constexpr std::size_t MAX_INFLATED_IMAGE_BYTES = std::size_t(256) << 20;
+
+// "data:<mime>;base64,<bytes>" of a stored picture; "" for an empty text and
+// for stored text that is not base64 of a zlib stream.
+std::string inflateStoredImage(std::string_view storedBase64, std::string_view mimeType,
+                               std::size_t maxBytes = MAX_INFLATED_IMAGE_BYTES);
+
+}  // namespace tevro

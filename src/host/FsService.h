@@ -1,0 +1,32 @@
+// The file-system commands: reads, atomic writes, folders, existence and
+// facts, each limited by the file-system scope and run on the worker pool.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "config/FsScope.h"
+#include "host/CommandBridge.h"
+#include "host/PlatformService.h"
+
+namespace tevro {
+
+class FsService : public PlatformService {
+  public:
+    FsService(CommandBridge& bridge, FsScope scope);
+
+    std::string pluginName() const override { return "fs"; }
+    bool handle(const std::string& command, const CommandRequest& request,
+                const Responder& reply) override;
+
+  private:
+    CommandBridge& _bridge;
+    FsScope _scope;
+};
+
+// Replaces the file in one step: the bytes go to a temporary file beside it,
+// which takes the file's place only when every byte was written. Returns an
+// error text, empty on success.
+std::string writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+}  // namespace tevro

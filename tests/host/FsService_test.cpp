@@ -1,0 +1,150 @@
+// The file-system commands through the bridge: reads, atomic writes that
+// never harm the old file, folders, and the scope.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/resource.h>
+#include <unistd.h>
+#include <csignal>
+
+#include "bridgeTesting.h"
+#include "hostSessionTesting.h"
+
+namespace tevro {
+namespace {
+
+using test::call;
+
+class FsTest : public ::testing::Test {
+  protected:
+    std::string path(const std::string& name) const { return (host.root.path() / name).string(); }
+    CommandBridge& bridge() { return host.session->bridge(); }
+
+    CommandReply writeBytes(const std::string& target, QByteArray bytes,
+                            Json options = Json::object()) {
+        CommandRequest r = test::request(bridge(), "plugin:fs|write_file");
+        r.body = std::move(bytes);
+        r.headers = Json{{"path", target}, {"options", options}};
+        return call(bridge(), r);
+    }
+
+    test::TestHost host;
+};
+
+TEST_F(FsTest, WrittenBytesReadBackUnchanged) {
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(static_cast<char>(i));
+    ASSERT_FALSE(writeBytes(path("a.bin"), bytes).isError());
+    const CommandReply read = call(bridge(), "plugin:fs|read_file", Json{{"path", path("a.bin")}});
+    ASSERT_EQ(read.kind(), CommandReply::Kind::Bytes);
+    EXPECT_EQ(read.data(), bytes);
+}
+
+TEST_F(FsTest, TextFilesAreUtf8WithoutTheByteOrderMark) {
+    test::writeFile(host.root.path() / "t.txt",
+                    "\xEF\xBB\xBF"
+                    "棚 shelf\xFF");
+    const CommandReply read =
+        call(bridge(), "plugin:fs|read_text_file", Json{{"path", path("t.txt")}});
+    EXPECT_EQ(read.json(), "棚 shelf\xEF\xBF\xBD");
+    ASSERT_FALSE(call(bridge(), "plugin:fs|write_text_file",
+                      Json{{"path", path("u.txt")}, {"contents", "板"}})
+                     .isError());
+    EXPECT_EQ(test::readFile(host.root.path() / "u.txt"), "板");
+}
+
+TEST_F(FsTest, AppendAddsToTheEnd) {
+    ASSERT_FALSE(writeBytes(path("log"), "ab").isError());
+    ASSERT_FALSE(writeBytes(path("log"), "cd", Json{{"append", true}}).isError());
+    EXPECT_EQ(test::readFile(host.root.path() / "log"), "abcd");
+}
+
+// The file size limit makes the write fail after the first blocks, as a
+// full disk would: the old file must survive whole and no temporary remains.
+TEST_F(FsTest, WriteFailingMidwayLeavesThePreviousFileWhole) {
+    const std::string target = path("project.tevro4");
+    test::writeFile(target, "previous contents");
+    const QByteArray big(4 * 1024 * 1024, 'x');
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const CommandReply reply = writeBytes(target, big);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_TRUE(reply.isError());
+    EXPECT_NE(reply.error().find("failed to write file at path: " + target), std::string::npos)
+        << reply.error();
+    EXPECT_EQ(test::readFile(target), "previous contents");
+    EXPECT_EQ(QDir(QString::fromStdString(host.root.path().string())).entryList(QDir::Files).size(),
+              1);
+}
+
+TEST_F(FsTest, WriteIntoAReadOnlyFolderLeavesThePreviousFileWhole) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    const auto folder = host.root.path() / "locked";
+    std::filesystem::create_directory(folder);
+    test::writeFile(folder / "f", "old");
+    std::filesystem::permissions(
+        folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_TRUE(writeBytes((folder / "f").string(), "new").isError());
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    EXPECT_EQ(test::readFile(folder / "f"), "old");
+}
+
+TEST_F(FsTest, FoldersExistenceAndFacts) {
+    const std::string nested = path("a/b/c");
+    EXPECT_EQ(call(bridge(), "plugin:fs|exists", Json{{"path", nested}}).json(), false);
+    EXPECT_TRUE(call(bridge(), "plugin:fs|mkdir", Json{{"path", nested}}).isError());
+    ASSERT_FALSE(call(bridge(), "plugin:fs|mkdir",
+                      Json{{"path", nested}, {"options", {{"recursive", true}}}})
+                     .isError());
+    EXPECT_EQ(call(bridge(), "plugin:fs|exists", Json{{"path", nested}}).json(), true);
+    ASSERT_FALSE(writeBytes(path("a/file.txt"), "12345").isError());
+
+    const Json entries = call(bridge(), "plugin:fs|read_dir", Json{{"path", path("a")}}).json();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]["name"], "b");
+    EXPECT_EQ(entries[0]["isDirectory"], true);
+    EXPECT_EQ(entries[1]["name"], "file.txt");
+    EXPECT_EQ(entries[1]["isFile"], true);
+
+    const Json facts = call(bridge(), "plugin:fs|stat", Json{{"path", path("a/file.txt")}}).json();
+    EXPECT_EQ(facts["size"], 5);
+    EXPECT_EQ(facts["isFile"], true);
+
+    EXPECT_TRUE(call(bridge(), "plugin:fs|remove", Json{{"path", path("a")}}).isError());
+    ASSERT_FALSE(call(bridge(), "plugin:fs|remove",
+                      Json{{"path", path("a")}, {"options", {{"recursive", true}}}})
+                     .isError());
+    EXPECT_EQ(call(bridge(), "plugin:fs|exists", Json{{"path", path("a")}}).json(), false);
+}
+
+TEST_F(FsTest, MissingFilesAndBadPathsAreErrors) {
+    const CommandReply missing =
+        call(bridge(), "plugin:fs|read_file", Json{{"path", path("none")}});
+    ASSERT_TRUE(missing.isError());
+    EXPECT_NE(missing.error().find("failed to open file at path: " + path("none")),
+              std::string::npos);
+    EXPECT_EQ(call(bridge(), "plugin:fs|read_file", Json{{"path", "relative/x"}}).error(),
+              "forbidden path: relative/x");
+    EXPECT_EQ(
+        call(bridge(), "plugin:fs|read_file", Json::object()).error(),
+        "invalid args `path` for command `read_file`: command read_file missing required key path");
+}
+
+TEST_F(FsTest, AnyAbsolutePathIsInScope) {
+    // The scope admits every path the application names, outside the profile too.
+    EXPECT_FALSE(call(bridge(), "plugin:fs|exists", Json{{"path", "/etc/hostname"}}).isError());
+}
+
+}  // namespace
+}  // namespace tevro
