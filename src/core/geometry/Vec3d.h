@@ -16,8 +16,7 @@ struct Vec3d {
     constexpr Vec3d() = default;
     constexpr Vec3d(double x_, double y_, double z_) : x(x_), y(y_), z(z_) {}
     // Records hold sizes and points as Vec3; the builders take them as they are.
-    constexpr Vec3d(const Vec3& v)
-        : x(v.x), y(v.y), z(v.z) {}  // NOLINT(google-explicit-constructor)
+    constexpr Vec3d(const Vec3& v) : x(v.x), y(v.y), z(v.z) {}
 
     friend bool operator==(const Vec3d&, const Vec3d&) = default;
     Vec3d operator+(const Vec3d& o) const { return {x + o.x, y + o.y, z + o.z}; }

@@ -18,9 +18,28 @@ double determinant(const Vec3d& a, const Vec3d& b, const Vec3d& c) {
     return dot(a, cross(b, c));
 }
 
+// Whether no plane cuts p away (false for NaN). The plane that cut the last point
+// away is tried first: neighbouring triples tend to fall outside the same one.
+bool insideAll(const std::vector<HalfSpacePlane>& planes, const Vec3d& p, std::size_t& lastCutter) {
+    const auto outside = [&](std::size_t i) {
+        return !(dot(planes[i].normal, p) <= planes[i].offset + CONVEX_EPSILON);
+    };
+    if (outside(lastCutter)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < planes.size(); ++i) {
+        if (outside(i)) {
+            lastCutter = i;
+            return false;
+        }
+    }
+    return true;
+}
+
 // The corners: every point where three planes meet that no plane cuts away.
 std::vector<SolidVertex> findCorners(const std::vector<HalfSpacePlane>& planes) {
     std::vector<SolidVertex> corners;
+    std::size_t lastCutter = 0;
     const std::size_t n = planes.size();
     const auto remember = [](SolidVertex& v, std::size_t plane) {
         if (std::find(v.planes.begin(), v.planes.end(), plane) == v.planes.end()) {
@@ -43,10 +62,7 @@ std::vector<SolidVertex> findCorners(const std::vector<HalfSpacePlane>& planes) 
                 const Vec3d p{determinant(rhs, colY, colZ) / det,
                               determinant(colX, rhs, colZ) / det,
                               determinant(colX, colY, rhs) / det};
-                const bool inside = std::all_of(planes.begin(), planes.end(), [&](const auto& pl) {
-                    return dot(pl.normal, p) <= pl.offset + CONVEX_EPSILON;
-                });
-                if (!inside) {  // also false for NaN
+                if (!insideAll(planes, p, lastCutter)) {
                     continue;
                 }
                 auto found = std::find_if(corners.begin(), corners.end(), [&](const auto& v) {

@@ -59,6 +59,10 @@ std::vector<PlanPoint> clipPolygon(const std::vector<PlanPoint>& polygon,
     return out;
 }
 
+bool isFiniteSize(const Vec3d& size) {
+    return std::isfinite(size.x) && std::isfinite(size.y) && std::isfinite(size.z);
+}
+
 std::vector<PlanPoint> planRectangle(const Vec3d& size) {
     const double hx = size.x / 2, hz = size.z / 2;
     return {{-hx, -hz}, {hx, -hz}, {hx, hz}, {-hx, hz}};
@@ -268,6 +272,9 @@ std::vector<PlanPoint> slantPlanOutline(const Vec3d& size,
 MeshData buildSlantEndCapGeometry(const Vec3d& size, std::string_view crossSection,
                                   const SlantCut* cut, int end) {
     MeshData m;
+    if (!isFiniteSize(size)) {
+        return m;
+    }
     const double plainZ = isPlusEnd(end) ? size.z / 2 : -size.z / 2;
     const auto zAt = [&](double x, double y) {
         return cut ? slantCutOffsetAt(x, y, size, *cut) : plainZ;
@@ -330,6 +337,9 @@ double slantEndBandWidth(const Vec3d& size, int end) {
 
 MeshData buildSlantEndBandGeometry(const Vec3d& size, const std::vector<SlantCut>& clampedCuts,
                                    int end, std::optional<double> width) {
+    if (!isFiniteSize(size)) {
+        return {};
+    }
     const double w = width ? *width : slantEndBandWidth(size, end);
     const auto inside = slantEndInsideFunction(size, clampedCuts, end);
     const std::vector<PlanPoint> outline = slantPlanOutline(size, clampedCuts);

@@ -34,16 +34,29 @@ TEST(MeshData, ProblemsAreNamed) {
          "positions are not a multiple of 3"},
         {"nan", [](MeshData& m) { m.positions[4] = std::numeric_limits<float>::quiet_NaN(); },
          "a position is not a finite number"},
-        {"short normals", [](MeshData& m) { m.normals = {0, 0, 1}; },
+        {"short normals",
+         [](MeshData& m) {
+             m.normals = {0, 0, 1};
+         },
          "normals do not match the vertex count"},
-        {"short uvs", [](MeshData& m) { m.uvs = {0, 0}; }, "uvs do not match the vertex count"},
+        {"short uvs",
+         [](MeshData& m) {
+             m.uvs = {0, 0};
+         },
+         "uvs do not match the vertex count"},
         {"index past end", [](MeshData& m) { m.indices[2] = 3; },
          "an index points past the last vertex"},
         {"partial triangle", [](MeshData& m) { m.indices.push_back(0); },
          "the triangle list is not a multiple of 3"},
-        {"group past end", [](MeshData& m) { m.groups = {{0, 6, 0}}; },
+        {"group past end",
+         [](MeshData& m) {
+             m.groups = {{0, 6, 0}};
+         },
          "a material group runs past the last element"},
-        {"group overflow", [](MeshData& m) { m.groups = {{0xFFFFFFFFu, 3, 0}}; },
+        {"group overflow",
+         [](MeshData& m) {
+             m.groups = {{0xFFFFFFFFu, 3, 0}};
+         },
          "a material group runs past the last element"},
     };
     for (const Case& c : cases) {

@@ -55,19 +55,8 @@ const SceneObject* edgeLines(const SceneObject& o) {
     return nullptr;
 }
 
-double ngonPrism(double r, double length, int n) {
-    return n / 2.0 * r * r * std::sin(2 * std::numbers::pi / n) * length;
-}
-
-double latheVolume(const std::vector<RoundProfilePoint>& profile, int n) {
-    double integral = 0;
-    for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
-        const auto& a = profile[i];
-        const auto& b = profile[i + 1];
-        integral += (a.z - b.z) * (a.r * a.r + a.r * b.r + b.r * b.r) / 3;
-    }
-    return n / 2.0 * std::sin(2 * std::numbers::pi / n) * integral;
-}
+using test::latheVolume;
+using test::ngonPrismVolume;
 
 TEST(MeshBuilders, WrongRecordTypesThrowWithTheBuildersName) {
     const struct {
@@ -267,12 +256,12 @@ std::vector<SolidCase> solidCases() {
     for (double d : {0.03, 0.1, 0.3}) {
         const int n = cylinderSegmentCount(d / 2);
         cases.push_back(
-            {"cylinder", cylinder(ObjectType::Cylinder, d, 0.75), ngonPrism(d / 2, 0.75, n)});
+            {"cylinder", cylinder(ObjectType::Cylinder, d, 0.75), ngonPrismVolume(d / 2, 0.75, n)});
     }
     for (double d : {0.03, 0.3, 0.6}) {
         const int n = cylinderSegmentCount(d / 2);
         cases.push_back(
-            {"disc", cylinder(ObjectType::RoundBoard, d, 0.018), ngonPrism(d / 2, 0.018, n)});
+            {"disc", cylinder(ObjectType::RoundBoard, d, 0.018), ngonPrismVolume(d / 2, 0.018, n)});
     }
     {
         const std::vector<RoundEdgeCut> cuts{{0, "round", 0.005, 0.01},
@@ -284,8 +273,8 @@ std::vector<SolidCase> solidCases() {
         cases.push_back({"coned disc", cylinder(ObjectType::RoundBoard, 0.06, 0.02, {cone}),
                          latheVolume(roundEdgeProfile(0.03, 0.02, nullptr, &cone, 8), 32)});
     }
-    const double r = 0.0127, area = 16 * r * r * std::sin(2 * std::numbers::pi / 32);
-    const double ri = r - 0.0016, areaInner = 16 * ri * ri * std::sin(2 * std::numbers::pi / 32);
+    const double r = 0.0127, area = ngonPrismVolume(r, 1, 32);
+    const double ri = r - 0.0016, areaInner = ngonPrismVolume(ri, 1, 32);
     cases.push_back({"solid tube", tube(0.0254, 1, 0), area * 1});
     cases.push_back({"hollow tube", tube(0.0254, 1, 0.0016), (area - areaInner) * 1});
     cases.push_back({"mitred tube", tube(0.0254, 1, 0.0016, {{0, "y", 45}, {1, "xz", -30}}),

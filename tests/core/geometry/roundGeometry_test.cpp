@@ -12,21 +12,8 @@
 namespace tevro {
 namespace {
 
-// Volume of a profile revolved with n segments: each piece is an n-gon frustum.
-double latheVolume(const std::vector<RoundProfilePoint>& profile, int n) {
-    double integral = 0;
-    for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
-        const auto& a = profile[i];
-        const auto& b = profile[i + 1];
-        integral += (a.z - b.z) * (a.r * a.r + a.r * b.r + b.r * b.r) / 3;
-    }
-    return n / 2.0 * std::sin(2 * std::numbers::pi / n) * integral;
-}
-
-double prismVolume(double r, double length, int n) {
-    return n / 2.0 * r * r * std::sin(2 * std::numbers::pi / n) * length;
-}
-
+using test::latheVolume;
+using test::ngonPrismVolume;
 TEST(RoundGeometry, SegmentCountKeepsTheSagittaSmall) {
     const struct {
         double radius;
@@ -89,7 +76,7 @@ TEST(RoundGeometry, LatheOfAPlainBar) {
     EXPECT_EQ(m.groups[1].materialIndex, 1u);
     EXPECT_EQ(m.groups[2].materialIndex, 2u);
     EXPECT_EQ(test::watertightProblem(m), "");
-    EXPECT_NEAR(test::signedVolume(m), prismVolume(r, L, n), 1e-9);
+    EXPECT_NEAR(test::signedVolume(m), ngonPrismVolume(r, L, n), 1e-9);
     // Side normals are radial and smooth; the rims are sharp.
     for (std::size_t v = 0; v < m.vertexCount(); ++v) {
         const float nz = m.normals[v * 3 + 2];
@@ -163,21 +150,13 @@ TEST(RoundGeometry, TubeMaterialBySubType) {
     }
 }
 
-MeshData joined(std::initializer_list<MeshData> parts, bool flipSecond) {
+// Outer wall, inner wall (seen from inside: turned round) and the two end rings.
+MeshData hollowTube(double R, double ri, double L) {
     MeshData out;
-    int n = 0;
-    for (const MeshData& p : parts) {
-        const auto base = static_cast<std::uint32_t>(out.vertexCount());
-        out.positions.insert(out.positions.end(), p.positions.begin(), p.positions.end());
-        for (std::size_t t = 0; t < p.triangleCount(); ++t) {
-            std::uint32_t a = p.indices[t * 3], b = p.indices[t * 3 + 1], c = p.indices[t * 3 + 2];
-            if (flipSecond && n == 1) {
-                std::swap(b, c);
-            }
-            out.indices.insert(out.indices.end(), {base + a, base + b, base + c});
-        }
-        ++n;
-    }
+    test::appendTriangles(out, buildCylinderSurface(R, L, 32, false), false);
+    test::appendTriangles(out, buildCylinderSurface(ri, L, 32, false), true);
+    test::appendTriangles(out, buildFlatRing(ri, R, 32, L / 2, true), false);
+    test::appendTriangles(out, buildFlatRing(ri, R, 32, -L / 2, false), false);
     return out;
 }
 
@@ -186,16 +165,12 @@ TEST(TubeGeometry, SolidAndHollowTubesAreClosed) {
     const MeshData solid = buildCylinderSurface(R, L, TUBE_SEGMENTS, true);
     EXPECT_EQ(meshDataProblem(solid), "");
     EXPECT_EQ(test::watertightProblem(solid), "");
-    EXPECT_NEAR(test::signedVolume(solid), prismVolume(R, L, 32), 1e-9);
+    EXPECT_NEAR(test::signedVolume(solid), ngonPrismVolume(R, L, 32), 1e-9);
 
-    // The inner wall is drawn from inside: as a solid its winding is reversed.
-    const MeshData hollow = joined(
-        {buildCylinderSurface(R, L, 32, false), buildCylinderSurface(R - w, L, 32, false),
-         buildFlatRing(R - w, R, 32, L / 2, true), buildFlatRing(R - w, R, 32, -L / 2, false)},
-        true);
+    const MeshData hollow = hollowTube(R, R - w, L);
     EXPECT_EQ(test::watertightProblem(hollow), "");
-    EXPECT_NEAR(test::signedVolume(hollow), prismVolume(R, L, 32) - prismVolume(R - w, L, 32),
-                1e-9);
+    EXPECT_NEAR(test::signedVolume(hollow),
+                ngonPrismVolume(R, L, 32) - ngonPrismVolume(R - w, L, 32), 1e-9);
     EXPECT_EQ(buildCylinderSurface(0, L, 32, true).triangleCount(), 0u);
     EXPECT_EQ(buildFlatRing(R, R, 32, 0, true).triangleCount(), 0u);
 }

@@ -118,8 +118,8 @@ TEST(SlantCut, TubeEndIsCutByTheFirstCutOfTheEnd) {
 TEST(SlantCut, SlantedTubesStayClosedWithTheirVolume) {
     const double R = 0.02, L = 0.6;
     const Vec3d size{2 * R, 2 * R, L};
-    const double area = 16 * R * R * std::sin(2 * std::numbers::pi / 32);  // the 32-gon
-    const double ri = R - 0.003, areaInner = 16 * ri * ri * std::sin(2 * std::numbers::pi / 32);
+    const double area = test::ngonPrismVolume(R, 1, 32);  // the 32-gon's area
+    const double ri = R - 0.003, areaInner = test::ngonPrismVolume(ri, 1, 32);
     const struct {
         std::vector<SlantCut> cuts;
         double shortening;  // at the centre line
@@ -137,22 +137,13 @@ TEST(SlantCut, SlantedTubesStayClosedWithTheirVolume) {
         EXPECT_NEAR(test::signedVolume(solid), area * (L - c.shortening), 1e-9);
 
         MeshData hollow;
-        for (MeshData part :
-             {buildCylinderSurface(R, L, 32, false), buildCylinderSurface(ri, L, 32, false),
-              buildFlatRing(ri, R, 32, L / 2, true), buildFlatRing(ri, R, 32, -L / 2, false)}) {
-            const bool inner = hollow.vertexCount() > 0 && hollow.triangleCount() == 64;
+        const MeshData parts[] = {
+            buildCylinderSurface(R, L, 32, false), buildCylinderSurface(ri, L, 32, false),
+            buildFlatRing(ri, R, 32, L / 2, true), buildFlatRing(ri, R, 32, -L / 2, false)};
+        for (std::size_t i = 0; i < 4; ++i) {
+            MeshData part = parts[i];
             applySlantCutsToGeometry(part, size, clamped, false);
-            const auto base = static_cast<std::uint32_t>(hollow.vertexCount());
-            hollow.positions.insert(hollow.positions.end(), part.positions.begin(),
-                                    part.positions.end());
-            for (std::size_t t = 0; t < part.triangleCount(); ++t) {
-                std::uint32_t a = part.indices[t * 3], b = part.indices[t * 3 + 1],
-                              d = part.indices[t * 3 + 2];
-                if (inner) {
-                    std::swap(b, d);  // the inner wall is seen from inside
-                }
-                hollow.indices.insert(hollow.indices.end(), {base + a, base + b, base + d});
-            }
+            test::appendTriangles(hollow, part, i == 1);  // the inner wall is seen from inside
         }
         EXPECT_EQ(test::watertightProblem(hollow), "");
         EXPECT_NEAR(test::signedVolume(hollow), (area - areaInner) * (L - c.shortening), 1e-9);

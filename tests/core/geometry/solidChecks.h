@@ -102,8 +102,41 @@ inline bool allFinite(const MeshData& m) {
 }  // namespace tevro::test
 
 #include "core/geometry/SceneObject.h"
+#include "core/geometry/roundGeometry.h"
+
+#include <numbers>
+#include <vector>
 
 namespace tevro::test {
+
+// Volume of an n-gon prism inscribed in a circle of radius r.
+inline double ngonPrismVolume(double r, double length, int n) {
+    return n / 2.0 * r * r * std::sin(2 * std::numbers::pi / n) * length;
+}
+
+// Volume of a profile revolved with n segments: each piece is an n-gon frustum.
+inline double latheVolume(const std::vector<RoundProfilePoint>& profile, int n) {
+    double integral = 0;
+    for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
+        const auto& a = profile[i];
+        const auto& b = profile[i + 1];
+        integral += (a.z - b.z) * (a.r * a.r + a.r * b.r + b.r * b.r) / 3;
+    }
+    return n / 2.0 * std::sin(2 * std::numbers::pi / n) * integral;
+}
+
+// Adds the part's triangles to `out` (positions and index), turned round when asked.
+inline void appendTriangles(MeshData& out, const MeshData& part, bool reversed) {
+    const auto base = static_cast<std::uint32_t>(out.vertexCount());
+    out.positions.insert(out.positions.end(), part.positions.begin(), part.positions.end());
+    for (std::size_t t = 0; t < part.triangleCount(); ++t) {
+        auto c = triangleCorners(part, t);
+        if (reversed) {
+            std::swap(c[1], c[2]);
+        }
+        out.indices.insert(out.indices.end(), {base + c[0], base + c[1], base + c[2]});
+    }
+}
 
 // The surface of a finished part as one mesh: every mesh in the tree, with the
 // triangles of back-side materials (a tube's inner wall) turned round.
@@ -111,16 +144,7 @@ inline void appendSurface(const SceneObject& object, MeshData& out) {
     if (object.kind == SceneObjectKind::Mesh && !object.tags.isAabbContainer) {
         const bool back =
             !object.materials.empty() && object.materials[0].side == MaterialSide::Back;
-        const auto base = static_cast<std::uint32_t>(out.vertexCount());
-        out.positions.insert(out.positions.end(), object.geometry.positions.begin(),
-                             object.geometry.positions.end());
-        for (std::size_t t = 0; t < object.geometry.triangleCount(); ++t) {
-            auto c = triangleCorners(object.geometry, t);
-            if (back) {
-                std::swap(c[1], c[2]);
-            }
-            out.indices.insert(out.indices.end(), {base + c[0], base + c[1], base + c[2]});
-        }
+        appendTriangles(out, object.geometry, back);
     }
     for (const SceneObject& child : object.children) {
         appendSurface(child, out);
