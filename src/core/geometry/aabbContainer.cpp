@@ -2,6 +2,7 @@
 
 #include "core/geometry/beamGeometry.h"
 #include "core/geometry/convexGeometry.h"
+#include "core/geometry/meshFinishing.h"
 
 #include <cmath>
 #include <memory>
@@ -29,6 +30,24 @@ SceneObject makeAabbContainer(const Vec3d& size, MeshData outline,
     box.tags.outlineGeometry = std::make_shared<const MeshData>(std::move(outline));
     box.children = std::move(children);
     return box;
+}
+
+SceneMaterial containedPartMaterial(const ObjectRecord& record, double roughness,
+                                    double metalness) {
+    SceneMaterial m = partSurfaceMaterial(record, false);
+    m.roughness = roughness;
+    m.metalness = metalness;
+    return m;
+}
+
+SceneObject finishContainedMesh(const ObjectRecord& record, const Vec3d& size, SceneObject body,
+                                std::vector<SceneObject> more) {
+    body.castShadow = true;
+    body.receiveShadow = true;
+    MeshData outline = body.geometry;
+    more.insert(more.begin(), std::move(body));
+    SceneObject container = makeAabbContainer(size, std::move(outline), std::move(more));
+    return std::move(finalizeObjectMesh(container, record));
 }
 
 }  // namespace tevro

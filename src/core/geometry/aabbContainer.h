@@ -6,6 +6,7 @@
 #include "core/geometry/MeshData.h"
 #include "core/geometry/SceneObject.h"
 #include "core/geometry/Vec3d.h"
+#include "core/model/ObjectRecord.h"
 
 #include <vector>
 
@@ -23,5 +24,14 @@ SceneObject invisibleBox(const Vec3d& size);
 // the selection outline draws instead of the box, holding the children.
 SceneObject makeAabbContainer(const Vec3d& size, MeshData outline,
                               std::vector<SceneObject> children);
+
+// The surface of a sheet or section: the record's colour and opacity (see-through
+// without depth writing below 1) with the metal look of its kind.
+SceneMaterial containedPartMaterial(const ObjectRecord& record, double roughness, double metalness);
+
+// The visible body (casting and receiving shadows, outlined by its own geometry)
+// and any further children under the container of the size, placed and tagged.
+SceneObject finishContainedMesh(const ObjectRecord& record, const Vec3d& size, SceneObject body,
+                                std::vector<SceneObject> more = {});
 
 }  // namespace tevro

@@ -156,23 +156,9 @@ SceneObject createSteelProfileMesh(const ObjectRecord& record) {
 
     SceneObject body;
     body.geometry = std::move(section);
-    SceneMaterial material;
     const SectionMaterial metal = steelSectionMaterial(steel.material);
-    material.color = record.color;
-    material.metalness = metal.metalness;
-    material.roughness = metal.roughness;
-    material.opacity = std::clamp(recordOpacity(record), 0.0, 1.0);
-    material.transparent = material.opacity < 1;
-    material.depthWrite = !material.transparent;
-    body.materials.push_back(material);
-    body.castShadow = true;
-    body.receiveShadow = true;
-
-    MeshData outline = body.geometry;
-    std::vector<SceneObject> children;
-    children.push_back(std::move(body));
-    SceneObject container = makeAabbContainer(size, std::move(outline), std::move(children));
-    return std::move(finalizeObjectMesh(container, record));
+    body.materials.push_back(containedPartMaterial(record, metal.roughness, metal.metalness));
+    return finishContainedMesh(record, size, std::move(body));
 }
 
 }  // namespace tevro

@@ -211,17 +211,9 @@ SceneObject createWaveBoardMesh(const ObjectRecord& record) {
 
     SceneObject sheet;
     sheet.geometry = buildWaveSheetGeometry(points, size.x, params.shape);
-    SceneMaterial material;
-    material.color = record.color;
+    SceneMaterial material = containedPartMaterial(record, 0.75, 0.1);
     material.side = MaterialSide::Double;
-    material.roughness = 0.75;
-    material.metalness = 0.1;
-    material.opacity = std::clamp(recordOpacity(record), 0.0, 1.0);
-    material.transparent = material.opacity < 1;
-    material.depthWrite = !material.transparent;
     sheet.materials.push_back(material);
-    sheet.castShadow = true;
-    sheet.receiveShadow = true;
 
     SceneObject edges;
     edges.kind = SceneObjectKind::LineSegments;
@@ -230,12 +222,9 @@ SceneObject createWaveBoardMesh(const ObjectRecord& record) {
     edges.tags.isEdgeLine = true;
     edges.tags.isWaveProfileEdge = true;
 
-    MeshData outline = sheet.geometry;
-    std::vector<SceneObject> children;
-    children.push_back(std::move(sheet));
-    children.push_back(std::move(edges));
-    SceneObject container = makeAabbContainer(size, std::move(outline), std::move(children));
-    return std::move(finalizeObjectMesh(container, record));
+    std::vector<SceneObject> lines;
+    lines.push_back(std::move(edges));
+    return finishContainedMesh(record, size, std::move(sheet), std::move(lines));
 }
 
 }  // namespace tevro

@@ -71,26 +71,13 @@ SceneObject createWireMeshMesh(const ObjectRecord& record) {
     SceneObject sheet;
     sheet.geometry =
         buildWireMeshGeometry(wireMeshOutline(size, clampSlantCuts(wire.slantCuts, size)), size);
-    SceneMaterial material;
-    material.color = record.color;
+    SceneMaterial material = containedPartMaterial(record, 0.4, 0.9);
     material.map = TextureRef{wireMeshKind(wire.subType).imagePath, repeat.u, repeat.v};
     material.alphaFromMap = true;
     material.alphaTest = 0.1;
     material.side = MaterialSide::Double;
-    material.metalness = 0.9;
-    material.roughness = 0.4;
-    material.opacity = std::clamp(recordOpacity(record), 0.0, 1.0);
-    material.transparent = material.opacity < 1;
-    material.depthWrite = !material.transparent;
     sheet.materials.push_back(material);
-    sheet.castShadow = true;
-    sheet.receiveShadow = true;
-
-    MeshData outline = sheet.geometry;
-    std::vector<SceneObject> children;
-    children.push_back(std::move(sheet));
-    SceneObject container = makeAabbContainer(size, std::move(outline), std::move(children));
-    return std::move(finalizeObjectMesh(container, record));
+    return finishContainedMesh(record, size, std::move(sheet));
 }
 
 }  // namespace tevro
