@@ -6,6 +6,7 @@
 #include "core/cutlist/cutListStandardKey.h"
 #include "core/geometry/boxGeometry.h"
 #include "core/geometry/featureEdges.h"
+#include "core/geometry/roundGeometry.h"
 #include "core/model/modelFromPlain.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int TUBE_RADIAL_SEGMENTS = 32;
 constexpr double BOX_EDGE_SHADE = 0.5;
+constexpr double BOX_ROUGHNESS = 0.8;
 
 // A closed cylinder about z, centred on the origin: the side, then the cap at
 // +z and the cap at -z, one material group each.
@@ -71,24 +73,27 @@ MeshData cylinderAlongZ(double radius, double length, int segments) {
     return m;
 }
 
-SceneMaterial solidMaterial(const ColorRgb& color) {
+SceneMaterial solidMaterial(const ColorRgb& color, double roughness, double metalness) {
     SceneMaterial material;
     material.kind = MaterialKind::Standard;
     material.color = color;
+    material.roughness = roughness;
+    material.metalness = metalness;
     return material;
 }
 
 SceneObject tubeMesh(const ObjectRecord& record) {
     SceneObject mesh;
     mesh.geometry = cylinderAlongZ(record.size.x / 2, record.size.z, TUBE_RADIAL_SEGMENTS);
-    mesh.materials.assign(3, solidMaterial(record.color));
+    const TubeMaterialParams params = tubeMaterialParams(record.as<TubeRecord>().subType);
+    mesh.materials.assign(3, solidMaterial(record.color, params.roughness, params.metalness));
     return mesh;
 }
 
 SceneObject boxWithEdges(const ObjectRecord& record) {
     SceneObject mesh;
     mesh.geometry = boxGeometry(record.size);
-    mesh.materials.assign(6, solidMaterial(record.color));
+    mesh.materials.assign(6, solidMaterial(record.color, BOX_ROUGHNESS, 0));
     SceneObject edges;
     edges.kind = SceneObjectKind::LineSegments;
     edges.geometry = featureEdges(mesh.geometry);

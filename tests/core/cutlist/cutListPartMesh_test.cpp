@@ -78,7 +78,15 @@ TEST(CutListPartMesh, TubeIsAPlainCylinderAlongItsLength) {
     for (const SceneMaterial& m : mesh.materials) {
         EXPECT_EQ(m.kind, MaterialKind::Standard);
         EXPECT_EQ(m.color, (ColorRgb{0.6, 0.4, 0.2}));
+        EXPECT_EQ(m.roughness, 0.4);  // the steel of a new tube
+        EXPECT_EQ(m.metalness, 0.8);
     }
+    ObjectRecord pvc = placed(ObjectType::Tube, {0.05, 0.05, 1.2});
+    pvc.as<TubeRecord>().subType = "pvc";
+    const SceneObject pvcMesh = cutListPartMesh(*modelFromPlain(pvc));
+    ASSERT_FALSE(pvcMesh.materials.empty());
+    EXPECT_EQ(pvcMesh.materials.front().roughness, 0.6);
+    EXPECT_EQ(pvcMesh.materials.front().metalness, 0);
     // 32 segments around: two rings of 33 on the side, a centre and 33 per cap.
     EXPECT_EQ(mesh.geometry.vertexCount(), 2u * 33 + 2 * 34);
     for (std::size_t i = 0; i < mesh.geometry.vertexCount(); ++i) {
@@ -98,6 +106,8 @@ TEST(CutListPartMesh, ProfilesAndSheetsArePlainBoxesWithEdges) {
         ASSERT_FALSE(mesh.materials.empty()) << name;
         EXPECT_EQ(mesh.materials.front().kind, MaterialKind::Standard) << name;
         EXPECT_EQ(mesh.materials.front().color, (ColorRgb{0.6, 0.4, 0.2})) << name;
+        EXPECT_EQ(mesh.materials.front().roughness, 0.8) << name;
+        EXPECT_EQ(mesh.materials.front().metalness, 0) << name;
         ASSERT_EQ(mesh.children.size(), 1u) << name;
         const SceneObject& edges = mesh.children.front();
         EXPECT_EQ(edges.kind, SceneObjectKind::LineSegments) << name;
@@ -105,6 +115,45 @@ TEST(CutListPartMesh, ProfilesAndSheetsArePlainBoxesWithEdges) {
         ASSERT_EQ(edges.materials.size(), 1u) << name;
         EXPECT_EQ(edges.materials.front().color, (ColorRgb{0.3, 0.2, 0.1})) << name;
         expectBounds(footprintXZ(mesh), {-0.15, 0.15, -0.45, 0.45}, name);
+    }
+}
+
+double hullArea(const Footprint& f) {
+    double twice = 0;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        const PointXZ& a = f[i];
+        const PointXZ& b = f[(i + 1) % f.size()];
+        twice += a.x * b.z - b.x * a.z;
+    }
+    return std::abs(twice) / 2;
+}
+
+TEST(CutListPartMesh, LumberOutlineIsItsDesignMeshFromAbove) {
+    ObjectRecord lumber = placed(ObjectType::Lumber, {0.09, 0.038, 0.6});
+    const auto square = cutListModelAtOrigin(*modelFromPlain(lumber));
+    const Footprint rectangle = footprintXZ(cutListPartMesh(*square));
+    EXPECT_EQ(rectangle.size(), 4u);
+    expectBounds(rectangle, {-0.045, 0.045, -0.3, 0.3}, "square ends");
+    EXPECT_NEAR(hullArea(rectangle), 0.09 * 0.6, 1e-6);
+
+    // A mitred end seen from above: a trapezoid, so the packers can nest it.
+    const struct {
+        const char* name;
+        int entry;
+        double area;
+    } cuts[] = {
+        {"an end mitred across the width", 0, 0.09 * 0.6 - 0.09 * 0.09 / 2},
+        {"the other end mitred across the width", 2, 0.09 * 0.6 - 0.09 * 0.09 / 2},
+        {"an end tilted through the thickness", 1, 0.09 * 0.6},
+    };
+    for (const auto& c : cuts) {
+        ObjectRecord cut = lumber;
+        std::get<LumberRecord>(cut.fields).cutAngles[c.entry] = 45;
+        const Footprint f =
+            footprintXZ(cutListPartMesh(*cutListModelAtOrigin(*modelFromPlain(cut))));
+        EXPECT_EQ(f.size(), 4u) << c.name;
+        expectBounds(f, {-0.045, 0.045, -0.3, 0.3}, c.name);
+        EXPECT_NEAR(hullArea(f), c.area, 1e-6) << c.name;
     }
 }
 
