@@ -21,28 +21,13 @@ bool isStockType(ObjectType type) {
     return std::find(STOCK_TYPES.begin(), STOCK_TYPES.end(), type) != STOCK_TYPES.end();
 }
 
+// The model's accessors read the record only.
 const CommercialFields* commercial(const ObjectRecord& record) {
-    return std::visit(
-        [](const auto& f) -> const CommercialFields* {
-            if constexpr (requires { f.commercial; }) {
-                return &f.commercial;
-            } else {
-                return nullptr;
-            }
-        },
-        record.fields);
+    return commercialOf(const_cast<ObjectRecord&>(record));
 }
 
 const std::optional<StandardRef>* standardRef(const ObjectRecord& record) {
-    return std::visit(
-        [](const auto& f) -> const std::optional<StandardRef>* {
-            if constexpr (requires { f.standardRef; }) {
-                return &f.standardRef;
-            } else {
-                return nullptr;
-            }
-        },
-        record.fields);
+    return standardRefOf(const_cast<ObjectRecord&>(record));
 }
 
 const std::optional<Vec3>* legacyStandardSize(const ObjectRecord& record) {

@@ -4,6 +4,7 @@
 
 #include "core/cutlist/footprintXZ.h"
 #include "core/geometry/boxGeometry.h"
+#include "core/geometry/triangulatePolygon.h"
 #include "core/model/modelFromPlain.h"
 #include "core/model/recordFactories.h"
 
@@ -119,13 +120,11 @@ TEST(CutListPartMesh, ProfilesAndSheetsArePlainBoxesWithEdges) {
 }
 
 double hullArea(const Footprint& f) {
-    double twice = 0;
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        const PointXZ& a = f[i];
-        const PointXZ& b = f[(i + 1) % f.size()];
-        twice += a.x * b.z - b.x * a.z;
+    Loop2 loop;
+    for (const PointXZ& p : f) {
+        loop.push_back({p.x, p.z});
     }
-    return std::abs(twice) / 2;
+    return std::abs(doubledSignedArea(loop)) / 2;
 }
 
 TEST(CutListPartMesh, LumberOutlineIsItsDesignMeshFromAbove) {
