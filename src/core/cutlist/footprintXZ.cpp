@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace tevro {
 namespace {
@@ -118,6 +119,30 @@ Footprint convexHullXZ(Footprint points) {
     upper.pop_back();
     lower.insert(lower.end(), upper.begin(), upper.end());
     return lower;
+}
+
+Footprint footprintXZ(const SceneObject& mesh, const Affine3& meshWorld,
+                      const std::optional<Affine3>& frameWorld) {
+    Affine3 toFrame = meshWorld;
+    if (frameWorld) {
+        const auto intoFrame = frameWorld->inverse();
+        if (!intoFrame) {
+            return {};
+        }
+        toFrame = *intoFrame * meshWorld;
+    }
+    const std::vector<float>& p = mesh.geometry.positions;
+    Footprint points;
+    points.reserve(p.size() / 3);
+    for (std::size_t i = 0; i + 2 < p.size(); i += 3) {
+        const Vec3 v = toFrame.apply({p[i], p[i + 1], p[i + 2]});
+        points.push_back({v.x, v.z});
+    }
+    return convexHullXZ(std::move(points));
+}
+
+Footprint footprintXZ(const SceneObject& mesh) {
+    return footprintXZ(mesh, Affine3::of(mesh));
 }
 
 FootprintBounds footprintBounds(const Footprint& points) {

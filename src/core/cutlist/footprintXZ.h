@@ -4,6 +4,10 @@
 // parts with angled ends by these outlines instead of by their bounding boxes.
 #pragma once
 
+#include "core/cutlist/Affine3.h"
+#include "core/geometry/SceneObject.h"
+
+#include <optional>
 #include <vector>
 
 namespace tevro {
@@ -29,6 +33,16 @@ struct FootprintBounds {
 // Convex hull by the monotone chain; duplicates, collinear points and points
 // that are not finite are dropped.
 Footprint convexHullXZ(Footprint points);
+
+// The outline of a mesh seen from above: every vertex of its own geometry (not
+// of its children), carried by its world transform, or into the frame of
+// another object when that object's world transform is given, dropped onto x
+// and z and reduced to the hull. Empty without positions or when the frame
+// flattens space.
+Footprint footprintXZ(const SceneObject& mesh, const Affine3& meshWorld,
+                      const std::optional<Affine3>& frameWorld = std::nullopt);
+// A mesh at the root of its scene: its own pose is its world transform.
+Footprint footprintXZ(const SceneObject& mesh);
 
 // All 0 for an empty footprint.
 FootprintBounds footprintBounds(const Footprint& points);

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "core/cutlist/CutListSettingsStore.h"
+
 namespace tevro {
 
 const char* partPoseText(PartPose pose) {
@@ -25,7 +27,7 @@ double packingSize(double metres) {
 
 double packingKerf(double metres) {
     if (!std::isfinite(metres)) {
-        return PACK_FALLBACK_KERF;
+        return DEFAULT_CUT_WIDTH_MM / 1000.0;
     }
     return metres > 0 ? metres : 0;
 }

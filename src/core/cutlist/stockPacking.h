@@ -15,9 +15,6 @@ namespace tevro {
 // Every length comparison of the packers allows this much.
 inline constexpr double PACK_TOLERANCE = 0.0005;
 
-// A kerf that is not a number packs with the kerf the program starts with.
-inline constexpr double PACK_FALLBACK_KERF = 0.003;
-
 // Mirror states the length packer tries, in this order.
 enum class PartPose {
     None,
@@ -58,7 +55,7 @@ struct PackResult {
 // A size that is not a finite number of at least 0 packs as 0.
 double packingSize(double metres);
 
-// Not a number: the fallback kerf; below 0: no kerf.
+// Not a number: the kerf the program starts with; below 0: no kerf.
 double packingKerf(double metres);
 
 // The part with its sizes cleaned and its footprint reduced to the hull of its
