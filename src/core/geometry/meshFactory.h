@@ -6,6 +6,10 @@
 #pragma once
 
 #include "core/geometry/SceneObject.h"
+#include "core/geometry/screwGeometry.h"
+#include "core/geometry/steelProfileGeometry.h"
+#include "core/geometry/waveBoardGeometry.h"
+#include "core/geometry/wireMeshGeometry.h"
 #include "core/model/ObjectRecord.h"
 
 #include <string>
@@ -16,13 +20,6 @@ SceneObject createBeamMesh(const ObjectRecord& record);  // lumber and board
 SceneObject createCylinderMesh(const ObjectRecord& record);
 SceneObject createRoundBoardMesh(const ObjectRecord& record);
 SceneObject createTubeMesh(const ObjectRecord& record);
-SceneObject createWaveBoardMesh(const ObjectRecord& record);
-SceneObject createWireMeshMesh(const ObjectRecord& record);
-SceneObject createSteelProfileMesh(const ObjectRecord& record);
-struct ScrewMeshOptions {
-    bool skipDimensions = false;
-};
-SceneObject createScrewMesh(const ObjectRecord& record, const ScrewMeshOptions& options = {});
 SceneObject createPolygonMesh(const ObjectRecord& record);
 SceneObject createBooleanMesh(const ObjectRecord& record);
 SceneObject createMergedMesh(const ObjectRecord& record);

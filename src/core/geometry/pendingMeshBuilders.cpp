@@ -5,18 +5,6 @@
 
 namespace tevro {
 
-SceneObject createWaveBoardMesh(const ObjectRecord&) {
-    return {};
-}
-SceneObject createWireMeshMesh(const ObjectRecord&) {
-    return {};
-}
-SceneObject createSteelProfileMesh(const ObjectRecord&) {
-    return {};
-}
-SceneObject createScrewMesh(const ObjectRecord&, const ScrewMeshOptions&) {
-    return {};
-}
 SceneObject createPolygonMesh(const ObjectRecord&) {
     return {};
 }

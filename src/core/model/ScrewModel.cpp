@@ -22,7 +22,9 @@ void ScrewModel::rebuildMeshInPlace(SceneObject& mesh, const Vec3& size, const V
                                     const RebuildOptions& options) {
     _record.size = size;
     _record.position = position;
-    SceneObject built = createScrewMesh(toPlain(), {options.skipExpensive});
+    ScrewBuildOptions build;
+    build.skipDimensions = options.skipExpensive;
+    SceneObject built = createScrewMesh(toPlain(), build);
     mesh.geometry = std::move(built.geometry);
     mesh.children = std::move(built.children);
     placeRebuilt(mesh, size, position);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/model/ModelEnvironment.h"
 #include "debianFonts.h"
 
@@ -9,12 +11,14 @@ namespace tevro {
 namespace {
 
 void useMetric(bool metric) {
-    setModelEnvironment({[] { return std::string("ja"); },
-                         [metric] {
-                             UnitSettings s;
-                             s.lengthUnit = metric ? UnitSetting::Metric : UnitSetting::Imperial;
-                             return s;
-                         }});
+    ModelEnvironment environment;
+    environment.interfaceLanguage = [] { return std::string("ja"); };
+    environment.unitSettings = [metric] {
+        UnitSettings s;
+        s.lengthUnit = metric ? UnitSetting::Metric : UnitSetting::Imperial;
+        return s;
+    };
+    setModelEnvironment(std::move(environment));
 }
 
 // Fonts loaded once for the whole program of tests.
