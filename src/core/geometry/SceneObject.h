@@ -19,11 +19,18 @@ enum class SceneObjectKind { Group, Mesh, LineSegments };
 // Standard = lit (has an emissive colour), Basic = unlit, Line = line sets.
 enum class MaterialKind { Standard, Basic, Line };
 
+// Which sides of a triangle are drawn.
+enum class MaterialSide { Front, Back, Double };
+
 struct SceneMaterial {
     MaterialKind kind = MaterialKind::Standard;
     std::optional<ColorRgb> color = ColorRgb{1, 1, 1};
     double opacity = 1;
     bool transparent = false;
+    bool visible = true;  // false: never drawn (the invisible box of container meshes)
+    MaterialSide side = MaterialSide::Front;
+    double roughness = 1;  // standard materials only
+    double metalness = 0;
     ColorRgb emissive{0, 0, 0};  // standard materials only
     double emissiveIntensity = 1;
     double lineWidth = 1;

@@ -1,0 +1,96 @@
+// How long building the finished meshes of a design's parts takes: 2,000 mixed
+// lumber, boards, dowels, discs and tubes with their cuts, the time per part.
+#include "core/geometry/beamGeometry.h"
+#include "core/geometry/roundGeometry.h"
+#include "core/geometry/tubeGeometry.h"
+#include "core/model/recordFactories.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+using namespace tevro;
+
+constexpr int PART_COUNT = 2000;
+
+std::vector<ObjectRecord> mixedParts() {
+    std::vector<ObjectRecord> parts;
+    for (int i = 0; i < PART_COUNT; ++i) {
+        const double grow = 1 + (i % 7) * 0.1;
+        ObjectRecord r;
+        switch (i % 8) {
+            case 0:
+            case 1:
+                r = newObjectRecord(ObjectType::Lumber);
+                r.size = {0.089 * grow, 0.038, 1.82 * grow};
+                if (i % 2) {
+                    r.as<LumberRecord>().edgeCuts = {{8, "chamfer45", 0.005, 0.005},
+                                                     {10, "chamfer45", 0.005, 0.005}};
+                }
+                break;
+            case 2:
+                r = newObjectRecord(ObjectType::Lumber);
+                r.size = {0.045, 0.045 * grow, 0.9};
+                r.as<LumberRecord>().edgeCuts = {{8, "round", 0.01, 0.01},
+                                                 {9, "round", 0.01, 0.01},
+                                                 {10, "round", 0.01, 0.01},
+                                                 {11, "round", 0.01, 0.01}};
+                break;
+            case 3:
+                r = newObjectRecord(ObjectType::Board);
+                r.size = {0.6 * grow, 0.018, 0.3};
+                r.as<BoardRecord>().cutAngles = {0, 0, 0, 0, 0, 0, 0, 15};
+                break;
+            case 4:
+                r = newObjectRecord(ObjectType::Cylinder);
+                r.size = {0.03 * grow, 0.03 * grow, 0.9};
+                r.as<CylinderRecord>().roundEdgeCuts = {{0, "round", 0.003, 0.003}};
+                break;
+            case 5:
+                r = newObjectRecord(ObjectType::RoundBoard);
+                r.size = {0.3 * grow, 0.3 * grow, 0.018};
+                r.as<RoundBoardRecord>().roundEdgeCuts = {{0, "chamfer45", 0.005, 0.005},
+                                                          {1, "round", 0.005, 0.005}};
+                break;
+            default:
+                r = newObjectRecord(ObjectType::Tube);
+                r.size = {0.0254, 0.0254, 1.2 * grow};
+                r.as<TubeRecord>().thickness = i % 2 ? 0.0016 : 0;
+                r.as<TubeRecord>().slantCuts = {{0, "y", 45}, {1, "xz", -30}};
+        }
+        parts.push_back(std::move(r));
+    }
+    return parts;
+}
+
+SceneObject build(const ObjectRecord& r) {
+    switch (r.type()) {
+        case ObjectType::Cylinder:
+            return createCylinderMesh(r);
+        case ObjectType::RoundBoard:
+            return createRoundBoardMesh(r);
+        case ObjectType::Tube:
+            return createTubeMesh(r);
+        default:
+            return createBeamMesh(r);
+    }
+}
+
+void BM_buildMixedParts(benchmark::State& state) {
+    const std::vector<ObjectRecord> parts = mixedParts();
+    for (auto _ : state) {
+        for (const ObjectRecord& r : parts) {
+            benchmark::DoNotOptimize(build(r));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * PART_COUNT);
+    state.counters["perPart"] = benchmark::Counter(
+        PART_COUNT, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_buildMixedParts)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
