@@ -5,18 +5,6 @@
 
 namespace tevro {
 
-SceneObject createBeamMesh(const ObjectRecord&) {
-    return {};
-}
-SceneObject createCylinderMesh(const ObjectRecord&) {
-    return {};
-}
-SceneObject createRoundBoardMesh(const ObjectRecord&) {
-    return {};
-}
-SceneObject createTubeMesh(const ObjectRecord&) {
-    return {};
-}
 SceneObject createWaveBoardMesh(const ObjectRecord&) {
     return {};
 }
@@ -57,21 +45,6 @@ SceneObject createTextBoardMesh(const ObjectRecord&) {
     return {};
 }
 
-MeshData buildBeamGeometry(const ObjectRecord&, const Vec3&) {
-    return {};
-}
-std::vector<SceneMaterial> buildFaceMaterials(const ObjectRecord&, const Vec3&) {
-    return {};
-}
-int cylinderSegmentCount(double) {
-    return 32;
-}
-MeshData buildRoundEdgeCylinderGeometry(double, double, const std::vector<RoundEdgeCut>&, int) {
-    return {};
-}
-std::vector<SceneMaterial> buildCylinderMaterials(const ObjectRecord&) {
-    return {};
-}
 ShapedGeometry buildTextExtrudeGeometry(const std::string&, const Vec3&) {
     return {{}, std::nullopt, true};
 }

@@ -14,7 +14,8 @@ void useMetric(bool metric) {
                              UnitSettings s;
                              s.lengthUnit = metric ? UnitSetting::Metric : UnitSetting::Imperial;
                              return s;
-                         }});
+                         },
+                         {}});
 }
 
 // Fonts loaded once for the whole program of tests.
