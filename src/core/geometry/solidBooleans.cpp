@@ -45,6 +45,19 @@ MeshData mergedPositions(const MeshData& geometry) {
     return mergeVertices(positionsOnly);
 }
 
+// The triangles whose three corners are still three different vertices.
+std::vector<std::uint32_t> withoutCollapsedTriangles(const std::vector<std::uint32_t>& indices) {
+    std::vector<std::uint32_t> kept;
+    kept.reserve(indices.size());
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const std::uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+        if (a != b && b != c && a != c) {
+            kept.insert(kept.end(), {a, b, c});
+        }
+    }
+    return kept;
+}
+
 }  // namespace
 
 Solid threeGeometryToManifold(const MeshData& geometry) {
@@ -60,14 +73,7 @@ Solid threeGeometryToManifold(const MeshData& geometry) {
     }
     SolidMesh mesh;
     mesh.vertProperties = merged.positions;
-    mesh.triVerts.reserve(merged.indices.size());
-    for (std::size_t t = 0; t + 2 < merged.indices.size(); t += 3) {
-        const std::uint32_t a = merged.indices[t], b = merged.indices[t + 1],
-                            c = merged.indices[t + 2];
-        if (a != b && b != c && a != c) {
-            mesh.triVerts.insert(mesh.triVerts.end(), {a, b, c});
-        }
-    }
+    mesh.triVerts = withoutCollapsedTriangles(merged.indices);
     if (mesh.triVerts.empty()) {
         throw SolidError("threeGeometryToManifold: all triangles degenerate after merge");
     }
@@ -86,7 +92,11 @@ MeshData manifoldToThreeGeometry(const Solid& solid) {
         indexed.positions.insert(indexed.positions.end(), p, p + 3);
     }
     indexed.indices = mesh.triVerts;
-    return splitNormalsByAngle(mergeVertices(indexed), SOLID_CREASE_ANGLE_DEG);
+    MeshData merged = mergeVertices(indexed);
+    // The kernel's floating-point cuts can leave slivers thinner than the merge
+    // grid; collapsed they have no area and would only be seams in the surface.
+    merged.indices = withoutCollapsedTriangles(merged.indices);
+    return splitNormalsByAngle(merged, SOLID_CREASE_ANGLE_DEG);
 }
 
 MeshData inflateGeometry(const MeshData& geometry, double distance) {
