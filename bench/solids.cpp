@@ -18,8 +18,8 @@ using namespace tevro;
 MeshData sphere(double radius, int segments, int rings) {
     MeshData mesh;
     const auto push = [&](double x, double y, double z) {
-        mesh.positions.insert(mesh.positions.end(),
-                              {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+        mesh.positions.insert(mesh.positions.end(), {static_cast<float>(x), static_cast<float>(y),
+                                                     static_cast<float>(z)});
     };
     push(0, radius, 0);
     for (int r = 1; r < rings; ++r) {
@@ -92,13 +92,13 @@ void BM_differenceBoxParts(benchmark::State& state) {
 }
 
 void BM_union10kMeshes(benchmark::State& state) {
-    runBoolean(state, sphere(0.1, SEGMENTS, RINGS), placed(sphere(0.1, SEGMENTS, RINGS), {0.07, 0.03, 0}),
-               BooleanOperation::Union);
+    runBoolean(state, sphere(0.1, SEGMENTS, RINGS),
+               placed(sphere(0.1, SEGMENTS, RINGS), {0.07, 0.03, 0}), BooleanOperation::Union);
 }
 
 void BM_difference10kMeshes(benchmark::State& state) {
-    runBoolean(state, sphere(0.1, SEGMENTS, RINGS), placed(sphere(0.1, SEGMENTS, RINGS), {0.07, 0.03, 0}),
-               BooleanOperation::Difference);
+    runBoolean(state, sphere(0.1, SEGMENTS, RINGS),
+               placed(sphere(0.1, SEGMENTS, RINGS), {0.07, 0.03, 0}), BooleanOperation::Difference);
 }
 
 SceneObject sceneMesh(MeshData geometry, const Vec3& size, const Vec3& position) {

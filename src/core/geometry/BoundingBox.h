@@ -35,8 +35,8 @@ struct BoundingBox {
 inline BoundingBox boundingBoxOf(const MeshData& mesh) {
     BoundingBox box;
     for (std::size_t v = 0; v < mesh.vertexCount(); ++v) {
-        box.expandByPoint({mesh.positions[v * 3], mesh.positions[v * 3 + 1],
-                           mesh.positions[v * 3 + 2]});
+        box.expandByPoint(
+            {mesh.positions[v * 3], mesh.positions[v * 3 + 1], mesh.positions[v * 3 + 2]});
     }
     return box;
 }

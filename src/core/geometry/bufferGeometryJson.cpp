@@ -65,11 +65,12 @@ Json toBufferGeometryJson(const MeshData& source, const std::string& uuid) {
         }
         data["boundingSphere"] = Json{{"radius", std::sqrt(radiusSq)}, {"center", {c.x, c.y, c.z}}};
     }
-    return Json{{"metadata",
-                 {{"version", 4.7}, {"type", "BufferGeometry"}, {"generator", "BufferGeometry.toJSON"}}},
-                {"uuid", uuid},
-                {"type", "BufferGeometry"},
-                {"data", std::move(data)}};
+    return Json{
+        {"metadata",
+         {{"version", 4.7}, {"type", "BufferGeometry"}, {"generator", "BufferGeometry.toJSON"}}},
+        {"uuid", uuid},
+        {"type", "BufferGeometry"},
+        {"data", std::move(data)}};
 }
 
 MeshData fromBufferGeometryJson(const Json& document) {
@@ -102,8 +103,8 @@ MeshData fromBufferGeometryJson(const Json& document) {
     if (data.contains("groups") && data["groups"].is_array()) {
         for (const Json& g : data["groups"]) {
             if (g.is_object()) {
-                mesh.groups.push_back({g.value("start", 0u), g.value("count", 0u),
-                                       g.value("materialIndex", 0u)});
+                mesh.groups.push_back(
+                    {g.value("start", 0u), g.value("count", 0u), g.value("materialIndex", 0u)});
             }
         }
     }

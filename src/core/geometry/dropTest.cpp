@@ -70,8 +70,8 @@ std::optional<Solid> unitedSolid(const std::vector<MeshData>& geometries, const 
     for (const MeshData& geometry : geometries) {
         try {
             Solid solid = threeGeometryToManifold(geometry);
-            united = united ? applyBooleanOp(*united, solid, BooleanOperation::Union)
-                            : std::move(solid);
+            united =
+                united ? applyBooleanOp(*united, solid, BooleanOperation::Union) : std::move(solid);
         } catch (const SolidError&) {
             if (warnings) {
                 warnings->push_back(warning);
@@ -153,12 +153,12 @@ double dropDistance(const std::vector<const SceneObject*>& sources,
     for (const SceneObject* obstacle : obstacles) {
         obstacleGeometries.push_back(worldGeometry(*obstacle));
     }
-    const std::optional<Solid> a = unitedSolid(
-        sourceGeometries, "dropDistance: src manifold convert failed, AABB-only for this mesh",
-        warnings);
-    const std::optional<Solid> b = unitedSolid(
-        obstacleGeometries, "dropDistance: dst manifold convert failed, AABB-only for this mesh",
-        warnings);
+    const std::optional<Solid> a =
+        unitedSolid(sourceGeometries,
+                    "dropDistance: src manifold convert failed, AABB-only for this mesh", warnings);
+    const std::optional<Solid> b =
+        unitedSolid(obstacleGeometries,
+                    "dropDistance: dst manifold convert failed, AABB-only for this mesh", warnings);
 
     const double boxDrop = boxStepDrop(sources, obstacles, lowest);
     const double solid = a && b ? solidDrop(*a, *b, lowest) : lowest;

@@ -9,11 +9,12 @@ namespace tevro {
 
 OrientedBox meshToObb(const SceneObject& mesh) {
     OrientedBox box;
-    const Vec3 size = mesh.tags.objectSize.value_or(
-        Vec3{DEFAULT_OBB_SIZE, DEFAULT_OBB_SIZE, DEFAULT_OBB_SIZE});
+    const Vec3 size =
+        mesh.tags.objectSize.value_or(Vec3{DEFAULT_OBB_SIZE, DEFAULT_OBB_SIZE, DEFAULT_OBB_SIZE});
     box.halfSize = Vec3d(size) * 0.5;
     box.center = Vec3d(mesh.position);
-    box.axes = {Vec3d(rotate(mesh.quaternion, {1, 0, 0})), Vec3d(rotate(mesh.quaternion, {0, 1, 0})),
+    box.axes = {Vec3d(rotate(mesh.quaternion, {1, 0, 0})),
+                Vec3d(rotate(mesh.quaternion, {0, 1, 0})),
                 Vec3d(rotate(mesh.quaternion, {0, 0, 1}))};
     return box;
 }

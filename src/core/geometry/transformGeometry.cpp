@@ -39,7 +39,8 @@ void transformGeometry(MeshData& mesh, const Vec3& position, const Quat& quatern
 
 void translateGeometry(MeshData& mesh, const Vec3d& offset) {
     for (std::size_t v = 0; v < mesh.vertexCount(); ++v) {
-        writeTriple(mesh.positions, v, readTriple(mesh.positions, v) + Vec3{offset.x, offset.y, offset.z});
+        writeTriple(mesh.positions, v,
+                    readTriple(mesh.positions, v) + Vec3{offset.x, offset.y, offset.z});
     }
 }
 

@@ -87,7 +87,8 @@ FlattenedParts flattenOriginalModels(const std::vector<ObjectRecord>& records, i
         const ObjectRecord& record = records[i];
         const MergedRecord* merged = record.tryAs<MergedRecord>();
         if (static_cast<int>(i) == baseIndex) {
-            out.baseIndex = static_cast<int>(out.records.size()) + (merged ? merged->baseMaterialIndex : 0);
+            out.baseIndex =
+                static_cast<int>(out.records.size()) + (merged ? merged->baseMaterialIndex : 0);
         }
         if (merged) {
             out.records.insert(out.records.end(), merged->originalModels.begin(),
@@ -183,7 +184,8 @@ std::unique_ptr<MergedModel> MergedModel::mergeFromPlains(const std::vector<Obje
 
     ObjectRecord out;
     out.id = newUuid();
-    out.name = t("objects.mergedNameTpl", {{"base", namingPart.name}, {"op", t(suffixKey(operation))}});
+    out.name =
+        t("objects.mergedNameTpl", {{"base", namingPart.name}, {"op", t(suffixKey(operation))}});
     out.position = Vec3{u.x, u.y, u.z} + rotate(d, {centre.x, centre.y, centre.z});
     out.quaternion = d;
     out.size = {size.x, size.y, size.z};

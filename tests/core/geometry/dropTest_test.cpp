@@ -1,7 +1,7 @@
 // The drop test and its box pieces: floor cases, falling onto parts, thin parts
 // the solids fall through, parts in the way from the start, and the ray clamp.
-#include "core/geometry/boxGeometry.h"
 #include "core/geometry/dropTest.h"
+#include "core/geometry/boxGeometry.h"
 #include "core/geometry/orientedBox.h"
 #include "core/model/poseMath.h"
 

@@ -1,7 +1,7 @@
 // Conversions between meshes and solids, the booleans, and the preparations for
 // touching and flush parts.
-#include "core/geometry/boxGeometry.h"
 #include "core/geometry/solidBooleans.h"
+#include "core/geometry/boxGeometry.h"
 #include "core/geometry/transformGeometry.h"
 #include "solidChecks.h"
 
@@ -43,7 +43,8 @@ TEST(SolidConversion, RefusesMeshesWithNothingToBuildFrom) {
     for (const Case& c : cases) {
         EXPECT_EQ(conversionError(c.geometry), c.error) << c.name;
     }
-    EXPECT_NE(conversionError(open).find("not manifold"), std::string::npos) << conversionError(open);
+    EXPECT_NE(conversionError(open).find("not manifold"), std::string::npos)
+        << conversionError(open);
 }
 
 TEST(SolidConversion, BoxRoundTripKeepsVolumeAndFlatFaces) {
@@ -72,9 +73,9 @@ TEST(SolidBooleans, OverlappingCubesByOperation) {
         BooleanOperation op;
         double volume;
     };
-    for (const Case& c : {Case{BooleanOperation::Union, 2 - 0.375},
-                          Case{BooleanOperation::Difference, 1 - 0.375},
-                          Case{BooleanOperation::Intersection, 0.375}}) {
+    for (const Case& c :
+         {Case{BooleanOperation::Union, 2 - 0.375}, Case{BooleanOperation::Difference, 1 - 0.375},
+          Case{BooleanOperation::Intersection, 0.375}}) {
         const Solid result = applyBooleanOp(a, b, c.op);
         EXPECT_NEAR(result.volume(), c.volume, 1e-9) << booleanOperationName(c.op);
         EXPECT_EQ(test::watertightProblem(manifoldToThreeGeometry(result)), "");
@@ -106,12 +107,15 @@ TEST(TouchingFaces, FoundOnlyWhereFacesShareArea) {
         std::vector<TouchingFace> faces;
     };
     const Case cases[] = {
-        {"butted on x", {box({0, 0, 0}, {1, 1, 1}), box({1.00001, 0, 0}, {2, 1, 1})},
+        {"butted on x",
+         {box({0, 0, 0}, {1, 1, 1}), box({1.00001, 0, 0}, {2, 1, 1})},
          {{0, 0, 1}, {1, 0, -1}}},
-        {"second below first", {box({0, 1, 0}, {1, 2, 1}), box({0, 0, 0}, {1, 1, 1})},
+        {"second below first",
+         {box({0, 1, 0}, {1, 2, 1}), box({0, 0, 0}, {1, 1, 1})},
          {{1, 1, 1}, {0, 1, -1}}},
         {"only an edge shared", {box({0, 0, 0}, {1, 1, 1}), box({1, 1, 0}, {2, 2, 1})}, {}},
-        {"gap wider than the tolerance", {box({0, 0, 0}, {1, 1, 1}), box({1.001, 0, 0}, {2, 1, 1})},
+        {"gap wider than the tolerance",
+         {box({0, 0, 0}, {1, 1, 1}), box({1.001, 0, 0}, {2, 1, 1})},
          {}},
         {"one face touched twice is listed once",
          {box({0, 0, 0}, {1, 1, 1}), box({1, 0, 0}, {2, 0.5, 1}), box({1, 0.5, 0}, {2, 1, 1})},

@@ -1,12 +1,12 @@
 // Merging parts into one solid: the boolean result, the kept part records and
 // their base, the name, the size rule, and the parts following a moved or
 // turned merged object.
+#include "core/model/MergedModel.h"
+#include "../geometry/solidChecks.h"
 #include "core/geometry/BoundingBox.h"
 #include "core/geometry/bufferGeometryJson.h"
-#include "core/model/MergedModel.h"
 #include "core/model/poseMath.h"
 #include "core/model/recordFactories.h"
-#include "../geometry/solidChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,8 @@ TEST(MergeFromPlains, FlushCutterCutsThroughTheFace) {
     // A rebate: the cutter's top is flush with the board's top face.
     const ObjectRecord base = board("base", {0.4, 0.018, 0.3}, {0, 0.009, 0});
     const ObjectRecord cutter = board("cutter", {0.1, 0.009, 0.3}, {0.15, 0.0135, 0});
-    const auto model = MergedModel::mergeFromPlains({base, cutter}, 0, BooleanOperation::Difference);
+    const auto model =
+        MergedModel::mergeFromPlains({base, cutter}, 0, BooleanOperation::Difference);
     const MeshData mesh = storedMesh(*model);
     EXPECT_EQ(test::watertightProblem(mesh), "");
     EXPECT_NEAR(test::signedVolume(mesh), 0.4 * 0.018 * 0.3 - 0.1 * 0.009 * 0.3, 2e-6);
@@ -139,8 +140,8 @@ TEST(MergeFromPlains, MergedInputsContributeTheirParts) {
     EXPECT_EQ(names(first), (std::vector<std::string>{"a1", "a2", "b"}));
     EXPECT_EQ(first.as<MergedRecord>().baseMaterialIndex, 1);
     EXPECT_EQ(first.name, "a2（結合）");
-    EXPECT_NEAR(test::signedVolume(fromBufferGeometryJson(
-                    first.as<MergedRecord>().mergedGeometry.meshGeometry)),
+    EXPECT_NEAR(test::signedVolume(
+                    fromBufferGeometryJson(first.as<MergedRecord>().mergedGeometry.meshGeometry)),
                 1.0 * 0.018 * 0.3, 2e-6);
 
     const ObjectRecord second =
@@ -194,13 +195,15 @@ TEST(MergedModel, KeptPartsFollowMovesAndTurns) {
     EXPECT_NEAR(turned[1].position.x, 2, 1e-12);  // (1, 0, 1) about (1, 0, 0) -> (1, 0, -1)
     EXPECT_NEAR(turned[1].position.z, -1, 1e-12);
     EXPECT_NEAR(turned[1].quaternion.y, quarter.y, 1e-12);
-    EXPECT_EQ(MergedModel::applyRotationToOriginalModels(parts, {1, 0, 0}, quarter, quarter), parts);
+    EXPECT_EQ(MergedModel::applyRotationToOriginalModels(parts, {1, 0, 0}, quarter, quarter),
+              parts);
 }
 
 TEST(MergedWorldGeometry, StoredMeshPlacedByThePose) {
     const ObjectRecord a = board("a", {0.4, 0.018, 0.3}, {0, 0.009, 0});
     const ObjectRecord b = board("b", {0.4, 0.018, 0.3}, {0.4, 0.009, 0});
-    ObjectRecord merged = MergedModel::mergeFromPlains({a, b}, 0, BooleanOperation::Union)->record();
+    ObjectRecord merged =
+        MergedModel::mergeFromPlains({a, b}, 0, BooleanOperation::Union)->record();
     merged.position = merged.position + Vec3{0, 1, 0};
     const BoundingBox box = boundingBoxOf(mergedWorldGeometry(merged));
     EXPECT_NEAR(box.min.x, -0.2, 1e-5);
