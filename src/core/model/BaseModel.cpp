@@ -13,8 +13,6 @@ namespace tevro {
 
 namespace {
 
-bool edgeToolActive = false;
-
 constexpr double H = 0.5;
 
 }  // namespace
@@ -26,13 +24,7 @@ const std::array<Vec3, 26> BOX_SNAP_POINTS{{
     {0, 0, -H},  {0, H, 0},   {0, -H, 0},  {H, 0, 0},   {-H, 0, 0},
 }};
 
-void setEdgeToolActive(bool active) {
-    edgeToolActive = active;
-}
-
-bool isEdgeToolActive() {
-    return edgeToolActive;
-}
+// The edge-tool switch lives with the painted materials, which read it too.
 
 Vec3 meshLocalToWorld(const SceneObject& mesh, const Vec3& local) {
     return localToWorld(local, mesh.position, mesh.quaternion, mesh.scale);

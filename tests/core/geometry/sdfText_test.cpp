@@ -91,7 +91,8 @@ TEST(SdfText, DimensionValuesFollowTheLengthUnit) {
                                  UnitSettings s;
                                  s.lengthUnit = unit;
                                  return s;
-                             }});
+                             },
+                             {}});
     };
     useUnit(UnitSetting::Metric);
     const auto metric = createDimensionValueText(0.1234);
