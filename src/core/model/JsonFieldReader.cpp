@@ -19,6 +19,12 @@ const char* kindName(const Json& value) {
 
 }  // namespace
 
+std::string describeRecordError(const std::string& which, const RecordError& error) {
+    const std::string field =
+        error.fieldPath().empty() ? "" : " field \"" + error.fieldPath() + "\":";
+    return which + ":" + field + " " + error.what();
+}
+
 JsonFieldReader::JsonFieldReader(const Json& value, std::string path)
     : _value(value), _path(std::move(path)) {
     if (!_value.is_object()) {

@@ -18,6 +18,7 @@
 
 #include "core/model/ObjectRecord.h"
 
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,28 @@ class RecordError : public std::runtime_error {
   private:
     std::string _fieldPath;
 };
+
+// What reading one plain record gives: the record, or why it was refused.
+template <class T>
+struct RecordResult {
+    std::optional<T> record;
+    std::string error;  // set when the record was refused
+    explicit operator bool() const { return record.has_value(); }
+};
+
+// The message of a refused record: which record, which field, what was wrong.
+std::string describeRecordError(const std::string& which, const RecordError& error);
+
+// Runs `read` (which may throw RecordError) and turns a refusal into a result
+// whose message starts with `which`.
+template <class T, class F>
+RecordResult<T> readRecordWith(const std::string& which, F read) {
+    try {
+        return {read(), {}};
+    } catch (const RecordError& e) {
+        return {std::nullopt, describeRecordError(which, e)};
+    }
+}
 
 class JsonFieldReader {
   public:

@@ -349,19 +349,14 @@ CutAngles normalizeCutAngles(const Json* list) {
 }
 
 RecordReadResult readObjectRecord(const Json& plain) {
-    try {
-        return {readRecord(plain, "", 0), {}};
-    } catch (const RecordError& e) {
-        std::string which = "object record";
-        if (plain.is_object()) {
-            auto id = plain.find("id");
-            if (id != plain.end() && id->is_string()) {
-                which += " \"" + id->get<std::string>() + "\"";
-            }
+    std::string which = "object record";
+    if (plain.is_object()) {
+        auto id = plain.find("id");
+        if (id != plain.end() && id->is_string()) {
+            which += " \"" + id->get<std::string>() + "\"";
         }
-        const std::string field = e.fieldPath().empty() ? "" : " field \"" + e.fieldPath() + "\":";
-        return {std::nullopt, which + ":" + field + " " + e.what()};
     }
+    return readRecordWith<ObjectRecord>(which, [&] { return readRecord(plain, "", 0); });
 }
 
 }  // namespace tevro

@@ -3,18 +3,12 @@
 // refuse the record with a message naming the record and the field.
 #pragma once
 
+#include "core/model/JsonFieldReader.h"
 #include "core/model/ObjectRecord.h"
-
-#include <optional>
-#include <string>
 
 namespace tevro {
 
-struct RecordReadResult {
-    std::optional<ObjectRecord> record;
-    std::string error;  // set when the record was refused
-    explicit operator bool() const { return record.has_value(); }
-};
+using RecordReadResult = RecordResult<ObjectRecord>;
 
 // Merged records hold the records they were made of; deeper nesting is refused.
 inline constexpr int MAX_RECORD_NESTING = 16;
