@@ -13,7 +13,6 @@ namespace tevro {
 
 namespace {
 
-bool edgeToolActive = false;
 
 constexpr double H = 0.5;
 
@@ -25,14 +24,6 @@ const std::array<Vec3, 26> BOX_SNAP_POINTS{{
     {H, 0, -H},  {-H, 0, -H}, {0, -H, H},  {-H, -H, 0}, {0, -H, -H}, {H, -H, 0},  {0, 0, H},
     {0, 0, -H},  {0, H, 0},   {0, -H, 0},  {H, 0, 0},   {-H, 0, 0},
 }};
-
-void setEdgeToolActive(bool active) {
-    edgeToolActive = active;
-}
-
-bool isEdgeToolActive() {
-    return edgeToolActive;
-}
 
 Vec3 meshLocalToWorld(const SceneObject& mesh, const Vec3& local) {
     return localToWorld(local, mesh.position, mesh.quaternion, mesh.scale);
