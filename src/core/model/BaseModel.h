@@ -72,7 +72,8 @@ inline constexpr unsigned HOVER_COLOR = 0xFFCC00;
 // The 26 snap points of the unit box: 8 corners, 12 edge midpoints, 6 face centres.
 extern const std::array<Vec3, 26> BOX_SNAP_POINTS;
 
-// While the edge tool is active no model shows its selection tint or edge highlight.
+// While the edge tool is active no model shows its selection tint or edge highlight
+// (the flag itself is kept beside the materials).
 void setEdgeToolActive(bool active);
 bool isEdgeToolActive();
 

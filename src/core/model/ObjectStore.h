@@ -1,0 +1,188 @@
+// The objects of the open document and every action that adds, replaces,
+// reorders and removes them; the undo-step bracketing (open, close, replay)
+// that covers the objects, the folders and the selection. Each action tells the
+// 3D view about the meshes it adds, replaces or drops, so that the view's mesh
+// registry and the store never disagree.
+#pragma once
+
+#include "core/base/Store.h"
+#include "core/model/BaseModel.h"
+#include "core/model/EditorStore.h"
+#include "core/model/HistoryStore.h"
+#include "core/model/SceneSink.h"
+#include "core/model/Standard.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace tevro {
+
+class LayerStore;
+
+// Placement step of `addObject`, per object already in the document.
+inline constexpr double ADD_OBJECT_SPACING = 0.15;
+inline constexpr int OBJECT_ANIM_MS = 300;
+inline constexpr int OBJECT_ANIM_PAUSE_MS = 150;
+
+enum class ToastSeverity { Info, Success, Warning, Error };
+struct Toast {
+    ToastSeverity severity = ToastSeverity::Info;
+    std::string message;
+    int durationMs = 3500;
+};
+
+struct ObjectPose {
+    Vec3 position;
+    Quat quaternion;
+};
+
+struct PicturePose {
+    Vec3 position;
+    Quat quaternion;
+    Vec3 size;
+};
+
+struct CommentPose {
+    Vec3 position;
+    Vec3 arrowPoint;
+    Quat quaternion;
+};
+
+struct DimensionOptions {
+    std::optional<Quat> quaternion;
+    std::optional<std::string> ordinateGroupId;
+    std::optional<bool> ordinateIsOrigin;
+    std::optional<int> ordinateTextLevel;
+    std::optional<double> auxWidth;
+};
+
+struct ObjectStoreState {
+    std::vector<std::unique_ptr<BaseModel>> objects;  // document order
+};
+
+class ObjectStore : public Store<ObjectStoreState> {
+  public:
+    ObjectStore(HistoryStore& history, LayerStore& layers, EditorStore& editor, SceneSink& scene);
+
+    // Feedback for the user and console warnings for developers; both may be empty.
+    std::function<void(const Toast&)> onToast;
+    std::function<void(const std::string&)> onWarning;
+
+    const std::vector<std::unique_ptr<BaseModel>>& objects() const { return state().objects; }
+    const BaseModel* findObject(const std::string& id) const;
+    // Every object's plain record, in document order.
+    std::vector<ObjectRecord> plainRecords() const;
+    std::vector<std::string> objectIdsInLayers(const std::vector<int>& layerIds) const;
+    // The selected objects' records in selection order, the primary first.
+    std::vector<ObjectRecord> selectedRecordsPrimaryFirst(
+        const std::function<bool(const BaseModel&)>& filter = {}) const;
+
+    // Adding: each is one step, puts the object in the active folder, asks the
+    // tree to open that folder, and leaves the selection alone.
+    void addObject(ObjectType type);
+    void addLumber() { addObject(ObjectType::Lumber); }
+    std::string addPicture(const PictureData& picture,
+                           const std::optional<PicturePose>& pose = std::nullopt);
+    void addComment(const std::string& text, const CommentPose& pose);
+    std::string addTextBoardAt(const ObjectPose& pose);
+    std::string addDimensionByPoints(const Vec3& start, const Vec3& end,
+                                     const DimensionOptions& options = {});
+    std::string addProtractorAt(const Vec3& position, const Quat& quaternion);
+    std::string addScrewAt(const Vec3& position, const Quat& quaternion, const Vec3& size,
+                           double screwLength);
+    std::string addFromStandard(const Standard& standard, const std::string& setId,
+                                const Vec3& position);
+    // Keeps the object's place in the list and the selection.
+    void replaceWithStandard(const std::string& id, const Standard& standard,
+                             const std::string& setId);
+
+    void removeObject(const std::string& id);
+    void removeSelectedObjects();
+    void removeObjectsByIds(const std::vector<std::string>& ids);
+    // Opens no step; clears the selection when it held one of them.
+    void removeObjectsByIdsNoHistory(const std::vector<std::string>& ids);
+    // Lays a partial plain record over the object's record (a discarded value
+    // removes the field). Opens no step and never rebuilds the mesh.
+    void updateObject(const std::string& id, const Json& patch);
+    void moveObjectToLayer(const std::string& id, int layerId,
+                           const std::optional<std::string>& beforeId);
+
+    // A new document: no objects, folders or history; the dirty flag is the caller's.
+    void clearAll();
+    void selectAll();
+    // The objects of an opened project; the caller clears the history.
+    void restoreSnapshot(const std::vector<ObjectRecord>& records,
+                         const std::vector<std::string>& selectIds);
+
+    // Opens an undo step, closing any open one first. A step that stays open
+    // for a while (an animation) passes `finishEarly`: whoever closes the step
+    // in its place calls it first, so that the animation reaches its end inside
+    // the step and writes nothing after it.
+    void saveSnapshot(std::function<void()> finishEarly = {});
+    void commitPendingSnapshot();
+    bool hasPendingSnapshot() const { return _pending.has_value(); }
+    void applyHistoryPatches(const std::vector<HistoryPatch>& patches,
+                             const std::vector<std::string>& selection,
+                             const std::vector<LayerRecord>& layers);
+    // Close the open step, then replay the newest entry backwards or forwards.
+    void undo();
+    void redo();
+
+    // One step around `fn`; the document is then dirty even when nothing changed.
+    template <class Fn>
+    auto runInHistoryStep(Fn&& fn) -> std::invoke_result_t<Fn> {
+        saveSnapshot();
+        if constexpr (std::is_void_v<std::invoke_result_t<Fn>>) {
+            fn();
+            commitPendingSnapshot();
+            _editor.setDirty(true);
+        } else {
+            auto result = fn();
+            commitPendingSnapshot();
+            _editor.setDirty(true);
+            return result;
+        }
+    }
+
+    int nextDisplayId() { return _displayIdCounter++; }
+    void resetDisplayIdCounter();
+
+  private:
+    struct PendingSnapshot {
+        std::vector<ObjectRecord> objects;
+        std::vector<std::string> selectedIds;
+        std::vector<LayerRecord> layers;
+        std::function<void()> finishEarly;
+    };
+
+    BaseModel* findModel(const std::string& id);
+    std::ptrdiff_t indexOf(const std::string& id) const;
+    std::unique_ptr<BaseModel> modelWithDisplayId(ObjectRecord record);
+    std::unique_ptr<BaseModel> replaceModelWith(const BaseModel& model, const Json& patch);
+    void registerMesh(BaseModel& model);
+    // Active folder, display number, mesh, append, expand request; the new id.
+    std::string appendNew(ObjectRecord record);
+    void replaceAt(std::size_t index, std::unique_ptr<BaseModel> model);
+    void removeExisting(const std::vector<std::string>& ids);
+    // Lets the owner of an open step finish it, then closes it.
+    void closeOpenStep();
+    // Changes made outside any step since the history last settled become a
+    // step of their own, so that every entry replays onto the list it was made from.
+    void recordUnbracketedChanges();
+    void toast(ToastSeverity severity, const std::string& message, int durationMs);
+    void warn(const std::string& message);
+
+    HistoryStore& _history;
+    LayerStore& _layers;
+    EditorStore& _editor;
+    SceneSink& _scene;
+    std::optional<PendingSnapshot> _pending;
+    std::vector<ObjectRecord> _settled;  // the records as the history last left them
+    int _displayIdCounter = 1;
+};
+
+}  // namespace tevro

@@ -1,0 +1,35 @@
+// What the document stores tell the 3D view: which meshes to register, drop or
+// rebuild, which model now stands for an object, and when visibilities and
+// outlines must be refreshed. The view implements it; the stores own no mesh.
+#pragma once
+
+#include "core/geometry/SceneObject.h"
+#include "core/model/ValueRecords.h"
+
+#include <string>
+
+namespace tevro {
+
+class BaseModel;
+
+class SceneSink {
+  public:
+    virtual ~SceneSink() = default;
+
+    // Takes the mesh over and binds it to the model (`attachMesh`).
+    virtual void addMesh(const std::string& id, SceneObject mesh, BaseModel& model) = 0;
+    // An id without a mesh is ignored.
+    virtual void removeMesh(const std::string& id) = 0;
+    virtual SceneObject* getMesh(const std::string& id) = 0;
+    // Builds the object's mesh again from its current model.
+    virtual void rebuildMesh(const std::string& id) = 0;
+    virtual void notifyModelReplaced(const std::string& id, BaseModel& model) = 0;
+    virtual void syncDrawModeForMesh(const std::string& id, BaseModel& model) = 0;
+    virtual void refreshOutlineFor(const std::string& id) = 0;
+    virtual void applyAllObjectVisibilities() = 0;
+    // The point the orbiting camera looks at; the origin before the view is up.
+    virtual Vec3 orbitTarget() const = 0;
+    virtual void playSfx(const std::string& name) = 0;
+};
+
+}  // namespace tevro

@@ -1,0 +1,184 @@
+// Object actions: default placement, refusals, pictures, folders, replacing
+// models, the display numbers and the toasts.
+#include "RecordingScene.h"
+
+#include "core/base/i18n/I18n.h"
+#include "core/model/MergedModel.h"
+#include "core/model/recordFactories.h"
+
+#include <gtest/gtest.h>
+
+namespace tevro {
+namespace {
+
+struct Objects : ::testing::Test {
+    Objects() {
+        stores.objects.onToast = [this](const Toast& t) { toasts.push_back(t); };
+        stores.objects.onWarning = [this](const std::string& w) { warnings.push_back(w); };
+    }
+    const ObjectRecord& at(std::size_t i) const { return stores.objects.objects().at(i)->record(); }
+
+    LocalStorage storage;
+    RecordingScene scene;
+    DesignStores stores{storage, scene};
+    std::vector<Toast> toasts;
+    std::vector<std::string> warnings;
+};
+
+TEST_F(Objects, DefaultObjectsStandInARowOnTheFloor) {
+    for (int i = 0; i < 4; ++i) {
+        stores.objects.addLumber();
+    }
+    EXPECT_DOUBLE_EQ(at(0).position.x, 0);
+    EXPECT_DOUBLE_EQ(at(0).position.y, at(0).size.y / 2);
+    EXPECT_DOUBLE_EQ(at(3).position.x, 0.45);
+    stores.objects.addObject(ObjectType::TextBoard);
+    EXPECT_DOUBLE_EQ(at(4).position.y, 0.15);
+    EXPECT_TRUE(stores.editor.state().selectedObjectIds.empty());
+    EXPECT_EQ(at(0).displayId, 1);
+    EXPECT_EQ(at(4).displayId, 5);
+}
+
+TEST_F(Objects, RefusedTypesChangeNothing) {
+    stores.objects.addObject(ObjectType::Tube);
+    EXPECT_TRUE(stores.objects.objects().empty());
+    EXPECT_FALSE(stores.history.canUndo());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("DIY material objects are added via StandardPanel."),
+              std::string::npos);
+}
+
+TEST_F(Objects, PictureWithoutPoseLiesFlatAtTheOrbitTarget) {
+    scene.target = {0.4, 1, -0.2};
+    stores.objects.addPicture({"eJw=", "image/png", 2, "photo.final.png"});
+    EXPECT_DOUBLE_EQ(at(0).size.x, 0.3);
+    EXPECT_DOUBLE_EQ(at(0).size.z, 0.15);
+    EXPECT_EQ(at(0).position, (Vec3{0.4, 0, -0.2}));
+    EXPECT_EQ(at(0).partName, "photo.final");
+}
+
+TEST_F(Objects, NewObjectsGoToTheActiveFolderAndOpenIt) {
+    const int folder = stores.layers.addLayer().id;
+    stores.layers.clearExpandRequest();
+    stores.objects.addLumber();
+    EXPECT_EQ(at(0).layerId, folder);
+    EXPECT_EQ(stores.layers.state().requestExpandLayerId, folder);
+}
+
+TEST_F(Objects, MoveToAnEmptyFolderGoesToTheEnd) {
+    stores.objects.addLumber();
+    stores.objects.addLumber();
+    const std::string first = stores.objects.objects()[0]->id();
+    stores.objects.moveObjectToLayer(first, 5, std::nullopt);
+    EXPECT_EQ(stores.objects.objects()[1]->id(), first);
+    EXPECT_EQ(at(1).layerId, 5);
+    stores.objects.moveObjectToLayer(first, 0, std::optional<std::string>(at(0).id));
+    EXPECT_EQ(stores.objects.objects()[0]->id(), first);
+}
+
+TEST_F(Objects, UpdateKeepsTheMeshAndTheAppearance) {
+    stores.objects.addLumber();
+    const std::string id = at(0).id;
+    BaseModel* before = scene.meshes[id].model;
+    stores.objects.objects()[0]->setSelected(true);
+    scene.takeCalls();
+    stores.objects.updateObject(id, Json{{"name", "Leg"}, {"partName", "L1"}});
+    EXPECT_TRUE(scene.takeCalls().empty());
+    EXPECT_NE(scene.meshes[id].model, before);
+    EXPECT_EQ(scene.mismatchWith(stores.objects), "");
+    EXPECT_TRUE(stores.objects.objects()[0]->isSelected());
+    stores.objects.updateObject(id, Json{{"partName", Json(Json::value_t::discarded)}});
+    EXPECT_EQ(at(0).partName, std::nullopt);
+    stores.objects.updateObject(id, Json{{"size", "wide"}});
+    EXPECT_EQ(at(0).name, "Leg") << "a patch of the wrong kind changes nothing";
+    EXPECT_FALSE(warnings.empty());
+}
+
+TEST_F(Objects, DeletingTheSelectionClearsItPlaysAndToasts) {
+    I18n::getInstance().setLanguage("en");
+    stores.objects.addLumber();
+    stores.objects.addLumber();
+    stores.objects.addLumber();
+    stores.editor.selectObjects({at(0).id, at(2).id});
+    stores.objects.removeSelectedObjects();
+    I18n::getInstance().setLanguage("ja");
+    EXPECT_EQ(stores.objects.objects().size(), 1u);
+    EXPECT_TRUE(stores.editor.state().selectedObjectIds.empty());
+    EXPECT_EQ(scene.sounds, std::vector<std::string>{"poi"});
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].message, "Deleted 2");
+    EXPECT_EQ(toasts[0].durationMs, 1500);
+}
+
+TEST_F(Objects, SelectAllSkipsHiddenAndLockedAndMakesNoStep) {
+    stores.objects.addLumber();
+    const int hidden = stores.layers.addLayer().id;
+    stores.objects.addLumber();
+    stores.layers.toggleLayerVisible(hidden);
+    stores.layers.setActiveLayer(0);
+    stores.objects.addLumber();
+    stores.objects.saveSnapshot();
+    stores.objects.updateObject(at(2).id, Json{{"locked", true}});
+    stores.objects.commitPendingSnapshot();
+    const std::size_t depth = stores.history.state().undoStack.size();
+    stores.objects.selectAll();
+    EXPECT_EQ(stores.editor.state().selectedObjectIds, std::vector<std::string>{at(0).id});
+    EXPECT_EQ(stores.history.state().undoStack.size(), depth);
+    stores.objects.removeObject(at(0).id);
+    toasts.clear();
+    stores.objects.selectAll();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].severity, ToastSeverity::Warning);
+}
+
+TEST_F(Objects, RestoringRenumbersFromTheLargestDisplayId) {
+    ObjectRecord three = createLumberRecord();
+    three.displayId = 3;
+    ObjectRecord none = createBoardRecord();
+    ObjectRecord seven = createLumberRecord();
+    seven.displayId = 7;
+    stores.objects.restoreSnapshot({three, none, seven}, {seven.id});
+    EXPECT_EQ(at(1).displayId, 1);
+    EXPECT_EQ(stores.editor.state().selectedObjectIds, std::vector<std::string>{seven.id});
+    stores.objects.addLumber();
+    EXPECT_EQ(at(3).displayId, 8);
+    EXPECT_EQ(scene.mismatchWith(stores.objects), "");
+    stores.objects.clearAll();
+    EXPECT_TRUE(scene.meshes.empty());
+    EXPECT_FALSE(stores.history.canUndo());
+}
+
+TEST_F(Objects, ReplacingByAStandardOfAnotherTypeKeepsPoseAndPlace) {
+    stores.objects.addObject(ObjectType::Board);
+    stores.objects.addLumber();
+    const ObjectRecord board = at(0);
+    Standard standard;
+    standard.targetType = "lumber";
+    standard.id = "2x4";
+    standard.name = "2x4";
+    standard.size = {0.089, 0.038, 1.82};
+    stores.objects.replaceWithStandard(board.id, standard, "set");
+    EXPECT_EQ(at(0).type(), ObjectType::Lumber);
+    EXPECT_EQ(at(0).id, board.id);
+    EXPECT_EQ(at(0).position, board.position);
+    EXPECT_EQ(at(0).layerId, board.layerId);
+    EXPECT_EQ(at(0).displayId, 3);
+    EXPECT_EQ(scene.mismatchWith(stores.objects), "");
+}
+
+TEST(MergedOriginals, FollowMovesAndTurnsOfTheirSolid) {
+    ObjectRecord part = createLumberRecord();
+    part.position = {1, 0, 0};
+    const std::vector<ObjectRecord> list{part};
+    EXPECT_EQ(MergedModel::applyMoveToOriginalModels(list, {0, 0, 0}, {0, 0, 0}), list);
+    EXPECT_EQ(MergedModel::applyMoveToOriginalModels(list, {0, 0, 0}, {0, 2, 0})[0].position,
+              (Vec3{1, 2, 0}));
+    const Quat quarter{0, 0.7071067811865476, 0, 0.7071067811865476};  // +90 degrees about y
+    const auto turned =
+        MergedModel::applyRotationToOriginalModels(list, {0, 0, 0}, IDENTITY_QUATERNION, quarter);
+    EXPECT_NEAR(turned[0].position.x, 0, 1e-12);
+    EXPECT_NEAR(turned[0].position.z, -1, 1e-12);
+}
+
+}  // namespace
+}  // namespace tevro
