@@ -3,6 +3,7 @@
 #include "core/model/clipboardEnvelope.h"
 
 #include "core/geometry/pictureData.h"
+#include "support/core/testPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,26 @@ TEST(ClipboardEnvelope, KeyMustBe32Bytes) {
     EXPECT_TRUE(clipboardKeyFromBase64(bytesToBase64(KEY)));
     EXPECT_FALSE(clipboardKeyFromBase64("AAAA"));
     EXPECT_FALSE(encryptClipboardText("x", std::vector<std::uint8_t>(16), NOW));
+}
+
+}  // namespace
+}  // namespace tevro
+
+namespace tevro {
+namespace {
+
+TEST(ClipboardEnvelope, ACheckedInVectorDecryptsToItsRecords) {
+    const Json vector =
+        Json::parse(test::readFile(std::string(TEVRO_TEST_DIR) + "/data/clipboard/vector.json"));
+    const auto key = clipboardKeyFromBase64(vector["key"].get<std::string>());
+    ASSERT_TRUE(key);
+    const auto records = decodeClipboardObjects(vector["envelope"].get<std::string>(), *key,
+                                                vector["nowMs"].get<double>());
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 1u);
+    EXPECT_EQ((*records)[0].id, "vec-1");
+    EXPECT_EQ((*records)[0].groupId, 2);
+    EXPECT_EQ((*records)[0].position, (Vec3{0.5, 0, -0.25}));
 }
 
 }  // namespace
