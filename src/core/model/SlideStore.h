@@ -1,0 +1,44 @@
+// The slides of the document in show order. Slide edits are not undoable but
+// mark the document dirty, through a hook the editor store answers.
+#pragma once
+
+#include "core/base/Store.h"
+#include "core/model/MovableGroupStore.h"
+#include "core/model/SlideRecord.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tevro {
+
+struct SlideState {
+    std::vector<SlideRecord> slides;
+    friend bool operator==(const SlideState&, const SlideState&) = default;
+};
+
+enum class SlideStep { Up, Down };
+
+// The largest id + 1, or 1 for an empty list.
+int nextSlideId(const std::vector<SlideRecord>& slides);
+
+class SlideStore : public Store<SlideState> {
+  public:
+    // `markDirty` is called by every edit, also one that changes nothing.
+    SlideStore(MovableGroupStore& groups, std::function<void()> markDirty);
+
+    SlideRecord addSlide(SlideRecord slide, std::optional<int> afterId = std::nullopt);
+    // Also removes the groups on the slide's page with their sub-groups.
+    void removeSlide(int id);
+    void updateSlide(int id, const std::function<void(SlideRecord&)>& patch);
+    void moveSlide(int id, SlideStep step);
+    void reorderSlide(int id, std::optional<int> beforeId);
+    void restoreSlides(std::vector<SlideRecord> slides);
+    void resetAlbum();
+
+  private:
+    MovableGroupStore& _groups;
+    std::function<void()> _markDirty;
+};
+
+}  // namespace tevro
