@@ -1,0 +1,146 @@
+#include "app/project/ProjectThumbnailRenderer.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QVector3D>
+
+#include <cmath>
+
+#include "app/render/Camera.h"
+#include "app/render/Scene.h"
+#include "app/render/glFormat.h"
+
+namespace tevro {
+
+namespace {
+
+// The image writer's format for a MIME type; nothing for types we don't write.
+const char* writerFormat(const std::string& type) {
+    if (type == "image/webp") {
+        return "WEBP";
+    }
+    if (type == "image/png") {
+        return "PNG";
+    }
+    if (type == "image/jpeg") {
+        return "JPEG";
+    }
+    return nullptr;
+}
+
+std::string dataUrl(const QImage& image, const std::string& type, double quality) {
+    const char* format = writerFormat(type);
+    if (format == nullptr || image.isNull()) {
+        return {};
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format, static_cast<int>(std::lround(quality * 100)))) {
+        return {};
+    }
+    return "data:" + type + ";base64," + bytes.toBase64().toStdString();
+}
+
+// Makes the camera square for one picture and puts it back when it goes.
+class SquareCameraScope {
+  public:
+    explicit SquareCameraScope(render::Camera& camera) : _camera(camera) {
+        if (auto* perspective = dynamic_cast<render::PerspectiveCamera*>(&camera)) {
+            _aspect = perspective->aspect;
+            perspective->aspect = 1;
+        } else if (auto* ortho = dynamic_cast<render::OrthographicCamera*>(&camera)) {
+            _left = ortho->left;
+            _right = ortho->right;
+            const float centre = (ortho->left + ortho->right) / 2;
+            const float halfHeight = (ortho->top - ortho->bottom) / 2;
+            ortho->left = centre - halfHeight;
+            ortho->right = centre + halfHeight;
+        }
+        _camera.updateProjectionMatrix();
+    }
+    ~SquareCameraScope() {
+        if (auto* perspective = dynamic_cast<render::PerspectiveCamera*>(&_camera)) {
+            perspective->aspect = _aspect;
+        } else if (auto* ortho = dynamic_cast<render::OrthographicCamera*>(&_camera)) {
+            ortho->left = _left;
+            ortho->right = _right;
+        }
+        _camera.updateProjectionMatrix();
+    }
+    SquareCameraScope(const SquareCameraScope&) = delete;
+    SquareCameraScope& operator=(const SquareCameraScope&) = delete;
+
+  private:
+    render::Camera& _camera;
+    float _aspect = 1;
+    float _left = 0;
+    float _right = 0;
+};
+
+}  // namespace
+
+ProjectThumbnailRenderer::~ProjectThumbnailRenderer() {
+    if (_renderer && _context && _context->makeCurrent(_surface.get())) {
+        _renderer->releaseGlObjects();
+        _context->doneCurrent();
+    }
+}
+
+bool ProjectThumbnailRenderer::ensureReady() {
+    if (_renderer || _failed) {
+        return !_failed;
+    }
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(defaultSurfaceFormat());
+    auto surface = std::make_unique<QOffscreenSurface>();
+    auto renderer = std::make_unique<render::Renderer>();
+    bool ok = context->create();
+    if (ok) {
+        surface->setFormat(context->format());
+        surface->create();
+        ok = surface->isValid() && context->makeCurrent(surface.get()) && renderer->initialize();
+    }
+    if (!ok) {
+        _failed = true;
+        return false;
+    }
+    renderer->setPixelRatio(1);
+    renderer->setSize(QSize(THUMBNAIL_SIZE_PX, THUMBNAIL_SIZE_PX));
+    renderer->setClearColor(QVector3D(1, 1, 1), 1);
+    _context = std::move(context);
+    _surface = std::move(surface);
+    _renderer = std::move(renderer);
+    return true;
+}
+
+std::string ProjectThumbnailRenderer::renderProjectThumbnail(render::Scene* scene,
+                                                             render::Camera* camera,
+                                                             const std::string& type,
+                                                             double quality) {
+    if (scene == nullptr || camera == nullptr || !ensureReady()) {
+        return {};
+    }
+    QOpenGLContext* previous = QOpenGLContext::currentContext();
+    QSurface* previousSurface = previous != nullptr ? previous->surface() : nullptr;
+    if (!_context->makeCurrent(_surface.get())) {
+        return {};
+    }
+    QImage image;
+    {
+        SquareCameraScope square(*camera);
+        _renderer->setRenderTarget(&_target);
+        _renderer->render(*scene, *camera);
+        image = _renderer->readPixels();
+        _renderer->setRenderTarget(nullptr);
+    }
+    _context->doneCurrent();
+    if (previous != nullptr) {
+        previous->makeCurrent(previousSurface);
+    }
+    const std::string url = dataUrl(image.convertToFormat(QImage::Format_RGB32), type, quality);
+    return url.starts_with("data:image/") ? url : std::string();
+}
+
+}  // namespace tevro
