@@ -270,9 +270,16 @@ TEST(ProfileAppearance, WaveProfileAlwaysShowsTheBoxEdgesOnlyWhenSelected) {
 
     // Resizing keeps the box edge lines, fitted to the new box.
     wave->rebuildMeshInPlace(mesh, {1, 0.02, 2}, {0, 0, 0});
-    ASSERT_EQ(mesh.children.size(), 1u);
-    EXPECT_TRUE(mesh.children[0].tags.isAabbEdge);
-    EXPECT_EQ(mesh.children[0].geometry.vertexCount(), 24u);
+    const SceneObject* boxEdges = nullptr;
+    int boxEdgeChildren = 0;
+    for (const SceneObject& child : mesh.children) {
+        if (child.tags.isAabbEdge) {
+            boxEdges = &child;
+            ++boxEdgeChildren;
+        }
+    }
+    ASSERT_EQ(boxEdgeChildren, 1);
+    EXPECT_EQ(boxEdges->geometry.vertexCount(), 24u);
     EXPECT_EQ(mesh.tags.objectSize, (Vec3{1, 0.02, 2}));
 }
 

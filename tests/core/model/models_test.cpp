@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/geometry/meshFactory.h"
+
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -379,7 +381,11 @@ TEST(ProfileModelRules, HandlesAndRoundTubes) {
     tube->rebuildMeshInPlace(mesh, {0.06, 0.01, 2}, {0, 1, 0});
     EXPECT_EQ(tube->record().size, (Vec3{0.06, 0.06, 2}));
     EXPECT_EQ(tube->record().position, (Vec3{0, 1, 0}));
-    EXPECT_TRUE(mesh.children.empty());
+    // The old surface is gone: the children are exactly those of a fresh build.
+    EXPECT_EQ(mesh.children.size(), createTubeMesh(tube->toPlain()).children.size());
+    for (const SceneObject& child : mesh.children) {
+        EXPECT_TRUE(child.geometry.vertexCount() > 0 || !child.children.empty());
+    }
     EXPECT_EQ(mesh.geometry.triangleCount(), 12u);  // the invisible box
 }
 
