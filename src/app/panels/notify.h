@@ -1,0 +1,30 @@
+// The one toast service. Any code, inside or outside the widget tree, calls `notify`;
+// the mounted toast provider draws the toast. Without a provider it only warns.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tevro {
+
+struct NotifyOptions {
+    std::optional<std::string> severity;  // "info" (default), "success", "warning", "error"
+    std::optional<int> duration;          // ms, default 3500; 0 or less stays until dismissed
+    std::optional<bool> dismissible;      // default true
+};
+
+// What a provider does with a toast; the provider registers itself while mounted.
+class ToastTarget {
+  public:
+    virtual ~ToastTarget() = default;
+    virtual int show(const std::string& message, const NotifyOptions& options) = 0;
+};
+
+// Shows a toast and returns its id, or -1 when no provider is mounted.
+int notify(const std::string& message, const NotifyOptions& options = {});
+
+void registerToastTarget(ToastTarget* target);
+// Unregisters only when `target` is still the registered one.
+void unregisterToastTarget(ToastTarget* target);
+
+}  // namespace tevro
