@@ -16,7 +16,12 @@ namespace {
 
 class SecretServiceTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
+    // A set-up that fails must fail the test: GoogleTest would report a failed
+    // suite set-up as a skip.
+    static void SetUpTestSuite() { setupError = startServices(); }
+    void SetUp() override { ASSERT_TRUE(setupError.empty()) << setupError; }
+
+    static std::string startServices() {
         home = new test::TempDir();
         // A session bus that activates no services: only our keyring answers.
         const QString root = QString::fromStdString(home->path().string());
@@ -26,10 +31,13 @@ class SecretServiceTest : public ::testing::Test {
         bus = new QProcess();
         bus->setProcessEnvironment(busEnv);
         bus->start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address=1"});
-        ASSERT_TRUE(bus->waitForStarted(5000)) << "dbus-daemon is missing (package dbus-daemon)";
-        ASSERT_TRUE(bus->waitForReadyRead(5000));
+        if (!bus->waitForStarted(5000))
+            return "dbus-daemon is missing (package dbus-daemon)";
+        if (!bus->waitForReadyRead(5000))
+            return "dbus-daemon printed no address";
         const QByteArray address = bus->readLine().trimmed();
-        ASSERT_FALSE(address.isEmpty());
+        if (address.isEmpty())
+            return "dbus-daemon printed no address";
         // Before anything in this process talks to a session bus.
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);
         qunsetenv("XDG_CURRENT_DESKTOP");
@@ -43,9 +51,12 @@ class SecretServiceTest : public ::testing::Test {
         keyring->setProcessEnvironment(env);
         keyring->start("gnome-keyring-daemon",
                        {"--foreground", "--unlock", "--components=secrets"});
-        ASSERT_TRUE(keyring->waitForStarted(5000))
-            << "gnome-keyring-daemon is missing (package gnome-keyring)";
+        if (!keyring->waitForStarted(5000))
+            return "gnome-keyring-daemon is missing (package gnome-keyring)";
+        // No event loop runs here: push the password out before closing stdin.
         keyring->write("test-keyring-password");
+        if (!keyring->waitForBytesWritten(5000))
+            return "the keyring did not take its password";
         keyring->closeWriteChannel();
         // Asked before the login keyring exists, the daemon answers with a
         // collection that never appears: wait for the keyring's file.
@@ -53,7 +64,9 @@ class SecretServiceTest : public ::testing::Test {
         QElapsedTimer clock;
         clock.start();
         while (!std::filesystem::exists(login) && clock.elapsed() < 15000) QThread::msleep(50);
-        ASSERT_TRUE(std::filesystem::exists(login)) << "the keyring did not start";
+        if (!std::filesystem::exists(login))
+            return "the keyring did not start: " + keyring->readAllStandardError().toStdString();
+        return {};
     }
 
     static void TearDownTestSuite() {
@@ -86,6 +99,7 @@ class SecretServiceTest : public ::testing::Test {
         return error;
     }
 
+    static inline std::string setupError;
     static inline test::TempDir* home = nullptr;
     static inline QProcess* bus = nullptr;
     static inline QProcess* keyring = nullptr;
