@@ -6,42 +6,27 @@
 #include <cmath>
 #include <limits>
 
+#include "core/base/textScan.h"
 namespace tevro {
 
 namespace {
 
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // Length of the decimal literal at the start of `text` (digits, a point,
 // digits, an exponent), without sign; 0 when there is none.
 std::size_t decimalLength(std::string_view text) {
     std::size_t i = 0;
     std::size_t digits = 0;
-    while (i < text.size() && isDigit(text[i])) {
+    while (i < text.size() && isAsciiDigit(text[i])) {
         ++i;
         ++digits;
     }
     if (i < text.size() && text[i] == '.') {
         std::size_t j = i + 1;
         std::size_t fraction = 0;
-        while (j < text.size() && isDigit(text[j])) {
+        while (j < text.size() && isAsciiDigit(text[j])) {
             ++j;
             ++fraction;
         }
@@ -59,7 +44,7 @@ std::size_t decimalLength(std::string_view text) {
             ++j;
         }
         const std::size_t exponentStart = j;
-        while (j < text.size() && isDigit(text[j])) {
+        while (j < text.size() && isAsciiDigit(text[j])) {
             ++j;
         }
         if (j > exponentStart) {
@@ -90,7 +75,7 @@ double parseRadix(std::string_view digits, int radix) {
     double value = 0;
     for (char c : digits) {
         int d = -1;
-        if (isDigit(c)) {
+        if (isAsciiDigit(c)) {
             d = c - '0';
         } else if (c >= 'a' && c <= 'z') {
             d = c - 'a' + 10;
@@ -120,7 +105,7 @@ constexpr std::string_view INFINITY_TEXT = "Infinity";
 }  // namespace
 
 double numberFromText(std::string_view text) {
-    text = trimmed(text);
+    text = trimAsciiSpace(text);
     if (text.empty()) {
         return 0;
     }
@@ -148,7 +133,7 @@ double numberFromText(std::string_view text) {
 }
 
 double leadingNumber(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) {
+    while (!text.empty() && isAsciiSpace(text.front())) {
         text.remove_prefix(1);
     }
     const double sign = takeSign(text);
@@ -163,12 +148,12 @@ double leadingNumber(std::string_view text) {
 }
 
 std::optional<double> leadingInteger(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) {
+    while (!text.empty() && isAsciiSpace(text.front())) {
         text.remove_prefix(1);
     }
     const double sign = takeSign(text);
     std::size_t length = 0;
-    while (length < text.size() && isDigit(text[length])) {
+    while (length < text.size() && isAsciiDigit(text[length])) {
         ++length;
     }
     if (length == 0) {

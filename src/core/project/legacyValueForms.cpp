@@ -6,17 +6,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/base/textScan.h"
 namespace tevro::legacy {
 
 namespace {
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
@@ -32,15 +26,6 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     }
 }
 
-std::string_view trimView(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // The length of the decimal number at the start of `text` (sign, digits,
 // fraction, exponent), 0 when it does not start with one.
@@ -50,13 +35,13 @@ std::size_t numberLength(std::string_view text) {
         ++i;
     }
     std::size_t digits = 0;
-    while (i < text.size() && isDigit(text[i])) {
+    while (i < text.size() && isAsciiDigit(text[i])) {
         ++i;
         ++digits;
     }
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && isDigit(text[i])) {
+        while (i < text.size() && isAsciiDigit(text[i])) {
             ++i;
             ++digits;
         }
@@ -69,8 +54,8 @@ std::size_t numberLength(std::string_view text) {
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
             ++j;
         }
-        if (j < text.size() && isDigit(text[j])) {
-            while (j < text.size() && isDigit(text[j])) {
+        if (j < text.size() && isAsciiDigit(text[j])) {
+            while (j < text.size() && isAsciiDigit(text[j])) {
                 ++j;
             }
             i = j;
@@ -111,15 +96,6 @@ std::optional<std::array<double, N>> leadingNumbers(std::string_view text) {
     return out;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::optional<double> childNumber(pugi::xml_node element, const char* name) {
     const auto text = elementText(element.child(name));
@@ -168,11 +144,11 @@ std::optional<std::string> textInside(pugi::xml_node node, const char* name) {
 }
 
 std::string trim(std::string_view text) {
-    return std::string(trimView(text));
+    return std::string(trimAsciiSpace(text));
 }
 
 std::optional<double> leadingNumber(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) {
+    while (!text.empty() && isAsciiSpace(text.front())) {
         text.remove_prefix(1);
     }
     const std::size_t length = numberLength(text);
@@ -183,7 +159,7 @@ std::optional<double> leadingNumber(std::string_view text) {
 }
 
 std::optional<long long> leadingInteger(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) {
+    while (!text.empty() && isAsciiSpace(text.front())) {
         text.remove_prefix(1);
     }
     bool negative = false;
@@ -192,7 +168,7 @@ std::optional<long long> leadingInteger(std::string_view text) {
         text.remove_prefix(1);
     }
     std::size_t digits = 0;
-    while (digits < text.size() && isDigit(text[digits])) {
+    while (digits < text.size() && isAsciiDigit(text[digits])) {
         ++digits;
     }
     if (digits == 0) {
@@ -207,7 +183,7 @@ std::optional<long long> leadingInteger(std::string_view text) {
 }
 
 std::optional<double> exactNumber(std::string_view text) {
-    text = trimView(text);
+    text = trimAsciiSpace(text);
     const std::size_t length = numberLength(text);
     if (length == 0 || length != text.size()) {
         return std::nullopt;
@@ -263,14 +239,14 @@ std::optional<ColorRgb> parseByteColorText(std::string_view text) {
 }
 
 std::optional<ColorRgba> parseHexColor(std::string_view text, bool allowShort) {
-    text = trimView(text);
+    text = trimAsciiSpace(text);
     if (text.empty() || text.front() != '#') {
         return std::nullopt;
     }
     text.remove_prefix(1);
     std::vector<int> digits;
     for (char c : text) {
-        const int v = hexValue(c);
+        const int v = hexDigitValue(c);
         if (v < 0) {
             return std::nullopt;
         }
@@ -334,16 +310,16 @@ std::optional<Vec3> readPointElement(pugi::xml_node element) {
 }
 
 bool isTrueText(const std::optional<std::string>& text) {
-    return text && trimView(*text) == "true";
+    return text && trimAsciiSpace(*text) == "true";
 }
 
 bool isFalseText(const std::optional<std::string>& text) {
-    return text && trimView(*text) == "false";
+    return text && trimAsciiSpace(*text) == "false";
 }
 
 std::vector<Vec3> parseVertexList(std::string_view text) {
     std::vector<Vec3> vertices;
-    if (trimView(text).empty()) {
+    if (trimAsciiSpace(text).empty()) {
         return vertices;
     }
     for (std::string_view part : split(text, '/')) {
@@ -382,7 +358,7 @@ std::optional<LegacyFace> parseFace(std::string_view text) {
     }
     LegacyFace face{std::move(*indices), std::nullopt};
     if (parts.size() >= 6) {
-        const std::string_view normalsText = trimView(parts[5]);
+        const std::string_view normalsText = trimAsciiSpace(parts[5]);
         if (!normalsText.empty() && normalsText != "null") {
             std::vector<Vec3> normals;
             bool numeric = true;
