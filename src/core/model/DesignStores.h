@@ -1,5 +1,6 @@
-// The document's stores wired to each other: history, editor, folders, objects
-// and the application mode, for one 3D view and one preferences storage.
+// The document's stores wired to each other: history, editor, folders, objects,
+// the application mode and the selection commands, for one 3D view and one
+// preferences storage.
 #pragma once
 
 #include "core/base/LocalStorage.h"
@@ -9,6 +10,7 @@
 #include "core/model/LayerStore.h"
 #include "core/model/ObjectStore.h"
 #include "core/model/SceneSink.h"
+#include "core/model/SelectionCommands.h"
 
 namespace tevro {
 
@@ -19,7 +21,8 @@ struct DesignStores {
         : objects(history, layers, editor, scene),
           layers(objects),
           editor(storage, layers, objects),
-          appMode(editor) {}
+          appMode(editor),
+          commands(objects, layers, editor, scene) {}
     DesignStores(const DesignStores&) = delete;
     DesignStores& operator=(const DesignStores&) = delete;
 
@@ -28,6 +31,7 @@ struct DesignStores {
     LayerStore layers;
     EditorStore editor;
     AppModeStore appMode;
+    SelectionCommands commands;
 };
 
 }  // namespace tevro

@@ -30,27 +30,28 @@ void LayerStore::setLayers(std::vector<LayerRecord> layers) {
 
 LayerRecord LayerStore::addLayer(const std::optional<std::string>& name,
                                  std::optional<std::optional<int>> parentId) {
-    return _objects.runInHistoryStep([&] {
-        const std::vector<LayerRecord>& layers = state().layers;
-        std::optional<int> parent =
-            parentId ? *parentId : std::optional<int>(state().activeLayerId);
-        if (!parent || !exists(*parent)) {
-            parent = ROOT_LAYER_ID;
-        }
-        LayerRecord layer;
-        layer.id = nextLayerId(layers);
-        layer.name =
-            name ? *name
-                 : t("panel.layer.defaultFolderNameTpl", {{"id", std::to_string(layer.id)}});
-        layer.color = nextLayerColor(layers);
-        layer.colorMode = anyFolderColorMode(layers);
-        layer.parentId = parent;
-        update([&](LayerState& s) {
-            s.layers.push_back(layer);
-            s.activeLayerId = layer.id;
-        });
-        return layer;
+    return _objects.runInHistoryStep([&] { return addLayerNoHistory(name, parentId); });
+}
+
+LayerRecord LayerStore::addLayerNoHistory(const std::optional<std::string>& name,
+                                          std::optional<std::optional<int>> parentId) {
+    const std::vector<LayerRecord>& layers = state().layers;
+    std::optional<int> parent = parentId ? *parentId : std::optional<int>(state().activeLayerId);
+    if (!parent || !exists(*parent)) {
+        parent = ROOT_LAYER_ID;
+    }
+    LayerRecord layer;
+    layer.id = nextLayerId(layers);
+    layer.name =
+        name ? *name : t("panel.layer.defaultFolderNameTpl", {{"id", std::to_string(layer.id)}});
+    layer.color = nextLayerColor(layers);
+    layer.colorMode = anyFolderColorMode(layers);
+    layer.parentId = parent;
+    update([&](LayerState& s) {
+        s.layers.push_back(layer);
+        s.activeLayerId = layer.id;
     });
+    return layer;
 }
 
 void LayerStore::removeLayer(int id) {

@@ -39,6 +39,9 @@ class LayerStore : public Store<LayerState> {
     // The parent is the active folder when not given; null or unknown is the root.
     LayerRecord addLayer(const std::optional<std::string>& name = std::nullopt,
                          std::optional<std::optional<int>> parentId = std::nullopt);
+    // The same inside the caller's open step; the new folder becomes active.
+    LayerRecord addLayerNoHistory(const std::optional<std::string>& name = std::nullopt,
+                                  std::optional<std::optional<int>> parentId = std::nullopt);
     // Its objects go to the root, its sub-folders to its parent.
     void removeLayer(int id);
     // The folder, its sub-folders and all their objects.

@@ -5,13 +5,17 @@
 #include "core/model/ExtrudeModel.h"
 #include "core/model/LayerStore.h"
 #include "core/model/MergedModel.h"
+#include "core/model/clipboardEnvelope.h"
 #include "core/model/deepEqualIgnoringUndefined.h"
 #include "core/model/modelFromPlain.h"
+#include "core/model/newUuid.h"
 #include "core/model/readObjectRecord.h"
 #include "core/model/recordFactories.h"
 #include "core/model/writeObjectRecord.h"
 
 #include <algorithm>
+#include <chrono>
+#include <map>
 #include <set>
 #include <unordered_set>
 
@@ -105,6 +109,27 @@ ObjectRecord defaultRecordOf(ObjectType type) {
 
 }  // namespace
 
+void renumberGroups(std::vector<ObjectRecord>& records, int firstFree) {
+    std::map<int, int> mapped;
+    for (ObjectRecord& record : records) {
+        if (record.groupId == 0) {
+            continue;
+        }
+        const auto [it, added] = mapped.try_emplace(record.groupId, firstFree);
+        if (added) {
+            ++firstFree;
+        }
+        record.groupId = it->second;
+    }
+}
+
+ObjectRecord freshCopy(ObjectRecord record, int layerId) {
+    record.id = newUuid();
+    record.displayId = std::nullopt;
+    record.layerId = layerId;
+    return record;
+}
+
 ObjectStore::ObjectStore(HistoryStore& history, LayerStore& layers, EditorStore& editor,
                          SceneSink& scene)
     : _history(history), _layers(layers), _editor(editor), _scene(scene) {}
@@ -119,6 +144,14 @@ const BaseModel* ObjectStore::findObject(const std::string& id) const {
 BaseModel* ObjectStore::findModel(const std::string& id) {
     const std::ptrdiff_t i = indexOf(id);
     return i < 0 ? nullptr : state().objects[static_cast<std::size_t>(i)].get();
+}
+
+int ObjectStore::nextGroupId() const {
+    int top = 0;
+    for (const auto& model : state().objects) {
+        top = std::max(top, model->record().groupId);
+    }
+    return top + 1;
 }
 
 std::ptrdiff_t ObjectStore::indexOf(const std::string& id) const {
@@ -246,6 +279,24 @@ std::string ObjectStore::appendNew(ObjectRecord record) {
     update([&](ObjectStoreState& s) { s.objects.push_back(std::move(model)); });
     _layers.requestExpand(layerId);
     return id;
+}
+
+std::vector<std::string> ObjectStore::appendRecordsNoHistory(std::vector<ObjectRecord> records) {
+    std::vector<std::unique_ptr<BaseModel>> models;
+    std::vector<std::string> ids;
+    for (ObjectRecord& record : records) {
+        if (std::unique_ptr<BaseModel> model = modelWithDisplayId(std::move(record))) {
+            registerMesh(*model);
+            ids.push_back(model->id());
+            models.push_back(std::move(model));
+        }
+    }
+    update([&](ObjectStoreState& s) {
+        for (auto& model : models) {
+            s.objects.push_back(std::move(model));
+        }
+    });
+    return ids;
 }
 
 void ObjectStore::replaceAt(std::size_t index, std::unique_ptr<BaseModel> model) {
@@ -545,6 +596,112 @@ void ObjectStore::moveObjectToLayer(const std::string& id, int layerId,
             objects.insert(at, std::move(moved));
         });
     }
+    commitPendingSnapshot();
+}
+
+// --- clipboard ---------------------------------------------------------------
+
+void ObjectStore::connectClipboard(SystemClipboard& clipboard,
+                                   std::function<std::string()> keyBase64,
+                                   std::function<double()> nowMs) {
+    _clipboard = &clipboard;
+    _clipboardKey = std::move(keyBase64);
+    _clipboardClock = std::move(nowMs);
+}
+
+double ObjectStore::clipboardNow() const {
+    if (_clipboardClock) {
+        return _clipboardClock();
+    }
+    using namespace std::chrono;
+    return static_cast<double>(
+        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+bool ObjectStore::writeToClipboard(const std::vector<ObjectRecord>& records) {
+    if (!_clipboard) {
+        return false;
+    }
+    const auto key = clipboardKeyFromBase64(_clipboardKey ? _clipboardKey() : std::string());
+    const auto text = key ? encodeClipboardObjects(records, *key, clipboardNow()) : std::nullopt;
+    return text && _clipboard->writeText(*text);
+}
+
+std::optional<std::vector<ObjectRecord>> ObjectStore::readFromClipboard(bool& readFailed) {
+    const std::optional<std::string> text =
+        _clipboard ? _clipboard->readText() : std::optional<std::string>();
+    readFailed = !text;
+    const auto key = clipboardKeyFromBase64(_clipboardKey ? _clipboardKey() : std::string());
+    if (!text || !key) {
+        return std::nullopt;
+    }
+    return decodeClipboardObjects(*text, *key, clipboardNow());
+}
+
+void ObjectStore::copySelected() {
+    const std::vector<ObjectRecord> records = selectedRecordsPrimaryFirst();
+    if (records.empty()) {
+        toast(ToastSeverity::Warning, t("notify.noSelection"), 1500);
+        return;
+    }
+    if (!writeToClipboard(records)) {
+        warn("clipboard copy failed");
+        toast(ToastSeverity::Error, t("notify.clipboardWriteFailed"), 2000);
+        return;
+    }
+    _editor.clearSelection();
+    _scene.playSfx("pokon");
+    toast(ToastSeverity::Success, t("notify.copiedCount", {{"count", records.size()}}), 1500);
+}
+
+void ObjectStore::cutSelected() {
+    const std::vector<ObjectRecord> records = selectedRecordsPrimaryFirst();
+    if (records.empty()) {
+        toast(ToastSeverity::Warning, t("notify.noSelection"), 1500);
+        return;
+    }
+    if (!writeToClipboard(records)) {
+        warn("clipboard cut failed");
+        toast(ToastSeverity::Error, t("notify.clipboardWriteFailed"), 2000);
+        return;
+    }
+    std::vector<std::string> ids;
+    for (const ObjectRecord& record : records) {
+        ids.push_back(record.id);
+    }
+    saveSnapshot();
+    removeExisting(ids);
+    _editor.clearSelection();
+    _scene.playSfx("poi");
+    toast(ToastSeverity::Success, t("notify.cutCount", {{"count", records.size()}}), 1500);
+    commitPendingSnapshot();
+}
+
+void ObjectStore::paste() {
+    bool readFailed = false;
+    std::optional<std::vector<ObjectRecord>> records = readFromClipboard(readFailed);
+    if (readFailed) {
+        warn("clipboard read failed");
+        toast(ToastSeverity::Error, t("notify.clipboardReadFailed"), 2000);
+        return;
+    }
+    if (!records || records->empty()) {
+        toast(ToastSeverity::Warning, t("notify.clipboardEmpty"), 1500);
+        return;
+    }
+    saveSnapshot();
+    renumberGroups(*records, nextGroupId());
+    const int layerId = _layers.state().activeLayerId;
+    for (ObjectRecord& record : *records) {
+        record = freshCopy(std::move(record), layerId);
+    }
+    const std::vector<std::string> ids = appendRecordsNoHistory(std::move(*records));
+    _layers.requestExpand(layerId);
+    _editor.selectObjects(ids);
+    _editor.setToolMode(ToolMode::Move);
+    _scene.updateTransformMode();
+    _scene.playSfx("pop");
+    toast(ToastSeverity::Success, t("notify.pastedCount", {{"count", ids.size()}}), 1500);
     commitPendingSnapshot();
 }
 

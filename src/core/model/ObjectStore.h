@@ -11,6 +11,7 @@
 #include "core/model/HistoryStore.h"
 #include "core/model/SceneSink.h"
 #include "core/model/Standard.h"
+#include "core/model/SystemClipboard.h"
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,12 @@
 namespace tevro {
 
 class LayerStore;
+
+// Each distinct non-zero group number of the records becomes the next free one,
+// counting up from `firstFree`, the same for all records of the group; 0 stays.
+void renumberGroups(std::vector<ObjectRecord>& records, int firstFree);
+// A record to add as a new object: a fresh id, no display number, the folder.
+ObjectRecord freshCopy(ObjectRecord record, int layerId);
 
 // Placement step of `addObject`, per object already in the document.
 inline constexpr double ADD_OBJECT_SPACING = 0.15;
@@ -72,8 +79,17 @@ class ObjectStore : public Store<ObjectStoreState> {
     std::function<void(const Toast&)> onToast;
     std::function<void(const std::string&)> onWarning;
 
+    // Copy, cut and paste go through `clipboard`; `keyBase64` answers the key
+    // setting's current value and `nowMs` the time (the system clock when not given).
+    void connectClipboard(SystemClipboard& clipboard, std::function<std::string()> keyBase64,
+                          std::function<double()> nowMs = {});
+
     const std::vector<std::unique_ptr<BaseModel>>& objects() const { return state().objects; }
     const BaseModel* findObject(const std::string& id) const;
+    // For in-place mesh rebuilds; the record itself is changed through updateObject.
+    BaseModel* findModel(const std::string& id);
+    // The largest group number in the document plus 1.
+    int nextGroupId() const;
     // Every object's plain record, in document order.
     std::vector<ObjectRecord> plainRecords() const;
     std::vector<std::string> objectIdsInLayers(const std::vector<int>& layerIds) const;
@@ -110,6 +126,19 @@ class ObjectStore : public Store<ObjectStoreState> {
     void updateObject(const std::string& id, const Json& patch);
     void moveObjectToLayer(const std::string& id, int layerId,
                            const std::optional<std::string>& beforeId);
+
+    // The selection onto the clipboard; clears the selection and makes no step.
+    void copySelected();
+    // The same, then the selection removed in one step.
+    void cutSelected();
+    // Copies of the clipboard's objects where the originals were, in the active
+    // folder, with new group numbers, selected; one step.
+    void paste();
+
+    // Adds the records as they are (ids, folders and groups are the caller's)
+    // with display numbers and meshes, inside the caller's step. A record
+    // without a model class is skipped; the ids added.
+    std::vector<std::string> appendRecordsNoHistory(std::vector<ObjectRecord> records);
 
     // A new document: no objects, folders or history; the dirty flag is the caller's.
     void clearAll();
@@ -151,6 +180,10 @@ class ObjectStore : public Store<ObjectStoreState> {
     int nextDisplayId() { return _displayIdCounter++; }
     void resetDisplayIdCounter();
 
+    // Through onToast and onWarning, when set.
+    void toast(ToastSeverity severity, const std::string& message, int durationMs);
+    void warn(const std::string& message);
+
   private:
     struct PendingSnapshot {
         std::vector<ObjectRecord> objects;
@@ -159,7 +192,6 @@ class ObjectStore : public Store<ObjectStoreState> {
         std::function<void()> finishEarly;
     };
 
-    BaseModel* findModel(const std::string& id);
     std::ptrdiff_t indexOf(const std::string& id) const;
     std::unique_ptr<BaseModel> modelWithDisplayId(ObjectRecord record);
     std::unique_ptr<BaseModel> replaceModelWith(const BaseModel& model, const Json& patch);
@@ -173,8 +205,10 @@ class ObjectStore : public Store<ObjectStoreState> {
     // Changes made outside any step since the history last settled become a
     // step of their own, so that every entry replays onto the list it was made from.
     void recordUnbracketedChanges();
-    void toast(ToastSeverity severity, const std::string& message, int durationMs);
-    void warn(const std::string& message);
+    // Encodes and writes the records; false when that failed.
+    bool writeToClipboard(const std::vector<ObjectRecord>& records);
+    std::optional<std::vector<ObjectRecord>> readFromClipboard(bool& readFailed);
+    double clipboardNow() const;
 
     HistoryStore& _history;
     LayerStore& _layers;
@@ -183,6 +217,9 @@ class ObjectStore : public Store<ObjectStoreState> {
     std::optional<PendingSnapshot> _pending;
     std::vector<ObjectRecord> _settled;  // the records as the history last left them
     int _displayIdCounter = 1;
+    SystemClipboard* _clipboard = nullptr;
+    std::function<std::string()> _clipboardKey;
+    std::function<double()> _clipboardClock;
 };
 
 }  // namespace tevro

@@ -6,11 +6,15 @@
 #include "core/geometry/SceneObject.h"
 #include "core/model/ValueRecords.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace tevro {
 
 class BaseModel;
+
+enum class Easing { Linear, EaseIn, EaseOut };
 
 class SceneSink {
   public:
@@ -30,6 +34,35 @@ class SceneSink {
     // The point the orbiting camera looks at; the origin before the view is up.
     virtual Vec3 orbitTarget() const = 0;
     virtual void playSfx(const std::string& name) = 0;
+
+    // What the selection commands ask of the view. A view without animation
+    // or a drop test may keep these: moves then land at once, and nothing falls.
+
+    // The gizmo follows the tool and the selection.
+    virtual void updateTransformMode() {}
+    // The gizmo moves to where the selection now stands.
+    virtual void refreshManipulatorPosition() {}
+    virtual void cameraShake() {}
+    // Calls `onFrame` with the eased progress on every frame for `durationMs`,
+    // last with 1, then `onDone`.
+    virtual void animate(int durationMs, Easing easing, std::function<void(double)> onFrame,
+                         std::function<void()> onDone) {
+        (void)durationMs;
+        (void)easing;
+        onFrame(1);
+        onDone();
+    }
+    virtual void after(int delayMs, std::function<void()> fn) {
+        (void)delayMs;
+        fn();
+    }
+    // How far the selected objects may fall (negative: they must rise), answered
+    // once, perhaps later.
+    virtual void computeDropDistanceForSelection(const std::vector<std::string>& ids,
+                                                 std::function<void(double)> answer) {
+        (void)ids;
+        answer(0);
+    }
 };
 
 }  // namespace tevro

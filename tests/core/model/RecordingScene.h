@@ -7,6 +7,7 @@
 #include "core/model/SceneSink.h"
 #include "core/model/writeObjectRecord.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -53,6 +54,33 @@ class RecordingScene : public SceneSink {
     void applyAllObjectVisibilities() override { ++visibilityPasses; }
     Vec3 orbitTarget() const override { return target; }
     void playSfx(const std::string& name) override { sounds.push_back(name); }
+    void updateTransformMode() override { ++transformModeUpdates; }
+    void refreshManipulatorPosition() override { ++manipulatorRefreshes; }
+    void cameraShake() override { ++shakes; }
+    // Runs at once through the middle to the end, unless held for the test to run.
+    void animate(int durationMs, Easing easing, std::function<void(double)> onFrame,
+                 std::function<void()> onDone) override {
+        animations.push_back({durationMs, easing});
+        if (holdAnimations) {
+            held.push_back({std::move(onFrame), std::move(onDone)});
+            return;
+        }
+        onFrame(0.5);
+        onFrame(1);
+        onDone();
+    }
+    void computeDropDistanceForSelection(const std::vector<std::string>& ids,
+                                         std::function<void(double)> answer) override {
+        dropAsked = ids;
+        answer(dropAnswer);
+    }
+    // Plays the oldest held animation to its end.
+    void finishHeld() {
+        auto [frame, done] = std::move(held.front());
+        held.erase(held.begin());
+        frame(1);
+        done();
+    }
 
     // The calls since the last look, then forgotten.
     std::vector<std::string> takeCalls() { return std::exchange(calls, {}); }
@@ -82,6 +110,14 @@ class RecordingScene : public SceneSink {
     std::vector<std::string> faults;
     int visibilityPasses = 0;
     Vec3 target;
+    int transformModeUpdates = 0;
+    int manipulatorRefreshes = 0;
+    int shakes = 0;
+    std::vector<std::pair<int, Easing>> animations;
+    bool holdAnimations = false;
+    std::vector<std::pair<std::function<void(double)>, std::function<void()>>> held;
+    double dropAnswer = 0;
+    std::vector<std::string> dropAsked;
 };
 
 // The document as undo must restore it: every record as written, the folders

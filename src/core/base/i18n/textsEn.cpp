@@ -1674,9 +1674,9 @@ const std::string_view TEXTS_EN_JSON = R"texts({
   "defaultExtrude": "3D printer part",
   "defaultProcessed": "Processed part",
   "defaultMaterial": "Material",
-  "mergedSuffixUnion": "union",
-  "mergedSuffixDifference": "subtract",
-  "mergedSuffixIntersection": "intersect",
+  "mergedSuffixUnion": "Union",
+  "mergedSuffixDifference": "Subtract",
+  "mergedSuffixIntersection": "Intersect",
   "mergedNameTpl": "{{base}} ({{op}})"
  },
  "swatch": {

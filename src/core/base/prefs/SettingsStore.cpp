@@ -113,6 +113,18 @@ PaperSize defaultPaperSize(std::string_view interfaceLanguage, std::string_view 
     return isEnglish(language) ? PaperSize::Letter : PaperSize::A4;
 }
 
+bool isClipboardKeyText(std::string_view text) {
+    // 32 bytes are 43 characters and one pad; the last one carries 4 bits only.
+    static constexpr std::string_view ALPHABET =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    if (text.size() != 44 || text[43] != '=') {
+        return false;
+    }
+    const std::size_t last = ALPHABET.find(text[42]);
+    return text.substr(0, 43).find_first_not_of(ALPHABET) == std::string_view::npos &&
+           last != std::string_view::npos && last % 4 == 0;
+}
+
 bool resolveAnnotationBillboard(AnnotationBillboardMode mode, bool annotationBillboard) {
     return mode == AnnotationBillboardMode::All || annotationBillboard;
 }
@@ -185,6 +197,9 @@ SettingsStore::SettingsStore(LocalStorage& storage, const SettingsEnvironment& e
                            .value_or(DefaultDirMode::Last);
     s.customDefaultDir = text("tevro4.customDefaultDir").value_or("");
     s.shortcutOverrides = readShortcutOverrides(text("tevro4.shortcutOverrides"));
+    if (auto key = text("tevro4.clipboardKey"); key && isClipboardKeyText(*key)) {
+        s.clipboardKey = *key;
+    }
     update([&](SettingsState& state) { state = std::move(s); });
 }
 
@@ -452,6 +467,16 @@ void SettingsStore::setShortcutOverrides(ShortcutOverrides overrides) {
 
 void SettingsStore::resetShortcutOverrides() {
     storeShortcutOverrides({});
+}
+
+void SettingsStore::setClipboardKey(std::string keyBase64) {
+    if (!isClipboardKeyText(keyBase64)) {
+        return;
+    }
+    const std::string text = keyBase64;
+    if (setField(&SettingsState::clipboardKey, std::move(keyBase64))) {
+        write("tevro4.clipboardKey", text);
+    }
 }
 
 }  // namespace tevro

@@ -30,6 +30,10 @@ inline constexpr std::array<double, 5> GRID_PITCH_PRESETS_IMPERIAL = {25.4, 50.8
                                                                       609.6};
 inline constexpr std::array<double, 6> PIXEL_RATIO_STEPS = {0.75, 1, 1.25, 1.5, 1.75, 2};
 inline constexpr int AUTOSAVE_MAX_SIZE_MB = 5000;
+// The AES-256 key of copied objects as 44 base64 characters. Installations that
+// paste each other's copies must share it, so it is a setting rather than code.
+inline constexpr std::string_view DEFAULT_CLIPBOARD_KEY =
+    "p2UkbFCTd4/zyw5r1BKT+mEVLLWmShpEJygCOGvZ0xc=";
 
 enum class AnnotationBillboardMode { Individual, All };
 enum class UnitMode { Auto, Metric, Imperial };
@@ -105,6 +109,7 @@ struct SettingsState {
     DefaultDirMode defaultDirMode = DefaultDirMode::Last;
     std::string customDefaultDir;
     ShortcutOverrides shortcutOverrides;
+    std::string clipboardKey{DEFAULT_CLIPBOARD_KEY};
 };
 
 // What the defaults depend on, taken once when the store is made.
@@ -120,6 +125,9 @@ int defaultPixelRatioStep(std::optional<double> devicePixelRatio = std::nullopt)
 
 // Letter for an English interface (or, without one, an English system), else A4.
 PaperSize defaultPaperSize(std::string_view interfaceLanguage, std::string_view systemLanguage);
+
+// Whether the text is 44 standard base64 characters that decode to 32 bytes.
+bool isClipboardKeyText(std::string_view text);
 
 // Whether an annotation faces the camera: always in "all" mode, else its own flag.
 bool resolveAnnotationBillboard(AnnotationBillboardMode mode, bool annotationBillboard);
@@ -179,6 +187,8 @@ class SettingsStore : public Store<SettingsState> {
                              std::optional<std::optional<KeyBinding>> binding);
     void setShortcutOverrides(ShortcutOverrides overrides);
     void resetShortcutOverrides();
+    // Ignored unless the text is 44 base64 characters of 32 bytes.
+    void setClipboardKey(std::string keyBase64);
 
   private:
     void write(std::string_view key, std::string_view text);

@@ -1,0 +1,39 @@
+// Clipboard text is whatever another program left there. The first byte picks
+// what the rest is: the clipboard text itself, or a body sealed with the key so
+// that the payload and record checks behind the cipher are reached too. Either
+// way decoding refuses or gives records, never crashes.
+#include "core/model/clipboardEnvelope.h"
+#include "core/model/writeObjectRecord.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const std::vector<std::uint8_t> KEY(32, 0x5A);
+constexpr double NOW = 1'800'000'000'000;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+    std::string envelope = rest;
+    if (data[0] & 1) {
+        const auto sealed = tevro::encryptClipboardText(rest, KEY, NOW);
+        if (!sealed) {
+            std::abort();
+        }
+        envelope = *sealed;
+    }
+    (void)tevro::isClipboardPayloadText(envelope);
+    const auto records = tevro::decodeClipboardObjects(envelope, KEY, NOW);
+    if (records) {
+        for (const auto& record : *records) {
+            (void)tevro::writeObjectRecord(record).dump();
+        }
+    }
+    return 0;
+}
