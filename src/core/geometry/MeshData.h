@@ -83,6 +83,27 @@ struct SceneTags {
     // Saved on a protractor's selection line while it shows the selection colour.
     std::optional<ColorRgb> baseProtractorLineColor;
 
+    // Annotation lines: 0 solid, 1 dashed, 2 chain; chains keep the segments
+    // they were cut from and the pixel size they were cut for.
+    std::optional<int> dimensionLinePattern;
+    std::vector<Vec3> chainSourcePoints;
+    std::optional<double> chainBuiltPixelSize;
+    // Annotation texts: what the per-frame pass places and turns them by.
+    std::optional<double> textAnchorX;
+    std::optional<double> textOffsetSign;
+    std::optional<double> textOffsetPx;
+    std::optional<double> textLevelOffset;
+    std::optional<double> protractorRadius;
+    std::optional<double> protractorMidAngle;  // radians
+    std::optional<Quat> baseQuaternion;        // a text group's rotation
+    std::optional<Quat> baseRotation;          // a text's own rotation
+    std::optional<std::string> arrowVariant;   // "inside", "outside"
+    // Comments.
+    std::optional<bool> commentBillboard;
+    std::optional<double> commentFontSizePx;
+    std::optional<std::string> commentHandle;       // "arrow", "middle", "text"
+    std::optional<std::string> commentContainerId;  // on overlay children
+
     // Part markers of annotation meshes ("isDimensionPart", "pictureSelectionFrame", ...).
     std::vector<std::string> roles;
     bool hasRole(std::string_view role) const {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/geometry/outlineLoops.h"
 #include "core/geometry/triangulatePolygon.h"
 
 struct FT_LibraryRec_;
@@ -19,10 +20,7 @@ struct FT_FaceRec_;
 namespace tevro {
 
 // One filled region: counter-clockwise outer contour, clockwise holes (y up).
-struct GlyphShape {
-    Loop2 outer;
-    std::vector<Loop2> holes;
-};
+using GlyphShape = Outline;
 
 struct GlyphOutline {
     char32_t character = 0;

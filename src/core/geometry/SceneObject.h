@@ -9,11 +9,14 @@
 #include "core/model/ValueRecords.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace tevro {
+
+class SdfText;
 
 // An embedded picture named by its path, and how often it repeats over the uv
 // square; the texture layer loads it.
@@ -21,9 +24,21 @@ struct TextureRef {
     std::string path;
     double repeatU = 1;
     double repeatV = 1;
+    // A picture carried in the design itself ("data:<mime>;base64,..."), used
+    // instead of the path when set.
+    std::string dataUrl;
+    bool srgb = true;  // colour pictures; normal and roughness maps are linear
+    bool clampToEdge = false;
+    bool mipmaps = true;
+    bool flipY = true;
+    // Letterboxed onto a transparent canvas of the panel's aspect instead of
+    // stretched over it (the picture placeholder).
+    bool fitAspect = false;
 };
 
-enum class SceneObjectKind { Group, Mesh, LineSegments };
+// Text: a distance-field text laid out by the text engine, drawn in its own
+// x-y plane with the object's first material (side, depth offset).
+enum class SceneObjectKind { Group, Mesh, LineSegments, Text };
 
 // Standard = lit (has an emissive colour), Basic = unlit, Line = line sets.
 enum class MaterialKind { Standard, Basic, Line };
@@ -50,6 +65,11 @@ struct SceneMaterial {
     double polygonOffsetUnits = 0;
     std::optional<int> legacyTextureId;  // a texture slot, when the material has one
     std::optional<TextureRef> map;
+    std::optional<TextureRef> emissiveMap;
+    std::optional<TextureRef> normalMap;
+    std::optional<TextureRef> roughnessMap;
+    std::optional<TextureRef> metalnessMap;
+    std::string name;
     bool alphaFromMap = false;  // the map's alpha cuts the surface out
     double alphaTest = 0;
     bool dashed = false;  // line materials: dashes along each segment
@@ -72,10 +92,21 @@ struct SceneObject {
     bool castShadow = false;
     bool receiveShadow = false;
     int renderOrder = 0;
+    bool pickable = true;       // false: rays pass through it (its children are still tested)
+    bool frustumCulled = true;  // false: drawn even when its bounds leave the view
+    // Local x' = x + shearX * y before scale and rotation (slanted text).
+    double shearX = 0;
+    std::shared_ptr<SdfText> text;  // Text objects
     SceneTags tags;
     std::vector<SceneObject> children;
+    // Drawn in world coordinates rather than below this object (a comment's
+    // leader and markers); each carries the owner's id in commentContainerId.
+    std::vector<SceneObject> overlayChildren;
 
-    bool isEmpty() const { return geometry.positions.empty() && children.empty(); }
+    bool isEmpty() const {
+        return geometry.positions.empty() && children.empty() && !text &&
+               overlayChildren.empty();
+    }
 };
 
 }  // namespace tevro

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/geometry/SceneObject.h"
+#include "core/geometry/annotationMeshes.h"
 #include "core/geometry/screwGeometry.h"
 #include "core/geometry/steelProfileGeometry.h"
 #include "core/geometry/waveBoardGeometry.h"
@@ -51,6 +52,5 @@ ShapedGeometry buildFreeformGeometry(const std::string& svgPath, const Vec3& siz
 MeshData buildExtrudeGeometry(const std::string& shape, const Vec3& size,
                               std::optional<double> holeDiameter,
                               std::optional<double> topDiameter);
-MeshData buildPanelGeometry(double width, double height, int contentRotation);
 
 }  // namespace tevro

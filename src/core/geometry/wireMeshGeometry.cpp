@@ -72,7 +72,11 @@ SceneObject createWireMeshMesh(const ObjectRecord& record) {
     sheet.geometry =
         buildWireMeshGeometry(wireMeshOutline(size, clampSlantCuts(wire.slantCuts, size)), size);
     SceneMaterial material = containedPartMaterial(record, 0.4, 0.9);
-    material.map = TextureRef{wireMeshKind(wire.subType).imagePath, repeat.u, repeat.v};
+    TextureRef map;
+    map.path = wireMeshKind(wire.subType).imagePath;
+    map.repeatU = repeat.u;
+    map.repeatV = repeat.v;
+    material.map = map;
     material.alphaFromMap = true;
     material.alphaTest = 0.1;
     material.side = MaterialSide::Double;

@@ -2,15 +2,12 @@
 // with extension lines of length w = size.x.
 #pragma once
 
+#include "core/geometry/annotationLines.h"
 #include "core/model/AnnotationModel.h"
 
 #include <memory>
 
 namespace tevro {
-
-// The world length of one pattern unit of annotation lines, also the unit of
-// text offsets.
-inline constexpr double DIMENSION_PATTERN_UNIT = 0.00075;
 
 class DimensionModel : public AnnotationModel {
   public:

@@ -17,6 +17,7 @@ void PictureModel::rebuildMeshInPlace(SceneObject& mesh, const Vec3& size, const
                                       const RebuildOptions&) {
     mesh.geometry = buildPanelGeometry(size.x, size.z, _record.as<PictureRecord>().contentRotation);
     placeRebuilt(mesh, size, position);
+    updatePictureSelectionFrame(mesh, size.x, size.z);
 }
 
 void PictureModel::applySelectionVisual(SceneObject& mesh, bool on) {

@@ -10,8 +10,20 @@ std::unique_ptr<ScrewModel> ScrewModel::fromPlain(const ObjectRecord& record) {
     return std::make_unique<ScrewModel>(record);
 }
 
+namespace {
+
+// The dimension chains of a layout are drawn by the dimension builder.
+ScrewBuildOptions screwBuildOptions(bool skipDimensions) {
+    ScrewBuildOptions build;
+    build.skipDimensions = skipDimensions;
+    build.dimensionMesh = createDimensionMesh;
+    return build;
+}
+
+}  // namespace
+
 SceneObject ScrewModel::createMesh() const {
-    return createScrewMesh(toPlain());
+    return createScrewMesh(toPlain(), screwBuildOptions(false));
 }
 
 std::optional<Vec3> ScrewModel::getManipulatorAnchor(const ManipulatorContext&) const {
@@ -22,9 +34,7 @@ void ScrewModel::rebuildMeshInPlace(SceneObject& mesh, const Vec3& size, const V
                                     const RebuildOptions& options) {
     _record.size = size;
     _record.position = position;
-    ScrewBuildOptions build;
-    build.skipDimensions = options.skipExpensive;
-    SceneObject built = createScrewMesh(toPlain(), build);
+    SceneObject built = createScrewMesh(toPlain(), screwBuildOptions(options.skipExpensive));
     mesh.geometry = std::move(built.geometry);
     mesh.children = std::move(built.children);
     placeRebuilt(mesh, size, position);

@@ -13,19 +13,6 @@ SceneObject TextBoardModel::createMesh() const {
     return createTextBoardMesh(toPlain());
 }
 
-MeshData panelFrameLines(double width, double height) {
-    const float x = static_cast<float>(width / 2);
-    const float z = static_cast<float>(height / 2);
-    const float corners[4][3] = {{-x, 0, z}, {x, 0, z}, {x, 0, -z}, {-x, 0, -z}};
-    MeshData lines;
-    for (int i = 0; i < 4; ++i) {
-        const float* a = corners[i];
-        const float* b = corners[(i + 1) % 4];
-        lines.positions.insert(lines.positions.end(), {a[0], a[1], a[2], b[0], b[1], b[2]});
-    }
-    return lines;
-}
-
 void TextBoardModel::rebuildMeshInPlace(SceneObject& mesh, const Vec3& size, const Vec3& position,
                                         const RebuildOptions&) {
     mesh.geometry =
@@ -33,7 +20,7 @@ void TextBoardModel::rebuildMeshInPlace(SceneObject& mesh, const Vec3& size, con
     placeRebuilt(mesh, size, position);
     if (SceneObject* frame = findChild(
             mesh, [](const SceneObject& c) { return c.tags.hasRole("textBoardFrame"); })) {
-        frame->geometry = panelFrameLines(size.x, size.z);
+        frame->geometry = buildPanelFrameLines(size.x, size.z);
     }
 }
 

@@ -18,7 +18,4 @@ class TextBoardModel : public AnnotationModel {
     std::optional<HoverRect> getHoverRect(const SceneObject& mesh) const override;
 };
 
-// The frame of a panel: four segments round its edge, as a line list.
-MeshData panelFrameLines(double width, double height);
-
 }  // namespace tevro

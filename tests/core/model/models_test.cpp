@@ -417,11 +417,26 @@ TEST(AnnotationModels, DraggingKeepsTheValueTextAndTheSelectionLook) {
     plane.visible = true;
     mesh.children = {text, line, plane};
     dimension->rebuildMeshInPlace(mesh, {0.15, 0, 2}, {0, 0, 1}, {true});
-    // The builder gave no parts yet: only the kept text remains, at its new place.
-    ASSERT_EQ(mesh.children.size(), 1u);
-    EXPECT_TRUE(mesh.children[0].tags.hasRole("dimensionTextGroup"));
-    EXPECT_EQ(mesh.children[0].position,
+    // The new parts replace the old ones, except that the kept text (the old,
+    // empty group) stands in for the new one, moved to its new place.
+    std::vector<const SceneObject*> texts;
+    const SceneObject* newPlane = nullptr;
+    for (const SceneObject& child : mesh.children) {
+        EXPECT_TRUE(child.tags.hasRole("isDimensionPart"));
+        if (child.tags.hasRole("dimensionTextGroup")) {
+            texts.push_back(&child);
+        }
+        if (child.tags.hasRole("dimensionSelectionPlane")) {
+            newPlane = &child;
+        }
+    }
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0]->children.empty());
+    EXPECT_EQ(texts[0]->position,
               static_cast<const DimensionModel&>(*dimension).getTextAnchorLocal());
+    ASSERT_NE(newPlane, nullptr);
+    EXPECT_TRUE(newPlane->visible);
+    EXPECT_FALSE(newPlane->geometry.positions.empty());
     EXPECT_EQ(dimension->record().size, (Vec3{0.15, 0, 2}));
     EXPECT_EQ(mesh.tags.objectSize, (Vec3{0.15, 0, 2}));
 }

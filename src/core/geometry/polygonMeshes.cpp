@@ -1,0 +1,310 @@
+#include "core/geometry/polygonMeshes.h"
+
+#include "core/base/consoleLog.h"
+#include "core/geometry/bufferGeometryJson.h"
+#include "core/geometry/creaseNormals.h"
+#include "core/geometry/meshFactory.h"
+#include "core/geometry/meshFinishing.h"
+#include "core/geometry/outlineExtrusion.h"
+#include "core/geometry/vertexNormals.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tevro {
+namespace {
+
+constexpr double CM = 0.01;
+
+double numberOr(std::optional<double> v, double fallback) {
+    return v && std::isfinite(*v) ? *v : fallback;
+}
+
+TextureRef dataUrlTexture(const std::string& dataUrl, bool srgb) {
+    TextureRef t;
+    t.dataUrl = dataUrl;
+    t.srgb = srgb;
+    t.flipY = false;
+    return t;
+}
+
+struct Triangle {
+    std::array<Vec3, 3> corners;
+    std::array<FaceUv, 3> uvs;
+    bool hasUvs = false;
+};
+
+// The face's fan with the triangles that name only existing vertices.
+std::vector<Triangle> fanTriangles(const PolygonFace& face, const std::vector<Vec3>& vertices,
+                                   double scale) {
+    std::vector<Triangle> out;
+    const std::vector<int>& idx = face.indices;
+    if (idx.size() < 3) {
+        return out;
+    }
+    const bool faceUvs = face.uvs && face.uvs->size() == idx.size();
+    const auto exists = [&](int i) { return i >= 0 && std::size_t(i) < vertices.size(); };
+    for (std::size_t k = 1; k + 1 < idx.size(); ++k) {
+        const std::size_t pick[3] = {0, k, k + 1};
+        if (!exists(idx[0]) || !exists(idx[k]) || !exists(idx[k + 1])) {
+            continue;
+        }
+        Triangle t;
+        for (int c = 0; c < 3; ++c) {
+            const Vec3& v = vertices[std::size_t(idx[pick[c]])];
+            t.corners[c] = {v.x * scale, v.y * scale, v.z * scale};
+            if (faceUvs) {
+                t.uvs[c] = (*face.uvs)[pick[c]];
+            }
+        }
+        t.hasUvs = faceUvs;
+        out.push_back(t);
+    }
+    return out;
+}
+
+void pushCorner(MeshData& mesh, const Vec3& p) {
+    mesh.positions.insert(mesh.positions.end(),
+                          {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+}
+
+// Creased normals, matched at the scale where the crease cells fit the part.
+void creaseAtScale(MeshData& mesh, double scale, double angleDeg) {
+    if (mesh.positions.empty()) {
+        computeVertexNormals(mesh);
+        return;
+    }
+    scaleGeometry(mesh, scale, scale, scale);
+    mesh = creaseNormals(mesh, angleDeg);
+    scaleGeometry(mesh, 1 / scale, 1 / scale, 1 / scale);
+}
+
+// The fan triangles of a legacy solid's faces, in metres.
+MeshData solidFaces(const BooleanRecord& solid) {
+    MeshData mesh;
+    for (const PolygonFace& face : solid.faces) {
+        for (const Triangle& t : fanTriangles(face, solid.vertices, 1)) {
+            for (const Vec3& c : t.corners) {
+                pushCorner(mesh, c);
+            }
+        }
+    }
+    return mesh;
+}
+
+}  // namespace
+
+SceneMaterial importedPolygonMaterial(const PolygonMaterial& material) {
+    SceneMaterial m;
+    m.kind = MaterialKind::Standard;
+    m.name = material.name.value_or("");
+    m.color = material.baseColor;
+    m.metalness = numberOr(material.metallic, 0);
+    m.roughness = numberOr(material.roughness, 1);
+    if (material.doubleSided) {
+        m.side = MaterialSide::Double;
+    }
+    if (material.alphaMode == "MASK") {
+        m.alphaTest = numberOr(material.alphaCutoff, 0.5);
+    } else if (material.alphaMode == "BLEND") {
+        m.transparent = true;
+        m.depthWrite = false;
+        if (material.opacity && std::isfinite(*material.opacity)) {
+            m.opacity = *material.opacity;
+        }
+    }
+    if (material.baseColorTextureDataUrl) {
+        m.map = dataUrlTexture(*material.baseColorTextureDataUrl, true);
+    }
+    if (material.normalMapDataUrl) {
+        m.normalMap = dataUrlTexture(*material.normalMapDataUrl, false);
+    }
+    if (material.metallicRoughnessMapDataUrl) {
+        m.metalnessMap = dataUrlTexture(*material.metallicRoughnessMapDataUrl, false);
+        m.roughnessMap = m.metalnessMap;
+    }
+    return m;
+}
+
+SceneMaterial withOpacity(SceneMaterial material, std::optional<double> opacity) {
+    if (!opacity || !(*opacity < 1)) {
+        return material;
+    }
+    material.opacity = std::max(0.0, *opacity);
+    material.transparent = true;
+    material.depthWrite = false;
+    return material;
+}
+
+std::vector<float> planarTriangleUVs(const std::vector<float>& positions) {
+    std::vector<float> uvs;
+    uvs.reserve(positions.size() / 3 * 2);
+    for (std::size_t t = 0; t + 8 < positions.size(); t += 9) {
+        const float* p = &positions[t];
+        const double ax = p[3] - p[0], ay = p[4] - p[1], az = p[5] - p[2];
+        const double bx = p[6] - p[0], by = p[7] - p[1], bz = p[8] - p[2];
+        const double nx = std::fabs(ay * bz - az * by);
+        const double ny = std::fabs(az * bx - ax * bz);
+        const double nz = std::fabs(ax * by - ay * bx);
+        for (int c = 0; c < 3; ++c) {
+            const float* v = p + c * 3;
+            if (nx >= ny && nx >= nz) {
+                uvs.insert(uvs.end(), {v[2], v[1]});
+            } else if (ny >= nz) {
+                uvs.insert(uvs.end(), {v[0], v[2]});
+            } else {
+                uvs.insert(uvs.end(), {v[0], v[1]});
+            }
+        }
+    }
+    return uvs;
+}
+
+void applyBoxProjectionUVs(MeshData& mesh) {
+    Vec3 low, high;
+    if (!meshBounds(mesh, low, high)) {
+        return;
+    }
+    const auto extent = [](double d) { return d > 0 ? d : 1; };
+    const double dx = extent(high.x - low.x), dy = extent(high.y - low.y),
+                 dz = extent(high.z - low.z);
+    const std::vector<float>& p = mesh.positions;
+    mesh.uvs.assign(mesh.vertexCount() * 2, 0.f);
+    for (std::size_t t = 0; t + 8 < p.size(); t += 9) {
+        const double ax = p[t + 3] - p[t], ay = p[t + 4] - p[t + 1], az = p[t + 5] - p[t + 2];
+        const double bx = p[t + 6] - p[t], by = p[t + 7] - p[t + 1], bz = p[t + 8] - p[t + 2];
+        const double nx = std::fabs(ay * bz - az * by);
+        const double ny = std::fabs(az * bx - ax * bz);
+        const double nz = std::fabs(ax * by - ay * bx);
+        for (std::size_t c = 0; c < 3; ++c) {
+            const std::size_t v = t / 3 + c;
+            const double x = p[v * 3], y = p[v * 3 + 1], z = p[v * 3 + 2];
+            double u = 0, w = 0;
+            if (ny >= nx && ny >= nz) {
+                u = (x - low.x) / dx;
+                w = (z - low.z) / dz;
+            } else if (nx >= nz) {
+                u = (y - low.y) / dy;
+                w = (z - low.z) / dz;
+            } else {
+                u = (x - low.x) / dx;
+                w = (y - low.y) / dy;
+            }
+            mesh.uvs[v * 2] = static_cast<float>(u);
+            mesh.uvs[v * 2 + 1] = static_cast<float>(w);
+        }
+    }
+}
+
+SceneObject createPolygonMesh(const ObjectRecord& record) {
+    requireRecordType(record, ObjectType::Polygon, "createPolygonMesh");
+    const PolygonRecord& polygon = record.as<PolygonRecord>();
+    const std::vector<Vec3> noVertices;
+    const std::vector<Vec3>& vertices = polygon.vertices ? *polygon.vertices : noVertices;
+    const bool hasMaterials = polygon.materials && !polygon.materials->empty();
+    const std::size_t slots = hasMaterials ? polygon.materials->size() : 1;
+
+    std::vector<std::vector<Triangle>> bySlot(slots);
+    bool anyUvs = false;
+    if (polygon.faces) {
+        for (const PolygonFace& face : *polygon.faces) {
+            std::size_t slot = 0;
+            if (hasMaterials && face.materialIndex && *face.materialIndex >= 0 &&
+                std::size_t(*face.materialIndex) < slots) {
+                slot = std::size_t(*face.materialIndex);
+            }
+            for (const Triangle& t : fanTriangles(face, vertices, CM)) {
+                anyUvs = anyUvs || t.hasUvs;
+                bySlot[slot].push_back(t);
+            }
+        }
+    }
+
+    MeshData geometry;
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        const auto start = static_cast<std::uint32_t>(geometry.vertexCount());
+        for (const Triangle& t : bySlot[slot]) {
+            for (int c = 0; c < 3; ++c) {
+                pushCorner(geometry, t.corners[c]);
+                if (anyUvs) {
+                    // A face without its own uvs takes (0, 0) once any face has some.
+                    geometry.uvs.push_back(static_cast<float>(t.hasUvs ? t.uvs[c].u : 0));
+                    geometry.uvs.push_back(static_cast<float>(t.hasUvs ? t.uvs[c].v : 0));
+                }
+            }
+        }
+        const auto count = static_cast<std::uint32_t>(geometry.vertexCount()) - start;
+        if (hasMaterials && count > 0) {
+            geometry.groups.push_back({start, count, static_cast<std::uint32_t>(slot)});
+        }
+    }
+    if (!anyUvs) {
+        geometry.uvs = planarTriangleUVs(geometry.positions);
+    }
+    creaseAtScale(geometry, 1 / CM, POLYGON_CREASE_ANGLE_DEG);
+
+    SceneObject mesh;
+    mesh.geometry = std::move(geometry);
+    const double opacity = recordOpacity(record);
+    const std::optional<double> seeThrough =
+        opacity < 1 ? std::optional<double>(opacity) : std::nullopt;
+    if (record.defaultPaintId) {
+        // The paint covers the whole part; the materials module lays it over this surface.
+        mesh.geometry.groups.clear();
+        SceneMaterial painted = partSurfaceMaterial(record, false);
+        mesh.materials = {painted};
+    } else if (hasMaterials) {
+        for (const PolygonMaterial& m : *polygon.materials) {
+            mesh.materials.push_back(withOpacity(importedPolygonMaterial(m), seeThrough));
+        }
+    } else {
+        SceneMaterial plain;
+        plain.color = record.color;
+        plain.roughness = POLYGON_UNPAINTED_ROUGHNESS;
+        plain.metalness = 0;
+        mesh.materials = {withOpacity(plain, seeThrough)};
+    }
+    mesh.tags.skipOutline = polygon.noOutline.value_or(false);
+    return std::move(finalizeObjectMesh(mesh, record));
+}
+
+SceneObject createBooleanMesh(const ObjectRecord& record) {
+    requireRecordType(record, ObjectType::Boolean, "createBooleanMesh");
+    SceneObject mesh;
+    mesh.geometry = solidFaces(record.as<BooleanRecord>());
+    if (mesh.geometry.positions.empty()) {
+        computeVertexNormals(mesh.geometry);
+    } else {
+        mesh.geometry = creaseNormals(mesh.geometry, SOLID_CREASE_ANGLE_DEG);
+    }
+    const bool textured = record.textureId > 0 && mesh.geometry.triangleCount() > 0;
+    if (textured) {
+        applyBoxProjectionUVs(mesh.geometry);
+    }
+    mesh.materials = {partSurfaceMaterial(record, textured)};
+    return std::move(finalizeObjectMesh(mesh, record));
+}
+
+SceneObject createMergedMesh(const ObjectRecord& record) {
+    requireRecordType(record, ObjectType::Merged, "createMergedMesh");
+    SceneObject mesh;
+    try {
+        mesh.geometry = fromBufferGeometryJson(record.as<MergedRecord>().mergedGeometry.meshGeometry);
+    } catch (const std::exception& e) {
+        consoleWarn(std::string("[meshFactory] merged geometry unreadable: ") + e.what());
+        mesh.geometry = {};
+    }
+    if (!mesh.geometry.positions.empty()) {
+        mesh.geometry = toNonIndexed(mesh.geometry);
+        mesh.geometry.groups.clear();
+        if (mesh.geometry.normals.size() != mesh.geometry.positions.size()) {
+            mesh.geometry.normals.clear();
+            computeVertexNormals(mesh.geometry);
+        }
+        applyBoxProjectionUVs(mesh.geometry);
+    }
+    mesh.materials = {partSurfaceMaterial(record, true)};
+    return std::move(finalizeObjectMesh(mesh, record));
+}
+
+}  // namespace tevro
