@@ -457,6 +457,7 @@ bool SceneController::isInteractionLocked() const {
 
 void SceneController::restoreCamera(const QVector3D& position, const QVector3D& target) {
     _camera.position = position;
+    _initialTarget = target;
     if (_controls) {
         _controls->target = target;
         _camera.lookAt(target);
@@ -624,7 +625,7 @@ void SceneController::firstMount(QWidget* container) {
     _controls->enableDamping = true;
     _controls->dampingFactor = ORBIT_DAMPING;
     _controls->zoomToCursor = true;
-    _controls->target = CAMERA_HOME_TARGET;
+    _controls->target = _initialTarget;
     _controls->update();
 
     installResizeObserver(container);

@@ -232,6 +232,8 @@ class SceneController : public SceneSink {
     std::shared_ptr<render::Light> _ambientLight, _directionalLight, _fillLight;
     std::shared_ptr<render::Drawable> _floor, _floorShadow;
     float _floorLiftScale = 1;
+    // Where the controls will look when they are made (a project opened before any view).
+    QVector3D _initialTarget = CAMERA_HOME_TARGET;
     TextureLibrary _textures;
     std::map<std::string, Entry> _meshes;
     std::vector<std::string> _meshOrder;  // insertion order; a rebuilt mesh moves to the end

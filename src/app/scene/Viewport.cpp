@@ -28,7 +28,6 @@ QString firstLocalFile(const QMimeData* mime) {
 
 Viewport::Viewport(QWidget* parent) : QWidget(parent) {
     setAcceptDrops(true);
-    setMinimumSize(1, 1);
     setFocusPolicy(Qt::StrongFocus);
 }
 
