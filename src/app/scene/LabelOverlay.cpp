@@ -52,7 +52,8 @@ void LabelOverlay::paintEvent(QPaintEvent*) {
     const QFontMetricsF metrics(font);
     const QColor halo(255, 255, 255, int(0.85 * 255));
     const double w = _haloPx;
-    const QPointF offsets[8] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {w, w}, {w, -w}, {-w, w}, {-w, -w}};
+    const QPointF offsets[8] = {{w, 0}, {-w, 0}, {0, w},  {0, -w},
+                                {w, w}, {w, -w}, {-w, w}, {-w, -w}};
     for (const ScreenLabel& label : _labels) {
         const double width = metrics.horizontalAdvance(label.text) + 4;  // padding 0 2px
         const QPointF origin(label.center.x() - width / 2 + 2,

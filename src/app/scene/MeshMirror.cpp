@@ -9,8 +9,12 @@ namespace tevro::scene {
 
 namespace {
 
-QVector3D toQt(const Vec3& v) { return QVector3D(float(v.x), float(v.y), float(v.z)); }
-QVector3D toQt(const ColorRgb& c) { return QVector3D(float(c.r), float(c.g), float(c.b)); }
+QVector3D toQt(const Vec3& v) {
+    return QVector3D(float(v.x), float(v.y), float(v.z));
+}
+QVector3D toQt(const ColorRgb& c) {
+    return QVector3D(float(c.r), float(c.g), float(c.b));
+}
 QQuaternion toQt(const Quat& q) {
     return QQuaternion(float(q.w), float(q.x), float(q.y), float(q.z));
 }
@@ -29,7 +33,8 @@ render::Side toSide(MaterialSide side) {
 
 void copyTags(const SceneTags& from, render::NodeTags& to) {
     to.objectId = from.objectId.value_or(std::string());
-    to.objectSize = from.objectSize ? std::optional<QVector3D>(toQt(*from.objectSize)) : std::nullopt;
+    to.objectSize =
+        from.objectSize ? std::optional<QVector3D>(toQt(*from.objectSize)) : std::nullopt;
     to.isEdgeLine = from.isEdgeLine;
     to.isAabbEdge = from.isAabbEdge;
     to.isAabbContainer = from.isAabbContainer;
@@ -56,7 +61,8 @@ render::NodeKind MeshMirror::kindFor(const SceneObject& source) const {
         case SceneObjectKind::Group:
             return render::NodeKind::Group;
         case SceneObjectKind::LineSegments: {
-            const bool wide = !source.materials.empty() && source.materials.front().lineWidth > 1.01;
+            const bool wide =
+                !source.materials.empty() && source.materials.front().lineWidth > 1.01;
             return wide ? render::NodeKind::FatLines : render::NodeKind::LineSegments;
         }
         case SceneObjectKind::Mesh:

@@ -18,8 +18,7 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::string> partsLabelText(const std::string& partName,
-                                          std::optional<int> displayId,
+std::optional<std::string> partsLabelText(const std::string& partName, std::optional<int> displayId,
                                           PartsLabelDisplayMode mode) {
     const std::string name = trimmed(partName);
     const std::string number = displayId ? std::to_string(*displayId) : std::string();

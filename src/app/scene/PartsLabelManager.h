@@ -16,8 +16,8 @@
 namespace tevro::scene {
 
 // The label text of a part, or nothing when the mode shows no label for it.
-std::optional<std::string> partsLabelText(const std::string& partName,
-                                          std::optional<int> displayId, PartsLabelDisplayMode mode);
+std::optional<std::string> partsLabelText(const std::string& partName, std::optional<int> displayId,
+                                          PartsLabelDisplayMode mode);
 
 class PartsLabelManager {
   public:

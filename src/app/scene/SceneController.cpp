@@ -17,6 +17,7 @@
 #include "app/render/GlView.h"
 #include "app/render/OutlineRenderer.h"
 #include "app/render/Renderer.h"
+#include "app/render/WorldBounds.h"
 #include "app/render/primitives.h"
 #include "app/scene/LabelOverlay.h"
 #include "app/scene/OrbitControls.h"
@@ -48,6 +49,7 @@ std::unique_ptr<SceneController> SceneController::_instance;
 namespace {
 
 constexpr float ORBIT_DAMPING = 0.5f;
+constexpr double IMPORT_PREVIEW_SPIN_RAD_PER_S = 0.6;
 constexpr int CANVAS_SAMPLES = 4;
 constexpr float ENVIRONMENT_INTENSITY = 0.25f;
 // Added to each linear-light channel of the background to make the floor.
@@ -61,8 +63,8 @@ float linearToSrgb(float c) {
 }
 
 std::shared_ptr<render::Drawable> makeGridLines(const GridLineSet& set, bool vertexColors) {
-    auto material = std::make_shared<render::Material>(render::Shading::Unlit,
-                                                       render::colorFromHex(set.color));
+    auto material =
+        std::make_shared<render::Material>(render::Shading::Unlit, render::colorFromHex(set.color));
     material->vertexColors = vertexColors;
     auto lines = render::makeLineSegments(std::make_shared<render::Geometry>(), material);
     lines->tags.isFloorDecoration = true;
@@ -95,7 +97,9 @@ void SceneController::resetInstance() {
     }
 }
 
-bool SceneController::hasInstance() { return _instance != nullptr; }
+bool SceneController::hasInstance() {
+    return _instance != nullptr;
+}
 
 SceneController::SceneController() : _clock(render::FrameDriver::steadyClock()) {
     _scene.background = render::colorFromHex(SCENE_BACKGROUND);
@@ -118,10 +122,10 @@ SceneController::SceneController() : _clock(render::FrameDriver::steadyClock()) 
 
     _partsLabelManager.init(nullptr, nullptr);
 
-    _ambientLight = std::make_shared<render::Light>(render::LightKind::Ambient,
-                                                    QVector3D(1, 1, 1), 0.65f);
-    _directionalLight = std::make_shared<render::Light>(render::LightKind::Directional,
-                                                        QVector3D(1, 1, 1), 1.0f);
+    _ambientLight =
+        std::make_shared<render::Light>(render::LightKind::Ambient, QVector3D(1, 1, 1), 0.65f);
+    _directionalLight =
+        std::make_shared<render::Light>(render::LightKind::Directional, QVector3D(1, 1, 1), 1.0f);
     _directionalLight->position = QVector3D(5, 8, 5);
     _directionalLight->castShadow = true;
     _directionalLight->shadow.mapSize = 2048;
@@ -136,8 +140,8 @@ SceneController::SceneController() : _clock(render::FrameDriver::steadyClock()) 
     _directionalLight->shadow.bias = -0.0005f;
     _directionalLight->shadow.normalBias = 0.02f;
     _directionalLight->target = std::make_shared<render::Node>();
-    _fillLight = std::make_shared<render::Light>(render::LightKind::Directional,
-                                                 QVector3D(1, 1, 1), 0.55f);
+    _fillLight =
+        std::make_shared<render::Light>(render::LightKind::Directional, QVector3D(1, 1, 1), 0.55f);
     _fillLight->position = QVector3D(0, 5, 5);
     _scene.add(_ambientLight);
     _scene.add(_directionalLight);
@@ -154,8 +158,8 @@ SceneController::SceneController() : _clock(render::FrameDriver::steadyClock()) 
     _floor->quaternion = faceUp;
     _floor->position = QVector3D(0, FLOOR_Y_M, 0);
     _floor->tags.isFloorDecoration = true;
-    auto shadowMaterial = std::make_shared<render::Material>(render::Shading::ShadowOnly,
-                                                             QVector3D(0, 0, 0));
+    auto shadowMaterial =
+        std::make_shared<render::Material>(render::Shading::ShadowOnly, QVector3D(0, 0, 0));
     shadowMaterial->opacity = 0.3f;
     _floorShadow = render::makeMesh(plane, shadowMaterial);
     _floorShadow->quaternion = faceUp;
@@ -171,7 +175,9 @@ SceneController::SceneController() : _clock(render::FrameDriver::steadyClock()) 
     _orthoCamera.updateWorldMatrix();
 }
 
-SceneController::~SceneController() { dispose(); }
+SceneController::~SceneController() {
+    dispose();
+}
 
 void SceneController::connectStores(const SceneStores& stores) {
     _stores = stores;
@@ -198,8 +204,8 @@ void SceneController::registerEntry(const std::string& id, SceneObject mesh, Bas
     }
     Entry entry;
     entry.mesh = std::make_unique<SceneObject>(std::move(mesh));
-    entry.mirror = std::make_unique<MeshMirror>(
-        &_textures, model && isSolidBodyType(model->type()));
+    entry.mirror =
+        std::make_unique<MeshMirror>(&_textures, model && isSolidBodyType(model->type()));
     entry.model = model;
     Entry& stored = _meshes.emplace(id, std::move(entry)).first->second;
     _meshOrder.push_back(id);
@@ -263,7 +269,9 @@ render::Node* SceneController::getRenderNode(const std::string& id) {
     return found->second.mirror->root().get();
 }
 
-std::vector<std::string> SceneController::registeredIds() const { return _meshOrder; }
+std::vector<std::string> SceneController::registeredIds() const {
+    return _meshOrder;
+}
 
 void SceneController::rebuildMesh(const std::string& id) {
     BaseModel* model = findModel(id);
@@ -345,6 +353,17 @@ void SceneController::syncEntry(Entry& entry) {
             _outlineRenderer->refresh(*drawable, objectTypeText(entry.model->type()));
         }
     }
+}
+
+std::vector<render::Node*> SceneController::meshRoots() const {
+    std::vector<render::Node*> roots;
+    roots.reserve(_meshes.size());
+    for (const auto& [id, entry] : _meshes) {
+        if (entry.mirror->root()) {
+            roots.push_back(entry.mirror->root().get());
+        }
+    }
+    return roots;
 }
 
 void SceneController::syncAllEntries() {
@@ -551,6 +570,45 @@ void SceneController::followOrbitTarget() {
     _directionalLight->position = target + QVector3D(5, 8, 5);
 }
 
+void SceneController::setImportPreviewMesh(std::shared_ptr<render::Node> mesh) {
+    clearImportPreview();
+    if (!mesh) {
+        return;
+    }
+    mesh->position = QVector3D();
+    mesh->updateWorldMatrix();
+    const render::Box3 box = render::worldBox(*mesh);
+    const QVector3D target = getCameraTarget();
+    mesh->position =
+        QVector3D(target.x(), target.y() - (box.isEmpty() ? 0 : box.min.y()), target.z());
+    mesh->tags.isImportPreviewMesh = true;
+    _importPreviewMesh = std::move(mesh);
+    _importPreviewLastTime.reset();
+    _scene.add(_importPreviewMesh);
+}
+
+void SceneController::clearImportPreview() {
+    if (!_importPreviewMesh) {
+        return;
+    }
+    _scene.remove(_importPreviewMesh.get());
+    render::disposeSubtree(*_importPreviewMesh);
+    _importPreviewMesh.reset();
+    _importPreviewLastTime.reset();
+}
+
+void SceneController::spinImportPreview() {
+    if (!_importPreviewMesh) {
+        return;
+    }
+    const double time = now();
+    const double dt = _importPreviewLastTime ? (time - *_importPreviewLastTime) / 1000 : 0;
+    _importPreviewLastTime = time;
+    const float degrees = float(dt * IMPORT_PREVIEW_SPIN_RAD_PER_S * 180 / 3.14159265358979);
+    _importPreviewMesh->quaternion =
+        QQuaternion::fromAxisAndAngle(0, 1, 0, degrees) * _importPreviewMesh->quaternion;
+}
+
 // ---------------------------------------------------------------- lifecycle
 
 void SceneController::mount(QWidget* container) {
@@ -600,8 +658,8 @@ void SceneController::firstMount(QWidget* container) {
     _scene.environmentIntensity = ENVIRONMENT_INTENSITY;
 
     _outlineRenderer = std::make_unique<render::OutlineRenderer>(
-        &renderer, render::OutlineRenderer::Options{OUTLINE_WIDTH_PX,
-                                                    render::colorFromHex(OUTLINE_COLOR), 1});
+        &renderer,
+        render::OutlineRenderer::Options{OUTLINE_WIDTH_PX, render::colorFromHex(OUTLINE_COLOR), 1});
     for (auto& [id, entry] : _meshes) {
         if (auto* drawable = dynamic_cast<render::Drawable*>(entry.mirror->root().get());
             drawable && entry.model) {
@@ -617,8 +675,8 @@ void SceneController::firstMount(QWidget* container) {
             [this](const SettingsState& state) { onSettingsChanged(state); });
     }
 
-    _camera.aspect = container->height() > 0 ? float(container->width()) / float(container->height())
-                                             : 1;
+    _camera.aspect =
+        container->height() > 0 ? float(container->width()) / float(container->height()) : 1;
     _camera.updateProjectionMatrix();
 
     _controls = std::make_unique<OrbitControls>(&_camera);
@@ -870,7 +928,9 @@ bool SceneController::handleCanvasEvent(QObject*, QEvent* event) {
 
 // ---------------------------------------------------------------- frames
 
-double SceneController::now() const { return _clock(); }
+double SceneController::now() const {
+    return _clock();
+}
 
 void SceneController::startAnimationLoop() {
     if (!_canvas) {
@@ -895,6 +955,7 @@ void SceneController::frame(double) {
         if (_controls) {
             _controls->update();
         }
+        spinImportPreview();
         followOrbitTarget();
         updateFloorLift();
         updateGrid();
@@ -922,14 +983,7 @@ void SceneController::renderMainPasses(bool loopFrame) {
         measureFps();
     }
     if (_outlineRenderer && _outlineRenderer->isEnabled()) {
-        std::vector<render::Node*> roots;
-        roots.reserve(_meshes.size());
-        for (auto& [id, entry] : _meshes) {
-            if (entry.mirror->root()) {
-                roots.push_back(entry.mirror->root().get());
-            }
-        }
-        _outlineRenderer->syncTransforms(roots);
+        _outlineRenderer->syncTransforms(meshRoots());
         renderer.autoClear = false;
         try {
             _outlineRenderer->renderOutline(*_activeCamera);
@@ -1069,20 +1123,15 @@ void SceneController::renderOutlineForOffscreen(render::Renderer& target, render
     if (!_outlineRenderer || !_outlineRenderer->isEnabled()) {
         return;
     }
-    const int canvasHeight = _container ? _container->height()
-                                        : (_canvas ? _canvas->renderer().size().height() : 0);
+    const int canvasHeight =
+        _container ? _container->height() : (_canvas ? _canvas->renderer().size().height() : 0);
     const float scale = canvasHeight > 0 ? float(targetHeightPx) / float(canvasHeight) : 1;
-    const auto restoreWidth = _outlineRenderer->overrideLinewidth(_outlineRenderer->getLinewidth() * scale);
+    const auto restoreWidth =
+        _outlineRenderer->overrideLinewidth(_outlineRenderer->getLinewidth() * scale);
     const bool autoClear = target.autoClear;
     target.autoClear = false;
     try {
-        std::vector<render::Node*> roots;
-        for (auto& [id, entry] : _meshes) {
-            if (entry.mirror->root()) {
-                roots.push_back(entry.mirror->root().get());
-            }
-        }
-        _outlineRenderer->syncTransforms(roots);
+        _outlineRenderer->syncTransforms(meshRoots());
         _outlineRenderer->renderOutline(camera, &target);
     } catch (...) {
         target.autoClear = autoClear;

@@ -143,6 +143,13 @@ class SceneController : public SceneSink {
     render::Light& keyLight() { return *_directionalLight; }
     float floorLiftScale() const { return _floorLiftScale; }
 
+    // The spinning preview of the part-import dialogs: rests on the orbit target's
+    // height at the target, turns 0.6 rad/s; the controller owns and disposes it.
+    void setImportPreviewMesh(std::shared_ptr<render::Node> mesh);
+    void clearImportPreview();
+    void spinImportPreview();
+    render::Node* importPreviewMesh() const { return _importPreviewMesh.get(); }
+
     // Project loading puts the saved view back (the orthographic camera stays).
     void restoreCamera(const QVector3D& position, const QVector3D& target);
 
@@ -153,7 +160,8 @@ class SceneController : public SceneSink {
     void setFov(double degrees);
     void setBackgroundColor(const QVector3D& srgb);
     // The centre colour is taken and has no effect (the centre lines are the axes).
-    void setGridColor(std::uint32_t centre, std::uint32_t main, std::optional<std::uint32_t> sub = {});
+    void setGridColor(std::uint32_t centre, std::uint32_t main,
+                      std::optional<std::uint32_t> sub = {});
     void setGridPitchAndDivisions(double pitchM, double subDivisions);
     void setAxesColor(const RgbTriple& x, const RgbTriple& z);
     void updateFloorLift();
@@ -195,6 +203,7 @@ class SceneController : public SceneSink {
     // Brings the renderer's copy of one entry up to date, re-linking a replaced root.
     void syncEntry(Entry& entry);
     void syncAllEntries();
+    std::vector<render::Node*> meshRoots() const;
     void applyDrawMode(Entry& entry, DrawMode mode, bool forMeshSync);
     DrawMode currentDrawMode() const;
 
@@ -232,6 +241,8 @@ class SceneController : public SceneSink {
     std::shared_ptr<render::Light> _ambientLight, _directionalLight, _fillLight;
     std::shared_ptr<render::Drawable> _floor, _floorShadow;
     float _floorLiftScale = 1;
+    std::shared_ptr<render::Node> _importPreviewMesh;
+    std::optional<double> _importPreviewLastTime;
     // Where the controls will look when they are made (a project opened before any view).
     QVector3D _initialTarget = CAMERA_HOME_TARGET;
     TextureLibrary _textures;

@@ -37,7 +37,9 @@ Viewport::~Viewport() {
     }
 }
 
-SceneController& Viewport::controller() const { return SceneController::getInstance(); }
+SceneController& Viewport::controller() const {
+    return SceneController::getInstance();
+}
 
 void Viewport::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

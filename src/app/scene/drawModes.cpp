@@ -27,10 +27,13 @@ void setDepthOnTop(SceneObject& object, bool onTop) {
 }  // namespace
 
 DrawModeFlags drawModeFlags(DrawMode mode) {
-    return {mode != DrawMode::EdgeOnly, mode != DrawMode::FaceOnly, mode == DrawMode::FaceAndEdgeAll};
+    return {mode != DrawMode::EdgeOnly, mode != DrawMode::FaceOnly,
+            mode == DrawMode::FaceAndEdgeAll};
 }
 
-bool isSolidBodyType(ObjectType type) { return isSolidType(type) && type != ObjectType::Screw; }
+bool isSolidBodyType(ObjectType type) {
+    return isSolidType(type) && type != ObjectType::Screw;
+}
 
 void setEdgeLineOnTop(SceneObject& line, bool onTop) {
     if (line.tags.baseEdgeColor) {

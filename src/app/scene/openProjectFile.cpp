@@ -25,7 +25,9 @@ namespace {
 
 constexpr int LOADED_TOAST_MS = 3000;
 
-QVector3D toQt(const Vec3& v) { return QVector3D(float(v.x), float(v.y), float(v.z)); }
+QVector3D toQt(const Vec3& v) {
+    return QVector3D(float(v.x), float(v.y), float(v.z));
+}
 
 }  // namespace
 
@@ -77,8 +79,9 @@ void applyLoadedProject(const LoadedProject& loaded, const ProjectTargets& targe
     }
     stores.layers.restoreLayers(std::move(layers));
     if (targets.annotationTextSize) {
-        const auto size = choiceFromText(std::optional<std::string_view>(project.annotationTextSize),
-                                         ANNOTATION_TEXT_SIZE_NAMES);
+        const auto size =
+            choiceFromText(std::optional<std::string_view>(project.annotationTextSize),
+                           ANNOTATION_TEXT_SIZE_NAMES);
         targets.annotationTextSize->setTextSize(size.value_or(AnnotationTextSize::Medium));
     }
     stores.objects.restoreSnapshot(project.objects, {});

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/render/Material.h"
+#include "app/render/primitives.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/drawModes.h"
 #include "core/base/LocalStorage.h"
@@ -20,8 +21,8 @@ class SceneControllerTest : public ::testing::Test {
     void SetUp() override {
         SceneController::resetInstance();
         stores = std::make_unique<DesignStores>(storage, scene());
-        scene().connectStores({&stores->objects, &stores->editor, &stores->layers,
-                               &stores->appMode, nullptr, &textSize});
+        scene().connectStores({&stores->objects, &stores->editor, &stores->layers, &stores->appMode,
+                               nullptr, &textSize});
     }
     void TearDown() override {
         SceneController::resetInstance();
@@ -149,8 +150,8 @@ TEST_F(SceneControllerTest, VisibilityFollowsTheObjectAndEveryFolderAboveIt) {
 TEST_F(SceneControllerTest, OnlyTheObjectsOwnFolderTintsIt) {
     const int parent = addFolder("tinted parent", std::nullopt);
     const int child = addFolder("plain child", parent);
-    stores->layers.updateLayer(parent, LayerPatch{std::nullopt, std::nullopt, std::nullopt,
-                                                  ColorRgb{0, 0, 1}, true});
+    stores->layers.updateLayer(
+        parent, LayerPatch{std::nullopt, std::nullopt, std::nullopt, ColorRgb{0, 0, 1}, true});
     const std::string inChild = add(ObjectType::Board);
     const std::string inParent = add(ObjectType::Board);
     patch(inChild, Json{{"layerId", child}});
@@ -284,6 +285,31 @@ TEST_F(SceneControllerTest, UndoAndProjectLoadsKeepTheRegistryInStepWithTheDocum
     stores->objects.restoreSnapshot({model(b).toPlain()}, {});
     EXPECT_EQ(scene().registeredIds(), (std::vector<std::string>{b}));
     EXPECT_EQ(model(b).getMesh(), scene().getMesh(b));
+}
+
+TEST_F(SceneControllerTest, TheImportPreviewRestsOnTheTargetAndSpinsByElapsedTime) {
+    double clock = 1000;
+    scene().setClock([&] { return clock; });
+    auto geometry = std::make_shared<render::Geometry>(render::boxMeshData(0.2f, 0.4f, 0.2f));
+    auto preview = render::makeMesh(geometry, std::make_shared<render::Material>());
+    scene().setImportPreviewMesh(preview);
+    EXPECT_TRUE(preview->tags.isImportPreviewMesh);
+    EXPECT_EQ(preview->parent(), &scene().getScene());
+    EXPECT_NEAR(preview->position.y(), 0.2f, 1e-6f) << "its bottom rests at the target's height";
+
+    scene().spinImportPreview();  // the first step turns by nothing
+    EXPECT_NEAR(preview->quaternion.scalar(), 1, 1e-6f);
+    clock += 1000;
+    scene().spinImportPreview();
+    float angle = 0;
+    QVector3D axis;
+    preview->quaternion.getAxisAndAngle(&axis, &angle);
+    EXPECT_NEAR(angle, 0.6f * 180 / 3.14159265f, 1e-3f);
+
+    scene().clearImportPreview();
+    EXPECT_EQ(scene().importPreviewMesh(), nullptr);
+    EXPECT_EQ(preview->parent(), nullptr);
+    scene().clearImportPreview();
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ class ViewportTest : public ::testing::Test {
         SceneController::resetInstance();
         settings = std::make_unique<SettingsStore>(storage, SettingsEnvironment{"en", "en", 1.0});
         stores = std::make_unique<DesignStores>(storage, scene());
-        scene().connectStores({&stores->objects, &stores->editor, &stores->layers,
-                               &stores->appMode, settings.get(), &textSize});
+        scene().connectStores({&stores->objects, &stores->editor, &stores->layers, &stores->appMode,
+                               settings.get(), &textSize});
     }
     void TearDown() override {
         window.reset();
@@ -69,9 +69,8 @@ class ViewportTest : public ::testing::Test {
         auto* viewport = new Viewport(window.get());
         viewport->setGeometry(0, 0, w, h);
         window->show();
-        EXPECT_TRUE(waitUntil([&] {
-            return window->windowHandle() && window->windowHandle()->isExposed();
-        }));
+        EXPECT_TRUE(waitUntil(
+            [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
         return viewport;
     }
 
