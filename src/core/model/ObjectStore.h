@@ -10,6 +10,7 @@
 #include "core/model/EditorStore.h"
 #include "core/model/HistoryStore.h"
 #include "core/model/SceneSink.h"
+#include "core/model/SlideRecord.h"
 #include "core/model/Standard.h"
 #include "core/model/SystemClipboard.h"
 
@@ -40,11 +41,6 @@ struct Toast {
     ToastSeverity severity = ToastSeverity::Info;
     std::string message;
     int durationMs = 3500;
-};
-
-struct ObjectPose {
-    Vec3 position;
-    Quat quaternion;
 };
 
 struct PicturePose {

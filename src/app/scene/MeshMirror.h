@@ -1,0 +1,65 @@
+// The renderer's copy of one object's core scene object: the same tree of
+// groups, meshes and line sets, with geometry, materials, pose and tags carried
+// over. The core tree stays the truth (the models' appearance rules and the
+// draw modes write there); sync() brings the copy up to date cheaply, re-reading
+// only materials whose version moved and geometry whose buffers were replaced.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/render/Drawable.h"
+#include "app/render/Node.h"
+#include "core/geometry/SceneObject.h"
+
+namespace tevro::scene {
+
+class TextureLibrary;
+
+class MeshMirror {
+  public:
+    // Standard materials of part bodies are drawn with this saturation.
+    static constexpr float PART_SATURATION = 0.5f;
+
+    MeshMirror(TextureLibrary* textures, bool desaturate)
+        : _textures(textures), _desaturate(desaturate) {}
+
+    // Brings the copy in line with `source`; true when the root node was
+    // replaced (a first build, or a change of node kind at the root).
+    bool sync(const SceneObject& source);
+    // The next sync rebuilds every node and re-reads all geometry.
+    void invalidate() { _root = {}; }
+
+    const std::shared_ptr<render::Node>& root() const { return _root.node; }
+    // Counts the geometry copies made so far (an outline must follow them).
+    std::uint64_t geometryChanges() const { return _geometryChanges; }
+
+  private:
+    struct Mirrored {
+        std::shared_ptr<render::Node> node;
+        render::NodeKind kind = render::NodeKind::Group;
+        const float* positions = nullptr;
+        std::size_t positionCount = 0;
+        const std::uint32_t* indices = nullptr;
+        std::size_t indexCount = 0;
+        const float* normals = nullptr;
+        const MeshData* outlineSource = nullptr;
+        std::vector<std::uint64_t> materialVersions;
+        std::vector<Mirrored> children;
+    };
+
+    render::NodeKind kindFor(const SceneObject& source) const;
+    void build(const SceneObject& source, Mirrored& out);
+    void update(const SceneObject& source, Mirrored& m);
+    void copyGeometry(const SceneObject& source, Mirrored& m);
+    void copyMaterial(const SceneMaterial& from, render::Material& to, bool line) const;
+    static bool sameShape(const SceneObject& source, const Mirrored& m, render::NodeKind kind);
+
+    TextureLibrary* _textures;
+    bool _desaturate;
+    Mirrored _root;
+    std::uint64_t _geometryChanges = 0;
+};
+
+}  // namespace tevro::scene

@@ -1,0 +1,60 @@
+// Orbiting the camera around a target: rotate, pan parallel to the screen and
+// zoom toward the point under the cursor, with damping (each update applies a
+// share of what is still to move). Pointer input arrives as pixel deltas, so
+// the controls work the same for a mouse, a trackpad or a test.
+#pragma once
+
+#include <QPointF>
+#include <QSizeF>
+#include <QVector3D>
+
+#include "app/render/Camera.h"
+
+namespace tevro::scene {
+
+class OrbitControls {
+  public:
+    enum class Action { None, Rotate, Pan };
+
+    explicit OrbitControls(render::Camera* camera) : _camera(camera) {}
+
+    render::Camera* camera() const { return _camera; }
+    void setCamera(render::Camera* camera) { _camera = camera; }
+
+    QVector3D target;
+    bool enabled = true;
+    bool enableDamping = true;
+    float dampingFactor = 0.05f;
+    float rotateSpeed = 1;
+    float panSpeed = 1;
+    float zoomSpeed = 1;
+    bool zoomToCursor = false;
+    float minPolarAngle = 0;
+    float maxPolarAngle = 3.14159265f;
+    // What each mouse button does (left, middle, right).
+    Action leftButton = Action::None;
+    Action middleButton = Action::Pan;
+    Action rightButton = Action::Rotate;
+
+    // Pixel deltas over a view of the given size (CSS pixels).
+    void rotateByPixels(QPointF delta, QSizeF view);
+    void panByPixels(QPointF delta, QSizeF view);
+    // One wheel step: towards the target for steps > 0. `cursor` in view pixels.
+    void zoomStep(double steps, QPointF cursor, QSizeF view);
+
+    // Applies the pending movement to the camera; true when it moved.
+    bool update();
+
+  private:
+    QVector3D cursorDirection(QPointF cursor, QSizeF view) const;
+
+    render::Camera* _camera;
+    float _thetaDelta = 0;
+    float _phiDelta = 0;
+    QVector3D _panOffset;
+    float _scale = 1;
+    bool _cursorZoom = false;
+    QVector3D _dollyDirection;
+};
+
+}  // namespace tevro::scene

@@ -1,0 +1,285 @@
+// The single owner of the 3D view: the scene with its cameras, lights, floor,
+// shadow catcher and grid; the registry of the meshes that show the document's
+// objects; the render loop; the orbit controls; the outline and the part-name
+// labels. It can exist long before any view does (the scene is built at once);
+// the GL canvas, the controls and the outline come with the first mount and
+// survive unmounting, so every later mount reuses them.
+#pragma once
+
+#include <QPointF>
+#include <QPointer>
+#include <QVector3D>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/render/Camera.h"
+#include "app/render/Drawable.h"
+#include "app/render/GlView.h"
+#include "app/render/Light.h"
+#include "app/render/Scene.h"
+#include "app/scene/LabelOverlay.h"
+#include "app/scene/MeshMirror.h"
+#include "app/scene/PartsLabelManager.h"
+#include "app/scene/TextureLibrary.h"
+#include "core/base/Subscription.h"
+#include "core/base/prefs/AdaptivePixelRatio.h"
+#include "core/base/prefs/SettingsStore.h"
+#include "core/geometry/FloorGrid.h"
+#include "core/model/SceneSink.h"
+
+class QEvent;
+class QObject;
+class QWidget;
+
+namespace tevro {
+class AnnotationTextSizeStore;
+class AppModeStore;
+class EditorStore;
+class LayerStore;
+class ObjectStore;
+}  // namespace tevro
+
+namespace tevro::render {
+class OutlineRenderer;
+class Renderer;
+}  // namespace tevro::render
+
+namespace tevro::scene {
+
+class OrbitControls;
+
+inline const QVector3D CAMERA_HOME_POSITION(3, 2.5f, 3);
+inline const QVector3D CAMERA_HOME_TARGET(0, 0, 0);
+inline constexpr float FLOOR_Y_M = -0.002f;
+inline constexpr float FLOOR_SHADOW_Y_M = -0.001f;
+// Sine of the view elevation above which the floor keeps its full lift.
+inline constexpr float FLOOR_LIFT_FULL_ELEVATION = 0.1f;
+inline constexpr std::uint32_t SCENE_BACKGROUND = 0xE8E8E8;
+inline constexpr std::uint32_t FLOOR_COLOR = 0xF2F2F2;
+inline constexpr float OUTLINE_WIDTH_PX = 4;
+inline constexpr std::uint32_t OUTLINE_COLOR = 0x333333;
+
+// The stores the view reads and follows; any of them may be missing.
+struct SceneStores {
+    ObjectStore* objects = nullptr;
+    EditorStore* editor = nullptr;
+    LayerStore* layers = nullptr;
+    AppModeStore* appMode = nullptr;
+    SettingsStore* settings = nullptr;
+    AnnotationTextSizeStore* annotationTextSize = nullptr;
+};
+
+class SceneController : public SceneSink {
+  public:
+    static SceneController& getInstance();
+    // Disposes the instance (when there is one); the next getInstance builds a fresh one.
+    static void resetInstance();
+    static bool hasInstance();
+
+    SceneController();
+    ~SceneController() override;
+    SceneController(const SceneController&) = delete;
+    SceneController& operator=(const SceneController&) = delete;
+
+    // The stores to read. Set before the first mount; the label mode and text
+    // size are followed from here on.
+    void connectStores(const SceneStores& stores);
+    const SceneStores& stores() const { return _stores; }
+
+    // Puts the view into the container (it fills it). The first mount creates the
+    // canvas, the controls and the outline; later ones re-attach them.
+    void mount(QWidget* container);
+    // Stops the loop, the input listeners and the store subscriptions and takes
+    // the canvas out of the container; everything made by the first mount stays.
+    void unmount();
+    void dispose();
+    bool isMounted() const { return _container != nullptr; }
+    QWidget* container() const { return _container; }
+
+    // SceneSink: the stores register, replace and drop meshes through these.
+    void addMesh(const std::string& id, SceneObject mesh, BaseModel& model) override;
+    void removeMesh(const std::string& id) override;
+    SceneObject* getMesh(const std::string& id) override;
+    void rebuildMesh(const std::string& id) override;
+    void notifyModelReplaced(const std::string& id, BaseModel& model) override;
+    void syncDrawModeForMesh(const std::string& id, BaseModel& model) override;
+    void refreshOutlineFor(const std::string& id) override;
+    void applyAllObjectVisibilities() override;
+    Vec3 orbitTarget() const override;
+    void playSfx(const std::string& name) override;
+
+    // Registers a mesh without a model (nothing is bound: no draw mode, tint,
+    // outline or label).
+    void addMeshWithoutModel(const std::string& id, SceneObject mesh);
+    void applyObjectVisibility(const std::string& id);
+    void syncFolderTintForModel(BaseModel& model);
+    void rebuildAllMeshes();
+    void refreshPartsLabel(const std::string& id);
+    // The renderer's node for an object (brought up to date), or null.
+    render::Node* getRenderNode(const std::string& id);
+    std::vector<std::string> registeredIds() const;
+
+    render::Renderer* getRenderer() const;
+    render::Scene& getScene() { return _scene; }
+    render::Camera& getActiveCamera() { return *_activeCamera; }
+    render::PerspectiveCamera& camera() { return _camera; }
+    render::OrthographicCamera& orthoCamera() { return _orthoCamera; }
+    QVector3D getCameraTarget() const;
+    bool isInteractionLocked() const;
+    OrbitControls* controls() const { return _controls.get(); }
+    render::OutlineRenderer* outlineRenderer() const { return _outlineRenderer.get(); }
+    PartsLabelManager& partsLabels() { return _partsLabelManager; }
+    LabelOverlay* labelOverlay() const { return _labelOverlay; }
+    render::GlView* canvas() const { return _canvas; }
+    const FloorGrid& floorGrid() const { return _floorGrid; }
+    render::Drawable& floor() { return *_floor; }
+    render::Drawable& floorShadow() { return *_floorShadow; }
+    render::Node& floorGridNode() { return *_gridGroup; }
+    render::Light& keyLight() { return *_directionalLight; }
+    float floorLiftScale() const { return _floorLiftScale; }
+
+    // The spinning preview of the part-import dialogs: rests on the orbit target's
+    // height at the target, turns 0.6 rad/s; the controller owns and disposes it.
+    void setImportPreviewMesh(std::shared_ptr<render::Node> mesh);
+    void clearImportPreview();
+    void spinImportPreview();
+    render::Node* importPreviewMesh() const { return _importPreviewMesh.get(); }
+
+    // Project loading puts the saved view back (the orthographic camera stays).
+    void restoreCamera(const QVector3D& position, const QVector3D& target);
+
+    // View options (the toolbar and menus store them in the editor store beside).
+    void setDrawMode(DrawMode mode);
+    void setFloorVisible(bool visible);
+    void setShadowEnabled(bool enabled);
+    void setFov(double degrees);
+    void setBackgroundColor(const QVector3D& srgb);
+    // The centre colour is taken and has no effect (the centre lines are the axes).
+    void setGridColor(std::uint32_t centre, std::uint32_t main,
+                      std::optional<std::uint32_t> sub = {});
+    void setGridPitchAndDivisions(double pitchM, double subDivisions);
+    void setAxesColor(const RgbTriple& x, const RgbTriple& z);
+    void updateFloorLift();
+
+    // The render loop: one frame per animation frame of the canvas while mounted.
+    void startAnimationLoop();
+    // Draws the scene (and the outline when on) into the canvas at once; no
+    // labels, no controls or animations advanced. Without a canvas nothing happens.
+    void renderOnce();
+    // renderOnce, then the canvas read back (null without a canvas).
+    QImage captureFrame();
+    void handleResize(QWidget* container);
+    void applyPixelRatioFromSettings();
+    void measureFps();
+    std::optional<int> getCurrentFps() const { return _lastMeasuredFps; }
+    std::optional<float> getCurrentPixelRatio() const;
+    // Outlines drawn over what `target` holds now, for a camera and output height.
+    void renderOutlineForOffscreen(render::Renderer& target, render::Camera& camera,
+                                   int targetHeightPx);
+    // Frames the loop has rendered since the instance was made.
+    std::uint64_t framesRendered() const { return _framesRendered; }
+    bool isLoopRunning() const { return _animationId != 0; }
+    // How many sets of input listeners and store subscriptions are installed (0 or 1).
+    int listenerSets() const { return _listenersInstalled ? 1 : 0; }
+    // Replaces the steady clock the frame rate is measured with (tests).
+    void setClock(std::function<double()> clock) { _clock = std::move(clock); }
+
+  private:
+    struct Entry {
+        std::unique_ptr<SceneObject> mesh;
+        std::unique_ptr<MeshMirror> mirror;
+        BaseModel* model = nullptr;
+    };
+
+    class InputFilter;
+
+    BaseModel* findModel(const std::string& id) const;
+    void registerEntry(const std::string& id, SceneObject mesh, BaseModel* model);
+    // Brings the renderer's copy of one entry up to date, re-linking a replaced root.
+    void syncEntry(Entry& entry);
+    void syncAllEntries();
+    std::vector<render::Node*> meshRoots() const;
+    void applyDrawMode(Entry& entry, DrawMode mode, bool forMeshSync);
+    DrawMode currentDrawMode() const;
+
+    void firstMount(QWidget* container);
+    void setupEventListeners();
+    void removeEventListeners();
+    void installResizeObserver(QWidget* container);
+    void removeResizeObserver();
+    void placeOverlays();
+    void onSettingsChanged(const SettingsState& settings);
+    void onObjectsChanged();
+    void frame(double timeMs);
+    bool canRender() const;
+    void renderMainPasses(bool withLabels);
+    void updateLabels();
+    void updateGrid();
+    void followOrbitTarget();
+    double now() const;
+
+    // Mouse input over the canvas drives the orbit controls.
+    bool handleCanvasEvent(QObject* watched, QEvent* event);
+
+    static std::unique_ptr<SceneController> _instance;
+
+    SceneStores _stores;
+    render::Scene _scene;
+    render::PerspectiveCamera _camera{20, 1, 0.01f, 100};
+    render::OrthographicCamera _orthoCamera{-5, 5, 5, -5, 0.01f, 100};
+    render::Camera* _activeCamera = &_camera;
+    FloorGrid _floorGrid;
+    std::uint32_t _gridRevision = ~0u;
+    std::shared_ptr<render::Node> _gridGroup;
+    std::shared_ptr<render::Drawable> _gridSub, _gridMain, _gridAxis;
+    PartsLabelManager _partsLabelManager;
+    std::shared_ptr<render::Light> _ambientLight, _directionalLight, _fillLight;
+    std::shared_ptr<render::Drawable> _floor, _floorShadow;
+    float _floorLiftScale = 1;
+    std::shared_ptr<render::Node> _importPreviewMesh;
+    std::optional<double> _importPreviewLastTime;
+    // Where the controls will look when they are made (a project opened before any view).
+    QVector3D _initialTarget = CAMERA_HOME_TARGET;
+    TextureLibrary _textures;
+    std::map<std::string, Entry> _meshes;
+    std::vector<std::string> _meshOrder;  // insertion order; a rebuilt mesh moves to the end
+    DrawMode _drawMode = DrawMode::FaceAndEdge;
+    bool _shadowEnabled = true;
+
+    // Made by the first mount.
+    QPointer<render::GlView> _canvas;
+    QPointer<LabelOverlay> _labelOverlay;
+    std::unique_ptr<OrbitControls> _controls;
+    std::unique_ptr<render::OutlineRenderer> _outlineRenderer;
+    std::unique_ptr<AdaptivePixelRatio> _autoQuality;
+    std::optional<SettingsState> _seenSettings;
+    Subscription _settingsSubscription;
+
+    // Per mount.
+    QPointer<QWidget> _container;
+    std::unique_ptr<InputFilter> _resizeObserver;
+    std::unique_ptr<InputFilter> _inputFilter;
+    bool _listenersInstalled = false;
+    std::vector<Subscription> _storeSubscriptions;
+    std::vector<const BaseModel*> _seenModels;
+    int _animationId = 0;
+
+    // Frame pipeline.
+    std::function<double()> _clock;
+    double _fpsLastTime = 0;
+    int _fpsFrameCount = 0;
+    std::optional<int> _lastMeasuredFps;
+    std::uint64_t _framesRendered = 0;
+    bool _inPaint = false;
+
+    // The orbit drag in progress.
+    int _dragAction = 0;  // OrbitControls::Action as int
+    QPointF _dragLast;
+};
+
+}  // namespace tevro::scene

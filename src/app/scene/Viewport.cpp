@@ -1,0 +1,75 @@
+// The 3D view's host widget.
+#include "app/scene/Viewport.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include "app/scene/SceneController.h"
+
+namespace tevro::scene {
+
+namespace {
+
+QString firstLocalFile(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls()) {
+        return {};
+    }
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) {
+            return url.toLocalFile();
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+Viewport::Viewport(QWidget* parent) : QWidget(parent) {
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+Viewport::~Viewport() {
+    if (_mounted && SceneController::hasInstance() && controller().container() == this) {
+        controller().unmount();
+    }
+}
+
+SceneController& Viewport::controller() const {
+    return SceneController::getInstance();
+}
+
+void Viewport::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!_mounted) {
+        _mounted = true;
+        controller().mount(this);
+    }
+}
+
+void Viewport::dragEnterEvent(QDragEnterEvent* event) {
+    if (!firstLocalFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void Viewport::dragMoveEvent(QDragMoveEvent* event) {
+    if (!firstLocalFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void Viewport::dropEvent(QDropEvent* event) {
+    const QString path = firstLocalFile(event->mimeData());
+    if (path.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    if (onFileDropped) {
+        onFileDropped(path);
+    }
+}
+
+}  // namespace tevro::scene

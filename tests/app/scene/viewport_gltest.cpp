@@ -1,0 +1,244 @@
+// The 3D view on a real window: mounting, unmounting and mounting again keep
+// one canvas, one loop and one set of listeners; the shelf fixture opened as
+// the program opens a file from its command line shows lit, shadowed and
+// outlined; dragging with the right button orbits the camera; the view follows
+// the folders while mounted.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <memory>
+
+#include "app/render/GlView.h"
+#include "app/render/OutlineRenderer.h"
+#include "app/render/Renderer.h"
+#include "app/scene/OrbitControls.h"
+#include "app/scene/SceneController.h"
+#include "app/scene/Viewport.h"
+#include "app/scene/openProjectFile.h"
+#include "core/base/LocalStorage.h"
+#include "core/base/prefs/AnnotationTextSizeStore.h"
+#include "core/base/prefs/SettingsStore.h"
+#include "core/model/DesignStores.h"
+#include "core/project/AppDialogStore.h"
+#include "support/qt/imageCompare.h"
+
+namespace tevro::scene {
+namespace {
+
+const std::string FIXTURE = std::string(TEVRO_TEST_DIR) + "/data/shelf.tevro4";
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return done();
+}
+
+bool waitFrames(SceneController& scene, int frames) {
+    const std::uint64_t target = scene.framesRendered() + std::uint64_t(frames);
+    return waitUntil([&] { return scene.framesRendered() >= target; });
+}
+
+class ViewportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SceneController::resetInstance();
+        settings = std::make_unique<SettingsStore>(storage, SettingsEnvironment{"en", "en", 1.0});
+        stores = std::make_unique<DesignStores>(storage, scene());
+        scene().connectStores({&stores->objects, &stores->editor, &stores->layers, &stores->appMode,
+                               settings.get(), &textSize});
+    }
+    void TearDown() override {
+        window.reset();
+        SceneController::resetInstance();
+        stores.reset();
+    }
+
+    static SceneController& scene() { return SceneController::getInstance(); }
+
+    Viewport* show(int w, int h) {
+        window = std::make_unique<QWidget>();
+        window->resize(w, h);
+        auto* viewport = new Viewport(window.get());
+        viewport->setGeometry(0, 0, w, h);
+        window->show();
+        EXPECT_TRUE(waitUntil(
+            [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+        return viewport;
+    }
+
+    ProjectTargets targets() { return {stores.get(), &textSize, &dialogs, &scene()}; }
+
+    LocalStorage storage;
+    AnnotationTextSizeStore textSize;
+    AppDialogStore dialogs{storage};
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<DesignStores> stores;
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_F(ViewportTest, MountUnmountAndMountAgainKeepOneCanvasLoopAndListenerSet) {
+    Viewport* first = show(320, 240);
+    ASSERT_TRUE(scene().isMounted());
+    render::GlView* canvas = scene().canvas();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->parentWidget(), first);
+    EXPECT_TRUE(scene().isLoopRunning());
+    EXPECT_EQ(scene().listenerSets(), 1);
+    ASSERT_TRUE(waitFrames(scene(), 3));
+    EXPECT_EQ(scene().getRenderer()->size(), QSize(320, 240));
+
+    delete first;  // the view goes away: the controller is unmounted
+    EXPECT_FALSE(scene().isMounted());
+    EXPECT_FALSE(scene().isLoopRunning());
+    EXPECT_EQ(scene().listenerSets(), 0);
+    EXPECT_EQ(scene().canvas(), canvas) << "the canvas survives the unmount";
+
+    auto* second = new Viewport(window.get());
+    second->setGeometry(0, 0, 400, 300);
+    second->show();
+    ASSERT_TRUE(scene().isMounted());
+    EXPECT_EQ(scene().canvas(), canvas);
+    EXPECT_EQ(canvas->parentWidget(), second);
+    EXPECT_EQ(scene().listenerSets(), 1);
+    ASSERT_TRUE(waitFrames(scene(), 3)) << "the loop runs again on the new context";
+    EXPECT_EQ(scene().getRenderer()->size(), QSize(400, 300));
+
+    // Mounting the mounted view again changes nothing.
+    scene().mount(second);
+    EXPECT_EQ(scene().listenerSets(), 1);
+
+    // The settings are followed once, whatever the number of mounts.
+    ASSERT_NE(scene().outlineRenderer(), nullptr);
+    EXPECT_FALSE(scene().outlineRenderer()->isEnabled());
+    settings->setOutlineEnabled(true);
+    EXPECT_TRUE(scene().outlineRenderer()->isEnabled());
+    settings->setOutlineEnabled(false);
+    EXPECT_FALSE(scene().outlineRenderer()->isEnabled());
+
+    // The container's size reaches the cameras and the renderer.
+    second->resize(600, 300);
+    EXPECT_EQ(scene().getRenderer()->size(), QSize(600, 300));
+    EXPECT_FLOAT_EQ(scene().camera().aspect, 2);
+    second->resize(600, 0);
+    EXPECT_EQ(scene().getRenderer()->size(), QSize(600, 300)) << "a collapsed view keeps its size";
+}
+
+TEST_F(ViewportTest, TheShelfFixtureShowsLitShadowedAndOutlined) {
+    settings->setOutlineEnabled(true);
+    settings->setGraphicsQuality(GraphicsQuality::Manual);
+    settings->setManualPixelRatioStep(1);
+    show(480, 360);
+    ASSERT_TRUE(openProjectIntoDocument(FIXTURE, targets()));
+    EXPECT_EQ(stores->objects.objects().size(), 6u);
+    EXPECT_FALSE(stores->editor.state().isDirty);
+    EXPECT_EQ(dialogs.state().lastSavedPath, std::nullopt);
+    EXPECT_NEAR(scene().getCameraTarget().y(), 0.4f, 1e-4f);
+    // Let the damping settle before the picture is taken.
+    ASSERT_TRUE(waitFrames(scene(), 30));
+    EXPECT_EQ(scene().outlineRenderer()->size(), 6u);
+    const QImage frame = scene().captureFrame();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_TRUE(test::matchesGolden(frame, "app/scene/data/shelfFixture.png", 24, 600));
+
+    // The shadows are part of that picture: without them a good part of it changes.
+    scene().setShadowEnabled(false);
+    const QImage unshadowed = scene().captureFrame();
+    scene().setShadowEnabled(true);
+    EXPECT_GT(test::compareImages(unshadowed, frame, 8).pixelsOver, 1000);
+}
+
+TEST_F(ViewportTest, AProjectOpenedBeforeTheViewIsShownKeepsItsView) {
+    // As at start-up: the file on the command line is read before the window shows.
+    ASSERT_TRUE(openProjectIntoDocument(FIXTURE, targets()));
+    show(200, 150);
+    ASSERT_TRUE(waitFrames(scene(), 3));
+    EXPECT_NEAR(scene().getCameraTarget().y(), 0.4f, 1e-4f);
+    EXPECT_NEAR(scene().camera().position.x(), 2.9f, 1e-3f);
+    EXPECT_EQ(scene().registeredIds().size(), 6u);
+}
+
+TEST_F(ViewportTest, DraggingWithTheRightButtonOrbitsAndTheWheelZoomsIn) {
+    Viewport* viewport = show(400, 300);
+    ASSERT_TRUE(waitFrames(scene(), 2));
+    render::GlView* canvas = scene().canvas();
+    const QVector3D start = scene().camera().position;
+    const QVector3D target = scene().getCameraTarget();
+    const float radius = (start - target).length();
+
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &event);
+    };
+    send(QEvent::MouseButtonPress, {200, 150}, Qt::RightButton, Qt::RightButton);
+    for (int x = 210; x <= 280; x += 10) {
+        send(QEvent::MouseMove, {double(x), 150}, Qt::NoButton, Qt::RightButton);
+    }
+    send(QEvent::MouseButtonRelease, {280, 150}, Qt::RightButton, Qt::NoButton);
+    ASSERT_TRUE(waitFrames(scene(), 20));
+    const QVector3D orbited = scene().camera().position;
+    EXPECT_GT((orbited - start).length(), 0.5f) << "an 80 px drag turns the view visibly";
+    EXPECT_NEAR((orbited - target).length(), radius, 1e-3f) << "orbiting keeps the distance";
+    EXPECT_NEAR(orbited.y(), start.y(), 1e-3f) << "a horizontal drag turns about the vertical";
+
+    // The left button does nothing to the camera.
+    send(QEvent::MouseButtonPress, {200, 150}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {260, 190}, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {260, 190}, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(waitFrames(scene(), 5));
+    EXPECT_LT((scene().camera().position - orbited).length(), 1e-4f);
+
+    // Three wheel steps away from the user bring the camera closer.
+    const QPointF centre(200, 150);
+    QWheelEvent wheel(centre, canvas->mapToGlobal(centre), QPoint(), QPoint(0, 360), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(canvas, &wheel);
+    ASSERT_TRUE(waitFrames(scene(), 10));
+    EXPECT_LT((scene().camera().position - scene().getCameraTarget()).length(), radius * 0.9f);
+    (void)viewport;
+}
+
+TEST_F(ViewportTest, WhileMountedTheViewFollowsFoldersAndObjects) {
+    show(200, 150);
+    const int folder = stores->layers.addLayer(std::string("Drawers")).id;
+    stores->objects.addObject(ObjectType::Board);
+    const std::string id = stores->objects.objects().back()->id();
+    stores->objects.updateObject(id, Json{{"layerId", folder}});
+    ASSERT_TRUE(scene().getMesh(id)->visible);
+
+    stores->layers.toggleLayerVisible(folder);
+    EXPECT_FALSE(scene().getMesh(id)->visible);
+    stores->layers.toggleLayerVisible(folder);
+    EXPECT_TRUE(scene().getMesh(id)->visible);
+
+    stores->objects.updateObject(id, Json{{"visible", false}});
+    EXPECT_FALSE(scene().getMesh(id)->visible);
+    ASSERT_TRUE(waitFrames(scene(), 2));
+    EXPECT_FALSE(scene().getRenderNode(id)->visible);
+}
+
+TEST_F(ViewportTest, TheFloorComesUpWhenTheFloorIsSeenEdgeOn) {
+    show(200, 150);
+    ASSERT_TRUE(waitFrames(scene(), 1));
+    // 30 degrees above the horizon: full lift.
+    scene().restoreCamera(QVector3D(0, 1, std::sqrt(3.0f)), QVector3D(0, 0, 0));
+    ASSERT_TRUE(waitFrames(scene(), 2));
+    EXPECT_NEAR(scene().floor().position.y(), FLOOR_Y_M, 1e-6f);
+    EXPECT_NEAR(scene().floorShadow().position.y(), FLOOR_SHADOW_Y_M, 1e-6f);
+    // At the target's height: the floor and the shadow catcher come up to y = 0.
+    scene().restoreCamera(QVector3D(0, 0, 3), QVector3D(0, 0, 0));
+    ASSERT_TRUE(waitFrames(scene(), 2));
+    EXPECT_NEAR(scene().floorLiftScale(), 0, 1e-3f);
+    EXPECT_NEAR(scene().floor().position.y(), 0, 1e-5f);
+    EXPECT_NEAR(scene().floorShadow().position.y(), 0, 1e-5f);
+}
+
+}  // namespace
+}  // namespace tevro::scene
