@@ -1,5 +1,6 @@
 // Tevrona 4: a 3D designer for DIY furniture and woodwork.
 #include "app/render/glFormat.h"
+#include "app/shell/frontEndMain.h"
 #include "host/hostMain.h"
 
 int main(int argc, char* argv[]) {
@@ -12,5 +13,6 @@ int main(int argc, char* argv[]) {
                          "graphics "
                          "driver does not offer it. Please install a current graphics driver.");
     };
+    options.mountApplication = [](tevro::HostSession& session) { tevro::frontEndMain(session); };
     return tevro::host_main(argc, argv, std::move(options));
 }

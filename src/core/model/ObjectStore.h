@@ -10,6 +10,7 @@
 #include "core/model/EditorStore.h"
 #include "core/model/HistoryStore.h"
 #include "core/model/SceneSink.h"
+#include "core/model/SlideRecord.h"  // ObjectPose
 #include "core/model/Standard.h"
 
 #include <functional>
@@ -33,11 +34,6 @@ struct Toast {
     ToastSeverity severity = ToastSeverity::Info;
     std::string message;
     int durationMs = 3500;
-};
-
-struct ObjectPose {
-    Vec3 position;
-    Quat quaternion;
 };
 
 struct PicturePose {
