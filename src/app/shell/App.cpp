@@ -7,7 +7,10 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
+#include <filesystem>
 
 #include "app/panels/ConfirmDialogHost.h"
 #include "app/panels/SnackbarProvider.h"
@@ -329,6 +332,19 @@ void App::fadeIn() {
 void App::closeRequested() {
     if (_closeGuard) {
         _closeGuard->closeRequested();
+    }
+}
+
+void App::filesDropped(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        const std::filesystem::path file(path);
+        std::string extension = file.extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (extension == ".tevro4" || extension == ".tevro") {
+            _flows->openProjectFromPath(path, [] {});
+            return;
+        }
     }
 }
 

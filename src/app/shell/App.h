@@ -41,6 +41,9 @@ class App : public QWidget {
     void fadeIn();
     // The window asks to close (desktop shell).
     void closeRequested();
+    // Files dropped on the window: the first project file is opened through
+    // the flows, which ask about unsaved changes first.
+    void filesDropped(const std::vector<std::string>& paths);
 
     SnackbarProvider* toasts() const { return _toasts; }
     ConfirmDialogHost* questions() const { return _questions; }

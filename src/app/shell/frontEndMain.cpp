@@ -106,6 +106,13 @@ void frontEndMain(HostSession& session, const std::function<void(AppSeams&)>& wi
     auto* app = new App(*fe.stores, std::move(seams));
     window->setContent(app);
     window->onCloseRequested = [app] { app->closeRequested(); };
+    window->onFilesDropped = [app](const QStringList& files) {
+        std::vector<std::string> paths;
+        for (const QString& file : files) {
+            paths.push_back(file.toStdString());
+        }
+        app->filesDropped(paths);
+    };
     app->start();
     app->fadeIn();
 }

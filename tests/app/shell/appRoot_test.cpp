@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -412,6 +413,34 @@ TEST(PasteGuard, EnvelopesStayOutOfTextFields) {
             EXPECT_EQ(f.app->toasts()->toasts()[0].message, t("notify.clipboardPartPasteBlocked"));
         }
     }
+}
+
+struct MenuCounter : QWidget {
+    using QWidget::QWidget;
+    int seen = 0;
+    void contextMenuEvent(QContextMenuEvent*) override { ++seen; }
+};
+
+TEST(AppInput, PlatformContextMenusNeverOpen) {
+    RootFixture f;
+    auto* plain = new MenuCounter(f.app.get());
+    auto* own = new QWidget(f.app.get());
+    own->setProperty("ownContextMenu", true);
+    auto* inner = new MenuCounter(own);
+    for (MenuCounter* w : {plain, inner}) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(1, 1), QPoint(1, 1));
+        QApplication::sendEvent(w, &event);
+    }
+    EXPECT_EQ(plain->seen, 0);
+    EXPECT_EQ(inner->seen, 1);
+}
+
+TEST(AppInput, DroppedProjectFilesGoThroughTheFlows) {
+    CapturedLog log;
+    RootFixture f;
+    f.app->filesDropped({"/tmp/notes.txt", "/tmp/Shelf.TEVRO4", "/tmp/b.tevro"});
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "[App] opening projects is not available yet: /tmp/Shelf.TEVRO4");
 }
 
 TEST(StartupSteps, FailuresAreLoggedAndTheOthersStillRun) {
