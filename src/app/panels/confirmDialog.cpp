@@ -40,7 +40,8 @@ void ask(const ConfirmOptions& options, std::function<void(const ConfirmAnswer&)
 
 void confirmDialog(const ConfirmOptions& options, std::function<void(bool)> answer) {
     if (!g_host) {
-        consoleWarn("[ConfirmDialog] ConfirmDialogHost is not mounted; confirmDialog() returns false");
+        consoleWarn(
+            "[ConfirmDialog] ConfirmDialogHost is not mounted; confirmDialog() returns false");
         answer(false);
         return;
     }
@@ -55,7 +56,8 @@ void confirmDialog(const ConfirmOptions& options, std::function<void(bool)> answ
 
 void confirmSaveDialog(ConfirmOptions options, std::function<void(const std::string&)> answer) {
     if (!g_host) {
-        consoleWarn("[ConfirmDialog] ConfirmDialogHost is not mounted; confirmSaveDialog() returns cancel");
+        consoleWarn(
+            "[ConfirmDialog] ConfirmDialogHost is not mounted; confirmSaveDialog() returns cancel");
         answer("cancel");
         return;
     }
@@ -99,7 +101,9 @@ void confirmFolderDeleteDialog(const FolderDeleteQuestion& question,
     });
 }
 
-void registerConfirmHost(ConfirmHost* host) { g_host = host; }
+void registerConfirmHost(ConfirmHost* host) {
+    g_host = host;
+}
 
 void unregisterConfirmHost(ConfirmHost* host) {
     if (g_host != host) {
@@ -118,6 +122,8 @@ void answerPendingQuestion(const ConfirmAnswer& answer) {
     }
 }
 
-bool hasPendingQuestion() { return static_cast<bool>(g_pending); }
+bool hasPendingQuestion() {
+    return static_cast<bool>(g_pending);
+}
 
 }  // namespace tevro

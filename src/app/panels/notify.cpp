@@ -16,7 +16,9 @@ int notify(const std::string& message, const NotifyOptions& options) {
     return g_target->show(message, options);
 }
 
-void registerToastTarget(ToastTarget* target) { g_target = target; }
+void registerToastTarget(ToastTarget* target) {
+    g_target = target;
+}
 
 void unregisterToastTarget(ToastTarget* target) {
     if (g_target == target) {

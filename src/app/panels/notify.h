@@ -8,9 +8,9 @@
 namespace tevro {
 
 struct NotifyOptions {
-    std::optional<std::string> severity;  // "info" (default), "success", "warning", "error"
-    std::optional<int> duration;          // ms, default 3500; 0 or less stays until dismissed
-    std::optional<bool> dismissible;      // default true
+    std::optional<std::string> severity{};  // "info" (default), "success", "warning", "error"
+    std::optional<int> duration{};          // ms, default 3500; 0 or less stays until dismissed
+    std::optional<bool> dismissible{};      // default true
 };
 
 // What a provider does with a toast; the provider registers itself while mounted.

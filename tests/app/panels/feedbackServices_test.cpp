@@ -45,7 +45,8 @@ TEST(FeedbackWithoutHost, NeutralAnswersAndWarnings) {
     std::vector<std::string> answers;
     confirmDialog({.message = "m"}, [&](bool b) { answers.push_back(b ? "true" : "false"); });
     confirmSaveDialog({.message = "m"}, [&](const std::string& a) { answers.push_back(a); });
-    confirmFolderDeleteDialog({.message = "m"}, [&](const std::string& a) { answers.push_back(a); });
+    confirmFolderDeleteDialog({.message = "m"},
+                              [&](const std::string& a) { answers.push_back(a); });
     EXPECT_EQ(answers, (std::vector<std::string>{"false", "cancel", "cancel"}));
     ASSERT_EQ(log.warnings.size(), 4u);
     EXPECT_EQ(log.warnings[0], "[Snackbar] SnackbarProvider is not mounted; notify() is a no-op");

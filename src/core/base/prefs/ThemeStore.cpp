@@ -31,8 +31,9 @@ ThemeStore::ThemeStore(LocalStorage& storage, bool systemPrefersDark) : _storage
 }
 
 void ThemeStore::applyTheme() {
-    const ThemeState s = state();
-    applyTheme(s.theme, s.primaryColor, s.accentColor);
+    if (onApply) {
+        onApply(state().theme, state().primaryColor, state().accentColor);
+    }
 }
 
 void ThemeStore::applyTheme(Theme theme, const std::string& primary, const std::string& accent) {

@@ -37,6 +37,20 @@ TEST(ThemeStore, StoredValuesCountOnlyWhenExact) {
     }
 }
 
+TEST(ThemeStore, StartUpApplyWritesNothingBack) {
+    LocalStorage storage;
+    storage.setItem("tevro4.primaryColor", "green");
+    ThemeStore store(storage, true);
+    std::string applied;
+    store.onApply = [&](Theme, const std::string& primary, const std::string&) {
+        applied = primary;
+    };
+    store.applyTheme();
+    EXPECT_EQ(applied, "sky");
+    EXPECT_EQ(storage.getItem("tevro4.primaryColor"), "green");
+    EXPECT_FALSE(storage.getItem("tevro4.theme").has_value());
+}
+
 TEST(ThemeStore, ChangesApplyThenWriteAllThreeKeys) {
     LocalStorage storage;
     ThemeStore store(storage, false);

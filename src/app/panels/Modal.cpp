@@ -1,0 +1,175 @@
+// Escape is taken before any other widget sees it, and only by the top dialog.
+#include "app/panels/Modal.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/panels/overlayLayers.h"
+#include "app/panels/plainText.h"
+#include "app/panels/uiTheme.h"
+#include "core/base/i18n/I18n.h"
+
+namespace tevro {
+namespace {
+
+// Open dialogs, oldest first: the last one answers Escape.
+std::vector<Modal*>& openModals() {
+    static std::vector<Modal*> modals;
+    return modals;
+}
+
+}  // namespace
+
+int Modal::maxWidthPx(ModalOptions::Size size) {
+    switch (size) {
+        case ModalOptions::Size::Sm:
+            return 320;
+        case ModalOptions::Size::Wide:
+            return 600;
+        case ModalOptions::Size::Lg:
+            return 720;
+        case ModalOptions::Size::Md:
+            break;
+    }
+    return 480;
+}
+
+Modal::Modal(QWidget* window, ModalOptions options)
+    : QWidget(window), _window(window), _options(std::move(options)), _box(new QFrame(this)) {
+    setProperty("modalOverlay", true);
+    setAttribute(Qt::WA_StyledBackground);
+    setOverlayLayer(this, MODAL_LAYER);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+
+    _box->setProperty("modalBox", true);
+    _box->setAttribute(Qt::WA_NoMousePropagation);
+    _box->setAccessibleName(_options.title.value_or(QString()));
+    auto* column = new QVBoxLayout(_box);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+
+    if (_options.title) {
+        auto* bar = new QWidget(_box);
+        bar->setProperty("modalTitleBar", true);
+        bar->setAttribute(Qt::WA_StyledBackground);
+        auto* row = new QHBoxLayout(bar);
+        row->setContentsMargins(uiPx(16), uiPx(12), uiPx(16), uiPx(12));
+        auto* title = new QLabel(bar);
+        title->setProperty("modalTitle", true);
+        setPlainText(title, *_options.title);
+        row->addWidget(title, 1);
+        _closeButton = new QPushButton(QStringLiteral("×"), bar);
+        _closeButton->setProperty("modalClose", true);
+        _closeButton->setAutoDefault(false);
+        _closeButton->setFocusPolicy(Qt::NoFocus);
+        _closeButton->setAccessibleName(QString::fromStdString(t("common.close")));
+        connect(_closeButton, &QPushButton::clicked, this, [this] { requestClose(); });
+        row->addWidget(_closeButton);
+        column->addWidget(bar);
+    }
+
+    auto* scroll = new QScrollArea(_box);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+    _body = new QWidget(scroll);
+    _bodyLayout = new QVBoxLayout(_body);
+    _bodyLayout->setContentsMargins(uiPx(16), uiPx(12), uiPx(16), uiPx(12));
+    scroll->setWidget(_body);
+    column->addWidget(scroll, 1);
+
+    if (_options.withFooter) {
+        auto* footer = new QWidget(_box);
+        footer->setProperty("modalFooter", true);
+        footer->setAttribute(Qt::WA_StyledBackground);
+        _footerLayout = new QHBoxLayout(footer);
+        _footerLayout->setContentsMargins(uiPx(16), uiPx(12), uiPx(16), uiPx(12));
+        _footerLayout->setSpacing(uiPx(8));
+        _footerLayout->addStretch();
+        column->addWidget(footer);
+    }
+    _window->installEventFilter(this);
+}
+
+Modal::~Modal() {
+    auto& modals = openModals();
+    modals.erase(std::remove(modals.begin(), modals.end(), this), modals.end());
+    qApp->removeEventFilter(this);
+}
+
+void Modal::setOpen(bool open) {
+    if (open == _open) {
+        return;
+    }
+    _open = open;
+    auto& modals = openModals();
+    if (open) {
+        modals.push_back(this);
+        qApp->installEventFilter(this);
+        fitToWindow();
+        show();
+        stackOverlays(_window, this);
+    } else {
+        modals.erase(std::remove(modals.begin(), modals.end(), this), modals.end());
+        qApp->removeEventFilter(this);
+        hide();
+    }
+}
+
+void Modal::fitToWindow() {
+    setGeometry(_window->rect());
+    const int width = std::min(uiPx(maxWidthPx(_options.size)), _window->width() - uiPx(32));
+    _box->setFixedWidth(std::max(0, width));
+    const int maxHeight = _window->height() * 9 / 10;
+    _box->setMaximumHeight(maxHeight);
+    _box->adjustSize();
+    const int height = std::min(_box->sizeHint().height(), maxHeight);
+    _box->setGeometry((this->width() - _box->width()) / 2, (this->height() - height) / 2,
+                      _box->width(), height);
+}
+
+void Modal::requestClose() {
+    if (onClose) {
+        onClose();
+    }
+}
+
+void Modal::mousePressEvent(QMouseEvent* event) {
+    if (!_options.disableOverlayClose && !_box->geometry().contains(event->pos())) {
+        requestClose();
+    }
+    event->accept();
+}
+
+bool Modal::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _window && event->type() == QEvent::Resize && _open) {
+        fitToWindow();
+    }
+    if (_open && !_options.disableEscClose && !openModals().empty() &&
+        openModals().back() == this &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (event->type() == QEvent::KeyPress) {
+            requestClose();
+        }
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace tevro

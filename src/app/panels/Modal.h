@@ -1,0 +1,68 @@
+// The frame of every dialog: a dimmed overlay over the whole window with the
+// dialog box centred in it (title bar, body, footer). It never closes itself:
+// Escape, a click beside the box and the close button call onClose.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace tevro {
+
+struct ModalOptions {
+    std::optional<QString> title;  // without: no title bar and no close button
+    enum class Size { Sm, Md, Wide, Lg } size = Size::Md;
+    bool disableOverlayClose = false;
+    bool disableEscClose = false;
+    bool withFooter = false;
+};
+
+class Modal : public QWidget {
+    Q_OBJECT
+  public:
+    // The overlay belongs to `window` and covers it while open.
+    Modal(QWidget* window, ModalOptions options);
+    ~Modal() override;
+
+    std::function<void()> onClose;
+
+    void setOpen(bool open);
+    bool isOpen() const { return _open; }
+
+    // The body's content area (default padding, scrolls when too tall).
+    QWidget* body() const { return _body; }
+    QVBoxLayout* bodyLayout() const { return _bodyLayout; }
+    // Right-aligned footer items; null without a footer.
+    QHBoxLayout* footerLayout() const { return _footerLayout; }
+    QFrame* box() const { return _box; }
+    QPushButton* closeButton() const { return _closeButton; }
+
+    // The box's widest, in interface pixels at zoom 1.
+    static int maxWidthPx(ModalOptions::Size size);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    void fitToWindow();
+    void requestClose();
+
+    QWidget* _window;
+    ModalOptions _options;
+    bool _open = false;
+    QFrame* _box;
+    QWidget* _body;
+    QVBoxLayout* _bodyLayout;
+    QHBoxLayout* _footerLayout = nullptr;
+    QPushButton* _closeButton = nullptr;
+};
+
+}  // namespace tevro

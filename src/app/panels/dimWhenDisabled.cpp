@@ -1,0 +1,24 @@
+// Disabled opacity through a graphics effect that exists only while disabled.
+#include "app/panels/dimWhenDisabled.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QWidget>
+
+namespace tevro {
+
+void dimWhenDisabled(QWidget* widget, double opacity) {
+    if (widget->isEnabled()) {
+        if (widget->graphicsEffect()) {
+            widget->setGraphicsEffect(nullptr);
+        }
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(widget);
+        widget->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(opacity);
+}
+
+}  // namespace tevro

@@ -1,0 +1,42 @@
+// Width probes measure at once and on every resize of their widget.
+#include "app/panels/layoutProbes.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace tevro {
+
+WidthProbe::WidthProbe(QWidget* watched, std::function<bool(int)> test, QObject* parent)
+    : QObject(parent), _watched(watched), _test(std::move(test)) {
+    if (_watched) {
+        _watched->installEventFilter(this);
+    }
+    measure();
+}
+
+void WidthProbe::measure() {
+    const bool next = _watched && _test(_watched->width());
+    if (next != _value) {
+        _value = next;
+        if (onChange) {
+            onChange(_value);
+        }
+    }
+}
+
+bool WidthProbe::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _watched && event->type() == QEvent::Resize) {
+        measure();
+    }
+    return false;
+}
+
+WidthProbe* compactLayoutProbe(QWidget* window, QObject* parent) {
+    return new WidthProbe(window, isCompactLayout, parent);
+}
+
+WidthProbe* narrowPanelProbe(QWidget* element, QObject* parent) {
+    return new WidthProbe(element, isNarrowPanel, parent);
+}
+
+}  // namespace tevro

@@ -1,0 +1,18 @@
+// Layers drawn over the window's content (dialogs 1000, toasts 10000) are
+// children of the window kept in the order of their layer number.
+#pragma once
+
+class QWidget;
+
+namespace tevro {
+
+inline constexpr int MODAL_LAYER = 1000;
+inline constexpr int TOAST_LAYER = 10000;
+
+// Marks `overlay` as a layer of that number.
+void setOverlayLayer(QWidget* overlay, int layer);
+// Raises the window's layers lowest first, so higher layers stay on top;
+// among equal layers the one raised last stays above.
+void stackOverlays(QWidget* window, QWidget* justShown = nullptr);
+
+}  // namespace tevro

@@ -1,0 +1,35 @@
+// The stores the application root reads and hands on, made once at start-up
+// over one preferences storage and the 3D view's sink.
+#pragma once
+
+#include "core/base/LocalStorage.h"
+#include "core/base/prefs/PanelOpenStore.h"
+#include "core/base/prefs/SettingsStore.h"
+#include "core/base/prefs/ThemeStore.h"
+#include "core/cutlist/CutListSettingsStore.h"
+#include "core/model/DesignStores.h"
+#include "core/project/AppDialogStore.h"
+
+namespace tevro {
+
+struct AppStores {
+    AppStores(LocalStorage& storage, SceneSink& scene, const SettingsEnvironment& environment,
+              bool systemPrefersDark)
+        : settings(storage, environment),
+          themes(storage, systemPrefersDark),
+          design(storage, scene),
+          dialogs(storage),
+          panels(storage),
+          cutList(storage) {}
+    AppStores(const AppStores&) = delete;
+    AppStores& operator=(const AppStores&) = delete;
+
+    SettingsStore settings;
+    ThemeStore themes;
+    DesignStores design;
+    AppDialogStore dialogs;
+    PanelOpenStore panels;
+    CutListSettingsStore cutList;
+};
+
+}  // namespace tevro

@@ -1,0 +1,418 @@
+// The widget kit's rules: cutting paths at the front, tooltip placement and
+// timing, the width probes' limits, the folder chooser.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <string>
+#include <vector>
+
+#include "app/panels/ChoiceGroup.h"
+#include "app/panels/FolderSelect.h"
+#include "app/panels/LoadingButton.h"
+#include "app/panels/TimerSource.h"
+#include "app/panels/Tooltip.h"
+#include "app/panels/TruncatedText.h"
+#include "app/panels/layoutProbes.h"
+#include "app/panels/notify.h"
+#include "app/panels/truncateFromLeft.h"
+#include "core/base/i18n/I18n.h"
+
+namespace tevro {
+namespace {
+
+// Every code unit is 10 px wide, so widths are easy to reason about.
+double tenPerUnit(const QString& s) {
+    return 10.0 * s.size();
+}
+
+TEST(TruncateFromLeft, Table) {
+    struct Case {
+        QString text;
+        double width;
+        QString expected;
+    };
+    const QString pair = QString::fromUtf8("\xF0\x9F\x93\x81");  // one code point, two units
+    const std::vector<Case> cases = {
+        {"", 50, ""},
+        {"abc", 0, "abc"},
+        {"abc", -5, "abc"},
+        {"abc", 30, "abc"},     // fits exactly
+        {"abcdef", 20, "..."},  // the ellipsis alone is wider
+        {"abcdef", 30, "..."},  // room for the ellipsis only
+        {"abcdef", 50, "...ef"},
+        {"C:/a/b/file.txt", 110, "...file.txt"},
+        {"abcd" + pair + "cd", 60, "...cd"},  // the pair would need 20 px more
+        {"abcd" + pair + "cd", 70, "..." + pair + "cd"},
+        {"abcd" + pair, 50, "..." + pair},
+        {"abcd" + pair, 45, "..."},  // half a pair is never shown
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(truncateFromLeft(c.text, c.width, tenPerUnit), c.expected)
+            << c.text.toStdString() << " @" << c.width;
+    }
+}
+
+TEST(TruncateFromLeft, MeasuresAtMostNPlusTwoTimes) {
+    int calls = 0;
+    const QString text(40, 'x');
+    truncateFromLeft(text, 200, [&](const QString& s) {
+        ++calls;
+        return tenPerUnit(s);
+    });
+    EXPECT_LE(calls, 42);
+}
+
+TEST(TruncatedText, ShowsTheEndAndTheWholeValueAsItsTitle) {
+    TruncatedText text(QStringLiteral("/home/user/projects/shelf/<b>x</b>.tevro4"), "none");
+    text.resize(60, 20);
+    text.show();
+    EXPECT_TRUE(text.text().startsWith("..."));
+    EXPECT_TRUE(text.text().endsWith(".tevro4"));
+    EXPECT_EQ(text.textFormat(), Qt::PlainText);
+    EXPECT_TRUE(text.toolTip().contains("&lt;b&gt;x&lt;/b&gt;"));
+    text.setValue({});
+    EXPECT_EQ(text.text(), "none");
+}
+
+TEST(TooltipPlacement, Table) {
+    struct Case {
+        const char* name;
+        TooltipRect trigger;
+        TooltipSize size;
+        TooltipPlacement placement;
+        std::optional<TooltipRect> avoid;
+        std::optional<ScrollBounds> bounds;
+        double left, top;
+        TooltipPlacement side;
+        double arrow;
+    };
+    const std::vector<Case> cases = {
+        {"top, room above",
+         {100, 100, 40, 20},
+         {60, 20},
+         TooltipPlacement::Top,
+         {},
+         {},
+         90,
+         70,
+         TooltipPlacement::Top,
+         30},
+        {"top flips below at the window top",
+         {100, 10, 40, 20},
+         {60, 20},
+         TooltipPlacement::Top,
+         {},
+         {},
+         90,
+         40,
+         TooltipPlacement::Bottom,
+         30},
+        {"top flips below inside a scrolled panel",
+         {100, 210, 40, 20},
+         {60, 20},
+         TooltipPlacement::Top,
+         {},
+         ScrollBounds{0, 200, 800, 600},
+         90,
+         240,
+         TooltipPlacement::Bottom,
+         30},
+        {"bottom flips above at the bottom",
+         {100, 570, 40, 20},
+         {60, 20},
+         TooltipPlacement::Bottom,
+         {},
+         {},
+         90,
+         540,
+         TooltipPlacement::Top,
+         30},
+        {"left flips right",
+         {5, 100, 20, 20},
+         {60, 20},
+         TooltipPlacement::Left,
+         {},
+         {},
+         35,
+         100,
+         TooltipPlacement::Right,
+         12},
+        {"right, centred vertically",
+         {100, 100, 20, 40},
+         {60, 20},
+         TooltipPlacement::Right,
+         {},
+         {},
+         130,
+         110,
+         TooltipPlacement::Right,
+         12},
+        {"wider than its bounds sticks to the left margin",
+         {300, 300, 20, 20},
+         {900, 20},
+         TooltipPlacement::Top,
+         {},
+         {},
+         4,
+         270,
+         TooltipPlacement::Top,
+         306},
+        {"clamped at the right edge",
+         {780, 100, 20, 20},
+         {100, 20},
+         TooltipPlacement::Top,
+         {},
+         {},
+         696,
+         70,
+         TooltipPlacement::Top,
+         88},
+        {"window buttons: top goes below",
+         {20, 40, 30, 20},
+         {60, 20},
+         TooltipPlacement::Top,
+         TooltipRect{0, 0, 72, 48},
+         {},
+         5,
+         70,
+         TooltipPlacement::Bottom,
+         30},
+        {"window buttons: bottom pushed out",
+         {20, 0, 30, 10},
+         {60, 20},
+         TooltipPlacement::Bottom,
+         TooltipRect{0, 0, 72, 48},
+         {},
+         5,
+         52,
+         TooltipPlacement::Bottom,
+         30},
+    };
+    for (const Case& c : cases) {
+        const TooltipPosition p =
+            computeTooltipPosition(c.trigger, c.size, c.placement, 10, 800, 600, c.avoid, c.bounds);
+        EXPECT_DOUBLE_EQ(p.left, c.left) << c.name;
+        EXPECT_DOUBLE_EQ(p.top, c.top) << c.name;
+        EXPECT_EQ(p.placement, c.side) << c.name;
+        EXPECT_DOUBLE_EQ(p.arrowOffset, c.arrow) << c.name;
+    }
+}
+
+TEST(TooltipPlacement, ArrowKeepsTwelvePixelsFromTheEnds) {
+    const TooltipPosition p = computeTooltipPosition({0, 300, 10, 10}, {200, 20},
+                                                     TooltipPlacement::Top, 10, 800, 600, {}, {});
+    EXPECT_DOUBLE_EQ(p.left, 4);
+    EXPECT_DOUBLE_EQ(p.arrowOffset, 12);
+}
+
+struct TooltipFixture {
+    ManualTimerSource timers;
+    QWidget window;
+    QWidget* trigger;
+    Tooltip* tip;
+    explicit TooltipFixture(TooltipOptions options = {}) {
+        window.resize(400, 300);
+        trigger = new QWidget(&window);
+        trigger->setGeometry(100, 100, 40, 20);
+        tip = new Tooltip(trigger, QStringLiteral("<b>x</b><img src=\"a.png\">"), options, timers);
+    }
+};
+
+TEST(TooltipTiming, EnterDelayAndRestart) {
+    TooltipFixture f;
+    f.tip->requestShow();
+    f.timers.advance(199);
+    EXPECT_FALSE(f.tip->isShown());
+    f.tip->requestHide();  // away and back before it shows: the 200 ms start again
+    f.tip->requestShow();
+    f.timers.advance(199);
+    EXPECT_FALSE(f.tip->isShown());
+    f.timers.advance(1);
+    ASSERT_TRUE(f.tip->isShown());
+    const auto* label = f.tip->popup()->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), "<b>x</b><img src=\"a.png\">");
+    f.tip->requestHide();
+    EXPECT_FALSE(f.tip->isShown());
+}
+
+TEST(TooltipTiming, LeaveDelayEscapeScrollAndDisabled) {
+    TooltipOptions options;
+    options.enterDelay = 0;
+    options.leaveDelay = 100;
+    TooltipFixture f(options);
+    f.tip->requestShow();
+    EXPECT_TRUE(f.tip->isShown());
+    f.tip->requestHide();
+    f.timers.advance(50);
+    f.tip->requestShow();  // back in time: stays
+    f.timers.advance(100);
+    EXPECT_TRUE(f.tip->isShown());
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&f.window, &escape);
+    EXPECT_FALSE(f.tip->isShown());
+
+    f.tip->requestShow();
+    QWheelEvent wheel(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&f.window, &wheel);
+    EXPECT_FALSE(f.tip->isShown());
+
+    options.disabled = true;
+    f.tip->setOptions(options);
+    f.tip->requestShow();
+    EXPECT_FALSE(f.tip->isShown());
+    EXPECT_EQ(f.timers.pendingCount(), 0u);
+}
+
+TEST(TooltipBounds, ScrolledPanelClipsAndTheTooltipGoesBelow) {
+    QWidget window;
+    window.resize(400, 400);
+    auto* scroll = new QScrollArea(&window);
+    scroll->setGeometry(0, 100, 200, 200);
+    auto* inner = new QWidget();
+    inner->resize(180, 1000);
+    scroll->setWidget(inner);
+    auto* button = new QWidget(inner);
+    button->setGeometry(10, 2, 40, 20);
+    window.show();
+    const auto bounds = findScrollBounds(button, 400, 400);
+    ASSERT_TRUE(bounds.has_value());
+    EXPECT_DOUBLE_EQ(bounds->top, 100 + scroll->viewport()->y());
+    EXPECT_DOUBLE_EQ(bounds->left, 0);  // no horizontal clipping: the viewport's edge
+    EXPECT_DOUBLE_EQ(bounds->right, 400);
+
+    ManualTimerSource timers;
+    TooltipOptions options;
+    options.enterDelay = 0;
+    Tooltip tip(button, "help", options, timers);
+    tip.requestShow();
+    EXPECT_EQ(tip.position().placement, TooltipPlacement::Bottom);
+}
+
+TEST(LayoutProbes, Boundaries) {
+    EXPECT_TRUE(isCompactLayout(1099));
+    EXPECT_FALSE(isCompactLayout(1100));
+    EXPECT_TRUE(isNarrowPanel(919));
+    EXPECT_FALSE(isNarrowPanel(920));
+
+    QWidget element;
+    element.resize(1000, 10);
+    element.show();
+    std::vector<bool> changes;
+    WidthProbe* narrow = narrowPanelProbe(&element, &element);
+    narrow->onChange = [&](bool v) { changes.push_back(v); };
+    WidthProbe* compact = compactLayoutProbe(&element, &element);
+    EXPECT_FALSE(narrow->value());
+    EXPECT_TRUE(compact->value());
+    element.resize(919, 10);
+    element.resize(920, 10);
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+    element.resize(1100, 10);
+    EXPECT_FALSE(compact->value());
+    EXPECT_FALSE(WidthProbe(nullptr, isNarrowPanel).value());
+}
+
+struct RecordingToasts : ToastTarget {
+    std::vector<std::string> messages;
+    RecordingToasts() { registerToastTarget(this); }
+    ~RecordingToasts() override { unregisterToastTarget(this); }
+    int show(const std::string& message, const NotifyOptions& options) override {
+        messages.push_back(options.severity.value_or("info") + ":" + message);
+        return 1;
+    }
+};
+
+TEST(FolderSelect, OptionsAreTrimmedUniqueAndCollated) {
+    const QStringList options =
+        folderSelectOptions("User added", {" hinges ", "", "Brackets", "User added", "hinges"},
+                            {"apple", "  "}, "en-US");
+    EXPECT_EQ(options, (QStringList{"User added", "apple", "Brackets", "hinges"}));
+}
+
+TEST(FolderSelect, ValueOutsideTheListSwitchesToTheDefault) {
+    FolderSelect select;
+    std::vector<QString> changes;
+    select.onChange = [&](const QString& v) { changes.push_back(v); };
+    const QString defaultFolder = QString::fromStdString(t("import.folderDefault"));
+    select.setFolders("gone", {"hinges"}, {});
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0], defaultFolder);
+    changes.clear();
+    select.setFolders("hinges", {"hinges"}, {});
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(select.list()->currentText(), "hinges");
+}
+
+TEST(FolderSelect, CreatingFolders) {
+    RecordingToasts toasts;
+    FolderSelect select;
+    std::vector<QString> changes, added;
+    select.onChange = [&](const QString& v) { changes.push_back(v); };
+    select.onAddExtraFolder = [&](const QString& v) { added.push_back(v); };
+    select.setFolders(QString::fromStdString(t("import.folderDefault")), {"hinges"}, {});
+
+    select.openNewFolderRow();
+    EXPECT_TRUE(select.isNewFolderRowOpen());
+    EXPECT_FALSE(select.addButton()->isEnabled());
+    select.nameField()->setText("   ");
+    select.create();  // empty: a warning, the row stays
+    EXPECT_EQ(toasts.messages.size(), 1u);
+    EXPECT_EQ(toasts.messages[0], "warning:" + t("import.folderNewPlaceholder"));
+    EXPECT_TRUE(select.isNewFolderRowOpen());
+
+    select.nameField()->setText(" hinges ");  // an existing folder is only selected
+    select.create();
+    EXPECT_TRUE(added.empty());
+    EXPECT_EQ(changes.back(), "hinges");
+    EXPECT_FALSE(select.isNewFolderRowOpen());
+    EXPECT_TRUE(select.nameField()->text().isEmpty());
+
+    select.openNewFolderRow();
+    select.nameField()->setText("  Custom hardware ");
+    select.create();
+    EXPECT_EQ(added, (std::vector<QString>{"Custom hardware"}));
+    EXPECT_EQ(changes.back(), "Custom hardware");
+
+    select.openNewFolderRow();
+    select.nameField()->setText("half typed");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(select.nameField(), &escape);
+    EXPECT_FALSE(select.isNewFolderRowOpen());
+    EXPECT_TRUE(select.nameField()->text().isEmpty());
+}
+
+TEST(SmallWidgets, LoadingButtonAndChoiceGroup) {
+    LoadingButton button("Create");
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    button.setLoading(true);
+    button.click();
+    EXPECT_EQ(clicks, 0);
+    button.setLoading(false);
+    button.click();
+    EXPECT_EQ(clicks, 1);
+
+    ChoiceGroup group({{"a", "Alpha"}, {"b", "Beta"}}, "a");
+    std::vector<QString> picked;
+    group.onChange = [&](const QString& v) { picked.push_back(v); };
+    group.buttons()[0]->click();  // the checked one still reports
+    group.buttons()[1]->click();
+    EXPECT_EQ(picked, (std::vector<QString>{"a", "b"}));
+    EXPECT_TRUE(group.buttons()[0]->isChecked());  // controlled: the value did not change
+    group.setValue("b");
+    EXPECT_TRUE(group.buttons()[1]->isChecked());
+}
+
+}  // namespace
+}  // namespace tevro

@@ -1,0 +1,554 @@
+// The application root: the frame per mode with a stand-in 3D view, the close
+// guard, the autosave period on a hand-driven clock, the paste guard and the
+// start-up steps.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/panels/ConfirmDialogHost.h"
+#include "app/panels/SnackbarProvider.h"
+#include "app/panels/TimerSource.h"
+#include "app/panels/confirmDialog.h"
+#include "app/shell/App.h"
+#include "app/shell/AppStores.h"
+#include "app/shell/AutoSaveTimer.h"
+#include "app/shell/CloseGuard.h"
+#include "app/shell/PlaceholderSceneSink.h"
+#include "app/shell/StandInProjectFlows.h"
+#include "core/base/consoleLog.h"
+#include "core/base/i18n/I18n.h"
+#include "support/core/testPaths.h"
+
+namespace tevro {
+namespace {
+
+struct CapturedLog {
+    std::vector<std::string> lines;
+    LogSink previous;
+    CapturedLog() {
+        previous = setLogSink([this](LogLevel, const std::string& text) { lines.push_back(text); });
+    }
+    ~CapturedLog() { setLogSink(previous); }
+    bool has(const std::string& start) const {
+        for (const std::string& l : lines) {
+            if (l.rfind(start, 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+struct FakeCloser : WindowCloser {
+    int destroys = 0, closes = 0;
+    std::string destroyFailure, closeFailure;
+    std::string destroyWindow() override {
+        ++destroys;
+        return destroyFailure;
+    }
+    std::string closeWindow() override {
+        ++closes;
+        return closeFailure;
+    }
+};
+
+// A root with a stand-in 3D view that counts the views alive.
+struct RootFixture {
+    LocalStorage storage;
+    PlaceholderSceneSink scene;
+    AppStores stores{storage, scene, {}, false};
+    ManualTimerSource timers;
+    FakeCloser closer;
+    StandInProjectFlows flows{stores.design};
+    int liveViews = 0;
+    int viewsMade = 0;
+    std::unique_ptr<App> app;
+
+    explicit RootFixture(std::function<void(AppSeams&)> adjust = {}) {
+        AppSeams seams;
+        seams.timers = &timers;
+        seams.flows = &flows;
+        seams.closer = &closer;
+        seams.slots.viewport = [this](QWidget* parent) {
+            auto* view = new QWidget(parent);
+            ++liveViews;
+            ++viewsMade;
+            QObject::connect(view, &QObject::destroyed, [this] { --liveViews; });
+            return view;
+        };
+        if (adjust) {
+            adjust(seams);
+        }
+        app = std::make_unique<App>(stores, std::move(seams));
+        app->resize(1280, 800);
+        app->show();
+        QApplication::processEvents();
+    }
+    QWidget* find(const char* name) const { return app->findChild<QWidget*>(name); }
+    bool shown(const char* name) const {
+        QWidget* w = find(name);
+        return w && w->isVisibleTo(app.get());
+    }
+    void setMode(AppMode mode) {
+        stores.design.appMode.setAppMode(mode);
+        QApplication::processEvents();
+    }
+};
+
+TEST(AppLayout, DesignModeFrame) {
+    RootFixture f;
+    EXPECT_TRUE(f.shown("menuBar"));
+    EXPECT_TRUE(f.shown("mainToolbar"));
+    EXPECT_TRUE(f.shown("viewToolbar"));
+    EXPECT_FALSE(f.shown("movableBar"));
+    EXPECT_TRUE(f.shown("statusBar"));
+    EXPECT_EQ(f.find("menuBar")->height(), 48);
+    EXPECT_EQ(f.find("viewToolbar")->height(), 72);
+    EXPECT_EQ(f.find("statusBar")->height(), 36);
+    QWidget* stage = f.find("stage");
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(f.find("viewport")->parentWidget(), stage);
+    EXPECT_EQ(f.find("vignette")->parentWidget(), stage);
+    EXPECT_EQ(f.find("viewport")->size(), stage->size());
+    EXPECT_TRUE(f.shown("sidePanel"));  // open by default
+    EXPECT_EQ(f.liveViews, 1);
+}
+
+TEST(AppLayout, CutListStageKeepsItsWidthWhenTheWindowNarrows) {
+    RootFixture f;
+    f.stores.cutList.setPaneWidthPx(700);
+    f.setMode(AppMode::CutList);
+    EXPECT_FALSE(f.shown("viewToolbar"));
+    EXPECT_TRUE(f.shown("mainToolbar"));
+    QWidget* stage = f.find("stage");
+    ASSERT_NE(stage, nullptr);
+    const int width = f.stores.cutList.state().paneWidthPx;
+    EXPECT_EQ(stage->width(), width);
+    EXPECT_TRUE(f.shown("cutListSplitter"));
+    EXPECT_TRUE(f.shown("cutListView"));
+    EXPECT_EQ(f.find("vignette"), nullptr);
+    f.app->resize(600, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(f.app->width(), 600);
+    EXPECT_EQ(stage->width(), width);
+}
+
+TEST(AppLayout, MovableHasNoSidePanelAndPrintOnlyItsScreen) {
+    RootFixture f;
+    ASSERT_TRUE(f.stores.panels.state().rightPanelOpen);
+    f.setMode(AppMode::Movable);
+    EXPECT_FALSE(f.shown("sidePanel"));
+    EXPECT_TRUE(f.shown("movableBar"));
+    EXPECT_FALSE(f.shown("mainToolbar"));
+    EXPECT_TRUE(f.shown("simulationPanel"));
+    EXPECT_EQ(f.find("vignette"), nullptr);
+
+    f.setMode(AppMode::Print);
+    const QObjectList row = f.app->mainRow()->children();
+    std::vector<QWidget*> widgets;
+    for (QObject* o : row) {
+        if (auto* w = qobject_cast<QWidget*>(o)) {
+            widgets.push_back(w);
+        }
+    }
+    ASSERT_EQ(widgets.size(), 1u);
+    EXPECT_EQ(widgets[0]->objectName(), "printView");
+    EXPECT_EQ(f.liveViews, 0);
+    EXPECT_TRUE(f.shown("statusBar"));
+}
+
+TEST(AppLayout, SwitchingModesKeepsOneViewAlive) {
+    RootFixture f;
+    for (AppMode mode : {AppMode::CutList, AppMode::Movable, AppMode::Design, AppMode::CutList}) {
+        f.setMode(mode);
+        EXPECT_EQ(f.liveViews, 1);
+    }
+    EXPECT_EQ(f.viewsMade, 5);
+}
+
+TEST(AppLayout, GizmoFollowsTheMode) {
+    std::vector<bool> visible;
+    RootFixture f(
+        [&](AppSeams& s) { s.setManipulatorVisible = [&](bool v) { visible.push_back(v); }; });
+    f.app->start();
+    f.setMode(AppMode::CutList);
+    f.setMode(AppMode::Movable);
+    f.setMode(AppMode::Print);
+    EXPECT_EQ(visible, (std::vector<bool>{true, false, true, false}));
+}
+
+// The close guard with the stand-in flows, answering the question as the user would.
+struct CloseFixture : RootFixture {
+    int saves = 0;
+    bool saveWorks = true;
+    CloseFixture() : RootFixture([](AppSeams& s) { s.desktopShell = true; }) {
+        flows.saveProject = [this] {
+            ++saves;
+            if (saveWorks) {
+                stores.design.editor.setDirty(false);
+            }
+            return saveWorks;
+        };
+        app->start();
+    }
+};
+
+TEST(CloseGuard, ScriptedCloseRequests) {
+    struct Case {
+        const char* name;
+        bool dirty;
+        const char* answer;  // nullptr: no question expected
+        bool saveWorks;
+        int destroys;
+        int saves;
+        bool dirtyAfter;
+    };
+    const std::vector<Case> cases = {
+        {"clean closes at once", false, nullptr, true, 1, 0, false},
+        {"cancel keeps the window", true, "cancel", true, 0, 0, true},
+        {"discard closes without writing", true, "discard", true, 1, 0, true},
+        {"save closes after a save that worked", true, "save", true, 1, 1, false},
+        {"a failed save keeps the window", true, "save", false, 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        CloseFixture f;
+        f.saveWorks = c.saveWorks;
+        f.stores.design.editor.setDirty(c.dirty);
+        f.app->closeRequested();
+        EXPECT_EQ(hasPendingQuestion(), c.answer != nullptr) << c.name;
+        if (c.answer) {
+            EXPECT_EQ(f.closer.destroys, 0) << c.name;
+            answerPendingQuestion(std::string(c.answer));
+        }
+        EXPECT_EQ(f.closer.destroys, c.destroys) << c.name;
+        EXPECT_EQ(f.saves, c.saves) << c.name;
+        EXPECT_EQ(f.stores.design.editor.state().isDirty, c.dirtyAfter) << c.name;
+    }
+}
+
+TEST(CloseGuard, DestroyFailureFallsBackToAPlainClose) {
+    CapturedLog log;
+    CloseFixture f;
+    f.closer.destroyFailure = "no";
+    f.closer.closeFailure = "still no";
+    f.app->closeRequested();
+    EXPECT_EQ(f.closer.closes, 1);
+    EXPECT_TRUE(log.has("[App] window.destroy() failed"));
+    EXPECT_TRUE(log.has("[App] window.close() fallback also failed"));
+}
+
+TEST(CloseGuard, NotInsideABrowserPage) {
+    RootFixture f;  // no desktop shell
+    f.app->start();
+    f.app->closeRequested();
+    EXPECT_EQ(f.closer.destroys, 0);
+    EXPECT_EQ(f.app->autoSaveTimer(), nullptr);
+}
+
+// The period on its own, with a runner the test drives.
+struct AutoSaveFixture {
+    LocalStorage storage;
+    PlaceholderSceneSink scene;
+    AppStores stores{storage, scene, {}, false};
+    ManualTimerSource timers;
+    std::vector<AutoSaveTimer::RunRequest> runs;
+    std::vector<std::function<void(AutoSaveResult)>> pending;
+    bool writes = true;
+    std::unique_ptr<AutoSaveTimer> timer;
+    AutoSaveFixture() {
+        stores.settings.setAutoSaveIntervalMin(1);
+        stores.design.editor.setDirty(true);
+        timer = std::make_unique<AutoSaveTimer>(
+            stores.settings, stores.design.editor, timers,
+            [this](const AutoSaveTimer::RunRequest& r, std::function<void(AutoSaveResult)> done) {
+                runs.push_back(r);
+                if (writes) {
+                    r.onWriteStart();
+                }
+                pending.push_back(std::move(done));
+            });
+    }
+    void finish(std::string fingerprint = "fp", std::string error = {}) {
+        auto done = std::move(pending.front());
+        pending.erase(pending.begin());
+        AutoSaveResult result;
+        result.fingerprint = std::move(fingerprint);
+        result.error = std::move(error);
+        done(result);
+    }
+};
+
+TEST(AutoSave, WritesAfterTheIntervalAndSkipsWhileInFlight) {
+    AutoSaveFixture f;
+    f.timers.advance(59'999);
+    EXPECT_TRUE(f.runs.empty());
+    f.timers.advance(1);
+    ASSERT_EQ(f.runs.size(), 1u);
+    EXPECT_EQ(f.runs[0].limits.maxGenerations, 5);
+    EXPECT_EQ(f.runs[0].limits.maxSizeBytes, 500LL * 1024 * 1024);
+    EXPECT_FALSE(f.runs[0].lastFingerprint.has_value());
+    f.timers.advance(60'000);  // the first run still writes: nothing
+    EXPECT_EQ(f.runs.size(), 1u);
+    f.finish("one");
+    f.timers.advance(60'000);
+    ASSERT_EQ(f.runs.size(), 2u);
+    EXPECT_EQ(f.runs[1].lastFingerprint, "one");
+}
+
+TEST(AutoSave, CleanDocumentsAreNeverWritten) {
+    AutoSaveFixture f;
+    f.stores.design.editor.setDirty(false);
+    f.timers.advance(10 * 60'000);
+    EXPECT_TRUE(f.runs.empty());
+}
+
+TEST(AutoSave, IndicatorStaysOnAtLeast600ms) {
+    AutoSaveFixture f;
+    f.timers.advance(60'000);
+    EXPECT_TRUE(f.stores.design.editor.state().isAutoSaving);
+    f.timers.advance(50);
+    f.finish();  // a 50 ms write
+    f.timers.advance(549);
+    EXPECT_TRUE(f.stores.design.editor.state().isAutoSaving);
+    f.timers.advance(1);
+    EXPECT_FALSE(f.stores.design.editor.state().isAutoSaving);
+}
+
+TEST(AutoSave, FailureKeepsTheFingerprintAndWarns) {
+    CapturedLog log;
+    AutoSaveFixture f;
+    f.timers.advance(60'000);
+    f.finish("first");
+    f.timers.advance(60'000);
+    f.finish("ignored", "disk full");
+    EXPECT_EQ(f.timer->fingerprint(), "first");
+    EXPECT_TRUE(log.has("[App] auto-save failed"));
+    f.timers.advance(700);
+    EXPECT_FALSE(f.stores.design.editor.state().isAutoSaving);
+}
+
+TEST(AutoSave, IntervalChangeRestartsAndOffStops) {
+    AutoSaveFixture f;
+    f.timers.advance(30'000);
+    f.stores.settings.setAutoSaveIntervalMin(2);
+    f.timers.advance(119'999);
+    EXPECT_TRUE(f.runs.empty());
+    f.timers.advance(1);
+    EXPECT_EQ(f.runs.size(), 1u);
+    f.finish();
+    f.stores.settings.setAutoSaveEnabled(false);
+    EXPECT_FALSE(f.timer->isRunning());
+    f.timers.advance(10 * 60'000);
+    EXPECT_EQ(f.runs.size(), 1u);
+}
+
+std::vector<std::string> backupFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    if (std::filesystem::exists(folder / "autosave")) {
+        for (const auto& e : std::filesystem::directory_iterator(folder / "autosave")) {
+            names.push_back(e.path().filename().string());
+        }
+    }
+    return names;
+}
+
+TEST(AutoSave, UnchangedDesignOnceAndAFolderRenameAloneIsBackedUp) {
+    test::TempDir dir;
+    RootFixture f([&](AppSeams& s) {
+        s.desktopShell = true;
+        s.appDataFolder = dir.path().string();
+    });
+    f.stores.settings.setAutoSaveIntervalMin(1);
+    f.app->start();
+    f.stores.design.editor.setDirty(true);
+    f.timers.advance(60'000);
+    EXPECT_EQ(backupFiles(dir.path()).size(), 1u);
+    f.timers.advance(60'000);  // unchanged: skipped
+    EXPECT_EQ(backupFiles(dir.path()).size(), 1u);
+    LayerPatch rename;
+    rename.name = "Bookshelf";
+    f.stores.design.layers.updateLayer(0, rename);
+    ASSERT_TRUE(f.stores.design.editor.state().isDirty);
+    f.timers.advance(60'000);
+    EXPECT_EQ(backupFiles(dir.path()).size(), 2u);
+    f.timers.advance(700);
+    EXPECT_FALSE(f.stores.design.editor.state().isAutoSaving);
+}
+
+TEST(PasteGuard, EnvelopesStayOutOfTextFields) {
+    RootFixture f;
+    f.app->start();
+    auto* field = new QLineEdit(f.app.get());
+    field->show();
+    struct Case {
+        const char* clipboard;
+        bool blocked;
+    };
+    const std::vector<Case> cases = {
+        {R"({"ciphertext":"abc","iv":"def"})", true},
+        {"plain words", false},
+        {R"({"ciphertext":"abc","iv":5})", false},
+        {"null", false},
+    };
+    for (const Case& c : cases) {
+        field->clear();
+        f.app->toasts()->dismissAll();
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "v");
+        QApplication::sendEvent(field, &paste);
+        EXPECT_EQ(field->text().isEmpty(), c.blocked) << c.clipboard;
+        ASSERT_EQ(f.app->toasts()->toasts().size(), c.blocked ? 1u : 0u) << c.clipboard;
+        if (c.blocked) {
+            EXPECT_EQ(f.app->toasts()->toasts()[0].severity, "warning");
+            EXPECT_EQ(f.app->toasts()->toasts()[0].duration, 2000);
+            EXPECT_EQ(f.app->toasts()->toasts()[0].message, t("notify.clipboardPartPasteBlocked"));
+        }
+    }
+}
+
+struct MenuCounter : QWidget {
+    using QWidget::QWidget;
+    int seen = 0;
+    void contextMenuEvent(QContextMenuEvent*) override { ++seen; }
+};
+
+TEST(AppInput, PlatformContextMenusNeverOpen) {
+    RootFixture f;
+    auto* plain = new MenuCounter(f.app.get());
+    auto* own = new QWidget(f.app.get());
+    own->setProperty("ownContextMenu", true);
+    auto* inner = new MenuCounter(own);
+    for (MenuCounter* w : {plain, inner}) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(1, 1), QPoint(1, 1));
+        QApplication::sendEvent(w, &event);
+    }
+    EXPECT_EQ(plain->seen, 0);
+    EXPECT_EQ(inner->seen, 1);
+}
+
+TEST(AppInput, DroppedProjectFilesGoThroughTheFlows) {
+    CapturedLog log;
+    RootFixture f;
+    f.app->filesDropped({"/tmp/notes.txt", "/tmp/Shelf.TEVRO4", "/tmp/b.tevro"});
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "[App] opening projects is not available yet: /tmp/Shelf.TEVRO4");
+}
+
+TEST(StartupSteps, FailuresAreLoggedAndTheOthersStillRun) {
+    CapturedLog log;
+    std::vector<std::string> ran;
+    RootFixture f([&](AppSeams& s) {
+        s.loadUserStandardSets = [&](auto done) {
+            ran.push_back("sets");
+            done("broken file");
+        };
+        s.loadUserParts = [&](auto) { throw std::runtime_error("parts gone"); };
+        s.loadPaintShelf = [&](auto done) {
+            ran.push_back("shelf");
+            done("");
+        };
+        s.loadJapaneseFont = [&] { ran.push_back("font"); };
+    });
+    f.app->start();
+    EXPECT_EQ(ran, (std::vector<std::string>{"font", "sets", "shelf"}));
+    EXPECT_TRUE(log.has("[App] ユーザー定義規格セットの読み込みに失敗: broken file"));
+    EXPECT_TRUE(log.has("[App] ユーザー取り込みパーツの読み込みに失敗: parts gone"));
+    EXPECT_FALSE(log.has("[App] 塗料棚の読み込みに失敗"));
+}
+
+TEST(StartupSteps, AnswersAfterTheRootWentAreDropped) {
+    CapturedLog log;
+    std::function<void(const std::string&)> late;
+    {
+        RootFixture f([&](AppSeams& s) { s.loadUserParts = [&](auto done) { late = done; }; });
+        f.app->start();
+    }
+    late("too late");
+    EXPECT_FALSE(log.has("[App] ユーザー取り込みパーツ"));
+}
+
+TEST(StartupSteps, LocalFontLookup) {
+    struct Case {
+        const char* family;
+        std::optional<std::string> url;
+        std::string error;
+        bool queried;
+        const char* logged;
+        bool rebuilt;
+    };
+    const std::vector<Case> cases = {
+        {"noto-sans-jp", {}, "", false, nullptr, false},
+        {"local:Gone-Regular", std::nullopt, "", true,
+         "[App] ローカルフォントが見つかりません: Gone-Regular", false},
+        {"local:Bad", std::nullopt, "denied", true,
+         "[App] ローカルフォントの読み込みに失敗: denied", false},
+        {"local:Here", std::string("blob:here"), "", true, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        CapturedLog log;
+        bool queried = false, rebuilt = false;
+        RootFixture f([&](AppSeams& s) {
+            s.queryLocalFont = [&](const std::string&, auto done) {
+                queried = true;
+                done(c.url, c.error);
+            };
+            s.rebuildAllMeshes = [&] { rebuilt = true; };
+        });
+        f.stores.settings.setText3dFontFamily(c.family);
+        f.app->start();
+        EXPECT_EQ(queried, c.queried) << c.family;
+        EXPECT_EQ(rebuilt, c.rebuilt) << c.family;
+        if (c.logged) {
+            EXPECT_TRUE(log.has(c.logged)) << c.family;
+        }
+        EXPECT_EQ(f.stores.settings.state().text3dLocalFontUrl, c.url) << c.family;
+    }
+}
+
+TEST(StartupSteps, StartupFileAndLanguageChanges) {
+    struct FileCase {
+        std::optional<std::string> file;
+        bool opens;
+    };
+    for (const FileCase& c : std::vector<FileCase>{{std::string("/tmp/a.tevro4"), true},
+                                                   {std::string(""), false},
+                                                   {std::nullopt, false}}) {
+        CapturedLog log;
+        RootFixture f([&](AppSeams& s) {
+            s.desktopShell = true;
+            s.startupFile = [&] { return c.file; };
+        });
+        ASSERT_TRUE(f.stores.dialogs.state().welcomeOpen);
+        f.app->start();
+        EXPECT_EQ(f.stores.dialogs.state().welcomeOpen, !c.opens);
+        EXPECT_EQ(log.has("[App] opening projects is not available yet"), c.opens);
+    }
+
+    std::vector<std::string> regions;
+    int rebuilds = 0;
+    RootFixture f([&](AppSeams& s) {
+        s.syncActiveSetWithLanguage = [&](const std::string& r) { regions.push_back(r); };
+        s.rebuildAllMeshes = [&] { ++rebuilds; };
+    });
+    f.app->start();
+    f.stores.design.editor.setStatusMessage("stale");
+    const std::string before = I18n::getInstance().language();
+    I18n::getInstance().setLanguage("en");
+    I18n::getInstance().setLanguage("ja");
+    EXPECT_EQ(regions, (std::vector<std::string>{"en-US", "ja-JP"}));
+    EXPECT_EQ(rebuilds, 2);  // the length unit follows the language
+    EXPECT_EQ(f.stores.design.editor.state().statusMessage, toolGuideText(ToolMode::Move));
+    I18n::getInstance().setLanguage(before);
+}
+
+}  // namespace
+}  // namespace tevro
