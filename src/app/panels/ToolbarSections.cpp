@@ -1,0 +1,155 @@
+// Responsive toolbars.
+#include "app/panels/ToolbarSections.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/panels/FloatingPanel.h"
+#include "app/panels/toolbarOverflow.h"
+#include "core/base/i18n/I18n.h"
+
+namespace tevro {
+namespace {
+
+constexpr int DIVIDER_WIDTH = 1 + 12 * 2;
+
+QWidget* makeDivider(QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    holder->setFixedWidth(DIVIDER_WIDTH);
+    auto* line = new QFrame(holder);
+    line->setFrameShape(QFrame::VLine);
+    line->setGeometry(12, 0, 1, 24);
+    return holder;
+}
+
+}  // namespace
+
+ToolbarSections::ToolbarSections(std::vector<ToolbarSection> sections, QWidget* fixedTail,
+                                 int compactBreakpoint, QWidget* parent)
+    : QWidget(parent), _sections(std::move(sections)), _tail(fixedTail), _breakpoint(compactBreakpoint) {
+    _row = new QHBoxLayout(this);
+    _row->setContentsMargins(0, 0, 0, 0);
+    _row->setSpacing(0);
+    for (std::size_t i = 0; i < _sections.size(); ++i) {
+        _dividers.push_back(makeDivider(this));
+    }
+    _overflowButton = new QToolButton(this);
+    _overflowButton->setText(QStringLiteral("\u22EF"));
+    _overflowButton->setAutoRaise(true);
+    _overflowButton->setCheckable(true);
+    _overflowButton->setFixedSize(32, 32);
+    _overflowButton->setToolTip(QString::fromStdString(t("common.more")));
+    _overflowButton->setAccessibleName(QString::fromStdString(t("common.moreTools")));
+    _overflowMenu = new FloatingPanel(this);
+    _overflowMenu->body()->setContentsMargins(8, 8, 8, 8);
+    _overflowMenu->body()->setSpacing(4);
+    connect(_overflowButton, &QToolButton::clicked, this, [this] { toggleOverflowMenu(); });
+    connect(_overflowMenu, &FloatingPanel::closed, this,
+            [this] { _overflowButton->setChecked(false); });
+    if (_tail) {
+        _tail->setParent(this);
+    }
+    rebuildRow();
+}
+
+void ToolbarSections::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void ToolbarSections::relayout() {
+    if (_laying) {
+        return;
+    }
+    _laying = true;
+    const int width = contentsRect().width();
+    if (const auto density = densityForWidth(width, _breakpoint);
+        density && *density != toolbarDensityOf(this)) {
+        provideToolbarDensity(this, *density);
+    }
+    std::vector<MeasuredSection> measured;
+    for (std::size_t i = 0; i < _sections.size(); ++i) {
+        const bool last = i + 1 == _sections.size();
+        const double natural = _sections[i].content ? _sections[i].content->sizeHint().width() : 0;
+        measured.push_back({_sections[i].key.toStdString(), _sections[i].priority,
+                            natural + (last ? 0 : DIVIDER_WIDTH)});
+    }
+    const double tail = _tail ? _tail->sizeHint().width() : 0;
+    const double button = _overflowButton->width() + 4;
+    std::set<std::string> next = settleHiddenSections(measured, width, tail, button, _hidden);
+    if (width > 0 && next != _hidden) {
+        _hidden = std::move(next);
+        rebuildRow();
+    }
+    _laying = false;
+}
+
+void ToolbarSections::rebuildRow() {
+    while (_row->count() > 0) {
+        delete _row->takeAt(0);
+    }
+    QLayoutItem* old = nullptr;
+    while ((old = _overflowMenu->body()->takeAt(0)) != nullptr) {
+        delete old;
+    }
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < _sections.size(); ++i) {
+        const bool hidden = _hidden.count(_sections[i].key.toStdString()) > 0;
+        ToolbarSection& section = _sections[i];
+        _dividers[i]->hide();
+        if (!hidden) {
+            shown.push_back(i);
+            if (section.content) {
+                section.content->setParent(this);
+                section.content->show();
+            }
+            if (section.overflow) {
+                section.overflow->hide();
+            }
+            continue;
+        }
+        QWidget* inMenu = section.overflow ? section.overflow : section.content;
+        if (section.overflow && section.content) {
+            section.content->hide();
+        }
+        if (inMenu) {
+            inMenu->setParent(_overflowMenu);
+            _overflowMenu->body()->addWidget(inMenu);
+            inMenu->show();
+        }
+    }
+    for (std::size_t n = 0; n < shown.size(); ++n) {
+        ToolbarSection& section = _sections[shown[n]];
+        if (section.content) {
+            _row->addWidget(section.content);
+        }
+        if (n + 1 < shown.size() && section.separator) {
+            _row->addWidget(_dividers[shown[n]]);
+            _dividers[shown[n]]->show();
+        }
+    }
+    _row->addSpacing(4);
+    _row->addWidget(_overflowButton);
+    _overflowButton->setVisible(!_hidden.empty());
+    if (_hidden.empty()) {
+        _overflowMenu->hide();
+    }
+    _row->addStretch(1);
+    if (_tail) {
+        _row->addWidget(_tail);
+    }
+}
+
+void ToolbarSections::toggleOverflowMenu() {
+    if (_overflowMenu->isVisible()) {
+        _overflowMenu->hide();
+        return;
+    }
+    _overflowButton->setChecked(true);
+    _overflowMenu->openFor(FloatingPanelKind::ToolbarOverflowMenu, _overflowButton);
+}
+
+}  // namespace tevro

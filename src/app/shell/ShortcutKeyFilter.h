@@ -1,0 +1,41 @@
+// Runs the shortcuts of key presses that no focused widget took: installed on the
+// main window, it sees a key press once it has travelled up to the window.
+// Presses typed into text fields never reach it.
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+#include "app/shell/shortcutActions.h"
+#include "core/model/AppModeStore.h"
+
+namespace tevro {
+
+class ShortcutKeyFilter : public QObject {
+    Q_OBJECT
+  public:
+    using FactsSource = std::function<SelectionFacts()>;
+    using ModeSource = std::function<AppMode()>;
+
+    ShortcutKeyFilter(ModeSource mode, FactsSource facts, ActionTargets targets,
+                      QObject* parent = nullptr);
+
+    // Watches `window` (its own key presses and those its children let through).
+    void install(QWidget* window);
+    ActionTargets& targets() { return _targets; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QWidget* _window = nullptr;
+    ModeSource _mode;
+    FactsSource _facts;
+    ActionTargets _targets;
+};
+
+// Whether the widget takes typed text (line and text edits, spin boxes, editable combos).
+bool isTextInput(const QWidget* widget);
+
+}  // namespace tevro

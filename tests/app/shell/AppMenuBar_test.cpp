@@ -1,0 +1,215 @@
+// The title and menu bar over store fixtures: the title text, the enable rules,
+// key texts that follow a rebinding at once, the View menu's choices, the mode
+// switch, and the single menu button of a narrow window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QStyle>
+#include <QToolButton>
+
+#include "app/shell/AppMenuBar.h"
+#include "app/shell/keymap.h"
+#include "app/shell/menuController.h"
+#include "app/shell/projectTitle.h"
+#include "core/base/prefs/AnnotationTextSizeStore.h"
+#include "core/base/prefs/SettingsStore.h"
+#include "core/project/RecentFilesStore.h"
+#include "shellTesting.h"
+
+namespace tevro {
+namespace {
+
+TEST(ProjectTitle, FromPath) {
+    I18n::getInstance().setLanguage("en");
+    struct Case {
+        std::optional<std::string> path;
+        bool dirty;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, "Untitled"},
+        {std::nullopt, true, "Untitled *"},
+        {"/home/a/shelf.large.tevro4", false, "shelf.large"},
+        {"C:\\designs\\shelf.large.tevro4", true, "shelf.large *"},
+        {"/home/a/.tevro4", false, ".tevro4"},
+        {"/home/a/", false, "Untitled"},
+        {"bench", false, "bench"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(projectTitleFromPath(c.path, c.dirty), c.expected) << c.expected;
+    }
+    I18n::getInstance().setLanguage("ja");
+}
+
+struct BarFixture : StoreFixture {
+    RecentFilesStore recent{storage, [] { return std::int64_t(1000); }};
+    SettingsStore settings{storage, {"en", "en-US", 1.0}};
+    AnnotationTextSizeStore textSize;
+    MenuController menu{stores, dialogs, {}};
+    bool walkthrough = false;
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    AppMenuBar* bar = nullptr;
+
+    BarFixture() {
+        I18n::getInstance().setLanguage("en");
+        settings.onShortcutOverridesChange = [](const ShortcutOverrides& o) { rebuildKeymap(o); };
+        MenuTargets& t = menu.targets();
+        auto noop = [] {};
+        auto noopDone = [](std::function<void()> done) { done(); };
+        t.groupSelected = t.ungroupSelected = t.unmergeSelected = t.focusOnSelection = noop;
+        t.resetRotationOfSelection = t.copyForPartsFigure = t.performUndo = t.performRedo = noop;
+        t.copySelected = t.cutSelected = t.paste = noopDone;
+        t.mergeSelected = [](std::string_view, std::function<void()> done) { done(); };
+        AppMenuBarViewTargets view;
+        view.walkthroughActive = [this] { return walkthrough; };
+        view.toggleWalkthrough = [this] { walkthrough = !walkthrough; };
+        bar = new AppMenuBar({stores, dialogs, recent, settings, textSize, menu}, view, false,
+                             false, window.get());
+        window->resize(1280, 200);
+        bar->resize(1280, APP_MENU_BAR_HEIGHT);
+    }
+    ~BarFixture() {
+        window.reset();
+        rebuildKeymap();
+        I18n::getInstance().setLanguage("ja");
+    }
+    bool enabled(const char* key) const { return bar->item(key)->isEnabled(); }
+};
+
+TEST(AppMenuBar, TitleFollowsPathAndDirtyFlag) {
+    BarFixture f;
+    EXPECT_EQ(f.bar->titleText(), "Untitled");
+    f.stores.editor.setDirty(true);
+    EXPECT_EQ(f.bar->titleText(), "Untitled *");
+    f.dialogs.setLastSavedPath("/d/shelf.large.tevro4");
+    EXPECT_EQ(f.bar->titleText(), "shelf.large *");
+}
+
+TEST(AppMenuBar, EnableRulesFollowTheSelection) {
+    BarFixture f;
+    const auto boards = f.addBoards(2);
+    const auto comment = f.add({createCommentRecord("note", Vec3{0, 1, 0})});
+    struct Row {
+        const char* name;
+        std::vector<std::string> selection;
+        bool group, copy, merge, unmerge, hide, showAll;
+    };
+    const Row rows[] = {
+        {"nothing", {}, false, false, false, false, false, false},
+        {"one board", {boards[0]}, false, true, false, false, true, false},
+        {"two boards", {boards[0], boards[1]}, true, true, true, false, true, false},
+        {"board and comment", {boards[0], comment[0]}, true, true, false, false, true, false},
+    };
+    for (const Row& r : rows) {
+        f.stores.editor.selectObjects(r.selection);
+        EXPECT_EQ(f.enabled("menu.selectMenu.group"), r.group) << r.name;
+        EXPECT_EQ(f.enabled("menu.editMenu.copy"), r.copy) << r.name;
+        EXPECT_EQ(f.enabled("menu.editMenu.cut"), r.copy) << r.name;
+        EXPECT_EQ(f.enabled("menu.selectMenu.mergeUnion"), r.merge) << r.name;
+        EXPECT_EQ(f.enabled("menu.selectMenu.mergeIntersection"), r.merge) << r.name;
+        EXPECT_EQ(f.enabled("menu.selectMenu.unmerge"), r.unmerge) << r.name;
+        EXPECT_EQ(f.enabled("menu.selectMenu.hideSelected"), r.hide) << r.name;
+        EXPECT_EQ(f.enabled("menu.selectMenu.showAll"), r.showAll) << r.name;
+        EXPECT_FALSE(f.enabled("menu.selectMenu.ungroup")) << r.name;
+    }
+    // Hidden objects enable Show all; a grouped selection enables Ungroup.
+    f.stores.objects.updateObject(boards[1], Json{{"visible", false}, {"groupId", 3}});
+    f.stores.editor.selectObjects({boards[1]});
+    EXPECT_TRUE(f.enabled("menu.selectMenu.showAll"));
+    EXPECT_TRUE(f.enabled("menu.selectMenu.ungroup"));
+    // Undo follows the history.
+    EXPECT_FALSE(f.enabled("menu.editMenu.undo"));
+    f.stores.objects.runInHistoryStep([&] { f.stores.objects.updateObject(boards[0], Json{{"name", "x"}}); });
+    EXPECT_TRUE(f.enabled("menu.editMenu.undo"));
+    EXPECT_FALSE(f.enabled("menu.editMenu.redo"));
+}
+
+TEST(AppMenuBar, CommandsWithoutTheirTargetStayDisabled) {
+    BarFixture f;
+    EXPECT_FALSE(f.enabled("menu.fileMenu.exportStl"));
+    EXPECT_FALSE(f.enabled("menu.helpMenu.about"));
+    EXPECT_FALSE(f.enabled("menu.fileMenu.open"));
+    EXPECT_TRUE(f.enabled("menu.editMenu.selectAll"));
+    f.menu.setDialogMounted(MenuAction::About, true);
+    f.menu.targets().pickAndLoadProject = [](std::function<void(PickedProject)>) {};
+    f.bar->refresh();
+    EXPECT_TRUE(f.enabled("menu.helpMenu.about"));
+    EXPECT_TRUE(f.enabled("menu.fileMenu.open"));
+    // Outside the desktop host the recent files are off.
+    f.recent.addRecentFile("/d/a.tevro4");
+    EXPECT_FALSE(f.bar->menu("menu.fileMenu.recent")->menuAction()->isEnabled());
+}
+
+TEST(AppMenuBar, KeysFollowARebindingAtOnce) {
+    BarFixture f;
+    QAction* save = f.bar->item("menu.fileMenu.save");
+    EXPECT_TRUE(save->text().endsWith("\tCtrl+S")) << save->text().toStdString();
+    EXPECT_TRUE(save->shortcut().isEmpty());  // shown, never taken
+    f.settings.setShortcutOverride("file.save", std::optional<KeyBinding>(KeyBinding{"F8"}));
+    EXPECT_TRUE(save->text().endsWith("\tF8")) << save->text().toStdString();
+    f.settings.setShortcutOverride("file.save", std::optional<KeyBinding>(std::nullopt));
+    EXPECT_EQ(save->text(), "Save");
+    EXPECT_EQ(f.bar->item("menu.fileMenu.welcome")->text(), "Home...");
+}
+
+TEST(AppMenuBar, ViewChoices) {
+    BarFixture f;
+    QAction* medium = f.bar->item("menu.viewMenu.textSizeMedium");
+    EXPECT_TRUE(medium->isChecked());
+    EXPECT_FALSE(f.stores.editor.state().isDirty);
+    medium->trigger();  // the current size again
+    EXPECT_TRUE(f.stores.editor.state().isDirty);
+
+    f.bar->item("menu.viewMenu.styleEdgeOnly")->trigger();
+    EXPECT_EQ(f.stores.editor.state().drawMode, DrawMode::EdgeOnly);
+    EXPECT_TRUE(f.bar->item("menu.viewMenu.styleEdgeOnly")->isChecked());
+    EXPECT_FALSE(f.bar->item("menu.viewMenu.styleFaceAndEdge")->isChecked());
+    f.bar->item("menu.viewMenu.outline")->trigger();
+    EXPECT_TRUE(f.settings.state().outlineEnabled);
+    EXPECT_TRUE(f.bar->item("menu.viewMenu.outline")->isChecked());
+
+    QAction* walk = f.bar->item("menu.viewMenu.walkthrough");
+    EXPECT_TRUE(walk->isEnabled());
+    walk->trigger();
+    EXPECT_TRUE(walk->isChecked());
+    for (AppMode mode : {AppMode::CutList, AppMode::Movable, AppMode::Print}) {
+        f.stores.appMode.setAppMode(mode);
+        EXPECT_FALSE(walk->isEnabled());
+    }
+}
+
+TEST(AppMenuBar, ModeSwitchAndNarrowWindow) {
+    BarFixture f;
+    f.window->show();
+    EXPECT_TRUE(f.bar->modeButton(AppMode::Design)->isChecked());
+    f.bar->modeButton(AppMode::CutList)->click();
+    EXPECT_EQ(f.stores.appMode.state().appMode, AppMode::CutList);
+    EXPECT_TRUE(f.bar->modeButton(AppMode::CutList)->isChecked());
+    EXPECT_EQ(f.bar->modeButton(AppMode::Movable)->text(), "Motion");
+
+    f.window->resize(1100, 200);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.bar->showsSingleMenuButton());
+    f.window->resize(1099, 200);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.bar->showsSingleMenuButton());
+}
+
+}  // namespace
+}  // namespace tevro
+
+namespace tevro {
+namespace {
+
+TEST(AppMenuBar, SubmenusCloseAfterTheirDelay) {
+    BarFixture f;
+    QMenu* style = f.bar->menu("menu.viewMenu.style");
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->style()->styleHint(QStyle::SH_Menu_SubMenuSloppyCloseTimeout, nullptr, style),
+              SUBMENU_CLOSE_DELAY_MS);
+}
+
+}  // namespace
+}  // namespace tevro
