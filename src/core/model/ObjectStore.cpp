@@ -638,42 +638,45 @@ std::optional<std::vector<ObjectRecord>> ObjectStore::readFromClipboard(bool& re
     return decodeClipboardObjects(*text, *key, clipboardNow());
 }
 
-void ObjectStore::copySelected() {
-    const std::vector<ObjectRecord> records = selectedRecordsPrimaryFirst();
+std::optional<std::vector<ObjectRecord>> ObjectStore::copySelectionToClipboard(
+    const char* failureLine) {
+    std::vector<ObjectRecord> records = selectedRecordsPrimaryFirst();
     if (records.empty()) {
         toast(ToastSeverity::Warning, t("notify.noSelection"), 1500);
-        return;
+        return std::nullopt;
     }
     if (!writeToClipboard(records)) {
-        warn("clipboard copy failed");
+        warn(failureLine);
         toast(ToastSeverity::Error, t("notify.clipboardWriteFailed"), 2000);
+        return std::nullopt;
+    }
+    return records;
+}
+
+void ObjectStore::copySelected() {
+    const auto records = copySelectionToClipboard("clipboard copy failed");
+    if (!records) {
         return;
     }
     _editor.clearSelection();
     _scene.playSfx("pokon");
-    toast(ToastSeverity::Success, t("notify.copiedCount", {{"count", records.size()}}), 1500);
+    toast(ToastSeverity::Success, t("notify.copiedCount", {{"count", records->size()}}), 1500);
 }
 
 void ObjectStore::cutSelected() {
-    const std::vector<ObjectRecord> records = selectedRecordsPrimaryFirst();
-    if (records.empty()) {
-        toast(ToastSeverity::Warning, t("notify.noSelection"), 1500);
-        return;
-    }
-    if (!writeToClipboard(records)) {
-        warn("clipboard cut failed");
-        toast(ToastSeverity::Error, t("notify.clipboardWriteFailed"), 2000);
+    const auto records = copySelectionToClipboard("clipboard cut failed");
+    if (!records) {
         return;
     }
     std::vector<std::string> ids;
-    for (const ObjectRecord& record : records) {
+    for (const ObjectRecord& record : *records) {
         ids.push_back(record.id);
     }
     saveSnapshot();
     removeExisting(ids);
     _editor.clearSelection();
     _scene.playSfx("poi");
-    toast(ToastSeverity::Success, t("notify.cutCount", {{"count", records.size()}}), 1500);
+    toast(ToastSeverity::Success, t("notify.cutCount", {{"count", records->size()}}), 1500);
     commitPendingSnapshot();
 }
 

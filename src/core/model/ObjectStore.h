@@ -201,6 +201,8 @@ class ObjectStore : public Store<ObjectStoreState> {
     // Changes made outside any step since the history last settled become a
     // step of their own, so that every entry replays onto the list it was made from.
     void recordUnbracketedChanges();
+    // The selected records once they are on the clipboard; a refusal is toasted.
+    std::optional<std::vector<ObjectRecord>> copySelectionToClipboard(const char* failureLine);
     // Encodes and writes the records; false when that failed.
     bool writeToClipboard(const std::vector<ObjectRecord>& records);
     std::optional<std::vector<ObjectRecord>> readFromClipboard(bool& readFailed);

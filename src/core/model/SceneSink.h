@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace tevro {
 
@@ -36,7 +35,7 @@ class SceneSink {
     virtual void playSfx(const std::string& name) = 0;
 
     // What the selection commands ask of the view. A view without animation
-    // or a drop test may keep these: moves then land at once, and nothing falls.
+    // may keep these: moves then land at once.
 
     // The gizmo follows the tool and the selection.
     virtual void updateTransformMode() {}
@@ -55,13 +54,6 @@ class SceneSink {
     virtual void after(int delayMs, std::function<void()> fn) {
         (void)delayMs;
         fn();
-    }
-    // How far the selected objects may fall (negative: they must rise), answered
-    // once, perhaps later.
-    virtual void computeDropDistanceForSelection(const std::vector<std::string>& ids,
-                                                 std::function<void(double)> answer) {
-        (void)ids;
-        answer(0);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "core/model/SelectionCommands.h"
 
 #include "core/base/i18n/I18n.h"
+#include "core/geometry/dropTest.h"
 #include "core/model/EditorStore.h"
 #include "core/model/LayerStore.h"
 #include "core/model/MergedModel.h"
@@ -14,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <unordered_set>
 
 namespace tevro {
 
@@ -43,20 +45,13 @@ bool hasNamedFaces(ObjectType type) {
     return type == ObjectType::Lumber || type == ObjectType::Board;
 }
 
+// The stock materials a parts diagram shows.
+constexpr std::array STOCK_TYPES{
+    ObjectType::Lumber, ObjectType::Board,        ObjectType::Cylinder,  ObjectType::RoundBoard,
+    ObjectType::Tube,   ObjectType::SteelProfile, ObjectType::WaveBoard, ObjectType::WireMesh};
+
 bool isStockType(ObjectType type) {
-    switch (type) {
-        case ObjectType::Lumber:
-        case ObjectType::Board:
-        case ObjectType::Cylinder:
-        case ObjectType::RoundBoard:
-        case ObjectType::Tube:
-        case ObjectType::SteelProfile:
-        case ObjectType::WaveBoard:
-        case ObjectType::WireMesh:
-            return true;
-        default:
-            return false;
-    }
+    return std::find(STOCK_TYPES.begin(), STOCK_TYPES.end(), type) != STOCK_TYPES.end();
 }
 
 std::string_view opLabelKey(BooleanOperation operation) {
@@ -153,14 +148,14 @@ std::vector<Vec3> layoutPartsFigureRow(const std::vector<PartsFigureItem>& items
 // early: then every object jumps to its end and later frames write nothing.
 struct SelectionCommands::Motion {
     std::vector<std::string> ids;
-    std::vector<Vec3> applied;  // per object, the offset reached so far
-    std::vector<Vec3> total;    // per object, the offset at the end
+    std::vector<Vec3> applied;                // per object, the offset reached so far
+    std::vector<Vec3> total;                  // per object, the offset at the end
     std::vector<std::array<Vec3, 3>> phases;  // parts diagram: down, gather, spread
     bool finished = false;
 };
 
-SelectionCommands::SelectionCommands(ObjectStore& objects, LayerStore& layers,
-                                     EditorStore& editor, SceneSink& scene)
+SelectionCommands::SelectionCommands(ObjectStore& objects, LayerStore& layers, EditorStore& editor,
+                                     SceneSink& scene)
     : _objects(objects), _layers(layers), _editor(editor), _scene(scene) {}
 
 std::vector<std::string> SelectionCommands::existingSelection() const {
@@ -225,8 +220,7 @@ void SelectionCommands::moveBucketAlong(const SelectionBucket& bucket, AlignAxis
     }
 }
 
-void SelectionCommands::animateVerticalOffset(const std::vector<std::string>& ids,
-                                              double offset) {
+void SelectionCommands::animateVerticalOffset(const std::vector<std::string>& ids, double offset) {
     auto motion = std::make_shared<Motion>();
     motion->ids = ids;
     motion->applied.assign(ids.size(), Vec3{});
@@ -306,8 +300,7 @@ void SelectionCommands::groupInto(const std::vector<std::string>& ids, int layer
     for (const std::string& id : ids) {
         _objects.updateObject(id, Json{{"groupId", group}, {"layerId", layerId}});
     }
-    _objects.toast(ToastSeverity::Success, t("notify.groupedCount", {{"count", ids.size()}}),
-                   1500);
+    _objects.toast(ToastSeverity::Success, t("notify.groupedCount", {{"count", ids.size()}}), 1500);
     _objects.commitPendingSnapshot();
 }
 
@@ -332,8 +325,8 @@ void SelectionCommands::ungroupSelected() {
     for (const std::string& id : grouped) {
         _objects.updateObject(id, Json{{"groupId", 0}});
     }
-    _objects.toast(ToastSeverity::Success,
-                   t("notify.ungroupedCount", {{"count", grouped.size()}}), 1500);
+    _objects.toast(ToastSeverity::Success, t("notify.ungroupedCount", {{"count", grouped.size()}}),
+                   1500);
     _objects.commitPendingSnapshot();
 }
 
@@ -358,12 +351,62 @@ void SelectionCommands::dropOnFloor() {
     if (ids.empty()) {
         return;
     }
-    _scene.computeDropDistanceForSelection(ids, [this, ids](double distance) {
-        if (!std::isfinite(distance) || std::fabs(distance) <= NO_MOVE_TOLERANCE) {
-            return;
+    const double distance = dropDistanceFor(ids);
+    if (!std::isfinite(distance) || std::fabs(distance) <= NO_MOVE_TOLERANCE) {
+        return;
+    }
+    animateVerticalOffset(ids, -distance);
+}
+
+double SelectionCommands::dropDistanceFor(const std::vector<std::string>& ids) const {
+    const auto& layers = _layers.state().layers;
+    const auto shown = [&](const BaseModel& m) {
+        return isObjectEffectivelyVisible(layers, m.record().layerId, m.record().visible);
+    };
+    std::unordered_set<std::string> falling;
+    std::vector<const SceneObject*> sources;
+    std::vector<const BaseModel*> pointParts;  // annotations and screws fall by their points
+    for (const std::string& id : ids) {
+        const BaseModel* model = _objects.findObject(id);
+        if (!model || !shown(*model) || !falling.insert(id).second) {
+            continue;
         }
-        animateVerticalOffset(ids, -distance);
-    });
+        if (!isSolidType(model->type())) {
+            pointParts.push_back(model);
+        } else if (const SceneObject* mesh = _scene.getMesh(id)) {
+            sources.push_back(mesh);
+        }
+    }
+    std::vector<const SceneObject*> others;
+    for (const auto& model : _objects.objects()) {
+        if (falling.count(model->id()) == 0 && shown(*model) && isSolidType(model->type())) {
+            if (const SceneObject* mesh = _scene.getMesh(model->id())) {
+                others.push_back(mesh);
+            }
+        }
+    }
+    std::optional<double> best;
+    if (!sources.empty()) {
+        std::vector<std::string> warnings;
+        best = dropDistance(sources, others, &warnings);
+        for (const std::string& warning : warnings) {
+            _objects.warn(warning);
+        }
+    }
+    for (const BaseModel* model : pointParts) {
+        std::vector<Vec3d> points;
+        double lowest = std::numeric_limits<double>::infinity();
+        for (const Vec3& p : model->getFloorPlacementVertices()) {
+            points.push_back(p);
+            lowest = std::min(lowest, p.y);
+        }
+        if (points.empty()) {
+            continue;
+        }
+        const double distance = clampDropByRaycast(points, others, lowest);
+        best = best ? std::min(*best, distance) : distance;
+    }
+    return best.value_or(0);
 }
 
 // --- aligning ----------------------------------------------------------------
@@ -385,8 +428,9 @@ void SelectionCommands::alignSelected(AlignAxis axis, AlignMode mode) {
             low = std::min(low, component(b.box.min, axis));
             high = std::max(high, component(b.box.max, axis));
         }
-        const double target =
-            mode == AlignMode::Min ? low : mode == AlignMode::Max ? high : (low + high) / 2;
+        const double target = mode == AlignMode::Min   ? low
+                              : mode == AlignMode::Max ? high
+                                                       : (low + high) / 2;
         for (const SelectionBucket& b : buckets) {
             const double from = mode == AlignMode::Min   ? component(b.box.min, axis)
                                 : mode == AlignMode::Max ? component(b.box.max, axis)
@@ -496,8 +540,9 @@ void SelectionCommands::mergeSelected(BooleanOperation operation) {
         return;
     }
     const auto& primary = _editor.state().primarySelectionId;
-    const auto base = std::find_if(records.begin(), records.end(),
-                                   [&](const ObjectRecord& r) { return primary && r.id == *primary; });
+    const auto base = std::find_if(records.begin(), records.end(), [&](const ObjectRecord& r) {
+        return primary && r.id == *primary;
+    });
     if (base != records.end()) {
         std::rotate(records.begin(), base, base + 1);
     }
@@ -516,7 +561,8 @@ void SelectionCommands::mergeSelected(BooleanOperation operation) {
     }
     _objects.saveSnapshot();
     _objects.removeObjectsByIdsNoHistory(inputs);
-    const std::vector<std::string> added = _objects.appendRecordsNoHistory({outcome.model->toPlain()});
+    const std::vector<std::string> added =
+        _objects.appendRecordsNoHistory({outcome.model->toPlain()});
     _editor.selectObjects(added);
     _objects.commitPendingSnapshot();
     _objects.toast(ToastSeverity::Success,
@@ -655,8 +701,7 @@ void SelectionCommands::copyForPartsFigure() {
             break;
         }
     }
-    const int folder =
-        _layers.addLayerNoHistory(folderName, std::optional<int>(ROOT_LAYER_ID)).id;
+    const int folder = _layers.addLayerNoHistory(folderName, std::optional<int>(ROOT_LAYER_ID)).id;
 
     renumberGroups(records, _objects.nextGroupId());
     std::vector<bool> turnAfterwards;
@@ -699,8 +744,7 @@ void SelectionCommands::copyForPartsFigure() {
 
     for (std::size_t i = 0; i < buckets.size(); ++i) {
         const double toCentre = buckets[i].box.isEmpty() ? 0 : centerX - buckets[i].box.center().x;
-        const std::array<Vec3, 3> phases{Vec3{0, offsets[i].y, 0},
-                                         Vec3{toCentre, 0, offsets[i].z},
+        const std::array<Vec3, 3> phases{Vec3{0, offsets[i].y, 0}, Vec3{toCentre, 0, offsets[i].z},
                                          Vec3{offsets[i].x - toCentre, 0, 0}};
         for (const std::string& id : buckets[i].ids) {
             motion->ids.push_back(id);
@@ -730,8 +774,7 @@ void SelectionCommands::reachPartsFigurePhase(Motion& motion, std::size_t phase,
 
 void SelectionCommands::playPartsFigurePhase(const std::shared_ptr<Motion>& motion,
                                              std::size_t phase) {
-    static constexpr std::array<Easing, 3> EASING{Easing::EaseIn, Easing::EaseOut,
-                                                  Easing::EaseOut};
+    static constexpr std::array<Easing, 3> EASING{Easing::EaseIn, Easing::EaseOut, Easing::EaseOut};
     if (phase == 2) {
         _scene.playSfx("hyuin");
     }

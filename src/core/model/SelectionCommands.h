@@ -102,6 +102,10 @@ class SelectionCommands {
                           const std::optional<std::string>& paintId, PaintOptions options = {});
     void copyForPartsFigure();
 
+    // How far the objects may fall onto the floor or the visible parts below
+    // (negative: they must rise); 0 when nothing of them can fall.
+    double dropDistanceFor(const std::vector<std::string>& ids) const;
+
     // The selected objects as buckets, in the order of their first member.
     std::vector<SelectionBucket> bucketsOf(const std::vector<std::string>& ids) const;
 

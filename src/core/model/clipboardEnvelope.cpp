@@ -68,6 +68,11 @@ std::optional<std::string> open(const std::vector<std::uint8_t>& sealed,
     return out;
 }
 
+// Bytes that are not UTF-8 (a broken name) become U+FFFD instead of failing the copy.
+std::string dumpLenient(const Json& json) {
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 std::optional<Json> parseObject(std::string_view text) {
     Json parsed = Json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
@@ -94,7 +99,7 @@ std::optional<std::string> encryptClipboardText(const std::string& body,
         return std::nullopt;
     }
     const Json inner = {{"ts", nowMs}, {"body", body}};
-    const auto sealed = seal(inner.dump(), key, iv);
+    const auto sealed = seal(dumpLenient(inner), key, iv);
     if (!sealed) {
         return std::nullopt;
     }
@@ -146,7 +151,7 @@ std::optional<std::string> encodeClipboardObjects(const std::vector<ObjectRecord
     }
     const Json payload = {
         {"app", CLIPBOARD_APP_MARKER}, {"version", CLIPBOARD_FORMAT_VERSION}, {"objects", objects}};
-    return encryptClipboardText(payload.dump(), key, nowMs);
+    return encryptClipboardText(dumpLenient(payload), key, nowMs);
 }
 
 std::optional<std::vector<ObjectRecord>> decodeClipboardObjects(

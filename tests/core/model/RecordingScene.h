@@ -69,11 +69,6 @@ class RecordingScene : public SceneSink {
         onFrame(1);
         onDone();
     }
-    void computeDropDistanceForSelection(const std::vector<std::string>& ids,
-                                         std::function<void(double)> answer) override {
-        dropAsked = ids;
-        answer(dropAnswer);
-    }
     // Plays the oldest held animation to its end.
     void finishHeld() {
         auto [frame, done] = std::move(held.front());
@@ -116,8 +111,6 @@ class RecordingScene : public SceneSink {
     std::vector<std::pair<int, Easing>> animations;
     bool holdAnimations = false;
     std::vector<std::pair<std::function<void(double)>, std::function<void()>>> held;
-    double dropAnswer = 0;
-    std::vector<std::string> dropAsked;
 };
 
 // The document as undo must restore it: every record as written, the folders

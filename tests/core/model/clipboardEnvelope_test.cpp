@@ -70,6 +70,16 @@ TEST(ClipboardEnvelope, PayloadMustBeOursAndNotNewer) {
     EXPECT_FALSE(decodes("not json"));
 }
 
+TEST(ClipboardEnvelope, ANameThatIsNotUtf8StillCopies) {
+    ObjectRecord broken = board("a");
+    broken.name = "Leg\x85";
+    const auto text = encodeClipboardObjects({broken}, KEY, NOW);
+    ASSERT_TRUE(text);
+    const auto back = decodeClipboardObjects(*text, KEY, NOW);
+    ASSERT_TRUE(back);
+    EXPECT_EQ((*back)[0].name, "Leg\xEF\xBF\xBD");
+}
+
 TEST(ClipboardEnvelope, KeyMustBe32Bytes) {
     EXPECT_TRUE(clipboardKeyFromBase64(bytesToBase64(KEY)));
     EXPECT_FALSE(clipboardKeyFromBase64("AAAA"));

@@ -85,23 +85,24 @@ const std::vector<StepCase> STEP_CASES{
     {"group", {0, 2}, [](SelectionCommands& s, Document&) { s.groupSelected(); }},
     {"ungroup", {0, 2}, [](SelectionCommands& s, Document&) { s.ungroupSelected(); }},
     {"place on floor", {2}, [](SelectionCommands& s, Document&) { s.placeOnFloor(); }},
-    {"drop", {2},
-     [](SelectionCommands& s, Document& c) {
-         c.scene.dropAnswer = 0.2;
-         s.dropOnFloor();
-     }},
-    {"align", {0, 2},
+    {"drop", {2}, [](SelectionCommands& s, Document&) { s.dropOnFloor(); }},
+    {"align",
+     {0, 2},
      [](SelectionCommands& s, Document&) { s.alignSelected(AlignAxis::X, AlignMode::Max); }},
-    {"distribute", {0, 2, 3},
+    {"distribute",
+     {0, 2, 3},
      [](SelectionCommands& s, Document&) { s.distributeSelected(AlignAxis::X); }},
     {"equal lengths", {2, 3}, [](SelectionCommands& s, Document&) { s.alignLengthSelected(0.4); }},
-    {"merge", {2, 3},
+    {"merge",
+     {2, 3},
      [](SelectionCommands& s, Document&) { s.mergeSelected(BooleanOperation::Union); }},
     {"unmerge", {4}, [](SelectionCommands& s, Document&) { s.unmergeSelected(); }},
     {"paint", {0, 3}, [](SelectionCommands& s, Document&) { s.applyPaintToSelected("paint-oak"); }},
-    {"erase paint", {3},
+    {"erase paint",
+     {3},
      [](SelectionCommands& s, Document&) { s.applyPaintToSelected(std::nullopt); }},
-    {"paint a face", {},
+    {"paint a face",
+     {},
      [](SelectionCommands& s, Document& c) { s.applyPaintToFace(c.at(3).id, "-Y", "paint-blue"); }},
     {"parts diagram", {0, 1, 3}, [](SelectionCommands& s, Document&) { s.copyForPartsFigure(); }},
 };
@@ -136,30 +137,47 @@ struct RefusalCase {
 
 TEST(SelectionCommandSteps, RefusalsToastOrStaySilentAndOpenNoStep) {
     const std::vector<RefusalCase> cases{
-        {"group one", {0}, [](SelectionCommands& s) { s.groupSelected(); },
+        {"group one",
+         {0},
+         [](SelectionCommands& s) { s.groupSelected(); },
          "Select 2 or more items"},
-        {"ungroup nothing", {}, [](SelectionCommands& s) { s.ungroupSelected(); },
+        {"ungroup nothing",
+         {},
+         [](SelectionCommands& s) { s.ungroupSelected(); },
          "Nothing selected"},
-        {"ungroup ungrouped", {2, 3}, [](SelectionCommands& s) { s.ungroupSelected(); },
+        {"ungroup ungrouped",
+         {2, 3},
+         [](SelectionCommands& s) { s.ungroupSelected(); },
          "Not in any group"},
-        {"merge one", {3},
+        {"merge one",
+         {3},
          [](SelectionCommands& s) { s.mergeSelected(BooleanOperation::Union); },
          "Select 2 or more materials to merge"},
-        {"unmerge parts", {0, 3}, [](SelectionCommands& s) { s.unmergeSelected(); },
+        {"unmerge parts",
+         {0, 3},
+         [](SelectionCommands& s) { s.unmergeSelected(); },
          "No merged model selected to unmerge"},
-        {"diagram of nothing", {}, [](SelectionCommands& s) { s.copyForPartsFigure(); },
+        {"diagram of nothing",
+         {},
+         [](SelectionCommands& s) { s.copyForPartsFigure(); },
          "No materials available for a parts diagram"},
         {"floor when on it", {0, 1}, [](SelectionCommands& s) { s.placeOnFloor(); }, ""},
-        {"drop with nothing below", {2}, [](SelectionCommands& s) { s.dropOnFloor(); }, ""},
-        {"align one bucket", {0, 1},
-         [](SelectionCommands& s) { s.alignSelected(AlignAxis::X, AlignMode::Min); }, ""},
-        {"distribute two", {0, 2}, [](SelectionCommands& s) { s.distributeSelected(AlignAxis::X); },
+        {"drop when resting", {0, 1}, [](SelectionCommands& s) { s.dropOnFloor(); }, ""},
+        {"align one bucket",
+         {0, 1},
+         [](SelectionCommands& s) { s.alignSelected(AlignAxis::X, AlignMode::Min); },
+         ""},
+        {"distribute two",
+         {0, 2},
+         [](SelectionCommands& s) { s.distributeSelected(AlignAxis::X); },
          ""},
         {"lengths of a group", {0, 1}, [](SelectionCommands& s) { s.alignLengthSelected(2); }, ""},
         {"length not a number", {2}, [](SelectionCommands& s) { s.alignLengthSelected(NAN); }, ""},
         {"paint nothing", {}, [](SelectionCommands& s) { s.applyPaintToSelected("p"); }, ""},
-        {"paint a face of nothing", {},
-         [](SelectionCommands& s) { s.applyPaintToFace("no such id", "+X", "p"); }, ""},
+        {"paint a face of nothing",
+         {},
+         [](SelectionCommands& s) { s.applyPaintToFace("no such id", "+X", "p"); },
+         ""},
     };
     for (const RefusalCase& refusal : cases) {
         Document c;
@@ -211,10 +229,10 @@ TEST_F(Commands, DistributeSpacesEvenlyBetweenTheEnds) {
 }
 
 TEST_F(Commands, EqualLengthsKeepTheMinusZEnd) {
-    ObjectRecord turned = createLumberRecord(
-        Json{{"position", jsonVec3({1, 1, 1})},
-             {"size", jsonVec3({0.03, 0.04, 1})},
-             {"quaternion", jsonQuat(axisAngle({0, 1, 0}, M_PI / 2))}});
+    ObjectRecord turned =
+        createLumberRecord(Json{{"position", jsonVec3({1, 1, 1})},
+                                {"size", jsonVec3({0.03, 0.04, 1})},
+                                {"quaternion", jsonQuat(axisAngle({0, 1, 0}, M_PI / 2))}});
     ObjectRecord grouped = lumberAt(3, 1, 4);
     load({turned, lumberAt(0), grouped});
     selectAt({0, 1, 2});
@@ -241,12 +259,26 @@ TEST_F(Commands, FloorPlacingAnimatesAndLandsWithASound) {
     EXPECT_EQ(scene.animations[0].first, OBJECT_ANIM_MS);
     EXPECT_EQ(scene.sounds, std::vector<std::string>{"zushin"});
     EXPECT_EQ(scene.shakes, 1);
+}
 
-    scene.dropAnswer = -0.5;  // sunk: it must rise, silently
+TEST_F(Commands, DroppingLandsOnThePartBelowOrRisesOutOfTheFloor) {
+    ObjectRecord above = lumberAt(0);
+    above.position.y = 1;
+    ObjectRecord sunk = lumberAt(3);
+    sunk.position.y = -0.02;
+    ObjectRecord hidden = lumberAt(0);
+    hidden.position.y = 0.5;
+    hidden.visible = false;
+    load({lumberAt(0), above, sunk, hidden});
+    selectAt({1});
     commands.dropOnFloor();
-    EXPECT_EQ(scene.dropAsked, std::vector<std::string>{at(0).id});
-    EXPECT_NEAR(at(0).position.y, 0.55, 1e-9);
-    EXPECT_EQ(scene.sounds.size(), 1u);
+    EXPECT_NEAR(boxOf(1).min.y, 0.1, 1e-5) << "on the lower lumber, not the hidden one";
+    EXPECT_EQ(scene.sounds, std::vector<std::string>{"zushin"});
+
+    selectAt({2});
+    commands.dropOnFloor();
+    EXPECT_NEAR(boxOf(2).min.y, 0, 1e-5);
+    EXPECT_EQ(scene.sounds.size(), 1u) << "rising makes no sound";
 }
 
 TEST_F(Commands, AStepOpenedMidAnimationFinishesItInsideItsOwnStep) {
@@ -319,7 +351,8 @@ TEST_F(Commands, MergingReplacesTheSolidsByOneSelectedObjectNamedAfterThePrimary
     ASSERT_EQ(count(), 2u) << lastToast();
     const ObjectRecord& merged = at(1);
     ASSERT_EQ(merged.type(), ObjectType::Merged);
-    EXPECT_EQ(merged.as<MergedRecord>().originalModels[0].name, "Rail") << "the primary is the base";
+    EXPECT_EQ(merged.as<MergedRecord>().originalModels[0].name, "Rail")
+        << "the primary is the base";
     EXPECT_EQ(merged.name, "Rail (Union)");
     EXPECT_NEAR(merged.size.x, 2, 1e-6);
     EXPECT_EQ(stores.editor.state().selectedObjectIds, std::vector<std::string>{merged.id});
@@ -351,8 +384,9 @@ TEST_F(Commands, UnmergingRestoresThePartsWhereTheMergeNowStands) {
     commands.mergeSelected(BooleanOperation::Union);
     ASSERT_EQ(count(), 1u);
     const int folder = stores.layers.addLayer("Moved").id;
-    stores.objects.updateObject(at(0).id, Json{{"layerId", folder},
-                                               {"position", jsonVec3(at(0).position + Vec3{1, 0, 0})}});
+    stores.objects.updateObject(
+        at(0).id,
+        Json{{"layerId", folder}, {"position", jsonVec3(at(0).position + Vec3{1, 0, 0})}});
     selectAt({0});
     commands.unmergeSelected();
     ASSERT_EQ(count(), 2u);
@@ -370,8 +404,7 @@ TEST_F(Commands, PaintingWholeClearsFacePaintsAndOtherPartsTakeAFacePaintWhole) 
     ObjectRecord cylinder = createCylinderRecord();
     load({board, cylinder});
     commands.applyPaintToFace(at(0).id, "+Y", "green");
-    EXPECT_EQ(at(0).faceOverrides,
-              (FaceOverrides{{"+X", "red"}, {"-Z", "blue"}, {"+Y", "green"}}));
+    EXPECT_EQ(at(0).faceOverrides, (FaceOverrides{{"+X", "red"}, {"-Z", "blue"}, {"+Y", "green"}}));
     commands.applyPaintToFace(at(0).id, "+X", std::nullopt);
     EXPECT_EQ(at(0).faceOverrides, (FaceOverrides{{"-Z", "blue"}, {"+Y", "green"}}));
     commands.applyPaintToFace(at(0).id, "+W", "green");
