@@ -10,6 +10,7 @@
 #include "core/model/EditorStore.h"
 #include "core/model/HistoryStore.h"
 #include "core/model/SceneSink.h"
+#include "core/model/SlideRecord.h"  // ObjectPose
 #include "core/model/Standard.h"
 
 #include <functional>
@@ -35,10 +36,6 @@ struct Toast {
     int durationMs = 3500;
 };
 
-struct ObjectPose {
-    Vec3 position;
-    Quat quaternion;
-};
 
 struct PicturePose {
     Vec3 position;
