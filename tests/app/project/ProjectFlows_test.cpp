@@ -344,6 +344,7 @@ TEST_F(ProjectFlowsTest, DroppedFilesOpenUnboundAndShowTheReadersMessage) {
 TEST_F(ProjectFlowsTest, CutListSettingsFollowTheOpenedFile) {
     cutList.setCutWidthMm(5);
     cutList.setPackingMode(PackingMode::Shelf);
+    design.editor.setDirty(false);  // as after a save
     const std::string plain = writeProject("plain.tevro4", 1);
     ASSERT_EQ(open([&](auto done) { flows.openProjectFromPath(plain, done); }), OpenResult::Opened);
     EXPECT_EQ(cutList.state().cutWidthMm, 5);
@@ -474,7 +475,9 @@ TEST_F(ProjectFlowsTest, TheOverlapCheckOnSaveIsInsideTheSavedStateAndLeavesItCl
     const ProjectFile saved = onDisk(file);
     EXPECT_EQ(saved.objects[0].groupId, 0);
     EXPECT_EQ(saved.objects[1].groupId, 0);
-    // Undo takes the ungrouping back in one step.
+    // Undo takes back the root folder's new name, then the ungrouping in one step.
+    design.objects.undo();
+    EXPECT_EQ(rootName(), "無題");
     design.objects.undo();
     EXPECT_EQ(design.objects.plainRecords()[0].groupId, 3);
     EXPECT_EQ(design.objects.plainRecords()[1].groupId, 3);

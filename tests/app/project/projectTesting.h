@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 
 #include <optional>
 #include <string>
@@ -118,7 +120,12 @@ inline std::optional<SeenDialog> answerFileDialog(const std::optional<std::strin
                                                        : dialog->directory().absolutePath())
                          .toStdString();
     if (path) {
-        dialog->selectFile(QString::fromStdString(*path));
+        const QFileInfo chosen(QString::fromStdString(*path));
+        dialog->setDirectory(chosen.absolutePath());
+        dialog->selectFile(chosen.fileName());
+        if (QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+            name->setText(chosen.fileName());
+        }
         // Past the dialog's own checks (the overwrite question would wait).
         static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     } else {
