@@ -76,7 +76,8 @@ SidecarResolver sidecarResolverFor(const std::string& modelPath) {
         const std::string path = folder.empty() ? last : folder + "/" + last;
         readBytes(path, [done, name](CommandReply reply) {
             if (reply.isError() || reply.kind() != CommandReply::Kind::Bytes) {
-                consoleWarn("[sidecarResolver] サイドカー取得失敗 (" + name + "): " + reply.error());
+                consoleWarn("[sidecarResolver] サイドカー取得失敗 (" + name +
+                            "): " + reply.error());
                 return done(std::nullopt);
             }
             done(reply.data());
@@ -186,7 +187,9 @@ void FileDialogService::saveAs(const FileDialogSpec& spec, const std::string& fi
     const DirPurpose purpose = spec.purpose;
     resolveDefaultDir(purpose, [this, purpose, title, filters, suggested,
                                 chosen](std::optional<std::string> start) {
-        Json args{{"title", title}, {"filters", filters}, {"defaultPath", defaultPathFor(start, suggested)}};
+        Json args{{"title", title},
+                  {"filters", filters},
+                  {"defaultPath", defaultPathFor(start, suggested)}};
         invoke("plugin:dialog|save", std::move(args), [this, purpose, chosen](CommandReply reply) {
             std::optional<std::string> path = chosenPath(reply);
             if (path) {
@@ -260,7 +263,8 @@ void FileDialogService::saveBytes(const FileDialogSpec& spec, const std::string&
 
 void FileDialogService::saveProjectDialog(const std::string& name, FileAnswer<std::string> done) {
     const FileDialogSpec& spec = fileDialogSpec("saveProjectDialog");
-    saveAs(spec, t(spec.filterNameKey), extensionsOf(spec), name + std::string(spec.suggestedSuffix),
+    saveAs(spec, t(spec.filterNameKey), extensionsOf(spec),
+           name + std::string(spec.suggestedSuffix),
            [done](std::optional<std::string> path) { done(std::move(path), {}); });
 }
 
@@ -300,52 +304,55 @@ void FileDialogService::importPaintShelfFile(FileAnswer<TextFileResult> done) {
     openText(fileDialogSpec("importPaintShelfFile"), true, std::move(done));
 }
 
+void FileDialogService::saveWithTable(const char* function, QByteArray bytes,
+                                      const std::string& name, FileAnswer<std::string> done) {
+    const FileDialogSpec& spec = fileDialogSpec(function);
+    saveBytes(spec, t(spec.filterNameKey), extensionsOf(spec),
+              name + std::string(spec.suggestedSuffix), std::move(bytes), std::move(done));
+}
+
+void FileDialogService::saveWithCallersFilter(const char* function, QByteArray bytes,
+                                              const std::string& name,
+                                              const std::string& filterName,
+                                              const std::vector<std::string>& extensions,
+                                              FileAnswer<std::string> done) {
+    const FileDialogSpec& spec = fileDialogSpec(function);
+    const auto suggested = nameWithFirstExtension(name, extensions);
+    if (!suggested) {
+        const std::string error = emptyExtensionsMessage(spec.function);
+        return later([done, error] { done(std::nullopt, error); });
+    }
+    saveBytes(spec, filterName, extensions, *suggested, std::move(bytes), std::move(done));
+}
+
 void FileDialogService::exportStandardSetFile(const std::string& text, const std::string& name,
                                               FileAnswer<std::string> done) {
-    const FileDialogSpec& spec = fileDialogSpec("exportStandardSetFile");
-    saveBytes(spec, t(spec.filterNameKey), extensionsOf(spec), name + std::string(spec.suggestedSuffix),
-              QByteArray::fromStdString(text), std::move(done));
+    saveWithTable("exportStandardSetFile", QByteArray::fromStdString(text), name, std::move(done));
 }
 
 void FileDialogService::exportPaintShelfFile(const std::string& text, const std::string& name,
                                              FileAnswer<std::string> done) {
-    const FileDialogSpec& spec = fileDialogSpec("exportPaintShelfFile");
-    saveBytes(spec, t(spec.filterNameKey), extensionsOf(spec), name + std::string(spec.suggestedSuffix),
-              QByteArray::fromStdString(text), std::move(done));
+    saveWithTable("exportPaintShelfFile", QByteArray::fromStdString(text), name, std::move(done));
 }
 
 void FileDialogService::savePdfFile(const QByteArray& bytes, const std::string& name,
                                     FileAnswer<std::string> done) {
-    const FileDialogSpec& spec = fileDialogSpec("savePdfFile");
-    saveBytes(spec, t(spec.filterNameKey), extensionsOf(spec), name + std::string(spec.suggestedSuffix),
-              bytes, std::move(done));
+    saveWithTable("savePdfFile", bytes, name, std::move(done));
 }
 
 void FileDialogService::saveBinaryBytes(const QByteArray& bytes, const std::string& name,
                                         const std::string& filterName,
                                         const std::vector<std::string>& extensions,
                                         FileAnswer<std::string> done) {
-    const FileDialogSpec& spec = fileDialogSpec("saveBinaryBytes");
-    const auto suggested = nameWithFirstExtension(name, extensions);
-    if (!suggested) {
-        const std::string error = emptyExtensionsMessage(spec.function);
-        return later([done, error] { done(std::nullopt, error); });
-    }
-    saveBytes(spec, filterName, extensions, *suggested, bytes, std::move(done));
+    saveWithCallersFilter("saveBinaryBytes", bytes, name, filterName, extensions, std::move(done));
 }
 
 void FileDialogService::saveTextFile(const std::string& text, const std::string& name,
                                      const std::string& filterName,
                                      const std::vector<std::string>& extensions,
                                      FileAnswer<std::string> done) {
-    const FileDialogSpec& spec = fileDialogSpec("saveTextFile");
-    const auto suggested = nameWithFirstExtension(name, extensions);
-    if (!suggested) {
-        const std::string error = emptyExtensionsMessage(spec.function);
-        return later([done, error] { done(std::nullopt, error); });
-    }
-    saveBytes(spec, filterName, extensions, *suggested, QByteArray::fromStdString(text),
-              std::move(done));
+    saveWithCallersFilter("saveTextFile", QByteArray::fromStdString(text), name, filterName,
+                          extensions, std::move(done));
 }
 
 void FileDialogService::pickFolder(bool remember, FolderAnswer done) {
@@ -374,7 +381,8 @@ void FileDialogService::readProjectFileAtPath(const std::string& path,
         if (reply.isError() || !reply.json().is_string()) {
             return done(std::nullopt, {});
         }
-        done(TextFileResult{reply.json().get<std::string>(), std::string(fileNameOfPath(path)), path},
+        done(TextFileResult{reply.json().get<std::string>(), std::string(fileNameOfPath(path)),
+                            path},
              {});
     });
 }

@@ -77,7 +77,8 @@ class FileDialogService {
                                FileAnswer<std::string> done);
     void exportPaintShelfFile(const std::string& text, const std::string& name,
                               FileAnswer<std::string> done);
-    void savePdfFile(const QByteArray& bytes, const std::string& name, FileAnswer<std::string> done);
+    void savePdfFile(const QByteArray& bytes, const std::string& name,
+                     FileAnswer<std::string> done);
     // `filterName` is shown as given; the first extension forms the suggested name.
     void saveBinaryBytes(const QByteArray& bytes, const std::string& name,
                          const std::string& filterName, const std::vector<std::string>& extensions,
@@ -97,12 +98,22 @@ class FileDialogService {
                        const std::string& dataUrl, FileAnswer<std::string> done) const;
 
   private:
-    void openOneFile(const FileDialogSpec& spec, std::function<void(std::optional<std::string>)> chosen);
+    void openOneFile(const FileDialogSpec& spec,
+                     std::function<void(std::optional<std::string>)> chosen);
     void saveAs(const FileDialogSpec& spec, const std::string& filterName,
                 const std::vector<std::string>& extensions, const std::string& suggested,
                 std::function<void(std::optional<std::string>)> chosen);
     void openText(const FileDialogSpec& spec, bool keepPath, FileAnswer<TextFileResult> done);
-    void openBinary(const FileDialogSpec& spec, bool withSidecars, FileAnswer<BinaryFileResult> done);
+    void openBinary(const FileDialogSpec& spec, bool withSidecars,
+                    FileAnswer<BinaryFileResult> done);
+    // A save dialog of the table (its filter and suffix), or one whose
+    // caller names the filter and the extensions.
+    void saveWithTable(const char* function, QByteArray bytes, const std::string& name,
+                       FileAnswer<std::string> done);
+    void saveWithCallersFilter(const char* function, QByteArray bytes, const std::string& name,
+                               const std::string& filterName,
+                               const std::vector<std::string>& extensions,
+                               FileAnswer<std::string> done);
     void saveBytes(const FileDialogSpec& spec, const std::string& filterName,
                    const std::vector<std::string>& extensions, const std::string& suggested,
                    QByteArray bytes, FileAnswer<std::string> done);

@@ -178,16 +178,16 @@ void ProjectFlows::saveAfterChecks(bool saveAs) {
     if (!saveAs && bound && !bound->empty()) {
         return writeSave(*bound);
     }
-    _files.saveProjectDialog(
-        fileName, guarded([this](std::optional<std::string> path, std::string error) {
-            if (!error.empty()) {
-                return failSave(error);
-            }
-            if (!path) {
-                return finishSave(SaveResult::Cancelled);
-            }
-            writeSave(*path);
-        }));
+    _files.saveProjectDialog(fileName,
+                             guarded([this](std::optional<std::string> path, std::string error) {
+                                 if (!error.empty()) {
+                                     return failSave(error);
+                                 }
+                                 if (!path) {
+                                     return finishSave(SaveResult::Cancelled);
+                                 }
+                                 writeSave(*path);
+                             }));
 }
 
 void ProjectFlows::writeSave(const std::string& path) {
@@ -198,7 +198,8 @@ void ProjectFlows::writeSave(const std::string& path) {
         // Before the text is built, so that the file holds the new name.
         renameRootAfterFile(path);
         const ProjectContent content = currentContent();
-        ProjectJson built = buildProjectJson(content, _hooks.captureCamera(), _hooks.renderThumbnail());
+        ProjectJson built =
+            buildProjectJson(content, _hooks.captureCamera(), _hooks.renderThumbnail());
         json = std::move(built.json);
         thumbnail = std::move(built.thumbnail);
         fingerprint = projectFingerprint(content);
@@ -207,8 +208,7 @@ void ProjectFlows::writeSave(const std::string& path) {
     }
     const unsigned generation = _documentGeneration;
     _files.writeProjectFile(
-        path, json,
-        guarded([this, path, thumbnail, fingerprint, generation](std::string error) {
+        path, json, guarded([this, path, thumbnail, fingerprint, generation](std::string error) {
             if (!error.empty()) {
                 return failSave(error);
             }
@@ -264,7 +264,8 @@ void ProjectFlows::confirmLeaveProject(LeaveReason reason, std::function<void(bo
                               return done(false);
                           }
                           // A cancelled or failed save keeps the user where they are.
-                          saveProject(false, [done](SaveResult r) { done(r == SaveResult::Saved); });
+                          saveProject(false,
+                                      [done](SaveResult r) { done(r == SaveResult::Saved); });
                       }));
 }
 
@@ -336,23 +337,22 @@ void ProjectFlows::pickAndLoadProject(LoadAnswer done) {
     if (!isDesktopShell()) {
         return done(std::nullopt, {});
     }
-    _files.openProjectDialog(
-        guarded([this, done](std::optional<TextFileResult> file, std::string error) {
-            if (!error.empty() || !file) {
-                return done(std::nullopt, error);
-            }
-            ProjectFileReadResult read = parseProjectFile(file->text, file->fileName);
-            if (!read) {
-                return done(std::nullopt, read.error);
-            }
-            // A legacy or plain JSON file is never written back.
-            _stores.dialogs.setLastSavedPath(bindsForSave(file->fileName)
-                                                 ? std::optional<std::string>(file->path)
-                                                 : std::nullopt);
-            _stores.recentFiles.addRecentFile(file->path, file->fileName,
-                                              thumbnailOf(read.loaded->project));
-            done(std::move(read.loaded), {});
-        }));
+    _files.openProjectDialog(guarded([this, done](std::optional<TextFileResult> file,
+                                                  std::string error) {
+        if (!error.empty() || !file) {
+            return done(std::nullopt, error);
+        }
+        ProjectFileReadResult read = parseProjectFile(file->text, file->fileName);
+        if (!read) {
+            return done(std::nullopt, read.error);
+        }
+        // A legacy or plain JSON file is never written back.
+        _stores.dialogs.setLastSavedPath(
+            bindsForSave(file->fileName) ? std::optional<std::string>(file->path) : std::nullopt);
+        _stores.recentFiles.addRecentFile(file->path, file->fileName,
+                                          thumbnailOf(read.loaded->project));
+        done(std::move(read.loaded), {});
+    }));
 }
 
 void ProjectFlows::loadProjectFromPath(const std::string& path, LoadOptions options,
@@ -449,24 +449,24 @@ void ProjectFlows::openProject(std::function<void(OpenResult)> done) {
             if (!mayLeave) {
                 return answer(OpenResult::Cancelled);
             }
-            pickAndLoadProject(guarded([this, answer](std::optional<LoadedProject> loaded,
-                                                      std::string error) {
-                if (error.empty() && !loaded) {
-                    return answer(OpenResult::Cancelled);
-                }
-                try {
-                    if (!loaded) {
-                        throw std::runtime_error(error);
+            pickAndLoadProject(
+                guarded([this, answer](std::optional<LoadedProject> loaded, std::string error) {
+                    if (error.empty() && !loaded) {
+                        return answer(OpenResult::Cancelled);
                     }
-                    applyLoadedProject(*loaded);
-                } catch (const std::exception& e) {
-                    consoleError(std::string("openProject failed: ") + e.what());
-                    errorToast(t("notify.openFailedSimple"));
-                    return answer(OpenResult::Failed);
-                }
-                toast(t("notify.opened"), "success", OPENED_TOAST_MS);
-                answer(OpenResult::Opened);
-            }));
+                    try {
+                        if (!loaded) {
+                            throw std::runtime_error(error);
+                        }
+                        applyLoadedProject(*loaded);
+                    } catch (const std::exception& e) {
+                        consoleError(std::string("openProject failed: ") + e.what());
+                        errorToast(t("notify.openFailedSimple"));
+                        return answer(OpenResult::Failed);
+                    }
+                    toast(t("notify.opened"), "success", OPENED_TOAST_MS);
+                    answer(OpenResult::Opened);
+                }));
         }));
 }
 

@@ -38,7 +38,8 @@ class ProjectHooks {
     virtual void setPendingLayouts(std::optional<std::vector<CutListLayoutEntry>> layouts) {
         (void)layouts;
     }
-    virtual void setPendingBaseOverrides(std::optional<std::vector<CutListBaseOverride>> overrides) {
+    virtual void setPendingBaseOverrides(
+        std::optional<std::vector<CutListBaseOverride>> overrides) {
         (void)overrides;
     }
     virtual void setPendingLegacyBaseOverrides(

@@ -63,8 +63,8 @@ class ProjectFlowsTest : public ::testing::Test, public test::ProjectWorld {
     std::string writeProject(const std::string& name, int count, const std::string& root = "棚") {
         ProjectFile project;
         for (int i = 0; i < count; ++i) {
-            project.objects.push_back(createBoardRecord(
-                Json{{"id", name + std::to_string(i)}, {"position", {{"x", i}, {"y", 0}, {"z", 0}}}}));
+            project.objects.push_back(createBoardRecord(Json{
+                {"id", name + std::to_string(i)}, {"position", {{"x", i}, {"y", 0}, {"z", 0}}}}));
         }
         LayerRecord layer = createDefaultLayer();
         layer.name = root;
@@ -157,13 +157,15 @@ TEST_F(ProjectFlowsTest, ABrokenRecentEntryKeepsTheBoundPath) {
     recent.addRecentFile(broken);
     CapturedConsole console;
 
-    EXPECT_EQ(open([&](auto done) { flows.openProjectFromPath(broken, done); }), OpenResult::Failed);
+    EXPECT_EQ(open([&](auto done) { flows.openProjectFromPath(broken, done); }),
+              OpenResult::Failed);
     EXPECT_EQ(toasts.messages().back(), "開けませんでした");
     EXPECT_EQ(toasts.shown.back().options.duration, 0);
     EXPECT_TRUE(console.saw("openProjectFromPath failed"));
     EXPECT_EQ(bound(), good);
     EXPECT_EQ(design.objects.objects().size(), 2u);
-    EXPECT_EQ(recent.state().list.front().path, broken);  // it is there, just not readable as a design
+    EXPECT_EQ(recent.state().list.front().path,
+              broken);  // it is there, just not readable as a design
 
     addBoard();
     EXPECT_EQ(save(false), SaveResult::Saved);
@@ -320,12 +322,12 @@ TEST_F(ProjectFlowsTest, TheLeaveQuestionTable) {
 
 TEST_F(ProjectFlowsTest, DroppedFilesOpenUnboundAndShowTheReadersMessage) {
     const std::string bound1 = writeProject("bound.tevro4", 1);
-    ASSERT_EQ(open([&](auto done) { flows.openProjectFromPath(bound1, done); }), OpenResult::Opened);
+    ASSERT_EQ(open([&](auto done) { flows.openProjectFromPath(bound1, done); }),
+              OpenResult::Opened);
     CapturedConsole console;
-    EXPECT_EQ(open([&](auto done) {
-                  flows.openDroppedFile("photo.png", "\x89PNG\r\n\x1a\n....", done);
-              }),
-              OpenResult::Failed);
+    EXPECT_EQ(
+        open([&](auto done) { flows.openDroppedFile("photo.png", "\x89PNG\r\n\x1a\n....", done); }),
+        OpenResult::Failed);
     EXPECT_EQ(toasts.messages().back(),
               "プロジェクトを開けませんでした\n" + std::string(PROJECT_NOT_JSON_MESSAGE));
     EXPECT_TRUE(console.saw("[Viewport] File open failed:"));

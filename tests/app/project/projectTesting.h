@@ -24,8 +24,8 @@
 #include "core/cutlist/CutListSettingsStore.h"
 #include "core/model/DesignStores.h"
 #include "core/model/MovableGroupStore.h"
-#include "core/model/SlideStore.h"
 #include "core/model/RecordingScene.h"
+#include "core/model/SlideStore.h"
 #include "core/project/AppDialogStore.h"
 #include "core/project/RecentFilesStore.h"
 #include "host/bridgeTesting.h"
@@ -116,9 +116,9 @@ inline std::optional<SeenDialog> answerFileDialog(const std::optional<std::strin
     seen.save = dialog->acceptMode() == QFileDialog::AcceptSave;
     seen.filters = dialog->nameFilters();
     const QStringList selected = dialog->selectedFiles();
-    seen.startPath = (seen.save && !selected.isEmpty() ? selected.first()
-                                                       : dialog->directory().absolutePath())
-                         .toStdString();
+    seen.startPath =
+        (seen.save && !selected.isEmpty() ? selected.first() : dialog->directory().absolutePath())
+            .toStdString();
     if (path) {
         const QFileInfo chosen(QString::fromStdString(*path));
         dialog->setDirectory(chosen.absolutePath());

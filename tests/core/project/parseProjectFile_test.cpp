@@ -17,18 +17,16 @@ std::string legacyFixture(const std::string& name) {
 
 TEST(ParseProjectFile, TheReaderFollowsTheNameAndTheText) {
     const std::string xml = legacyFixture("folders.tevro");
-    const std::string json = test::readFile(std::filesystem::path(TEVRO_TEST_DIR) / "data" /
-                                            "empty.tevro4");
+    const std::string json =
+        test::readFile(std::filesystem::path(TEVRO_TEST_DIR) / "data" / "empty.tevro4");
     const struct {
         std::string text;
         std::string fileName;
         bool legacy;
     } cases[] = {
-        {xml, "chair.tevro", true},
-        {xml, "chair.TEVRO", true},
+        {xml, "chair.tevro", true},     {xml, "chair.TEVRO", true},
         {xml, "chair.tevro4", true},  // XML is legacy whatever the name
-        {"  \n" + xml, "x.json", true},
-        {json, "chair.tevro4", false},
+        {"  \n" + xml, "x.json", true}, {json, "chair.tevro4", false},
         {json, "chair.json", false},
     };
     for (const auto& c : cases) {
@@ -80,7 +78,8 @@ TEST(ParseProjectFile, RefusalsCarryTheReadersMessage) {
     EXPECT_EQ(parseProjectFile("PNG....", "photo.png", {}).error, PROJECT_NOT_JSON_MESSAGE);
     EXPECT_EQ(parseProjectFile(R"({"version":2,"objects":[]})", "new.tevro4", {}).error,
               unsupportedVersionMessage(2));
-    const ProjectFileReadResult xml = parseProjectFile(legacyFixture("malformed.tevro"), "m.tevro", {});
+    const ProjectFileReadResult xml =
+        parseProjectFile(legacyFixture("malformed.tevro"), "m.tevro", {});
     EXPECT_FALSE(xml);
     EXPECT_EQ(xml.error.rfind(LEGACY_XML_ERROR_PREFIX, 0), 0u) << xml.error;
 }
