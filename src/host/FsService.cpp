@@ -156,6 +156,13 @@ std::string writeFileAtomically(const QString& path, const QByteArray& bytes) {
         }
         done += n;
     }
+    // Small writes sit in the device's buffer: a disk that fills up shows only
+    // here, and commit() alone would rename the short file into place.
+    if (!file.flush()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return failureText("write file", path, why);
+    }
     if (!file.commit())
         return failureText("write file", path, file.errorString());
     return {};

@@ -87,6 +87,27 @@ TEST_F(FsTest, WriteFailingMidwayLeavesThePreviousFileWhole) {
               1);
 }
 
+// A write smaller than the device's buffer fails only when the buffer is
+// flushed; it must still be refused, not renamed into place short.
+TEST_F(FsTest, ABufferedWriteThatFailsAtTheFlushLeavesThePreviousFileWhole) {
+    const std::string target = path("small.tevro4");
+    test::writeFile(target, "previous contents");
+    const QByteArray text(8 * 1024, 'y');
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const CommandReply reply = writeBytes(target, text);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(reply.isError());
+    EXPECT_EQ(test::readFile(target), "previous contents");
+}
+
 TEST_F(FsTest, WriteIntoAReadOnlyFolderLeavesThePreviousFileWhole) {
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind root";

@@ -1,0 +1,67 @@
+// What the project commands ask of the parts of the program beyond the
+// document stores: the 3D view (camera, thumbnail, walk-through), the cut
+// list's placements and the paint shelf's project snapshot. Every member has
+// a harmless default, so the commands work before those parts are mounted;
+// the application root overrides what it has.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/project/ProjectFile.h"
+#include "core/project/importLegacyProjectXml.h"
+
+namespace tevro {
+
+class ProjectHooks {
+  public:
+    virtual ~ProjectHooks() = default;
+
+    // The 3D view.
+    // The view to save: camera position, orbit target and, in the orthographic
+    // view, the locked face, zoom and extents.
+    virtual ProjectCamera captureCamera() { return {}; }
+    // Leaves the orthographic view, restores position and target and, for a
+    // saved orthographic view, enters it with its face and fits its extents.
+    virtual void restoreCamera(const ProjectCamera& camera) { (void)camera; }
+    virtual void goHome() {}
+    virtual void exitWalkthrough() {}
+    // A data URL of the scene, or "" when none can be made.
+    virtual std::string renderThumbnail() { return {}; }
+
+    // The cut list.
+    virtual std::vector<CutListLayoutEntry> serializeLayouts() { return {}; }
+    virtual std::vector<CutListBaseOverride> serializeBaseOverrides() { return {}; }
+    virtual std::optional<int> cutCountOverride() { return std::nullopt; }
+    // Kept until the cut list next builds its pieces; nothing clears them.
+    virtual void setPendingLayouts(std::optional<std::vector<CutListLayoutEntry>> layouts) {
+        (void)layouts;
+    }
+    virtual void setPendingBaseOverrides(
+        std::optional<std::vector<CutListBaseOverride>> overrides) {
+        (void)overrides;
+    }
+    virtual void setPendingLegacyBaseOverrides(
+        std::optional<std::vector<LegacyBaseOverride>> overrides) {
+        (void)overrides;
+    }
+    // Sets the typed saw-cut count without marking the document changed.
+    virtual void restoreCutCountOverride(std::optional<int> count) { (void)count; }
+
+    // The paint shelf's project snapshot ({id, name, isPreset, paints, ...}).
+    virtual Json paintSnapshot() { return Json::object(); }
+    virtual void restorePaintSnapshot(const Json& snapshot) { (void)snapshot; }
+    virtual void clearPaintSnapshot() {}
+
+    // Without the desktop host: the saved text offered as a download.
+    virtual void offerDownload(const std::string& fileName, const std::string& text) {
+        (void)fileName;
+        (void)text;
+    }
+
+    // Part models for legacy designs, and the active standard set to match.
+    virtual LegacyImportOptions legacyImportOptions() { return {}; }
+};
+
+}  // namespace tevro
