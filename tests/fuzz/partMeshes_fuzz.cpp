@@ -1,7 +1,9 @@
 // Arbitrary sizes, cuts and angles for the part builders: whatever the record
 // holds (zero, negative, NaN, infinite, cuts deeper than the part), the meshes
 // must come out well formed and finite, never crash.
+#include "core/geometry/annotationLines.h"
 #include "core/geometry/beamGeometry.h"
+#include "core/geometry/meshFactory.h"
 #include "core/geometry/roundGeometry.h"
 #include "core/geometry/slantCut.h"
 #include "core/geometry/tubeGeometry.h"
@@ -77,6 +79,74 @@ void checkTree(const SceneObject& o) {
     for (const SceneObject& c : o.children) {
         checkTree(c);
     }
+    for (const SceneObject& c : o.overlayChildren) {
+        checkTree(c);
+    }
+}
+
+const char* SHAPES[] = {"circle", "cone",        "frustum",       "sphere",
+                        "panel",  "square",      "rightTriangle", "quadrantCylinder",
+                        "roundHole", "hexagonalHole", "pipe"};
+const char* VALUE_POSITIONS[] = {"top", "bottom", "topCenter", "bottomCenter"};
+const char* ARROWS[] = {"inside", "outside", "none"};
+
+// The extruded shapes, the annotations and the mesh parts from the same values.
+void checkOtherBuilders(Values& in, const Vec3& dims) {
+    ObjectRecord extrude = newObjectRecord(ObjectType::Extrude);
+    extrude.size = dims;
+    auto& part = extrude.as<ExtrudeRecord>();
+    part.extrudeShape = SHAPES[in.small(11)];
+    part.holeDiameter = in.next() / 10;
+    part.topDiameter = in.next() / 10;
+    checkTree(createExtrudeMesh(extrude));
+
+    ObjectRecord dimension = newObjectRecord(ObjectType::Dimension);
+    dimension.size = dims;
+    auto& d = dimension.as<DimensionRecord>();
+    d.linePattern = in.small(3);
+    d.auxLinePattern = in.small(3);
+    d.valuePosition = VALUE_POSITIONS[in.small(4)];
+    d.arrowType = ARROWS[in.small(3)];
+    if (in.small(2)) {
+        d.ordinateGroupId = "g";
+        d.ordinateIsOrigin = in.small(2) == 1;
+        d.ordinateTextLevel = in.small(3);
+    }
+    SceneObject dimensionMesh = createDimensionMesh(dimension);
+    applyDimensionLinePatternScale(dimensionMesh, std::fabs(in.next()) / 100);
+    checkTree(dimensionMesh);
+
+    ObjectRecord protractor = newObjectRecord(ObjectType::Protractor);
+    protractor.size = dims;
+    protractor.as<ProtractorRecord>().angle = in.next() * 200;
+    protractor.as<ProtractorRecord>().linePattern = in.small(3);
+    checkTree(createProtractorMesh(protractor));
+
+    ObjectRecord picture = newObjectRecord(ObjectType::Picture);
+    picture.size = dims;
+    picture.as<PictureRecord>().contentRotation = in.small(9) * 90 - 360;
+    checkTree(createPictureMesh(picture));
+
+    ObjectRecord polygon = newObjectRecord(ObjectType::Polygon);
+    std::vector<Vec3> vertices;
+    for (int i = in.small(9); i > 0; --i) {
+        vertices.push_back({in.next() * 50, in.next() * 50, in.next() * 50});
+    }
+    std::vector<PolygonFace> faces;
+    for (int f = in.small(5); f > 0; --f) {
+        PolygonFace face;
+        for (int i = in.small(6); i > 0; --i) {
+            face.indices.push_back(in.small(12) - 1);
+        }
+        face.materialIndex = in.small(4) - 1;
+        faces.push_back(face);
+    }
+    polygon.as<PolygonRecord>().vertices = vertices;
+    polygon.as<PolygonRecord>().faces = faces;
+    if (in.small(2)) {
+        polygon.as<PolygonRecord>().materials = std::vector<PolygonMaterial>(2);
+    }
+    checkTree(createPolygonMesh(polygon));
 }
 
 }  // namespace
@@ -123,5 +193,6 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         slantEndEdgeSegment(dims, clamped, end);
     }
     slantPlanBreakpoints(dims, clamped);
+    checkOtherBuilders(in, dims);
     return 0;
 }

@@ -36,18 +36,8 @@ double finiteExtent(double v) {
     return std::isfinite(v) ? v : FREEFORM_MIN_EXTENT;
 }
 
-// A turned solid along z from the radius at -length/2 to the one at +length/2.
 MeshData turnedGeometry(double bottomRadius, double topRadius, double length) {
-    const double a = length / 2;
-    std::vector<RoundProfilePoint> profile{{0, a, RoundFace::top},
-                                           {topRadius, a, RoundFace::top},
-                                           {topRadius, a, RoundFace::side},
-                                           {bottomRadius, -a, RoundFace::side},
-                                           {bottomRadius, -a, RoundFace::bottom},
-                                           {0, -a, RoundFace::bottom}};
-    MeshData mesh = buildLatheGeometry(profile, SHAPE_SEGMENTS);
-    mesh.groups.clear();
-    return mesh;
+    return buildTurnedGeometry(bottomRadius, topRadius, length, SHAPE_SEGMENTS);
 }
 
 MeshData sphereGeometry(double radius) {

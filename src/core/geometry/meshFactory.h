@@ -11,6 +11,7 @@
 #include "core/geometry/steelProfileGeometry.h"
 #include "core/geometry/waveBoardGeometry.h"
 #include "core/geometry/wireMeshGeometry.h"
+#include "core/model/MovableGroupRecord.h"
 #include "core/model/ObjectRecord.h"
 
 #include <string>
@@ -30,6 +31,11 @@ SceneObject createProtractorMesh(const ObjectRecord& record);
 SceneObject createCommentMesh(const ObjectRecord& record);
 SceneObject createPictureMesh(const ObjectRecord& record);
 SceneObject createTextBoardMesh(const ObjectRecord& record);
+
+// The axis marker of a movable group, placed on its axis (local +z) and drawn
+// over everything; not finished like a part.
+inline constexpr double MOVABLE_MARKER_SIZE = 0.06;
+SceneObject createMovableMarkerMesh(const MovableGroupRecord& group);
 
 // The cut box of a lumber or board, creased at 30 degrees, with its face groups.
 MeshData buildBeamGeometry(const ObjectRecord& record, const Vec3& size);

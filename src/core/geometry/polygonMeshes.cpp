@@ -34,7 +34,7 @@ struct Triangle {
     bool hasUvs = false;
 };
 
-// The face's fan with the triangles that name only existing vertices.
+// The face's fan with the triangles whose corners all exist.
 std::vector<Triangle> fanTriangles(const PolygonFace& face, const std::vector<Vec3>& vertices,
                                    double scale) {
     std::vector<Triangle> out;
@@ -43,7 +43,15 @@ std::vector<Triangle> fanTriangles(const PolygonFace& face, const std::vector<Ve
         return out;
     }
     const bool faceUvs = face.uvs && face.uvs->size() == idx.size();
-    const auto exists = [&](int i) { return i >= 0 && std::size_t(i) < vertices.size(); };
+    // A corner that is missing or not a number cannot be drawn.
+    const auto exists = [&](int i) {
+        if (i < 0 || std::size_t(i) >= vertices.size()) {
+            return false;
+        }
+        const Vec3& v = vertices[std::size_t(i)];
+        return std::isfinite(v.x * scale) && std::isfinite(v.y * scale) &&
+               std::isfinite(v.z * scale);
+    };
     for (std::size_t k = 1; k + 1 < idx.size(); ++k) {
         const std::size_t pick[3] = {0, k, k + 1};
         if (!exists(idx[0]) || !exists(idx[k]) || !exists(idx[k + 1])) {

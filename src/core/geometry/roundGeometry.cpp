@@ -161,6 +161,19 @@ MeshData buildLatheGeometry(const std::vector<RoundProfilePoint>& profile, int s
     return mesh;
 }
 
+MeshData buildTurnedGeometry(double bottomRadius, double topRadius, double length, int segments) {
+    const double a = length / 2;
+    const std::vector<RoundProfilePoint> profile{{0, a, RoundFace::top},
+                                                 {topRadius, a, RoundFace::top},
+                                                 {topRadius, a, RoundFace::side},
+                                                 {bottomRadius, -a, RoundFace::side},
+                                                 {bottomRadius, -a, RoundFace::bottom},
+                                                 {0, -a, RoundFace::bottom}};
+    MeshData mesh = buildLatheGeometry(profile, segments);
+    mesh.groups.clear();
+    return mesh;
+}
+
 std::vector<RoundProfilePoint> roundEdgeProfile(double radius, double length,
                                                 const RoundEdgeCut* topCut,
                                                 const RoundEdgeCut* bottomCut, int roundSteps) {

@@ -48,6 +48,10 @@ std::vector<RoundProfilePoint> roundEdgeArcPoints(std::string_view mode, double 
 // An empty mesh for fewer than three segments or a profile that is not finite.
 MeshData buildLatheGeometry(const std::vector<RoundProfilePoint>& profile, int segments);
 
+// A plain turned solid along z, one material over all of it: the radius at
+// -length/2 to the one at +length/2 (0 makes a cone's tip).
+MeshData buildTurnedGeometry(double bottomRadius, double topRadius, double length, int segments);
+
 // The profile from the top centre to the bottom centre with the end cuts that
 // count (both depths above 0). An end's axial depth is limited to what the other
 // end leaves of the length, so the profile never folds back on itself.

@@ -73,4 +73,9 @@ std::unique_ptr<BaseModel> modelFromPlain(const Json& plain) {
     return modelFromPlain(*read.record);
 }
 
+SceneObject createMeshFromPlain(const ObjectRecord& record) {
+    const std::unique_ptr<BaseModel> model = modelFromPlain(record);
+    return model ? model->createMesh() : SceneObject{};
+}
+
 }  // namespace tevro

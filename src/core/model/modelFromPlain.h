@@ -13,4 +13,8 @@ std::unique_ptr<BaseModel> modelFromPlain(const ObjectRecord& record);
 // refuses for another reason is also null.
 std::unique_ptr<BaseModel> modelFromPlain(const Json& plain);
 
+// The mesh of a record for callers that hold no model (rebuilding a scene
+// mesh, the world geometry of merged parts): its model's own builder.
+SceneObject createMeshFromPlain(const ObjectRecord& record);
+
 }  // namespace tevro

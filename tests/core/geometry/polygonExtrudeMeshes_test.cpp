@@ -287,5 +287,48 @@ TEST(SolidMeshes, MergedReadsItsStoredGeometry) {
     EXPECT_TRUE(createMergedMesh(r).geometry.positions.empty());  // unreadable: empty, logged
 }
 
+// --- Movable-group markers ---
+
+TEST(MovableMarker, HingeSweepAndSlideHead) {
+    MovableGroupRecord hinge;
+    hinge.id = "door";
+    hinge.kind = "rotate";
+    hinge.axisPosition = {1, 2, 3};
+    hinge.rotateMax = 0;
+    const SceneObject still = createMovableMarkerMesh(hinge);
+    EXPECT_TRUE(still.tags.isMovableMarker);
+    EXPECT_EQ(still.tags.movableGroupId, "door");
+    EXPECT_EQ(still.position, hinge.axisPosition);
+    EXPECT_EQ(still.renderOrder, 200);
+    ASSERT_EQ(still.children.size(), 1u);  // only the shaft's edge lines
+    EXPECT_TRUE(still.children[0].tags.isEdgeLine);
+    EXPECT_EQ(watertightProblem(still.geometry), "");
+
+    hinge.rotateMax = -120;
+    const SceneObject swinging = createMovableMarkerMesh(hinge);
+    ASSERT_EQ(swinging.children.size(), 3u);
+    const SceneObject& sector = swinging.children[1];
+    EXPECT_FALSE(sector.pickable);
+    EXPECT_EQ(watertightProblem(sector.geometry), "");
+    const double n = MOVABLE_MARKER_SIZE;
+    EXPECT_NEAR(signedVolume(sector.geometry),
+                0.14 * n * 0.25 * n * n * 32 * std::sin(120.0 / 32 * std::numbers::pi / 180) / 2,
+                1e-12);
+    const SceneObject& bar = swinging.children[2];
+    EXPECT_TRUE(bar.tags.isMovableStartBar);
+    EXPECT_EQ(bar.renderOrder, 201);
+    EXPECT_EQ(bar.children[0].renderOrder, 202);
+    EXPECT_DOUBLE_EQ(bar.position.x, 0.5 * n);
+
+    MovableGroupRecord drawer;
+    drawer.kind = "move";
+    const SceneObject slide = createMovableMarkerMesh(drawer);
+    ASSERT_EQ(slide.children.size(), 3u);  // shaft lines, head, head lines
+    EXPECT_DOUBLE_EQ(slide.children[1].position.z, n / 2 + 0.16 * n);
+    EXPECT_EQ(slide.children[2].position, slide.children[1].position);
+    EXPECT_NEAR(signedVolume(slide.children[1].geometry),
+                ngonArea(0.18 * n, 24) * 0.32 * n / 3, 1e-12);
+}
+
 }  // namespace
 }  // namespace tevro

@@ -4,6 +4,9 @@
 
 #include <chrono>
 
+#include "core/geometry/annotationMeshes.h"
+#include "core/geometry/meshFactory.h"
+#include "core/model/recordFactories.h"
 #include "core/model/units.h"
 #include "debianFonts.h"
 
@@ -187,6 +190,40 @@ TEST_F(SdfTextEngineTest, ALaterSyncWinsAndAMissingFontGivesAnEmptyLayout) {
     ASSERT_TRUE(main.drainUntil([&] { return synced == 1; }));
     // The unknown font falls back to the built-in one.
     EXPECT_EQ(text->layout()->glyphCount, 2);
+}
+
+TEST_F(SdfTextEngineTest, CommentRectanglesFitTheLaidOutText) {
+    ObjectRecord record = newObjectRecord(ObjectType::Comment);
+    record.as<CommentRecord>().text = "棚の高さ";
+    record.as<CommentRecord>().fontSize = 20;
+    SceneObject comment = createCommentMesh(record);
+    SceneObject& group = comment.children.at(0);
+    SceneObject* text = nullptr;
+    for (SceneObject& child : group.children) {
+        if (child.kind == SceneObjectKind::Text) {
+            text = &child;
+        }
+    }
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text->options.anchorX, "left");
+    EXPECT_EQ(text->text->options.anchorY, "bottom");
+    bool synced = false;
+    text->text->onSync = [&] { synced = true; };
+    text->text->sync(engine);
+    ASSERT_TRUE(main.drainUntil([&] { return synced; }));
+    ASSERT_TRUE(fitCommentTextRects(comment));
+    const SdfTextLayout& layout = *text->text->layout();
+    const double f = 0.02;
+    for (const SceneObject& child : group.children) {
+        if (child.kind == SceneObjectKind::Text) {
+            continue;
+        }
+        const auto& p = child.geometry.positions;
+        const double margin = child.tags.hasRole("isCommentTextPick") ? 0.4 * f : 0.2 * f;
+        EXPECT_NEAR(p[3] - p[0], layout.maxX - layout.minX + margin, 1e-6);
+        EXPECT_NEAR(p[7] - p[1], layout.maxY - layout.minY + margin, 1e-6);
+        EXPECT_NEAR((p[0] + p[3]) / 2, (layout.minX + layout.maxX) / 2, 1e-6);
+    }
 }
 
 }  // namespace
