@@ -65,6 +65,9 @@ render::NodeKind MeshMirror::kindFor(const SceneObject& source) const {
                 !source.materials.empty() && source.materials.front().lineWidth > 1.01;
             return wide ? render::NodeKind::FatLines : render::NodeKind::LineSegments;
         }
+        case SceneObjectKind::Text:
+            // Texts are drawn by the annotation pass; here they only hold their place.
+            return render::NodeKind::Group;
         case SceneObjectKind::Mesh:
             break;
     }
