@@ -27,9 +27,16 @@ namespace {
 struct DesignSession {
     explicit DesignSession(const UserFolders& folders)
         : storage(folders.appConfig.toStdString()),
+          languageChosen(chooseLanguage(storage)),
           settings(storage, environment()),
           stores(storage, scene::SceneController::getInstance()),
           dialogs(storage) {}
+
+    // The interface language comes first: the settings' defaults depend on it.
+    static bool chooseLanguage(LocalStorage& storage) {
+        I18n::getInstance().start(&storage, QLocale::system().name().toStdString());
+        return true;
+    }
 
     static SettingsEnvironment environment() {
         SettingsEnvironment e;
@@ -46,6 +53,7 @@ struct DesignSession {
     }
 
     LocalStorage storage;
+    bool languageChosen;
     SettingsStore settings;
     AnnotationTextSizeStore annotationTextSize;
     DesignStores stores;
@@ -62,7 +70,6 @@ void mountDesignView(HostSession& session) {
         return;
     }
     g_session = std::make_unique<DesignSession>(session.folders());
-    I18n::getInstance().start(&g_session->storage, QLocale::system().name().toStdString());
     scene::SceneController& controller = scene::SceneController::getInstance();
     controller.connectStores({&g_session->stores.objects, &g_session->stores.editor,
                               &g_session->stores.layers, &g_session->stores.appMode,

@@ -5,10 +5,12 @@
 
 #include <memory>
 
+#include "app/panels/confirmDialog.h"
 #include "app/render/Material.h"
 #include "app/render/primitives.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/drawModes.h"
+#include "app/scene/openProjectFile.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/model/DesignStores.h"
@@ -310,6 +312,43 @@ TEST_F(SceneControllerTest, TheImportPreviewRestsOnTheTargetAndSpinsByElapsedTim
     EXPECT_EQ(scene().importPreviewMesh(), nullptr);
     EXPECT_EQ(preview->parent(), nullptr);
     scene().clearImportPreview();
+}
+
+class FakeConfirmHost : public ConfirmHost {
+  public:
+    void present(const ConfirmOptions& options) override { asked.push_back(options.message); }
+    void clear() override {}
+    std::vector<std::string> asked;
+};
+
+TEST_F(SceneControllerTest, DroppingAProjectOnUnsavedChangesAsksFirst) {
+    const std::string fixture = std::string(TEVRO_TEST_DIR) + "/data/shelf.tevro4";
+    FakeConfirmHost host;
+    registerConfirmHost(&host);
+    const ProjectTargets targets{stores.get(), &textSize, nullptr, &scene()};
+
+    add(ObjectType::Board);
+    stores->editor.setDirty(true);
+    openDroppedProject(fixture, targets);
+    ASSERT_EQ(host.asked.size(), 1u);
+    answerPendingQuestion(std::string("cancel"));
+    EXPECT_EQ(stores->objects.objects().size(), 1u) << "cancel keeps the design";
+    EXPECT_TRUE(stores->editor.state().isDirty);
+
+    openDroppedProject(fixture, targets);
+    answerPendingQuestion(std::string("discard"));
+    EXPECT_EQ(stores->objects.objects().size(), 6u);
+    EXPECT_FALSE(stores->editor.state().isDirty);
+    EXPECT_EQ(scene().registeredIds().size(), 6u);
+
+    // A clean design is replaced without a question; a file that is no project
+    // leaves the design as it was.
+    openDroppedProject(fixture, targets);
+    EXPECT_EQ(host.asked.size(), 2u);
+    const std::string broken = std::string(TEVRO_TEST_DIR) + "/data/shelfFixture.png";
+    EXPECT_FALSE(openProjectIntoDocument(broken, targets));
+    EXPECT_EQ(stores->objects.objects().size(), 6u);
+    unregisterConfirmHost(&host);
 }
 
 }  // namespace
