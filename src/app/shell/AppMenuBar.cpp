@@ -465,7 +465,11 @@ void AppMenuBar::buildViewMenu(QMenu* view) {
 }
 
 void AppMenuBar::buildRecentMenu() {
-    _recentMenu->clear();
+    // An entry may be the one being chosen right now: let the old ones go later.
+    for (QAction* old : _recentMenu->actions()) {
+        _recentMenu->removeAction(old);
+        old->deleteLater();
+    }
     const auto& list = _s.recent.state().list;
     const QFontMetrics fm(_recentMenu->font());
     for (const RecentFileEntry& entry : list) {

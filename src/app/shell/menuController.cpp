@@ -1,6 +1,8 @@
 // The menu command dispatcher.
 #include "app/shell/menuController.h"
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -315,7 +317,12 @@ void MenuController::showAll() {
 }
 
 void MenuController::openAddress(const std::string& url) {
-    if (_targets.openUrl) {
+    // Help pages are web pages: nothing else goes to the system's opener.
+    std::string scheme = url.substr(0, url.find(':'));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (_targets.openUrl && (scheme == "http" || scheme == "https") &&
+        url.find(':') != std::string::npos) {
         _targets.openUrl(url);
     }
 }

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <functional>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -16,24 +21,42 @@
 namespace tevro {
 namespace {
 
-TEST(AppMenuBarWindow, MinimizeMaximizeRestore) {
-    I18n::getInstance().setLanguage("en");
-    StoreFixture f;
-    RecentFilesStore recent{f.storage, [] { return std::int64_t(0); }};
-    SettingsStore settings{f.storage, {"en", "en-US", 1.0}};
+// A bar in a frameless top-level window of its own, as the desktop host shows it.
+struct WindowFixture : StoreFixture {
+    RecentFilesStore recent{storage, [] { return std::int64_t(0); }};
+    SettingsStore settings{storage, {"en", "en-US", 1.0}};
     AnnotationTextSizeStore textSize;
-    MenuController menu{f.stores, f.dialogs, {}};
-    QWidget window(nullptr, Qt::FramelessWindowHint);
-    auto* column = new QVBoxLayout(&window);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new AppMenuBar({f.stores, f.dialogs, recent, settings, textSize, menu}, {}, true,
-                               false, &window);
-    column->addWidget(bar);
-    column->addStretch(1);
-    window.resize(1280, 400);
-    window.show();
-    QApplication::processEvents();
+    MenuController menu{stores, dialogs, {}};
+    QWidget window{nullptr, Qt::FramelessWindowHint};
+    AppMenuBar* bar = nullptr;
 
+    WindowFixture() {
+        I18n::getInstance().setLanguage("en");
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        bar = new AppMenuBar({stores, dialogs, recent, settings, textSize, menu}, {}, true, false,
+                             &window);
+        column->addWidget(bar);
+        column->addStretch(1);
+        window.resize(1280, 400);
+        window.show();
+        QApplication::processEvents();
+    }
+    ~WindowFixture() { I18n::getInstance().setLanguage("ja"); }
+};
+
+void waitUntil(const std::function<bool()>& done, int ms = 2000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+TEST(AppMenuBarWindow, MinimizeMaximizeRestore) {
+    WindowFixture f;
+    QWidget& window = f.window;
+    AppMenuBar* bar = f.bar;
     QToolButton* maximize = bar->windowButton("app.window.maximize");
     ASSERT_NE(maximize, nullptr);
     EXPECT_EQ(maximize->accessibleName(), "Maximize");
@@ -53,7 +76,26 @@ TEST(AppMenuBarWindow, MinimizeMaximizeRestore) {
     bar->windowButton("app.window.close")->click();
     QApplication::processEvents();
     EXPECT_FALSE(window.isVisible());
-    I18n::getInstance().setLanguage("ja");
+}
+
+TEST(AppMenuBarWindow, HoveringEditWhileFileIsOpenSwitches) {
+    WindowFixture f;
+    QMenuBar* menuBar = f.bar->menuBar();
+    QMenu* file = f.bar->menu("menu.file");
+    QMenu* edit = f.bar->menu("menu.edit");
+    menuBar->setActiveAction(file->menuAction());
+    waitUntil([&] { return file->isVisible(); });
+    ASSERT_TRUE(file->isVisible());
+    const QRect editRect = menuBar->actionGeometry(edit->menuAction());
+    // The pointer moving onto Edit, as the open menu passes it on to the bar.
+    QMouseEvent move(QEvent::MouseMove, QPointF(editRect.center()),
+                     QPointF(menuBar->mapToGlobal(editRect.center())), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(menuBar, &move);
+    waitUntil([&] { return edit->isVisible(); });
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_FALSE(file->isVisible());
+    edit->close();
 }
 
 }  // namespace

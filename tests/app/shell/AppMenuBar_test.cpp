@@ -52,7 +52,7 @@ struct BarFixture : StoreFixture {
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     AppMenuBar* bar = nullptr;
 
-    BarFixture() {
+    explicit BarFixture(bool desktopShell = false) {
         I18n::getInstance().setLanguage("en");
         settings.onShortcutOverridesChange = [](const ShortcutOverrides& o) { rebuildKeymap(o); };
         MenuTargets& t = menu.targets();
@@ -65,8 +65,8 @@ struct BarFixture : StoreFixture {
         AppMenuBarViewTargets view;
         view.walkthroughActive = [this] { return walkthrough; };
         view.toggleWalkthrough = [this] { walkthrough = !walkthrough; };
-        bar = new AppMenuBar({stores, dialogs, recent, settings, textSize, menu}, view, false,
-                             false, window.get());
+        bar = new AppMenuBar({stores, dialogs, recent, settings, textSize, menu}, view,
+                             desktopShell, false, window.get());
         window->resize(1280, 200);
         bar->resize(1280, APP_MENU_BAR_HEIGHT);
     }
@@ -209,6 +209,35 @@ TEST(AppMenuBar, SubmenusCloseAfterTheirDelay) {
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style->style()->styleHint(QStyle::SH_Menu_SubMenuSloppyCloseTimeout, nullptr, style),
               SUBMENU_CLOSE_DELAY_MS);
+}
+
+}  // namespace
+}  // namespace tevro
+
+namespace tevro {
+namespace {
+
+TEST(AppMenuBar, RecentProjectsInTheDesktopHost) {
+    BarFixture f(true);
+    QMenu* recentMenu = f.bar->menu("menu.fileMenu.recent");
+    EXPECT_FALSE(recentMenu->menuAction()->isEnabled());
+    std::vector<std::string> opened;
+    f.menu.targets().openProjectFromPath = [&](const std::string& path, std::function<void()> done) {
+        opened.push_back(path);
+        done();
+    };
+    f.recent.addRecentFile("/d/old.tevro4");
+    f.recent.addRecentFile("/d/new.tevro4");
+    EXPECT_TRUE(recentMenu->menuAction()->isEnabled());
+    const QList<QAction*> entries = recentMenu->actions();
+    ASSERT_EQ(entries.size(), 4);  // newest first, a separator, clear
+    EXPECT_EQ(entries[0]->toolTip(), "/d/new.tevro4");
+    entries[1]->trigger();
+    EXPECT_EQ(opened, std::vector<std::string>{"/d/old.tevro4"});
+    EXPECT_EQ(entries[3]->text(), "Clear history");
+    entries[3]->trigger();
+    EXPECT_TRUE(f.recent.state().list.empty());
+    EXPECT_FALSE(recentMenu->menuAction()->isEnabled());
 }
 
 }  // namespace

@@ -227,6 +227,12 @@ TEST(MenuController, DialogsAndAddresses) {
                           "https://maker.test/manual/v4/en/quickstart/index.html",
                           "https://maker.test/manual/v4/en/reference/index.html",
                           "https://maker.test/"}));
+    // Only web addresses reach the opener.
+    f.menu.targets().siteUrl = "file:///etc/passwd";
+    f.menu.handleMenuAction(MenuAction::OpenHomepage);
+    f.menu.targets().manualUrl = [](std::string_view) { return std::string("javascript:alert(1)"); };
+    f.menu.handleMenuAction(MenuAction::OpenManual);
+    EXPECT_EQ(opened.size(), 4u);
     f.menu.handleMenuAction("menu_open_shortcuts");
     f.menu.handleMenuAction("menu_open_settings");
     f.menu.handleMenuAction("menu_export_stl");
