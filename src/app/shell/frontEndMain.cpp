@@ -11,6 +11,7 @@
 #include "app/shell/CloseGuard.h"
 #include "app/shell/InterfaceTheme.h"
 #include "app/shell/PlaceholderSceneSink.h"
+#include "app/shell/connectStoreFeedback.h"
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
 #include "host/HostSession.h"
@@ -61,7 +62,7 @@ std::optional<std::string> cliFile(const HostSession& session) {
 
 }  // namespace
 
-void frontEndMain(HostSession& session, const std::function<void(AppSeams&)>& wire) {
+void frontEndMain(HostSession& session, const FrontEndWiring& wire) {
     FrontEnd& fe = frontEnd();
     fe.storage = std::make_unique<LocalStorage>(session.folders().appConfig.toStdString());
     const std::string systemLanguage = QLocale::system().name().toStdString();
@@ -72,6 +73,7 @@ void frontEndMain(HostSession& session, const std::function<void(AppSeams&)>& wi
     fe.stores =
         std::make_unique<AppStores>(*fe.storage, fe.scene, environment, systemPrefersDark());
 
+    connectStoreFeedback(*fe.stores);
     loadInterfaceFonts(session.context().assets);
     fe.theme = std::make_unique<InterfaceTheme>(fe.stores->themes, fe.stores->settings, nullptr);
     fe.theme->start();
@@ -100,7 +102,7 @@ void frontEndMain(HostSession& session, const std::function<void(AppSeams&)>& wi
     const HostSession* host = &session;
     seams.startupFile = [host] { return cliFile(*host); };
     if (wire) {
-        wire(seams);
+        wire(seams, *fe.stores, *fe.theme);
     }
     // 3. The root.
     auto* app = new App(*fe.stores, std::move(seams));

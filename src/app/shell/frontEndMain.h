@@ -7,10 +7,15 @@
 namespace tevro {
 
 class HostSession;
+class InterfaceTheme;
 struct AppSeams;
+struct AppStores;
 
-// Mounts the application into the session's window; `wire` may fill in the
-// seams (the 3D view, the project flows, later panels) before the root is made.
-void frontEndMain(HostSession& session, const std::function<void(AppSeams&)>& wire = {});
+// Fills in the seams (the 3D view, the project flows, later panels) before the
+// root is made; the stores and the theme are there to hand to them.
+using FrontEndWiring = std::function<void(AppSeams&, AppStores&, InterfaceTheme&)>;
+
+// Mounts the application into the session's window.
+void frontEndMain(HostSession& session, const FrontEndWiring& wire = {});
 
 }  // namespace tevro

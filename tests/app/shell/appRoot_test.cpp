@@ -24,6 +24,7 @@
 #include "app/shell/CloseGuard.h"
 #include "app/shell/PlaceholderSceneSink.h"
 #include "app/shell/StandInProjectFlows.h"
+#include "app/shell/connectStoreFeedback.h"
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
 #include "support/core/testPaths.h"
@@ -441,6 +442,17 @@ TEST(AppInput, DroppedProjectFilesGoThroughTheFlows) {
     f.app->filesDropped({"/tmp/notes.txt", "/tmp/Shelf.TEVRO4", "/tmp/b.tevro"});
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0], "[App] opening projects is not available yet: /tmp/Shelf.TEVRO4");
+}
+
+TEST(AppInput, StoreFeedbackReachesTheToasts) {
+    RootFixture f;
+    connectStoreFeedback(f.stores);
+    f.stores.design.objects.onToast({ToastSeverity::Warning, "Select 2 or more items", 1500});
+    ASSERT_EQ(f.app->toasts()->toasts().size(), 1u);
+    EXPECT_EQ(f.app->toasts()->toasts()[0].severity, "warning");
+    EXPECT_EQ(f.app->toasts()->toasts()[0].duration, 1500);
+    f.stores.cutList.setCutWidthMm(5);
+    EXPECT_TRUE(f.stores.design.editor.state().isDirty);
 }
 
 TEST(StartupSteps, FailuresAreLoggedAndTheOthersStillRun) {

@@ -1,0 +1,39 @@
+// Store toasts become `notify` calls; cut-list settings saved in the design mark it changed.
+#include "app/shell/connectStoreFeedback.h"
+
+#include "app/panels/notify.h"
+#include "app/shell/AppStores.h"
+#include "core/base/consoleLog.h"
+#include "core/base/i18n/I18n.h"
+
+namespace tevro {
+namespace {
+
+const char* severityName(ToastSeverity severity) {
+    switch (severity) {
+        case ToastSeverity::Success:
+            return "success";
+        case ToastSeverity::Warning:
+            return "warning";
+        case ToastSeverity::Error:
+            return "error";
+        case ToastSeverity::Info:
+            break;
+    }
+    return "info";
+}
+
+}  // namespace
+
+void connectStoreFeedback(AppStores& stores) {
+    stores.design.objects.onToast = [](const Toast& toast) {
+        notify(toast.message,
+               {.severity = severityName(toast.severity), .duration = toast.durationMs});
+    };
+    stores.design.objects.onWarning = [](const std::string& text) { consoleWarn(text); };
+    stores.settings.onToast = [](std::string_view key) { notify(t(key), {.severity = "info"}); };
+    EditorStore* editor = &stores.design.editor;
+    stores.cutList.onDocumentDirty = [editor] { editor->setDirty(true); };
+}
+
+}  // namespace tevro
