@@ -1,6 +1,6 @@
 // Tevrona 4: a 3D designer for DIY furniture and woodwork.
 #include "app/render/glFormat.h"
-#include "app/scene/mountDesignView.h"
+#include "app/shell/frontEndMain.h"
 #include "host/hostMain.h"
 
 int main(int argc, char* argv[]) {
@@ -10,9 +10,9 @@ int main(int argc, char* argv[]) {
                    ? std::string()
                    : std::string(
                          "Tevrona needs OpenGL 3.3 to draw its 3D view, and this computer's "
-                         "graphics "
-                         "driver does not offer it. Please install a current graphics driver.");
+                         "graphics driver does not offer it. Please install a current graphics "
+                         "driver.");
     };
-    options.mountApplication = tevro::mountDesignView;
+    options.mountApplication = [](tevro::HostSession& session) { tevro::frontEndMain(session); };
     return tevro::host_main(argc, argv, std::move(options));
 }

@@ -380,7 +380,7 @@ void App::start() {
         _closeGuard = std::make_unique<CloseGuard>(_stores.design.editor, *_flows, *_seams.closer);
     }
     if (_seams.desktopShell) {
-        ProjectFlows* flows = _flows;
+        RootProjectFlows* flows = _flows;
         AppStores* stores = &_stores;
         const std::string folder = _seams.appDataFolder;
         _autoSave = std::make_unique<AutoSaveTimer>(

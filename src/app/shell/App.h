@@ -24,7 +24,7 @@ class CloseGuard;
 class ConfirmDialogHost;
 class ContextMenuBlocker;
 class PasteGuard;
-class ProjectFlows;
+class RootProjectFlows;
 class SnackbarProvider;
 class StandInProjectFlows;
 struct AppStores;
@@ -72,7 +72,7 @@ class App : public QWidget {
 
     AppStores& _stores;
     AppSeams _seams;
-    ProjectFlows* _flows;
+    RootProjectFlows* _flows;
     std::unique_ptr<StandInProjectFlows> _standInFlows;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     bool _started = false;

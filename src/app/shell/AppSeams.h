@@ -13,7 +13,7 @@
 
 namespace tevro {
 
-class ProjectFlows;
+class RootProjectFlows;
 class SceneThemeTarget;
 class TimerSource;
 class WindowCloser;
@@ -44,7 +44,7 @@ struct AppSeams {
     AppSlots slots;
     AppDialogs dialogs;
     // The project flows; null: the root's stand-in (clean designs only).
-    ProjectFlows* flows = nullptr;
+    RootProjectFlows* flows = nullptr;
     // Inside the desktop host: close guard, autosave, start-up file, update check.
     bool desktopShell = false;
     // Ends the window for the close guard (desktop shell only).

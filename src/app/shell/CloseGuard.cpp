@@ -1,13 +1,13 @@
 // The question is asked without blocking; its answer arrives later.
 #include "app/shell/CloseGuard.h"
 
-#include "app/shell/ProjectFlows.h"
+#include "app/shell/RootProjectFlows.h"
 #include "core/base/consoleLog.h"
 #include "core/model/EditorStore.h"
 
 namespace tevro {
 
-CloseGuard::CloseGuard(EditorStore& editor, ProjectFlows& flows, WindowCloser& closer)
+CloseGuard::CloseGuard(EditorStore& editor, RootProjectFlows& flows, WindowCloser& closer)
     : _editor(editor), _flows(flows), _closer(closer) {}
 
 CloseGuard::~CloseGuard() {

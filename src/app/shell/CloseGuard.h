@@ -9,7 +9,7 @@
 namespace tevro {
 
 class EditorStore;
-class ProjectFlows;
+class RootProjectFlows;
 
 // How the guard ends the window; each returns why it failed, or empty.
 class WindowCloser {
@@ -21,7 +21,7 @@ class WindowCloser {
 
 class CloseGuard {
   public:
-    CloseGuard(EditorStore& editor, ProjectFlows& flows, WindowCloser& closer);
+    CloseGuard(EditorStore& editor, RootProjectFlows& flows, WindowCloser& closer);
     ~CloseGuard();
     CloseGuard(const CloseGuard&) = delete;
     CloseGuard& operator=(const CloseGuard&) = delete;
@@ -34,7 +34,7 @@ class CloseGuard {
     void finishClose();
 
     EditorStore& _editor;
-    ProjectFlows& _flows;
+    RootProjectFlows& _flows;
     WindowCloser& _closer;
     bool _asking = false;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

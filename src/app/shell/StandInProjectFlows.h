@@ -6,13 +6,13 @@
 #include <functional>
 #include <string>
 
-#include "app/shell/ProjectFlows.h"
+#include "app/shell/RootProjectFlows.h"
 
 namespace tevro {
 
 struct DesignStores;
 
-class StandInProjectFlows : public ProjectFlows {
+class StandInProjectFlows : public RootProjectFlows {
   public:
     explicit StandInProjectFlows(DesignStores& design) : _design(design) {}
 

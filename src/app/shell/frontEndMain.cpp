@@ -1,8 +1,12 @@
 // The program's application layer, made once per run and kept until it ends.
 #include "app/shell/frontEndMain.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
+#include <chrono>
 #include <memory>
 
 #include "app/shell/App.h"
@@ -10,10 +14,18 @@
 #include "app/shell/AppStores.h"
 #include "app/shell/CloseGuard.h"
 #include "app/shell/InterfaceTheme.h"
-#include "app/shell/PlaceholderSceneSink.h"
+#include "app/project/FileDialogService.h"
+#include "app/project/ProjectFlows.h"
+#include "app/scene/SceneController.h"
+#include "app/scene/Viewport.h"
+#include "app/shell/ProjectFlowsBridge.h"
 #include "app/shell/connectStoreFeedback.h"
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
+#include "core/base/prefs/AnnotationTextSizeStore.h"
+#include "core/model/MovableGroupStore.h"
+#include "core/model/SlideStore.h"
+#include "core/project/RecentFilesStore.h"
 #include "host/HostSession.h"
 
 namespace tevro {
@@ -38,8 +50,16 @@ class MainWindowCloser : public WindowCloser {
 // goes with the window, before these.
 struct FrontEnd {
     std::unique_ptr<LocalStorage> storage;
-    PlaceholderSceneSink scene;
     std::unique_ptr<AppStores> stores;
+    MovableGroupStore groups;
+    std::unique_ptr<SlideStore> slides;
+    AnnotationTextSizeStore textSize;
+    std::unique_ptr<RecentFilesStore> recentFiles;
+    std::unique_ptr<FileDialogService> files;
+    SceneProjectHooks sceneHooks;
+    SceneThemeBridge sceneTheme;
+    std::unique_ptr<ProjectFlows> flows;
+    std::unique_ptr<ProjectFlowsBridge> rootFlows;
     std::unique_ptr<InterfaceTheme> theme;
     std::unique_ptr<MainWindowCloser> closer;
 };
@@ -47,6 +67,65 @@ struct FrontEnd {
 FrontEnd& frontEnd() {
     static FrontEnd state;
     return state;
+}
+
+std::int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The project commands over every store a project holds, and the 3D view on them.
+void makeProjectFlows(FrontEnd& fe) {
+    AppStores& stores = *fe.stores;
+    EditorStore* editor = &stores.design.editor;
+    fe.slides = std::make_unique<SlideStore>(fe.groups, [editor] { editor->setDirty(true); });
+    fe.recentFiles = std::make_unique<RecentFilesStore>(*fe.storage, nowMs);
+    fe.files = std::make_unique<FileDialogService>(*fe.storage, stores.settings);
+    fe.flows = std::make_unique<ProjectFlows>(
+        ProjectStores{stores.design, fe.groups, *fe.slides, stores.cutList, fe.textSize,
+                      stores.dialogs, *fe.recentFiles, stores.settings},
+        *fe.files, fe.sceneHooks);
+    fe.rootFlows = std::make_unique<ProjectFlowsBridge>(*fe.flows, fe.sceneHooks);
+
+    scene::SceneController::getInstance().connectStores(
+        {&stores.design.objects, &stores.design.editor, &stores.design.layers,
+         &stores.design.appMode, &stores.settings, &fe.textSize});
+}
+
+// A file dropped on the 3D view: the unsaved-changes question first, then the
+// file is opened as dropped (unbound, kept out of the recent list).
+void openDroppedOnView(const QString& path) {
+    FrontEnd& fe = frontEnd();
+    if (!fe.flows) {
+        return;
+    }
+    fe.flows->confirmLeaveProject(LeaveReason::Open, [path](bool mayLeave) {
+        FrontEnd& state = frontEnd();
+        if (!mayLeave || !state.flows) {
+            return;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            consoleWarn("[drop] cannot read " + path.toStdString());
+            return;
+        }
+        state.flows->openDroppedFile(QFileInfo(path).fileName().toStdString(),
+                                     file.readAll().toStdString());
+    });
+}
+
+QWidget* makeViewport(QWidget* parent) {
+    auto* view = new scene::Viewport(parent);
+    view->onFileDropped = openDroppedOnView;
+    return view;
+}
+
+// GL objects go while the window and its context are alive; the stores after.
+void releaseAtQuit() {
+    FrontEnd& fe = frontEnd();
+    fe.sceneHooks.releaseGlObjects();
+    scene::SceneController::resetInstance();
 }
 
 std::optional<std::string> cliFile(const HostSession& session) {
@@ -70,12 +149,15 @@ void frontEndMain(HostSession& session, const FrontEndWiring& wire) {
     SettingsEnvironment environment;
     environment.interfaceLanguage = I18n::getInstance().currentLanguage();
     environment.systemLanguage = systemLanguage;
-    fe.stores =
-        std::make_unique<AppStores>(*fe.storage, fe.scene, environment, systemPrefersDark());
+    fe.stores = std::make_unique<AppStores>(*fe.storage, scene::SceneController::getInstance(),
+                                            environment, systemPrefersDark());
+    makeProjectFlows(fe);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, releaseAtQuit);
 
     connectStoreFeedback(*fe.stores);
     loadInterfaceFonts(session.context().assets);
-    fe.theme = std::make_unique<InterfaceTheme>(fe.stores->themes, fe.stores->settings, nullptr);
+    fe.theme = std::make_unique<InterfaceTheme>(fe.stores->themes, fe.stores->settings,
+                                                &fe.sceneTheme);
     fe.theme->start();
 
     // 1. The user's key bindings. 2. A project file on the command line closes the welcome.
@@ -101,6 +183,15 @@ void frontEndMain(HostSession& session, const FrontEndWiring& wire) {
     seams.appDataFolder = session.folders().appData.toStdString();
     const HostSession* host = &session;
     seams.startupFile = [host] { return cliFile(*host); };
+    seams.flows = fe.rootFlows.get();
+    seams.slots.viewport = makeViewport;
+    FileDialogService* files = fe.files.get();
+    seams.ensureUserDocumentsDir = [files](std::function<void(const std::string&)> done) {
+        files->ensureUserDocumentsDir([done](std::optional<std::string> folder) {
+            done(folder ? std::string() : std::string("the documents folder is not available"));
+        });
+    };
+    seams.rebuildAllMeshes = [] { scene::SceneController::getInstance().rebuildAllMeshes(); };
     if (wire) {
         wire(seams, *fe.stores, *fe.theme);
     }

@@ -9,9 +9,9 @@
 
 namespace tevro {
 
-class ProjectFlows {
+class RootProjectFlows {
   public:
-    virtual ~ProjectFlows() = default;
+    virtual ~RootProjectFlows() = default;
     // Answers true when the design may go ("close", "new" or "open"): clean,
     // discarded, or saved.
     virtual void confirmLeaveProject(const std::string& reason, std::function<void(bool)> done) = 0;

@@ -1,0 +1,97 @@
+// Adapters between the root, the project flows and the scene controller.
+#include "app/shell/ProjectFlowsBridge.h"
+
+#include "app/scene/SceneController.h"
+
+namespace tevro {
+namespace {
+
+LeaveReason leaveReasonFrom(const std::string& reason) {
+    if (reason == "new")
+        return LeaveReason::New;
+    if (reason == "open")
+        return LeaveReason::Open;
+    return LeaveReason::Close;
+}
+
+Vec3 toVec3(const QVector3D& v) {
+    return {v.x(), v.y(), v.z()};
+}
+
+QVector3D toQt(const Vec3& v) {
+    return QVector3D(float(v.x), float(v.y), float(v.z));
+}
+
+}  // namespace
+
+void ProjectFlowsBridge::confirmLeaveProject(const std::string& reason,
+                                             std::function<void(bool)> done) {
+    _flows.confirmLeaveProject(leaveReasonFrom(reason), std::move(done));
+}
+
+void ProjectFlowsBridge::openProjectFromPath(const std::string& path, std::function<void()> done) {
+    _flows.openProjectFromPath(path, [done = std::move(done)](OpenResult) {
+        if (done) {
+            done();
+        }
+    });
+}
+
+ProjectContent ProjectFlowsBridge::collectProjectContent() {
+    return _flows.currentContent();
+}
+
+ProjectCamera ProjectFlowsBridge::currentCamera() {
+    return _scene.captureCamera();
+}
+
+std::string ProjectFlowsBridge::renderThumbnail() {
+    return _scene.renderThumbnail();
+}
+
+ProjectCamera SceneProjectHooks::captureCamera() {
+    ProjectCamera camera;
+    if (!scene::SceneController::hasInstance()) {
+        return camera;
+    }
+    scene::SceneController& controller = scene::SceneController::getInstance();
+    camera.position = toVec3(controller.camera().position);
+    camera.target = toVec3(controller.getCameraTarget());
+    return camera;
+}
+
+void SceneProjectHooks::restoreCamera(const ProjectCamera& camera) {
+    scene::SceneController::getInstance().restoreCamera(toQt(camera.position),
+                                                         toQt(camera.target));
+}
+
+std::string SceneProjectHooks::renderThumbnail() {
+    if (!scene::SceneController::hasInstance()) {
+        return {};
+    }
+    scene::SceneController& controller = scene::SceneController::getInstance();
+    if (!_thumbnails) {
+        _thumbnails = std::make_unique<ProjectThumbnailRenderer>();
+    }
+    return _thumbnails->renderProjectThumbnail(&controller.getScene(), &controller.getActiveCamera());
+}
+
+void SceneThemeBridge::setBackgroundColor(unsigned rgb) {
+    scene::SceneController::getInstance().setBackgroundColor(
+        QVector3D(float((rgb >> 16) & 0xff) / 255.f, float((rgb >> 8) & 0xff) / 255.f,
+                  float(rgb & 0xff) / 255.f));
+}
+
+void SceneThemeBridge::setGridColor(unsigned mainRgb, unsigned subRgb) {
+    scene::SceneController::getInstance().setGridColor(mainRgb, mainRgb, subRgb);
+}
+
+void SceneThemeBridge::setAxesColor(const std::array<double, 3>& x,
+                                    const std::array<double, 3>& z) {
+    const auto triple = [](const std::array<double, 3>& c) {
+        return RgbTriple{float(c[0]), float(c[1]), float(c[2])};
+    };
+    scene::SceneController::getInstance().setAxesColor(triple(x), triple(z));
+}
+
+}  // namespace tevro
