@@ -19,6 +19,8 @@
 #include "app/scene/SceneController.h"
 #include "app/scene/Viewport.h"
 #include "app/shell/ProjectFlowsBridge.h"
+#include "app/shell/keymap.h"
+#include "app/shell/mountMenus.h"
 #include "app/shell/connectStoreFeedback.h"
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
@@ -60,6 +62,7 @@ struct FrontEnd {
     SceneThemeBridge sceneTheme;
     std::unique_ptr<ProjectFlows> flows;
     std::unique_ptr<ProjectFlowsBridge> rootFlows;
+    std::unique_ptr<MountedMenus> menus;
     std::unique_ptr<InterfaceTheme> theme;
     std::unique_ptr<MainWindowCloser> closer;
 };
@@ -161,7 +164,7 @@ void frontEndMain(HostSession& session, const FrontEndWiring& wire) {
     fe.theme->start();
 
     // 1. The user's key bindings. 2. A project file on the command line closes the welcome.
-    fe.stores->settings.applyShortcutOverrides();
+    applyShortcutOverrides(fe.stores->settings);
     std::optional<std::string> file;
     try {
         file = cliFile(session);
@@ -198,6 +201,7 @@ void frontEndMain(HostSession& session, const FrontEndWiring& wire) {
     // 3. The root.
     auto* app = new App(*fe.stores, std::move(seams));
     window->setContent(app);
+    fe.menus = mountMenus(*window, *fe.stores, *fe.flows, *fe.recentFiles, fe.textSize);
     window->onCloseRequested = [app] { app->closeRequested(); };
     window->onFilesDropped = [app](const QStringList& files) {
         std::vector<std::string> paths;

@@ -1,0 +1,168 @@
+// What the menus and the shortcut keys call: the project flows, the selection
+// commands and the system clipboard.
+#include "app/shell/mountMenus.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <chrono>
+
+#include "app/project/ProjectFlows.h"
+#include "app/shell/AppMenuBar.h"
+#include "app/shell/AppStores.h"
+#include "app/shell/ShortcutKeyFilter.h"
+#include "app/shell/menuController.h"
+#include "app/shell/storeActionTargets.h"
+#include "core/geometry/solidBooleans.h"
+#include "core/model/SystemClipboard.h"
+#include "host/MainWindow.h"
+
+namespace tevro {
+namespace {
+
+class QtClipboard : public SystemClipboard {
+  public:
+    std::optional<std::string> readText() override {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!clipboard) {
+            return std::nullopt;
+        }
+        return clipboard->text().toStdString();
+    }
+    bool writeText(const std::string& text) override {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!clipboard) {
+            return false;
+        }
+        clipboard->setText(QString::fromStdString(text));
+        return true;
+    }
+};
+
+LeaveReason leaveReasonFrom(std::string_view reason) {
+    if (reason == "new")
+        return LeaveReason::New;
+    if (reason == "open")
+        return LeaveReason::Open;
+    return LeaveReason::Close;
+}
+
+class Menus : public MountedMenus {
+  public:
+    Menus(MainWindow& window, AppStores& stores, ProjectFlows& flows, RecentFilesStore& recent,
+          AnnotationTextSizeStore& textSize)
+        : _menu(stores.design, stores.dialogs, targets(window, stores, flows)),
+          _keys([&stores] { return stores.design.appMode.state().appMode; },
+                [&stores] {
+                    return selectionFacts(stores.design.editor, stores.design.objects);
+                },
+                storeActionTargets(stores.design, _menu)) {
+        SettingsStore* settings = &stores.settings;
+        stores.design.objects.connectClipboard(
+            _clipboard, [settings] { return settings->state().clipboardKey; },
+            [] {
+                return double(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count());
+            });
+        auto* bar = new AppMenuBar({stores.design, stores.dialogs, recent, stores.settings,
+                                    textSize, _menu},
+                                   {}, true, false);
+        window.setTitleBar(bar);
+        _keys.install(&window);
+    }
+
+  private:
+    // Loaded projects wait here between the open dialog and their apply step.
+    static MenuTargets targets(MainWindow& window, AppStores& stores, ProjectFlows& flows) {
+        MenuTargets t;
+        t.confirmLeaveProject = [&flows](std::string_view reason, std::function<void(bool)> a) {
+            flows.confirmLeaveProject(leaveReasonFrom(reason), std::move(a));
+        };
+        t.newProject = [&flows] { flows.newProject(); };
+        auto pending = std::make_shared<std::optional<LoadedProject>>();
+        t.pickAndLoadProject = [&flows, pending](std::function<void(PickedProject)> done) {
+            flows.pickAndLoadProject(
+                [pending, done](std::optional<LoadedProject> loaded, std::string error) {
+                    PickedProject picked;
+                    if (loaded) {
+                        *pending = std::move(*loaded);
+                        picked.project = std::shared_ptr<const ProjectFile>(
+                            pending, &(*pending)->project);
+                    } else if (!error.empty()) {
+                        picked.error = error;
+                    }
+                    done(picked);
+                });
+        };
+        t.applyLoadedProject = [&flows, pending](const ProjectFile&) {
+            if (*pending) {
+                flows.applyLoadedProject(**pending);
+                pending->reset();
+            }
+        };
+        t.saveProject = [&flows](bool saveAs, std::function<void()> done) {
+            flows.saveProject(saveAs, [done](SaveResult) {
+                if (done) {
+                    done();
+                }
+            });
+        };
+        t.openProjectFromPath = [&flows](const std::string& path, std::function<void()> done) {
+            flows.openProjectFromPath(path, [done](OpenResult) {
+                if (done) {
+                    done();
+                }
+            });
+        };
+        t.checkOverlap = [&flows](bool silent, std::function<void(int)> done) {
+            flows.checkOverlap(silent, [done](std::size_t count) {
+                if (done) {
+                    done(int(count));
+                }
+            });
+        };
+        t.closeWindow = [&window] { window.close(); };
+        DesignStores* design = &stores.design;
+        t.performUndo = [design] { design->objects.undo(); };
+        t.performRedo = [design] { design->objects.redo(); };
+        t.groupSelected = [design] { design->commands.groupSelected(); };
+        t.ungroupSelected = [design] { design->commands.ungroupSelected(); };
+        t.mergeSelected = [design](std::string_view operation, std::function<void()> done) {
+            if (const auto op = parseBooleanOperation(operation)) {
+                design->commands.mergeSelected(*op);
+            }
+            if (done) {
+                done();
+            }
+        };
+        t.unmergeSelected = [design] { design->commands.unmergeSelected(); };
+        t.selectAll = [design] { design->objects.selectAll(); };
+        const auto once = [](std::function<void()> action) {
+            return [action](std::function<void()> done) {
+                action();
+                if (done) {
+                    done();
+                }
+            };
+        };
+        t.copySelected = once([design] { design->objects.copySelected(); });
+        t.cutSelected = once([design] { design->objects.cutSelected(); });
+        t.paste = once([design] { design->objects.paste(); });
+        return t;
+    }
+
+    QtClipboard _clipboard;
+    MenuController _menu;
+    ShortcutKeyFilter _keys;
+};
+
+}  // namespace
+
+std::unique_ptr<MountedMenus> mountMenus(MainWindow& window, AppStores& stores,
+                                         ProjectFlows& flows, RecentFilesStore& recent,
+                                         AnnotationTextSizeStore& textSize) {
+    return std::make_unique<Menus>(window, stores, flows, recent, textSize);
+}
+
+}  // namespace tevro
