@@ -3,6 +3,8 @@
 // from the window buttons' area, with its arrow pointing at the trigger.
 #pragma once
 
+#include "app/panels/ScreenRect.h"
+
 #include <optional>
 #include <string>
 
@@ -10,14 +12,7 @@ namespace tevro {
 
 enum class TooltipPlacement { Top, Bottom, Left, Right };
 
-struct TooltipRect {
-    double left = 0;
-    double top = 0;
-    double width = 0;
-    double height = 0;
-    double right() const { return left + width; }
-    double bottom() const { return top + height; }
-};
+using TooltipRect = ScreenRect;
 
 struct TooltipSize {
     double width = 0;

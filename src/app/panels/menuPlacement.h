@@ -3,19 +3,13 @@
 // pixels, so the rules can be checked without a screen.
 #pragma once
 
+#include "app/panels/ScreenRect.h"
+
 namespace tevro {
 
 inline constexpr double MENU_VIEWPORT_MARGIN = 4;
 
-struct PanelRect {
-    double left = 0;
-    double top = 0;
-    double width = 0;
-    double height = 0;
-    double right() const { return left + width; }
-    double bottom() const { return top + height; }
-    bool operator==(const PanelRect&) const = default;
-};
+using PanelRect = ScreenRect;
 
 struct PanelViewport {
     double width = 0;
