@@ -68,6 +68,14 @@ std::optional<std::string> thumbnailOf(const ProjectFile& project) {
 
 }  // namespace
 
+LeaveReason leaveReasonFromText(std::string_view reason) {
+    if (reason == "new")
+        return LeaveReason::New;
+    if (reason == "open")
+        return LeaveReason::Open;
+    return LeaveReason::Close;
+}
+
 template <class Fn>
 auto ProjectFlows::guarded(Fn fn) const {
     return [alive = std::weak_ptr<int>(_alive), fn = std::move(fn)](auto&&... args) mutable {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/project/buildProjectJson.h"
@@ -39,6 +40,8 @@ struct DesignStores;
 
 enum class SaveResult { Saved, Cancelled, Failed };
 enum class LeaveReason { Close, New, Open };
+// "new" and "open" name their reasons; any other text is closing the window.
+LeaveReason leaveReasonFromText(std::string_view reason);
 enum class OpenResult { Opened, Cancelled, NotFound, Failed };
 
 // The stores the commands read and replace; all outlive the ProjectFlows.

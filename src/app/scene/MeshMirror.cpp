@@ -4,20 +4,11 @@
 #include "app/render/Geometry.h"
 #include "app/render/Material.h"
 #include "app/scene/TextureLibrary.h"
+#include "app/scene/qtValues.h"
 
 namespace tevro::scene {
 
 namespace {
-
-QVector3D toQt(const Vec3& v) {
-    return QVector3D(float(v.x), float(v.y), float(v.z));
-}
-QVector3D toQt(const ColorRgb& c) {
-    return QVector3D(float(c.r), float(c.g), float(c.b));
-}
-QQuaternion toQt(const Quat& q) {
-    return QQuaternion(float(q.w), float(q.x), float(q.y), float(q.z));
-}
 
 render::Side toSide(MaterialSide side) {
     switch (side) {

@@ -18,16 +18,13 @@
 #include "core/project/importLegacyProjectXml.h"
 #include "core/project/parseProjectJson.h"
 #include "core/project/projectFileNames.h"
+#include "app/scene/qtValues.h"
 
 namespace tevro::scene {
 
 namespace {
 
 constexpr int LOADED_TOAST_MS = 3000;
-
-QVector3D toQt(const Vec3& v) {
-    return QVector3D(float(v.x), float(v.y), float(v.z));
-}
 
 }  // namespace
 

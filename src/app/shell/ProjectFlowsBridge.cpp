@@ -1,32 +1,18 @@
 // Adapters between the root, the project flows and the scene controller.
 #include "app/shell/ProjectFlowsBridge.h"
 
+#include "app/render/Material.h"
 #include "app/scene/SceneController.h"
+#include "app/scene/qtValues.h"
 
 namespace tevro {
-namespace {
 
-LeaveReason leaveReasonFrom(const std::string& reason) {
-    if (reason == "new")
-        return LeaveReason::New;
-    if (reason == "open")
-        return LeaveReason::Open;
-    return LeaveReason::Close;
-}
-
-Vec3 toVec3(const QVector3D& v) {
-    return {v.x(), v.y(), v.z()};
-}
-
-QVector3D toQt(const Vec3& v) {
-    return QVector3D(float(v.x), float(v.y), float(v.z));
-}
-
-}  // namespace
+using scene::toQt;
+using scene::toVec3;
 
 void ProjectFlowsBridge::confirmLeaveProject(const std::string& reason,
                                              std::function<void(bool)> done) {
-    _flows.confirmLeaveProject(leaveReasonFrom(reason), std::move(done));
+    _flows.confirmLeaveProject(leaveReasonFromText(reason), std::move(done));
 }
 
 void ProjectFlowsBridge::openProjectFromPath(const std::string& path, std::function<void()> done) {
@@ -77,9 +63,7 @@ std::string SceneProjectHooks::renderThumbnail() {
 }
 
 void SceneThemeBridge::setBackgroundColor(unsigned rgb) {
-    scene::SceneController::getInstance().setBackgroundColor(
-        QVector3D(float((rgb >> 16) & 0xff) / 255.f, float((rgb >> 8) & 0xff) / 255.f,
-                  float(rgb & 0xff) / 255.f));
+    scene::SceneController::getInstance().setBackgroundColor(render::colorFromHex(rgb));
 }
 
 void SceneThemeBridge::setGridColor(unsigned mainRgb, unsigned subRgb) {

@@ -5,8 +5,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include <chrono>
-
 #include "app/project/ProjectFlows.h"
 #include "app/shell/AppMenuBar.h"
 #include "app/shell/AppStores.h"
@@ -39,14 +37,6 @@ class QtClipboard : public SystemClipboard {
     }
 };
 
-LeaveReason leaveReasonFrom(std::string_view reason) {
-    if (reason == "new")
-        return LeaveReason::New;
-    if (reason == "open")
-        return LeaveReason::Open;
-    return LeaveReason::Close;
-}
-
 class Menus : public MountedMenus {
   public:
     Menus(MainWindow& window, AppStores& stores, ProjectFlows& flows, RecentFilesStore& recent,
@@ -59,12 +49,7 @@ class Menus : public MountedMenus {
                 storeActionTargets(stores.design, _menu)) {
         SettingsStore* settings = &stores.settings;
         stores.design.objects.connectClipboard(
-            _clipboard, [settings] { return settings->state().clipboardKey; },
-            [] {
-                return double(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  std::chrono::system_clock::now().time_since_epoch())
-                                  .count());
-            });
+            _clipboard, [settings] { return settings->state().clipboardKey; });
         auto* bar = new AppMenuBar({stores.design, stores.dialogs, recent, stores.settings,
                                     textSize, _menu},
                                    {}, true, false);
@@ -77,7 +62,7 @@ class Menus : public MountedMenus {
     static MenuTargets targets(MainWindow& window, AppStores& stores, ProjectFlows& flows) {
         MenuTargets t;
         t.confirmLeaveProject = [&flows](std::string_view reason, std::function<void(bool)> a) {
-            flows.confirmLeaveProject(leaveReasonFrom(reason), std::move(a));
+            flows.confirmLeaveProject(leaveReasonFromText(reason), std::move(a));
         };
         t.newProject = [&flows] { flows.newProject(); };
         auto pending = std::make_shared<std::optional<LoadedProject>>();
