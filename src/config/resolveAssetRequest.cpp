@@ -8,9 +8,9 @@
 #include <map>
 
 #include "core/base/textScan.h"
+
 namespace tevro {
 namespace {
-
 
 bool startsWith(const std::vector<std::uint8_t>& bytes, std::size_t at, const char* magic,
                 std::size_t n) {

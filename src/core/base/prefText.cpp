@@ -7,12 +7,12 @@
 #include <limits>
 
 #include "core/base/textScan.h"
+
 namespace tevro {
 
 namespace {
 
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
-
 
 // Length of the decimal literal at the start of `text` (digits, a point,
 // digits, an exponent), without sign; 0 when there is none.

@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "core/base/textScan.h"
+
 namespace tevro::legacy {
 
 namespace {
-
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
@@ -25,7 +25,6 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
         start = at + 1;
     }
 }
-
 
 // The length of the decimal number at the start of `text` (sign, digits,
 // fraction, exponent), 0 when it does not start with one.
@@ -95,7 +94,6 @@ std::optional<std::array<double, N>> leadingNumbers(std::string_view text) {
     }
     return out;
 }
-
 
 std::optional<double> childNumber(pugi::xml_node element, const char* name) {
     const auto text = elementText(element.child(name));
