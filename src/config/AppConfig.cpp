@@ -7,6 +7,9 @@
 #ifndef TEVRO_ASSET_HOST
 #define TEVRO_ASSET_HOST "assets.tevrona.example"
 #endif
+#ifndef TEVRO_SITE_BASE
+#define TEVRO_SITE_BASE "https://tevrona.example"
+#endif
 #ifndef TEVRO_UPDATE_PUBKEY
 #define TEVRO_UPDATE_PUBKEY ""
 #endif
@@ -88,6 +91,16 @@ std::optional<SemVer> parseSemVer(const std::string& text) {
 
 std::string updateEndpoint(const std::string& assetHost) {
     return "https://" + assetHost + "/data/updater.json";
+}
+
+ServiceBases serviceBases() {
+    ServiceBases bases{TEVRO_SITE_BASE, std::string("https://") + TEVRO_ASSET_HOST};
+    for (std::string* base : {&bases.siteBase, &bases.assetsBaseUrl}) {
+        while (!base->empty() && base->back() == '/') {
+            base->pop_back();
+        }
+    }
+    return bases;
 }
 
 AppConfig makeAppConfig() {

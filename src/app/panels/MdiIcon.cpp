@@ -54,6 +54,41 @@ void paintMdiPath(QPainter& painter, const QRectF& box, const QString& pathData,
     painter.restore();
 }
 
+namespace {
+
+QPixmap mdiPixmap(const QString& path, int px, const QColor& color) {
+    // Drawn at twice the size so that it stays sharp on high-density screens.
+    constexpr double SCALE = 2;
+    QPixmap pixmap(int(px * SCALE), int(px * SCALE));
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        paintMdiPath(painter, QRectF(0, 0, px * SCALE, px * SCALE), path, color);
+    }
+    pixmap.setDevicePixelRatio(SCALE);
+    return pixmap;
+}
+
+}  // namespace
+
+QIcon mdiButtonIcon(std::string_view name, int px, const MdiButtonColors& colors) {
+    const QString path = mdiIconPath(name);
+    if (path.isEmpty()) {
+        return {};
+    }
+    QIcon icon;
+    const QPixmap normal = mdiPixmap(path, px, colors.color);
+    icon.addPixmap(normal, QIcon::Normal, QIcon::Off);
+    icon.addPixmap(colors.onColor ? mdiPixmap(path, px, *colors.onColor) : normal, QIcon::Normal,
+                   QIcon::On);
+    if (colors.activeColor) {
+        const QPixmap active = mdiPixmap(path, px, *colors.activeColor);
+        icon.addPixmap(active, QIcon::Active, QIcon::Off);
+        icon.addPixmap(active, QIcon::Active, QIcon::On);
+    }
+    return icon;
+}
+
 MdiIcon::MdiIcon(QString pathData, double size, QWidget* parent)
     : QWidget(parent), _path(std::move(pathData)), _cssPx(size * 24) {
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QString>
 #include <QWidget>
 
@@ -20,6 +21,15 @@ QString mdiIconPath(std::string_view name);
 // Draws the path filling `box`, turned by `rotateDeg` about the box's centre.
 void paintMdiPath(QPainter& painter, const QRectF& box, const QString& pathData,
                   const QColor& color, double rotateDeg = 0);
+
+// An embedded icon as a button icon of `px` logical pixels: `color` normally,
+// `onColor` while the button is checked and `activeColor` under the pointer, when given.
+struct MdiButtonColors {
+    QColor color;
+    std::optional<QColor> onColor;
+    std::optional<QColor> activeColor;
+};
+QIcon mdiButtonIcon(std::string_view name, int px, const MdiButtonColors& colors);
 
 class MdiIcon : public QWidget {
     Q_OBJECT

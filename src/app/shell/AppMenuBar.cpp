@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "app/panels/MdiIcon.h"
 #include "app/shell/keymap.h"
 #include "app/shell/menuController.h"
 #include "app/shell/projectTitle.h"
@@ -57,9 +58,9 @@ QPixmap appIcon(int size) {
     return pixmap;
 }
 
-QToolButton* barButton(QWidget* parent, const QString& text, int width) {
+QToolButton* barButton(QWidget* parent, const char* role, int width) {
     auto* button = new QToolButton(parent);
-    button->setText(text);
+    button->setProperty("barButton", role);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(width, APP_MENU_BAR_HEIGHT);
@@ -81,6 +82,16 @@ class MenuTimingStyle : public QProxyStyle {
 constexpr std::array<AppMode, 4> MODES = {AppMode::Design, AppMode::Movable, AppMode::CutList,
                                           AppMode::Print};
 
+const char* modeIconName(AppMode mode) {
+    switch (mode) {
+        case AppMode::Design: return "pencil-ruler";
+        case AppMode::Movable: return "axis-arrow";
+        case AppMode::CutList: return "saw-blade";
+        case AppMode::Print: return "printer";
+    }
+    return "";
+}
+
 }  // namespace
 
 AppMenuBar::AppMenuBar(AppMenuBarSources sources, AppMenuBarViewTargets view, bool desktopShell,
@@ -92,8 +103,8 @@ AppMenuBar::AppMenuBar(AppMenuBarSources sources, AppMenuBarViewTargets view, bo
       _macLayout(macLayout) {
     setObjectName("appMenuBar");
     setFixedHeight(APP_MENU_BAR_HEIGHT);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Button);
+    setProperty("tevroRole", "menuBar");
+    setAttribute(Qt::WA_StyledBackground);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -114,9 +125,9 @@ AppMenuBar::AppMenuBar(AppMenuBarSources sources, AppMenuBarViewTargets view, bo
 
     _menuBar = new QMenuBar(this);
     _menuBar->setNativeMenuBar(false);
-    _menuBar->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Expanding);
-    row->addWidget(_menuBar);
-    _hamburger = barButton(this, QStringLiteral("\u2630"), 40);
+    _menuBar->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    row->addWidget(_menuBar, 0, Qt::AlignVCenter);
+    _hamburger = barButton(this, "menu", 40);
     _hamburger->setObjectName("__hamburger__");
     _hamburger->setAccessibleName(QStringLiteral("__hamburger__"));
     _hamburger->setPopupMode(QToolButton::InstantPopup);
@@ -126,7 +137,7 @@ AppMenuBar::AppMenuBar(AppMenuBarSources sources, AppMenuBarViewTargets view, bo
 
     row->addSpacing(8);
     auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::VLine);
+    divider->setProperty("barDivider", true);
     divider->setFixedSize(1, 20);
     divider->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(divider);
@@ -134,14 +145,12 @@ AppMenuBar::AppMenuBar(AppMenuBarSources sources, AppMenuBarViewTargets view, bo
 
     _title = new QLabel(this);
     _title->setTextFormat(Qt::PlainText);
+    _title->setProperty("barTitle", true);
     _title->setAttribute(Qt::WA_TransparentForMouseEvents);
     _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QFont titleFont = _title->font();
-    titleFont.setPixelSize(13);
-    _title->setFont(titleFont);
     row->addWidget(_title, 1);
 
-    _settingsButton = barButton(this, QStringLiteral("\u2699"), 28);
+    _settingsButton = barButton(this, "settings", 28);
     _settingsButton->setFixedHeight(28);
     connect(_settingsButton, &QToolButton::clicked, this,
             [this] { _s.menu.handleMenuAction(MenuAction::OpenSettings); });
@@ -151,15 +160,13 @@ AppMenuBar::AppMenuBar(AppMenuBarSources sources, AppMenuBarViewTargets view, bo
     if (!_macLayout) {
         const std::array<const char*, 3> names = {"app.window.minimize", "app.window.maximize",
                                                   "app.window.close"};
-        const std::array<const char*, 3> glyphs = {"\u2013", "\u25A1", "\u2715"};
         for (std::size_t i = 0; i < names.size(); ++i) {
-            QToolButton* button = barButton(this, QString::fromUtf8(glyphs[i]), 46);
+            QToolButton* button =
+                barButton(this, i + 1 == names.size() ? "close" : "window", 46);
             button->setObjectName(QString::fromLatin1(names[i]));
             _windowButtons[QString::fromLatin1(names[i])] = button;
             row->addWidget(button);
         }
-        _windowButtons["app.window.close"]->setStyleSheet(
-            QStringLiteral("QToolButton:hover{background:#e81123;color:white;}"));
         connect(_windowButtons["app.window.minimize"], &QToolButton::clicked, this, [this] {
             if (_desktopShell) {
                 window()->showMinimized();
@@ -185,6 +192,8 @@ AppMenuBar::AppMenuBar(AppMenuBarSources sources, AppMenuBarViewTargets view, bo
     // The mode switch stands over the bar's exact centre, whatever is around it.
     _modeSwitch = new QWidget(this);
     _modeSwitch->setObjectName("modeSwitch");
+    _modeSwitch->setProperty("tevroRole", "modeSwitch");
+    _modeSwitch->setAttribute(Qt::WA_StyledBackground);
     auto* modes = new QHBoxLayout(_modeSwitch);
     modes->setContentsMargins(4, 4, 4, 4);
     modes->setSpacing(4);
@@ -196,7 +205,9 @@ AppMenuBar::AppMenuBar(AppMenuBarSources sources, AppMenuBarViewTargets view, bo
         tab->setAutoRaise(true);
         tab->setFocusPolicy(Qt::NoFocus);
         tab->setFixedHeight(28);
-        tab->setStyleSheet(QStringLiteral("QToolButton{padding:0 20px;border-radius:14px;}"));
+        tab->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        tab->setIconSize(QSize(18, 18));
+        tab->setProperty("modeTab", true);
         _modeGroup->addButton(tab);
         _modeButtons[mode] = tab;
         modes->addWidget(tab);
@@ -205,6 +216,7 @@ AppMenuBar::AppMenuBar(AppMenuBarSources sources, AppMenuBarViewTargets view, bo
 
     buildMenus();
     subscribeStores();
+    updateIcons();
     refresh();
     updateNarrow();
 }
@@ -571,9 +583,41 @@ void AppMenuBar::updateWindowButtons() {
     const QString key = _maximized ? "app.window.restore" : "app.window.maximize";
     it->second->setAccessibleName(tr_(key));
     it->second->setToolTip(tr_(key));
-    it->second->setText(_maximized ? QStringLiteral("\u2750") : QStringLiteral("\u25A1"));
+    it->second->setIcon(mdiButtonIcon(_maximized ? "window-restore" : "window-maximize", 16,
+                                      {palette().color(QPalette::ButtonText), {}, {}}));
     if (_macGap) {
         _macGap->setVisible(!_fullScreen);
+    }
+}
+
+// The icons take the theme's text colour, so they are drawn again when it changes.
+void AppMenuBar::updateIcons() {
+    const QColor text = palette().color(QPalette::ButtonText);
+    const QColor white(Qt::white);
+    for (const auto& [mode, tab] : _modeButtons) {
+        tab->setIcon(mdiButtonIcon(modeIconName(mode), 18, {text, white, {}}));
+    }
+    _settingsButton->setIcon(mdiButtonIcon("cog", 20, {text, {}, {}}));
+    _settingsButton->setIconSize(QSize(20, 20));
+    _hamburger->setIcon(mdiButtonIcon("menu", 20, {text, {}, {}}));
+    _hamburger->setIconSize(QSize(20, 20));
+    for (const auto& [name, button] : _windowButtons) {
+        button->setIconSize(QSize(16, 16));
+        if (name == "app.window.minimize") {
+            button->setIcon(mdiButtonIcon("window-minimize", 16, {text, {}, {}}));
+        } else if (name == "app.window.close") {
+            button->setIcon(mdiButtonIcon("window-close", 16, {text, {}, white}));
+        }
+    }
+    updateWindowButtons();
+}
+
+void AppMenuBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Palette changes arrive while the constructor is still making the buttons.
+    if (_settingsButton && (event->type() == QEvent::PaletteChange ||
+                            event->type() == QEvent::StyleChange)) {
+        updateIcons();
     }
 }
 

@@ -85,6 +85,7 @@ class AppMenuBar : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     struct ItemBinding {
@@ -107,6 +108,7 @@ class AppMenuBar : public QWidget {
     void buildRecentMenu();
     void placeModeSwitch();
     void updateWindowButtons();
+    void updateIcons();
     void updateNarrow();
     void retranslate();
     void subscribeStores();

@@ -19,12 +19,14 @@
 #include "app/scene/SceneController.h"
 #include "app/scene/Viewport.h"
 #include "app/shell/ProjectFlowsBridge.h"
+#include "app/shell/ShortcutsDialog.h"
 #include "app/shell/keymap.h"
 #include "app/shell/mountMenus.h"
 #include "app/shell/connectStoreFeedback.h"
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
+#include "core/model/ModelEnvironment.h"
 #include "core/model/MovableGroupStore.h"
 #include "core/model/SlideStore.h"
 #include "core/project/RecentFilesStore.h"
@@ -96,6 +98,18 @@ void makeProjectFlows(FrontEnd& fe) {
          &stores.design.appMode, &stores.settings, &fe.textSize});
 }
 
+// Default names and the "auto" units follow the interface language, and the
+// model reads the unit settings as they are now.
+void installModelEnvironment(const SettingsStore& settings) {
+    ModelEnvironment environment;
+    environment.interfaceLanguage = [] { return I18n::getInstance().currentLanguage(); };
+    environment.unitSettings = [&settings] {
+        const SettingsState& s = settings.state();
+        return UnitSettings{s.lengthUnit, s.weightUnit, s.volumeUnit};
+    };
+    setModelEnvironment(std::move(environment));
+}
+
 // A file dropped on the 3D view: the unsaved-changes question first, then the
 // file is opened as dropped (unbound, kept out of the recent list).
 void openDroppedOnView(const QString& path) {
@@ -154,6 +168,7 @@ void frontEndMain(HostSession& session, const FrontEndWiring& wire) {
     environment.systemLanguage = systemLanguage;
     fe.stores = std::make_unique<AppStores>(*fe.storage, scene::SceneController::getInstance(),
                                             environment, systemPrefersDark());
+    installModelEnvironment(fe.stores->settings);
     makeProjectFlows(fe);
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, releaseAtQuit);
 
@@ -195,13 +210,19 @@ void frontEndMain(HostSession& session, const FrontEndWiring& wire) {
         });
     };
     seams.rebuildAllMeshes = [] { scene::SceneController::getInstance().rebuildAllMeshes(); };
+    AppStores* stores = fe.stores.get();
+    seams.dialogs.shortcuts = [stores](QWidget* parent) -> QWidget* {
+        return new ShortcutsDialog(stores->settings, stores->dialogs, parent);
+    };
     if (wire) {
         wire(seams, *fe.stores, *fe.theme);
     }
+    const AppDialogs dialogs = seams.dialogs;
     // 3. The root.
     auto* app = new App(*fe.stores, std::move(seams));
     window->setContent(app);
-    fe.menus = mountMenus(*window, *fe.stores, *fe.flows, *fe.recentFiles, fe.textSize);
+    fe.menus =
+        mountMenus(*window, *fe.stores, *fe.flows, *fe.recentFiles, fe.textSize, dialogs);
     window->onCloseRequested = [app] { app->closeRequested(); };
     window->onFilesDropped = [app](const QStringList& files) {
         std::vector<std::string> paths;

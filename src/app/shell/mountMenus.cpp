@@ -1,17 +1,22 @@
 // What the menus and the shortcut keys call: the project flows, the selection
-// commands and the system clipboard.
+// commands, the system clipboard, the 3D view, the dialogs and the help pages.
 #include "app/shell/mountMenus.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "app/online/manualUrl.h"
+#include "app/online/openAddress.h"
 #include "app/project/ProjectFlows.h"
+#include "app/scene/SceneController.h"
 #include "app/shell/AppMenuBar.h"
+#include "app/shell/AppSeams.h"
 #include "app/shell/AppStores.h"
 #include "app/shell/ShortcutKeyFilter.h"
 #include "app/shell/menuController.h"
 #include "app/shell/storeActionTargets.h"
 #include "core/geometry/solidBooleans.h"
+#include "config/AppConfig.h"
 #include "core/model/SystemClipboard.h"
 #include "host/MainWindow.h"
 
@@ -40,7 +45,7 @@ class QtClipboard : public SystemClipboard {
 class Menus : public MountedMenus {
   public:
     Menus(MainWindow& window, AppStores& stores, ProjectFlows& flows, RecentFilesStore& recent,
-          AnnotationTextSizeStore& textSize)
+          AnnotationTextSizeStore& textSize, const AppDialogs& dialogs)
         : _menu(stores.design, stores.dialogs, targets(window, stores, flows)),
           _keys([&stores] { return stores.design.appMode.state().appMode; },
                 [&stores] {
@@ -50,14 +55,25 @@ class Menus : public MountedMenus {
         SettingsStore* settings = &stores.settings;
         stores.design.objects.connectClipboard(
             _clipboard, [settings] { return settings->state().clipboardKey; });
+        markMountedDialogs(_menu, dialogs);
         auto* bar = new AppMenuBar({stores.design, stores.dialogs, recent, stores.settings,
                                     textSize, _menu},
-                                   {}, true, false);
+                                   viewTargets(), true, false);
         window.setTitleBar(bar);
         _keys.install(&window);
     }
 
   private:
+    static AppMenuBarViewTargets viewTargets() {
+        AppMenuBarViewTargets view;
+        const auto scene = [] { return &scene::SceneController::getInstance(); };
+        view.setDrawMode = [scene](DrawMode mode) { scene()->setDrawMode(mode); };
+        view.setShadowEnabled = [scene](bool on) { scene()->setShadowEnabled(on); };
+        view.setFloorVisible = [scene](bool on) { scene()->setFloorVisible(on); };
+        view.setFov = [scene](double degrees) { scene()->setFov(degrees); };
+        return view;
+    }
+
     // Loaded projects wait here between the open dialog and their apply step.
     static MenuTargets targets(MainWindow& window, AppStores& stores, ProjectFlows& flows) {
         MenuTargets t;
@@ -108,6 +124,9 @@ class Menus : public MountedMenus {
             });
         };
         t.closeWindow = [&window] { window.close(); };
+        t.openUrl = [](const std::string& url) { openAddress(url); };
+        t.manualUrl = [](std::string_view page) { return manualUrl(page); };
+        t.siteUrl = serviceBases().siteBase;
         DesignStores* design = &stores.design;
         t.performUndo = [design] { design->objects.undo(); };
         t.performRedo = [design] { design->objects.redo(); };
@@ -144,10 +163,27 @@ class Menus : public MountedMenus {
 
 }  // namespace
 
+void markMountedDialogs(MenuController& menu, const AppDialogs& dialogs) {
+    const std::pair<MenuAction, const WidgetFactory*> hosts[] = {
+        {MenuAction::About, &dialogs.about},
+        {MenuAction::OpenSettings, &dialogs.settings},
+        {MenuAction::OpenShortcuts, &dialogs.shortcuts},
+        {MenuAction::OpenDeflection, &dialogs.deflection},
+        {MenuAction::ExportStl, &dialogs.stlExport},
+        {MenuAction::ExportMp4, &dialogs.mp4Export},
+        {MenuAction::ExportLaser, &dialogs.laserExport},
+        {MenuAction::OpenWelcome, &dialogs.welcome},
+    };
+    for (const auto& [action, factory] : hosts) {
+        menu.setDialogMounted(action, bool(*factory));
+    }
+}
+
 std::unique_ptr<MountedMenus> mountMenus(MainWindow& window, AppStores& stores,
                                          ProjectFlows& flows, RecentFilesStore& recent,
-                                         AnnotationTextSizeStore& textSize) {
-    return std::make_unique<Menus>(window, stores, flows, recent, textSize);
+                                         AnnotationTextSizeStore& textSize,
+                                         const AppDialogs& dialogs) {
+    return std::make_unique<Menus>(window, stores, flows, recent, textSize, dialogs);
 }
 
 }  // namespace tevro

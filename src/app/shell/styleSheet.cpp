@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/panels/uiTheme.h"
@@ -10,6 +11,7 @@
 namespace tevro {
 namespace {
 
+// A token may carry an opacity in percent: $name/60.
 // Widgets carry dynamic properties (tevroButton, iconButton, ...) that the
 // selectors below match; the kit sets them before the widget is first polished.
 constexpr const char* SHEET_TEMPLATE = R"(
@@ -96,6 +98,25 @@ QPushButton[modalClose]:hover { background: $bg-button-hover; border-radius: 4px
 QLabel[modalMessage] { color: $fg-primary; font-size: 13px; }
 QWidget[modalFooter] { border-top: 1px solid $border-subtle; }
 
+QWidget[tevroRole="menuBar"] { background: $bg-toolbar; border-bottom: 1px solid $border-subtle; }
+QWidget[tevroRole="menuBar"] QMenuBar { background: transparent; color: $fg-primary; font-size: 13px; }
+QWidget[tevroRole="menuBar"] QMenuBar::item { background: transparent; padding: 6px 8px; border-radius: 4px; }
+QWidget[tevroRole="menuBar"] QMenuBar::item:selected { background: $bg-button-hover; }
+QLabel[barTitle] { color: $fg-secondary/60; font-size: 13px; background: transparent; }
+QFrame[barDivider] { background: $border; border: none; }
+QWidget[tevroRole="modeSwitch"] { background: $bg-button-hover/60; border-radius: 18px; }
+QToolButton[modeTab] {
+    background: transparent; color: $fg-primary; border: none; border-radius: 14px;
+    padding: 0px 20px; font-size: 13px;
+}
+QToolButton[modeTab]:hover { background: $bg-button-hover; }
+QToolButton[modeTab]:checked { background: $accent; color: #ffffff; font-weight: 500; }
+QToolButton[barButton] { background: transparent; color: $fg-primary; border: none; }
+QToolButton[barButton]:hover { background: $bg-button-hover; }
+QToolButton[barButton="settings"] { border-radius: 14px; }
+QToolButton[barButton="close"]:hover { background: #e81123; }
+QToolButton[barButton]::menu-indicator { image: none; width: 0px; }
+
 QLabel[tooltipText] { color: $tooltip-fg; font-size: 12px; background: transparent; }
 
 QScrollBar:vertical { background: transparent; width: 8px; margin: 0px; }
@@ -122,14 +143,22 @@ QString cssColor(const QColor& c) {
 
 QString buildStyleSheet(const std::vector<ResolvedToken>& tokens, double zoom) {
     QString sheet = QString::fromLatin1(SHEET_TEMPLATE);
-    static const QRegularExpression TOKEN(QStringLiteral("\\$([a-z0-9-]+)"));
+    static const QRegularExpression TOKEN(QStringLiteral("\\$([a-z0-9-]+)(?:/(\\d{1,3}))?"));
     QString out;
     qsizetype last = 0;
     for (auto it = TOKEN.globalMatch(sheet); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         out += sheet.mid(last, m.capturedStart() - last);
         const std::string value = tokenValue(tokens, m.captured(1).toStdString());
-        out += value.empty() ? m.captured(0) : cssColor(colorFromHex(value));
+        if (value.empty()) {
+            out += m.captured(0);
+        } else {
+            QColor color = colorFromHex(value);
+            if (m.hasCaptured(2)) {
+                color.setAlphaF(color.alphaF() * std::min(m.captured(2).toInt(), 100) / 100.0);
+            }
+            out += cssColor(color);
+        }
         last = m.capturedEnd();
     }
     out += sheet.mid(last);

@@ -5,6 +5,7 @@
 // speaks Japanese and every unit setting is "auto".
 #pragma once
 
+#include "core/base/prefs/UnitMode.h"
 #include "core/model/Standard.h"
 
 #include <functional>
@@ -13,12 +14,10 @@
 
 namespace tevro {
 
-enum class UnitSetting { Auto, Metric, Imperial };
-
 struct UnitSettings {
-    UnitSetting lengthUnit = UnitSetting::Auto;
-    UnitSetting weightUnit = UnitSetting::Auto;
-    UnitSetting volumeUnit = UnitSetting::Auto;
+    UnitMode lengthUnit = UnitMode::Auto;
+    UnitMode weightUnit = UnitMode::Auto;
+    UnitMode volumeUnit = UnitMode::Auto;
 };
 
 struct ModelEnvironment {

@@ -13,13 +13,13 @@ namespace {
 
 constexpr const char* NOT_FINITE_TEXT = "—";
 
-UnitSystem resolve(UnitSetting setting, const std::optional<std::string>& language) {
+UnitSystem resolve(UnitMode setting, const std::optional<std::string>& language) {
     switch (setting) {
-        case UnitSetting::Metric:
+        case UnitMode::Metric:
             return UnitSystem::Metric;
-        case UnitSetting::Imperial:
+        case UnitMode::Imperial:
             return UnitSystem::Imperial;
-        case UnitSetting::Auto:
+        case UnitMode::Auto:
             break;
     }
     const std::string lang = language ? *language : textLanguage();
@@ -182,17 +182,17 @@ enum class Suffix { None, Mm, Cm, M, Inch, Feet };
 
 }  // namespace
 
-UnitSystem resolveLengthUnit(std::optional<UnitSetting> setting,
+UnitSystem resolveLengthUnit(std::optional<UnitMode> setting,
                              std::optional<std::string> language) {
     return resolve(setting ? *setting : currentUnitSettings().lengthUnit, language);
 }
 
-UnitSystem resolveWeightUnit(std::optional<UnitSetting> setting,
+UnitSystem resolveWeightUnit(std::optional<UnitMode> setting,
                              std::optional<std::string> language) {
     return resolve(setting ? *setting : currentUnitSettings().weightUnit, language);
 }
 
-UnitSystem resolveVolumeUnit(std::optional<UnitSetting> setting,
+UnitSystem resolveVolumeUnit(std::optional<UnitMode> setting,
                              std::optional<std::string> language) {
     return resolve(setting ? *setting : currentUnitSettings().volumeUnit, language);
 }

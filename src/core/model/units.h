@@ -28,11 +28,11 @@ inline constexpr double LENGTH_STEP_METRIC = 0.0005;
 
 // Without a setting, the one of the settings; "auto" is imperial for English.
 // Without a language, the interface language.
-UnitSystem resolveLengthUnit(std::optional<UnitSetting> setting = std::nullopt,
+UnitSystem resolveLengthUnit(std::optional<UnitMode> setting = std::nullopt,
                              std::optional<std::string> language = std::nullopt);
-UnitSystem resolveWeightUnit(std::optional<UnitSetting> setting = std::nullopt,
+UnitSystem resolveWeightUnit(std::optional<UnitMode> setting = std::nullopt,
                              std::optional<std::string> language = std::nullopt);
-UnitSystem resolveVolumeUnit(std::optional<UnitSetting> setting = std::nullopt,
+UnitSystem resolveVolumeUnit(std::optional<UnitMode> setting = std::nullopt,
                              std::optional<std::string> language = std::nullopt);
 
 // A number written with a fixed count of decimals; an exact tie of the stored

@@ -6,16 +6,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QStyle>
 #include <QToolButton>
 
 #include "app/shell/AppMenuBar.h"
+#include "app/shell/InterfaceTheme.h"
 #include "app/shell/keymap.h"
 #include "app/shell/menuController.h"
 #include "app/shell/projectTitle.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
+#include "config/EmbeddedAssetTable.h"
+#include "core/base/prefs/ThemeStore.h"
 #include "core/project/RecentFilesStore.h"
+#include "support/qt/imageCompare.h"
 #include "shellTesting.h"
 
 namespace tevro {
@@ -197,11 +202,6 @@ TEST(AppMenuBar, ModeSwitchAndNarrowWindow) {
     EXPECT_TRUE(f.bar->showsSingleMenuButton());
 }
 
-}  // namespace
-}  // namespace tevro
-
-namespace tevro {
-namespace {
 
 TEST(AppMenuBar, SubmenusCloseAfterTheirDelay) {
     BarFixture f;
@@ -211,11 +211,6 @@ TEST(AppMenuBar, SubmenusCloseAfterTheirDelay) {
               SUBMENU_CLOSE_DELAY_MS);
 }
 
-}  // namespace
-}  // namespace tevro
-
-namespace tevro {
-namespace {
 
 TEST(AppMenuBar, RecentProjectsInTheDesktopHost) {
     BarFixture f(true);
@@ -238,6 +233,51 @@ TEST(AppMenuBar, RecentProjectsInTheDesktopHost) {
     entries[3]->trigger();
     EXPECT_TRUE(f.recent.state().list.empty());
     EXPECT_FALSE(recentMenu->menuAction()->isEnabled());
+}
+
+// The bar in each mode, stacked top to bottom, in a window of `width` pixels.
+QImage takeBarPictures(Theme theme, int width) {
+    BarFixture f;
+    ThemeStore themes(f.storage, false);
+    InterfaceTheme interfaceTheme(themes, f.settings, nullptr);
+    loadInterfaceFonts(EmbeddedAssetTable::builtIn());
+    interfaceTheme.start();
+    themes.setTheme(theme);
+    f.window->setProperty("tevroRole", "root");
+    f.window->setAttribute(Qt::WA_StyledBackground);
+    f.window->resize(width, APP_MENU_BAR_HEIGHT);
+    f.bar->resize(width, APP_MENU_BAR_HEIGHT);
+    f.window->show();
+    QImage sheet(width, APP_MENU_BAR_HEIGHT * 4, QImage::Format_RGB32);
+    QPainter painter(&sheet);
+    int y = 0;
+    for (AppMode mode : {AppMode::Design, AppMode::Movable, AppMode::CutList, AppMode::Print}) {
+        f.stores.appMode.setAppMode(mode);
+        QApplication::processEvents();
+        painter.drawImage(0, y, f.window->grab().toImage());
+        y += APP_MENU_BAR_HEIGHT;
+    }
+    painter.end();
+    themes.setTheme(Theme::Light);
+    return sheet;
+}
+
+TEST(AppMenuBar, PicturesInEveryModeAtBothWidths) {
+    struct Case {
+        Theme theme;
+        int width;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {Theme::Light, 1100, "app/shell/data/menuBarLight1100.png"},
+        {Theme::Light, 1099, "app/shell/data/menuBarLight1099.png"},
+        {Theme::Dark, 1100, "app/shell/data/menuBarDark1100.png"},
+        {Theme::Dark, 1099, "app/shell/data/menuBarDark1099.png"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(test::matchesGolden(takeBarPictures(c.theme, c.width), c.golden, 8, 100))
+            << c.golden;
+    }
 }
 
 }  // namespace

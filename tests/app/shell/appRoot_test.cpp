@@ -23,7 +23,10 @@
 #include "app/shell/AutoSaveTimer.h"
 #include "app/shell/CloseGuard.h"
 #include "app/shell/PlaceholderSceneSink.h"
+#include "app/shell/ShortcutsDialog.h"
 #include "app/shell/StandInProjectFlows.h"
+#include "app/shell/menuController.h"
+#include "app/shell/mountMenus.h"
 #include "app/shell/connectStoreFeedback.h"
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
@@ -434,6 +437,36 @@ TEST(AppInput, PlatformContextMenusNeverOpen) {
     }
     EXPECT_EQ(plain->seen, 0);
     EXPECT_EQ(inner->seen, 1);
+}
+
+TEST(AppDialogs, HelpOpensTheShortcutsDialogAndItsCloseButtonEndsIt) {
+    RootFixture* root = nullptr;
+    AppDialogs mounted;
+    RootFixture f([&](AppSeams& seams) {
+        seams.dialogs.shortcuts = [&root](QWidget* parent) -> QWidget* {
+            return new ShortcutsDialog(root->stores.settings, root->stores.dialogs, parent);
+        };
+        mounted = seams.dialogs;
+    });
+    root = &f;
+    MenuController menu(f.stores.design, f.stores.dialogs, {});
+    EXPECT_FALSE(menu.isAvailable(MenuAction::OpenShortcuts));
+    markMountedDialogs(menu, mounted);
+    EXPECT_TRUE(menu.isAvailable(MenuAction::OpenShortcuts));
+    EXPECT_FALSE(menu.isAvailable(MenuAction::About));
+
+    for (int round = 0; round < 2; ++round) {
+        menu.handleMenuAction(MenuAction::OpenShortcuts);
+        QApplication::processEvents();
+        auto* dialog = qobject_cast<ShortcutsDialog*>(f.app->dialogHost("shortcuts"));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->reject();
+        QApplication::processEvents();
+        EXPECT_FALSE(f.stores.dialogs.state().shortcutsOpen);
+        EXPECT_FALSE(dialog->isVisible());
+    }
+    EXPECT_EQ(f.app->findChildren<ShortcutsDialog*>().size(), 1);
 }
 
 TEST(AppInput, DroppedProjectFilesGoThroughTheFlows) {

@@ -15,7 +15,7 @@ void useMetric(bool metric) {
     environment.interfaceLanguage = [] { return std::string("ja"); };
     environment.unitSettings = [metric] {
         UnitSettings s;
-        s.lengthUnit = metric ? UnitSetting::Metric : UnitSetting::Imperial;
+        s.lengthUnit = metric ? UnitMode::Metric : UnitMode::Imperial;
         return s;
     };
     setModelEnvironment(std::move(environment));

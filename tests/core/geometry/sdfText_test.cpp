@@ -88,7 +88,7 @@ TEST(SdfText, DefaultsAndRecordedOptions) {
 }
 
 TEST(SdfText, DimensionValuesFollowTheLengthUnit) {
-    auto useUnit = [](UnitSetting unit) {
+    auto useUnit = [](UnitMode unit) {
         setModelEnvironment({[] { return std::string("ja"); },
                              [unit] {
                                  UnitSettings s;
@@ -97,7 +97,7 @@ TEST(SdfText, DimensionValuesFollowTheLengthUnit) {
                              },
                              {}});
     };
-    useUnit(UnitSetting::Metric);
+    useUnit(UnitMode::Metric);
     const auto metric = createDimensionValueText(0.1234);
     EXPECT_EQ(metric->text, "123.4");
     EXPECT_EQ(metric->options.fontSize, 0.015);
@@ -105,7 +105,7 @@ TEST(SdfText, DimensionValuesFollowTheLengthUnit) {
     EXPECT_EQ(createDimensionValueText(0.6, "W ")->text, "W 600.0");
     EXPECT_EQ(createDimensionValueText(0.6, "", dimensionValueTextOptions(), {1, true})->text,
               "600");
-    useUnit(UnitSetting::Imperial);
+    useUnit(UnitMode::Imperial);
     LengthFormat inches;
     inches.unitOverride = UnitSystem::Imperial;
     const auto imperial = createDimensionValueText(0.1234, "L");

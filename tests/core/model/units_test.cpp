@@ -21,9 +21,9 @@ class EnvironmentScope {
     ~EnvironmentScope() { setModelEnvironment({}); }
 };
 
-constexpr UnitSettings METRIC{UnitSetting::Metric, UnitSetting::Metric, UnitSetting::Metric};
-constexpr UnitSettings IMPERIAL{UnitSetting::Imperial, UnitSetting::Imperial,
-                                UnitSetting::Imperial};
+constexpr UnitSettings METRIC{UnitMode::Metric, UnitMode::Metric, UnitMode::Metric};
+constexpr UnitSettings IMPERIAL{UnitMode::Imperial, UnitMode::Imperial,
+                                UnitMode::Imperial};
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 std::string num(double v) {
@@ -259,19 +259,19 @@ TEST(Units, AutoFollowsTheLanguage) {
         EXPECT_EQ(resolveLengthUnit(), UnitSystem::Imperial);
         EXPECT_EQ(resolveWeightUnit(), UnitSystem::Imperial);
         EXPECT_EQ(resolveVolumeUnit(), UnitSystem::Imperial);
-        EXPECT_EQ(resolveLengthUnit(UnitSetting::Auto, "ja"), UnitSystem::Metric);
+        EXPECT_EQ(resolveLengthUnit(UnitMode::Auto, "ja"), UnitSystem::Metric);
     }
     {
         EnvironmentScope scope("ja", AUTO);
         EXPECT_EQ(resolveLengthUnit(), UnitSystem::Metric);
-        EXPECT_EQ(resolveLengthUnit(UnitSetting::Auto, "en"), UnitSystem::Imperial);
+        EXPECT_EQ(resolveLengthUnit(UnitMode::Auto, "en"), UnitSystem::Imperial);
     }
     {
         EnvironmentScope scope("en", METRIC);
         EXPECT_EQ(resolveLengthUnit(), UnitSystem::Metric);
         EXPECT_EQ(resolveWeightUnit(), UnitSystem::Metric);
         EXPECT_EQ(resolveVolumeUnit(), UnitSystem::Metric);
-        EXPECT_EQ(resolveLengthUnit(UnitSetting::Imperial), UnitSystem::Imperial);
+        EXPECT_EQ(resolveLengthUnit(UnitMode::Imperial), UnitSystem::Imperial);
     }
 }
 

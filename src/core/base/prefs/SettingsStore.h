@@ -16,6 +16,7 @@
 #include "core/base/Store.h"
 #include "core/base/prefs/KeyBinding.h"
 #include "core/base/prefs/RadialSlot.h"
+#include "core/base/prefs/UnitMode.h"
 #include "core/base/prefs/prefChoice.h"
 
 namespace tevro {
@@ -36,7 +37,6 @@ inline constexpr std::string_view DEFAULT_CLIPBOARD_KEY =
     "p2UkbFCTd4/zyw5r1BKT+mEVLLWmShpEJygCOGvZ0xc=";
 
 enum class AnnotationBillboardMode { Individual, All };
-enum class UnitMode { Auto, Metric, Imperial };
 enum class PaperSize { A4, Letter };
 enum class GraphicsQuality { Auto, Manual };
 enum class ViewNavStyle { Trackpad, Mouse };
