@@ -149,6 +149,7 @@ AppMenuBar::AppMenuBar(AppMenuBarSources sources, AppMenuBarViewTargets view, bo
     _title->setAttribute(Qt::WA_TransparentForMouseEvents);
     _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(_title, 1);
+    _title->installEventFilter(this);
 
     _settingsButton = barButton(this, "settings", 28);
     _settingsButton->setFixedHeight(28);
@@ -566,8 +567,9 @@ void AppMenuBar::refresh() {
         }
     }
     const auto& dialogState = _s.dialogs.state();
-    _title->setText(QString::fromStdString(
-        projectTitleFromPath(dialogState.lastSavedPath, _s.design.editor.state().isDirty)));
+    _titleText = QString::fromStdString(
+        projectTitleFromPath(dialogState.lastSavedPath, _s.design.editor.state().isDirty));
+    elideTitle();
     const AppMode mode = _s.design.appMode.state().appMode;
     if (QToolButton* tab = _modeButtons[mode]; !tab->isChecked()) {
         tab->setChecked(true);
@@ -635,6 +637,23 @@ void AppMenuBar::placeModeSwitch() {
     _modeSwitch->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2,
                              size.width(), size.height());
     _modeSwitch->raise();
+    elideTitle();
+}
+
+// The title ends with an ellipsis where its room ends, or where the mode
+// switch begins when that comes first, so it never shows through the switch.
+void AppMenuBar::elideTitle() {
+    if (!_modeSwitch) {
+        return;
+    }
+    int room = _title->width();
+    const int titleLeft = _title->geometry().left();
+    if (_modeSwitch->geometry().left() > titleLeft) {
+        room = std::min(room, _modeSwitch->geometry().left() - titleLeft - 8);
+    } else if (_modeSwitch->geometry().right() >= titleLeft) {
+        room = 0;
+    }
+    _title->setText(_title->fontMetrics().elidedText(_titleText, Qt::ElideRight, std::max(room, 0)));
 }
 
 void AppMenuBar::resizeEvent(QResizeEvent* event) {
@@ -671,6 +690,10 @@ bool AppMenuBar::eventFilter(QObject* watched, QEvent* event) {
         }
         updateWindowButtons();
         updateNarrow();
+    }
+    if (watched == _title && (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+                              event->type() == QEvent::FontChange)) {
+        elideTitle();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -731,7 +754,7 @@ QAction* AppMenuBar::item(const QString& labelKey) const {
 }
 
 QString AppMenuBar::titleText() const {
-    return _title->text();
+    return _titleText;
 }
 
 bool AppMenuBar::showsSingleMenuButton() const {

@@ -109,6 +109,7 @@ class AppMenuBar : public QWidget {
     void placeModeSwitch();
     void updateWindowButtons();
     void updateIcons();
+    void elideTitle();
     void updateNarrow();
     void retranslate();
     void subscribeStores();
@@ -126,6 +127,7 @@ class AppMenuBar : public QWidget {
     QToolButton* _hamburger = nullptr;
     QMenu* _hamburgerMenu = nullptr;
     QLabel* _title = nullptr;
+    QString _titleText;
     QWidget* _modeSwitch = nullptr;
     QButtonGroup* _modeGroup = nullptr;
     std::map<AppMode, QToolButton*> _modeButtons;

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QStyle>
@@ -90,6 +91,26 @@ TEST(AppMenuBar, TitleFollowsPathAndDirtyFlag) {
     EXPECT_EQ(f.bar->titleText(), "Untitled *");
     f.dialogs.setLastSavedPath("/d/shelf.large.tevro4");
     EXPECT_EQ(f.bar->titleText(), "shelf.large *");
+}
+
+TEST(AppMenuBar, ALongTitleEndsBeforeTheModeSwitch) {
+    BarFixture f;
+    f.window->show();
+    const std::string name(120, 'w');
+    f.dialogs.setLastSavedPath("/d/" + name + ".tevro4");
+    QApplication::processEvents();
+    EXPECT_EQ(f.bar->titleText().toStdString(), name);
+    QLabel* shown = nullptr;
+    for (QLabel* label : f.bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (label->property("barTitle").toBool()) {
+            shown = label;
+        }
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->text().endsWith(QChar(0x2026))) << shown->text().toStdString();
+    const QWidget* modeSwitch = f.bar->findChild<QWidget*>("modeSwitch");
+    EXPECT_LE(shown->x() + shown->fontMetrics().horizontalAdvance(shown->text()),
+              modeSwitch->x());
 }
 
 TEST(AppMenuBar, EnableRulesFollowTheSelection) {
