@@ -50,7 +50,7 @@ SegmentedControl::SegmentedControl(std::vector<SegmentedOption> options, const Q
         row->addWidget(button);
         _buttons.push_back(button);
     }
-    setDensity(toolbarDensityOf(this));
+    followToolbarDensity(this, this);
 }
 
 void SegmentedControl::setValue(const QString& value) {

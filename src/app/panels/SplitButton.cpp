@@ -44,6 +44,8 @@ SplitButton::SplitButton(std::vector<SplitButtonItem> items, const QString& defa
         if (item && !item->disabled && !_disabled && item->onSelect) {
             item->onSelect();
         }
+        // A click toggles a checkable button; the look follows the active key only.
+        _primary->setChecked(isActive());
     });
     connect(_arrow, &QToolButton::clicked, this, [this] {
         if (_menu->isVisible()) {
@@ -55,7 +57,7 @@ SplitButton::SplitButton(std::vector<SplitButtonItem> items, const QString& defa
     // Items are chosen by key, so a default that names no item yet still counts later.
     _current = defaultKey;
     setItems(std::move(items));
-    setDensity(toolbarDensityOf(this));
+    followToolbarDensity(this, this);
 }
 
 void SplitButton::setItems(std::vector<SplitButtonItem> items) {

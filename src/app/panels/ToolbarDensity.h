@@ -17,6 +17,26 @@ class DensityFollower {
     virtual void setDensity(ToolbarDensity density) = 0;
 };
 
+// Gives `follower` the density above `self` now, and again whenever `self` is
+// moved under another parent or shown, so a control placed into a toolbar
+// after the toolbar chose its density still follows it.
+void followToolbarDensity(QWidget* self, DensityFollower* follower);
+
+// A full-width box that is "compact" while narrower than its breakpoint.
+class ToolbarDensityProvider : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ToolbarDensityProvider(int breakpoint, QWidget* parent = nullptr);
+    void setBreakpoint(int breakpoint);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void applyWidth();
+    int _breakpoint;
+};
+
 // The density of the nearest provider above the widget; "normal" outside any.
 ToolbarDensity toolbarDensityOf(const QWidget* widget);
 

@@ -23,7 +23,7 @@ ToolbarGroup::ToolbarGroup(const QString& label, QWidget* parent) : QWidget(pare
     _content = new QHBoxLayout;
     _content->setSpacing(8);
     row->addLayout(_content);
-    setDensity(toolbarDensityOf(this));
+    followToolbarDensity(this, this);
 }
 
 void ToolbarGroup::addWidget(QWidget* control) {

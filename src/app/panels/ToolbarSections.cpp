@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/panels/FloatingPanel.h"
 #include "app/panels/toolbarOverflow.h"
 #include "core/base/i18n/I18n.h"
@@ -25,6 +27,11 @@ QWidget* makeDivider(QWidget* parent) {
     return holder;
 }
 
+// The width a row layout gives the widget: its size hint within its limits.
+int naturalWidth(const QWidget& widget) {
+    return std::clamp(widget.sizeHint().width(), widget.minimumWidth(), widget.maximumWidth());
+}
+
 }  // namespace
 
 ToolbarSections::ToolbarSections(std::vector<ToolbarSection> sections, QWidget* fixedTail,
@@ -33,9 +40,7 @@ ToolbarSections::ToolbarSections(std::vector<ToolbarSection> sections, QWidget* 
     _row = new QHBoxLayout(this);
     _row->setContentsMargins(0, 0, 0, 0);
     _row->setSpacing(0);
-    for (std::size_t i = 0; i < _sections.size(); ++i) {
-        _dividers.push_back(makeDivider(this));
-    }
+    makeDividers();
     _overflowButton = new QToolButton(this);
     _overflowButton->setText(QStringLiteral("\u22EF"));
     _overflowButton->setAutoRaise(true);
@@ -55,9 +60,54 @@ ToolbarSections::ToolbarSections(std::vector<ToolbarSection> sections, QWidget* 
     rebuildRow();
 }
 
+void ToolbarSections::makeDividers() {
+    for (QWidget* divider : _dividers) {
+        delete divider;
+    }
+    _dividers.clear();
+    for (std::size_t i = 0; i < _sections.size(); ++i) {
+        _dividers.push_back(makeDivider(this));
+    }
+}
+
+void ToolbarSections::setSections(std::vector<ToolbarSection> sections) {
+    std::set<QWidget*> kept;
+    for (const ToolbarSection& section : sections) {
+        kept.insert(section.content);
+        kept.insert(section.overflow);
+    }
+    for (const ToolbarSection& section : _sections) {
+        for (QWidget* widget : {section.content, section.overflow}) {
+            if (widget && !kept.count(widget)) {
+                widget->deleteLater();
+            }
+        }
+    }
+    _sections = std::move(sections);
+    makeDividers();
+    _hidden.clear();
+    rebuildRow();
+    relayout();
+}
+
+void ToolbarSections::setCompactBreakpoint(int breakpoint) {
+    _breakpoint = breakpoint;
+    relayout();
+}
+
 void ToolbarSections::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     relayout();
+}
+
+// A section whose content grows or shrinks (a new language, a changed label)
+// asks for a new layout; that may move it into the overflow menu or back.
+bool ToolbarSections::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest) {
+        relayout();
+    }
+    return handled;
 }
 
 void ToolbarSections::relayout() {
@@ -70,10 +120,18 @@ void ToolbarSections::relayout() {
         density && *density != toolbarDensityOf(this)) {
         provideToolbarDensity(this, *density);
     }
+    // Measured in ascending priority, the divider after each but the last of
+    // that order: the most important section (the last of equals).
+    std::size_t mostImportant = 0;
+    for (std::size_t i = 0; i < _sections.size(); ++i) {
+        if (_sections[i].priority >= _sections[mostImportant].priority) {
+            mostImportant = i;
+        }
+    }
     std::vector<MeasuredSection> measured;
     for (std::size_t i = 0; i < _sections.size(); ++i) {
-        const bool last = i + 1 == _sections.size();
-        const double natural = _sections[i].content ? _sections[i].content->sizeHint().width() : 0;
+        const bool last = i == mostImportant;
+        const double natural = _sections[i].content ? naturalWidth(*_sections[i].content) : 0;
         measured.push_back({_sections[i].key.toStdString(), _sections[i].priority,
                             natural + (last ? 0 : DIVIDER_WIDTH)});
     }

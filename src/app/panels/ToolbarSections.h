@@ -35,13 +35,18 @@ class ToolbarSections : public QWidget {
     ToolbarDensity density() const { return toolbarDensityOf(this); }
     QToolButton* overflowButton() const { return _overflowButton; }
     FloatingPanel* overflowMenu() const { return _overflowMenu; }
+    // Replaces the sections; the old contents are deleted unless they come back.
+    void setSections(std::vector<ToolbarSection> sections);
+    void setCompactBreakpoint(int breakpoint);
     void relayout();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     void rebuildRow();
+    void makeDividers();
     void toggleOverflowMenu();
 
     std::vector<ToolbarSection> _sections;

@@ -487,7 +487,9 @@ void AppMenuBar::buildRecentMenu() {
     const QFontMetrics fm(_recentMenu->font());
     for (const RecentFileEntry& entry : list) {
         const QString path = QString::fromStdString(entry.path);
-        QAction* action = _recentMenu->addAction(fm.elidedText(path, Qt::ElideRight, 420));
+        // "&" in a path is a letter, not a mnemonic.
+        QAction* action = _recentMenu->addAction(
+            fm.elidedText(path, Qt::ElideRight, 420).replace(QLatin1Char('&'), QStringLiteral("&&")));
         action->setToolTip(path);
         const std::string target = entry.path;
         connect(action, &QAction::triggered, this,
@@ -699,6 +701,11 @@ bool AppMenuBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AppMenuBar::mousePressEvent(QMouseEvent* event) {
+    // The mode switch's padding and gaps are part of the switch, not of the drag region.
+    if (_modeSwitch->geometry().contains(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
     QWindow* handle = window()->windowHandle();
     if (event->button() == Qt::LeftButton && handle && _desktopShell) {
         const QPoint inWindow = mapTo(window(), event->position().toPoint());
@@ -727,6 +734,10 @@ void AppMenuBar::mousePressEvent(QMouseEvent* event) {
 }
 
 void AppMenuBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (_modeSwitch->geometry().contains(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && _desktopShell) {
         if (window()->isMaximized()) {
             window()->showNormal();

@@ -219,7 +219,19 @@ void ShortcutsDialog::rebuild() {
             if (!row.editable) {
                 label += QStringLiteral("  [") + tq("settings.shortcuts.fixed") + QStringLiteral("]");
             }
-            grid->addWidget(plainLabel(label, content), r, 0);
+            auto* cell = new QWidget(content);
+            auto* cellRow = new QHBoxLayout(cell);
+            cellRow->setContentsMargins(0, 0, 0, 0);
+            cellRow->addWidget(plainLabel(label, cell));
+            if (!row.scope.empty()) {
+                // The scope tells keys of every mode from keys of one mode.
+                QLabel* scope = plainLabel(tq(scopeLabelKey(row.scope)), cell);
+                scope->setObjectName(QString::fromStdString("scope:" + row.actionId));
+                scope->setProperty("optionDescription", true);
+                cellRow->addWidget(scope);
+            }
+            cellRow->addStretch(1);
+            grid->addWidget(cell, r, 0);
 
             auto* keys = new QPushButton(content);
             keys->setObjectName(QString::fromStdString("keys:" + row.actionId));

@@ -13,6 +13,7 @@
 #include "app/shell/AppSeams.h"
 #include "app/shell/AppStores.h"
 #include "app/shell/ShortcutKeyFilter.h"
+#include "app/shell/keyText.h"
 #include "app/shell/menuController.h"
 #include "app/shell/storeActionTargets.h"
 #include "core/geometry/solidBooleans.h"
@@ -58,7 +59,7 @@ class Menus : public MountedMenus {
         markMountedDialogs(_menu, dialogs);
         auto* bar = new AppMenuBar({stores.design, stores.dialogs, recent, stores.settings,
                                     textSize, _menu},
-                                   viewTargets(), true, false);
+                                   viewTargets(), true, isDesktopMac());
         window.setTitleBar(bar);
         _keys.install(&window);
     }
@@ -142,6 +143,7 @@ class Menus : public MountedMenus {
         };
         t.unmergeSelected = [design] { design->commands.unmergeSelected(); };
         t.selectAll = [design] { design->objects.selectAll(); };
+        t.copyForPartsFigure = [design] { design->commands.copyForPartsFigure(); };
         const auto once = [](std::function<void()> action) {
             return [action](std::function<void()> done) {
                 action();

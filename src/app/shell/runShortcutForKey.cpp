@@ -38,7 +38,10 @@ bool runShortcutForKey(const KeyPress& press, AppMode mode, const SelectionFacts
         }
         return true;
     }
-    runShortcutAction(*action, targets);
+    // An action whose target is not built yet leaves the key to others and says nothing.
+    if (!runShortcutAction(*action, targets)) {
+        return false;
+    }
     if (!action->runMessageKey.empty()) {
         notify(t(action->runMessageKey),
                NotifyOptions{"success", SHORTCUT_RUN_TOAST_MS, std::nullopt});

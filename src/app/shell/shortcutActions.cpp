@@ -247,10 +247,12 @@ bool contains(const List& list, std::string_view id) {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
 
-void call(const std::function<void()>& fn) {
-    if (fn) {
-        fn();
+bool call(const std::function<void()>& fn) {
+    if (!fn) {
+        return false;
     }
+    fn();
+    return true;
 }
 
 }  // namespace
@@ -390,34 +392,59 @@ std::optional<int> radialSlotIndexOf(const std::vector<RadialSlot>& slots,
     return std::nullopt;
 }
 
-void runShortcutAction(const ShortcutAction& action, const ActionTargets& targets) {
+namespace {
+
+// The clipboard and grouping runs are the menu's commands under other names.
+std::optional<MenuAction> menuTwin(RunKind kind) {
+    switch (kind) {
+        case RunKind::Copy: return MenuAction::Copy;
+        case RunKind::Cut: return MenuAction::Cut;
+        case RunKind::Paste: return MenuAction::Paste;
+        case RunKind::Group: return MenuAction::Group;
+        case RunKind::Ungroup: return MenuAction::Ungroup;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+bool runShortcutAction(const ShortcutAction& action, const ActionTargets& targets) {
     const ActionRun& run = action.run;
+    if (const auto twin = menuTwin(run.kind);
+        twin && targets.menuAvailable && !targets.menuAvailable(*twin)) {
+        return false;
+    }
     switch (run.kind) {
         case RunKind::Menu:
-            if (targets.runMenu) {
-                targets.runMenu(run.menu);
+            if (!targets.runMenu || (targets.menuAvailable && !targets.menuAvailable(run.menu))) {
+                return false;
             }
-            return;
+            targets.runMenu(run.menu);
+            return true;
         case RunKind::Tool:
-            if (targets.setTool) {
-                targets.setTool(run.tool);
+            if (!targets.setTool) {
+                return false;
             }
-            return;
+            targets.setTool(run.tool);
+            return true;
         case RunKind::Face:
-            if (targets.showFace) {
-                targets.showFace(run.face);
+            if (!targets.showFace) {
+                return false;
             }
-            return;
+            targets.showFace(run.face);
+            return true;
         case RunKind::Align:
-            if (targets.align) {
-                targets.align(run.axis, run.edge);
+            if (!targets.align) {
+                return false;
             }
-            return;
+            targets.align(run.axis, run.edge);
+            return true;
         case RunKind::Distribute:
-            if (targets.distribute) {
-                targets.distribute(run.axis);
+            if (!targets.distribute) {
+                return false;
             }
-            return;
+            targets.distribute(run.axis);
+            return true;
         case RunKind::Undo: return call(targets.performUndo);
         case RunKind::Redo: return call(targets.performRedo);
         case RunKind::SelectAll: return call(targets.selectAll);
@@ -431,6 +458,7 @@ void runShortcutAction(const ShortcutAction& action, const ActionTargets& target
         case RunKind::DropOnFloor: return call(targets.dropOnFloor);
         case RunKind::Capture: return call(targets.beginCapture);
     }
+    return false;
 }
 
 }  // namespace tevro

@@ -108,6 +108,9 @@ std::optional<int> radialSlotIndexOf(const std::vector<RadialSlot>& slots,
 // comes later) leaves the command doing nothing.
 struct ActionTargets {
     std::function<void(MenuAction)> runMenu;
+    // Whether a menu command (or the clipboard and grouping runs, which are
+    // menu commands too) has its target yet; absent: every one has.
+    std::function<bool(MenuAction)> menuAvailable;
     std::function<void(ToolMode)> setTool;
     std::function<void(std::string_view face)> showFace;
     std::function<void(std::string_view axis, std::string_view edge)> align;
@@ -126,6 +129,7 @@ struct ActionTargets {
     std::function<void()> beginCapture;
 };
 
-void runShortcutAction(const ShortcutAction& action, const ActionTargets& targets);
+// False when the action's target is not there yet: nothing ran.
+bool runShortcutAction(const ShortcutAction& action, const ActionTargets& targets);
 
 }  // namespace tevro

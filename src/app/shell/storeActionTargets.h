@@ -1,6 +1,5 @@
-// The action targets that the document stores and the menu dispatcher serve
-// already; the 3D view's and the selection commands' targets are added by
-// whoever builds the application root.
+// The action targets that the document stores, the selection commands and the
+// menu dispatcher serve; the 3D view's (the faces) are added with the view's tools.
 #pragma once
 
 #include "app/shell/shortcutActions.h"

@@ -45,6 +45,8 @@ TEST(SplitButton, CurrentItemAndFallback) {
     EXPECT_EQ(button->currentKey(), "pipe");
     button->primary()->click();
     EXPECT_EQ(log, std::vector<QString>{"pipe"});
+    // Clicking does not make it look active: only the active key does.
+    EXPECT_FALSE(button->primary()->isChecked());
     button->setActiveKey(QString("pipe"));
     EXPECT_TRUE(button->isActive());
     // The items no longer hold the current one: back to the first.
@@ -102,6 +104,50 @@ TEST(ToolbarSections, HidesByPriorityAndProvidesDensity) {
     toolbar->relayout();
     EXPECT_TRUE(toolbar->hiddenKeys().empty());
     EXPECT_TRUE(toolbar->overflowButton()->isHidden());
+}
+
+TEST(ToolbarSections, FollowsGrowingSectionsReplacedSectionsAndLateControls) {
+    QWidget window;
+    auto* wide = new QPushButton("wide");
+    wide->setFixedWidth(300);
+    auto* grows = new QPushButton("grows");
+    grows->setFixedWidth(100);
+    auto* toolbar = new ToolbarSections(
+        {{"wide", 100, wide, nullptr, true}, {"grows", 10, grows, nullptr, true}}, nullptr, 600,
+        &window);
+    toolbar->resize(500, 48);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(toolbar->hiddenKeys().empty());
+    EXPECT_EQ(toolbar->density(), ToolbarDensity::Compact);
+
+    // No resize: the section's own growth asks for the layout again.
+    grows->setFixedWidth(260);
+    QApplication::processEvents();
+    EXPECT_EQ(toolbar->hiddenKeys(), std::set<std::string>{"grows"});
+
+    // A control placed into the compact toolbar afterwards is compact too.
+    auto* late = new ToolbarGroup("Late");
+    toolbar->setSections({{"wide", 100, wide, nullptr, true}, {"late", 50, late, nullptr, true}});
+    QApplication::processEvents();
+    EXPECT_FALSE(late->labelShown());
+    EXPECT_TRUE(toolbar->hiddenKeys().empty());
+    toolbar->setCompactBreakpoint(400);
+    EXPECT_TRUE(late->labelShown());
+}
+
+TEST(ToolbarDensityProvider, CompactBelowItsBreakpoint) {
+    QWidget window;
+    auto* provider = new ToolbarDensityProvider(800, &window);
+    auto* group = new ToolbarGroup("Label", provider);
+    provider->resize(900, 40);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(group->labelShown());
+    provider->resize(799, 40);
+    EXPECT_FALSE(group->labelShown());
+    provider->setBreakpoint(700);
+    EXPECT_TRUE(group->labelShown());
 }
 
 TEST(SegmentedControl, ReportsEveryClick) {

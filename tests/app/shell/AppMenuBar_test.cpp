@@ -243,11 +243,12 @@ TEST(AppMenuBar, RecentProjectsInTheDesktopHost) {
         done();
     };
     f.recent.addRecentFile("/d/old.tevro4");
-    f.recent.addRecentFile("/d/new.tevro4");
+    f.recent.addRecentFile("/d/Tom & Jerry.tevro4");
     EXPECT_TRUE(recentMenu->menuAction()->isEnabled());
     const QList<QAction*> entries = recentMenu->actions();
     ASSERT_EQ(entries.size(), 4);  // newest first, a separator, clear
-    EXPECT_EQ(entries[0]->toolTip(), "/d/new.tevro4");
+    EXPECT_EQ(entries[0]->toolTip(), "/d/Tom & Jerry.tevro4");
+    EXPECT_EQ(entries[0]->text(), "/d/Tom && Jerry.tevro4");  // shown with its "&"
     entries[1]->trigger();
     EXPECT_EQ(opened, std::vector<std::string>{"/d/old.tevro4"});
     EXPECT_EQ(entries[3]->text(), "Clear history");

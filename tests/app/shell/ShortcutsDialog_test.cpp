@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 #include "app/shell/ShortcutsDialog.h"
@@ -124,6 +125,16 @@ TEST(ShortcutsDialog, CaptureResetAndStampPicker) {
     ShortcutsDialog dialog(f.settings, f.dialogs);
     f.dialogs.openShortcuts();
     EXPECT_TRUE(dialog.isVisible());
+
+    // Each row names its scope, so keys of every mode stand apart from one mode's keys.
+    for (const char* id : {"tool.move", "file.save"}) {
+        const auto* scope = dialog.findChild<QLabel*>(QString("scope:") + id);
+        ASSERT_NE(scope, nullptr) << id;
+        EXPECT_EQ(scope->text().toStdString(),
+                  t(scopeLabelKey(shortcutActionById(id)->scope))) << id;
+    }
+    EXPECT_NE(dialog.findChild<QLabel*>("scope:tool.move")->text(),
+              dialog.findChild<QLabel*>("scope:file.save")->text());
 
     dialog.keyButton("tool.move")->click();
     EXPECT_EQ(dialog.capturingId(), "tool.move");

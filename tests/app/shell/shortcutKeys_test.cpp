@@ -123,6 +123,53 @@ TEST(ShortcutKeys, GuardsModesAndTextFields) {
     (void)ids;
 }
 
+TEST(ShortcutKeys, ClipboardGroupingAndFloorKeysRunTheirCommands) {
+    KeyFixture f;
+    const auto ids = f.addBoards(2);
+    // Without the clipboard's target the key goes on unused and nothing is announced.
+    f.stores.objects.selectAll();
+    f.press(Qt::Key_C, X11(46), Qt::ControlModifier);
+    EXPECT_TRUE(f.toasts.toasts.empty());
+
+    std::vector<std::string> ran;
+    MenuTargets& t = f.menu.targets();
+    const auto record = [&ran](const char* name) {
+        return [&ran, name](std::function<void()> done) {
+            ran.push_back(name);
+            done();
+        };
+    };
+    t.copySelected = record("copy");
+    t.cutSelected = record("cut");
+    t.paste = record("paste");
+    t.groupSelected = [&ran] { ran.push_back("group"); };
+    t.ungroupSelected = [&ran] { ran.push_back("ungroup"); };
+    f.press(Qt::Key_C, X11(46), Qt::ControlModifier);
+    f.press(Qt::Key_X, X11(45), Qt::ControlModifier);
+    f.press(Qt::Key_V, X11(47), Qt::ControlModifier);
+    f.press(Qt::Key_G, X11(34), Qt::ControlModifier);
+    f.press(Qt::Key_U, X11(22), Qt::ControlModifier);
+    if (nativeScanCodeScheme() == ScanCodeScheme::Evdev) {
+        EXPECT_EQ(ran, (std::vector<std::string>{"copy", "cut", "paste", "group", "ungroup"}));
+    }
+
+    // L places the selection on the floor, in one step, and says so.
+    const double onFloor = f.stores.objects.findObject(ids[0])->record().position.y;
+    f.stores.objects.runInHistoryStep([&] {
+        f.stores.objects.updateObject(
+            ids[0], Json{{"position", {{"x", 0}, {"y", onFloor + 500}, {"z", 0}}}});
+    });
+    ASSERT_NE(f.stores.objects.findObject(ids[0])->record().position.y, onFloor);
+    f.stores.editor.selectObject(ids[0]);
+    const std::size_t steps = f.stores.history.state().undoStack.size();
+    f.press(Qt::Key_L, X11(38));
+    EXPECT_EQ(f.stores.history.state().undoStack.size(), steps + 1);
+    // Back down to the floor (its bottom face on it, wherever it started).
+    EXPECT_LT(f.stores.objects.findObject(ids[0])->record().position.y, onFloor + 1);
+    ASSERT_FALSE(f.toasts.toasts.empty());
+    EXPECT_EQ(f.toasts.toasts.back().severity, "success");
+}
+
 TEST(ShortcutKeys, TwoQuickCtrlOOpenOneDialog) {
     KeyFixture f;
     f.press(Qt::Key_O, X11(24), Qt::ControlModifier);
