@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "app/shell/keyText.h"
 
 namespace tevro {
@@ -26,12 +28,34 @@ void MenuEntryRow::setLook(MenuEntryLook look) {
     update();
 }
 
-QString MenuEntryRow::capsText() const {
+namespace {
+
+constexpr int ICON_PX = 16;
+constexpr int ICON_GAP = 8;
+constexpr int CHIP_MARGIN = 12;
+constexpr int CHIP_PADDING = 6;
+constexpr int CHIP_HEIGHT = 20;
+const QString CAP_JOINER = QStringLiteral("+");
+
+QFont chipFont() {
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(11);
+    return mono;
+}
+
+}  // namespace
+
+QStringList MenuEntryRow::caps() const {
     QStringList caps;
     for (const std::string& cap : splitShortcutForPlatform(_look.shortcut.toStdString())) {
         caps << QString::fromStdString(cap);
     }
-    return caps.join(QLatin1Char(' '));
+    return caps;
+}
+
+int MenuEntryRow::chipWidth(const QFontMetrics& mono) const {
+    const QStringList all = caps();
+    return CHIP_PADDING * 2 + mono.horizontalAdvance(all.join(CAP_JOINER));
 }
 
 QSize MenuEntryRow::sizeHint() const {
@@ -42,12 +66,15 @@ QSize MenuEntryRow::sizeHint() const {
     if (_look.hasCheckColumn) {
         width += 16;
     }
-    if (!_look.shortcut.isEmpty()) {
-        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setPixelSize(11);
-        width += 32 + QFontMetrics(mono).horizontalAdvance(capsText());
+    if (!_look.icon.isNull()) {
+        width += ICON_PX + ICON_GAP;
     }
-    return {width, fm.height() + _look.verticalPadding * 2};
+    int height = fm.height();
+    if (!_look.shortcut.isEmpty()) {
+        width += CHIP_MARGIN + chipWidth(QFontMetrics(chipFont()));
+        height = std::max(height, CHIP_HEIGHT);
+    }
+    return {width, height + _look.verticalPadding * 2};
 }
 
 void MenuEntryRow::paintEvent(QPaintEvent*) {
@@ -73,15 +100,36 @@ void MenuEntryRow::paintEvent(QPaintEvent*) {
         }
         x += 16;
     }
+    if (!_look.icon.isNull()) {
+        _look.icon.paint(&p, QRect(x, (height() - ICON_PX) / 2, ICON_PX, ICON_PX));
+        x += ICON_PX + ICON_GAP;
+    }
     p.setPen(text);
     p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, _look.label);
     if (!_look.shortcut.isEmpty()) {
-        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setPixelSize(11);
+        const QFont mono = chipFont();
+        const QFontMetrics fm(mono);
+        const QRect chip(width() - _look.sidePadding - chipWidth(fm), (height() - CHIP_HEIGHT) / 2,
+                         chipWidth(fm), CHIP_HEIGHT);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(palette().color(QPalette::Dark));
+        p.setBrush(palette().color(QPalette::Button));
+        p.drawRoundedRect(QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
         p.setFont(mono);
-        p.setPen(palette().color(QPalette::PlaceholderText));
-        p.drawText(QRect(0, 0, width() - _look.sidePadding, height()),
-                   Qt::AlignVCenter | Qt::AlignRight, capsText());
+        int capX = chip.left() + CHIP_PADDING;
+        const QStringList all = caps();
+        for (int i = 0; i < all.size(); ++i) {
+            if (i > 0) {
+                p.setPen(palette().color(QPalette::PlaceholderText));
+                p.drawText(QRect(capX, chip.top(), fm.horizontalAdvance(CAP_JOINER), CHIP_HEIGHT),
+                           Qt::AlignCenter, CAP_JOINER);
+                capX += fm.horizontalAdvance(CAP_JOINER);
+            }
+            p.setPen(palette().color(QPalette::Text));
+            p.drawText(QRect(capX, chip.top(), fm.horizontalAdvance(all[i]), CHIP_HEIGHT),
+                       Qt::AlignCenter, all[i]);
+            capX += fm.horizontalAdvance(all[i]);
+        }
     }
 }
 

@@ -1,8 +1,11 @@
-// One row of a floating menu: an optional check column, the label, and at the end
-// a key text drawn as caps; disabled rows are drawn faint and ignore clicks.
+// One row of a floating menu: an optional check column, an icon, the label, and
+// at the end a chip with the key caps joined by a faint "+"; disabled rows are
+// drawn faint and ignore clicks.
 #pragma once
 
 #include <QAbstractButton>
+#include <QIcon>
+#include <QStringList>
 
 #include <optional>
 
@@ -10,7 +13,8 @@ namespace tevro {
 
 struct MenuEntryLook {
     QString label;
-    QString shortcut;            // display key text, drawn as caps
+    QIcon icon;                  // drawn 16 px before the label when given
+    QString shortcut;            // display key text, drawn as caps in a chip
     std::optional<bool> checked; // given: a radio-style row
     bool disabled = false;
     bool danger = false;
@@ -36,7 +40,8 @@ class MenuEntryRow : public QAbstractButton {
     void leaveEvent(QEvent* event) override;
 
   private:
-    QString capsText() const;
+    QStringList caps() const;
+    int chipWidth(const QFontMetrics& mono) const;
 
     MenuEntryLook _look;
     bool _hover = false;

@@ -117,6 +117,7 @@ void SplitButton::openMenu() {
     for (const SplitButtonItem& item : _items) {
         MenuEntryLook look;
         look.label = item.label;
+        look.icon = item.iconPath.isEmpty() ? QIcon() : QIcon(item.iconPath);
         look.shortcut = item.shortcut;
         look.disabled = item.disabled;
         look.sidePadding = 12;
