@@ -82,9 +82,20 @@ void ConfirmDialogHost::present(const ConfirmOptions& options) {
 
     auto* message = new QLabel(modal->body());
     message->setProperty("modalMessage", true);
-    message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
-    message->setText(QString::fromStdString(options.message));
+    if (options.boldLead.empty()) {
+        message->setTextFormat(Qt::PlainText);
+        message->setText(QString::fromStdString(options.message));
+    } else {
+        // Both parts escaped: the rich text only adds the bold.
+        const auto html = [](const std::string& text) {
+            return QString::fromStdString(text).toHtmlEscaped().replace(QLatin1Char('\n'),
+                                                                         QStringLiteral("<br>"));
+        };
+        message->setTextFormat(Qt::RichText);
+        message->setText(QStringLiteral("<b>%1</b>%2").arg(html(options.boldLead),
+                                                          html(options.message)));
+    }
     message->setTextInteractionFlags(Qt::NoTextInteraction);
     modal->bodyLayout()->addWidget(message);
 

@@ -13,6 +13,8 @@ namespace tevro {
 
 struct ConfirmOptions {
     std::string message{};
+    // Shown in bold right before the message (a key's name, say); plain text too.
+    std::string boldLead{};
     std::optional<std::string> title{};
     std::optional<std::string> confirmLabel{};
     // Absent: the default cancel label; present but null: no cancel button.
@@ -41,6 +43,8 @@ void confirmSaveDialog(ConfirmOptions options, std::function<void(const std::str
 
 struct FolderDeleteQuestion {
     std::string message{};
+    // Shown in bold right before the message (a key's name, say); plain text too.
+    std::string boldLead{};
     std::string title{};
     std::string withChildrenLabel{};
     std::optional<std::string> onlyFolderLabel{};

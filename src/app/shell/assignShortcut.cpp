@@ -16,15 +16,14 @@ void tell(const std::function<void(bool)>& done, bool stored) {
     }
 }
 
-std::string conflictMessage(const KeyBinding& binding,
-                            const std::vector<const ShortcutAction*>& conflicts) {
-    const std::string key = keyBindingLabel(binding);
+// What follows the key's name, which the question shows in bold before it.
+std::string conflictMessage(const std::vector<const ShortcutAction*>& conflicts) {
     if (conflicts.size() == 1) {
         const ShortcutAction& other = *conflicts.front();
-        return key + t("settings.shortcuts.conflictSingle",
-                       {{"label", t(other.labelKey)}, {"scope", t(scopeLabelKey(other.scope))}});
+        return t("settings.shortcuts.conflictSingle",
+                 {{"label", t(other.labelKey)}, {"scope", t(scopeLabelKey(other.scope))}});
     }
-    std::string message = key + t("settings.shortcuts.conflictMultiIntro") + "\n";
+    std::string message = t("settings.shortcuts.conflictMultiIntro") + "\n";
     for (const ShortcutAction* other : conflicts) {
         message += "\u30FB" + actionWithScope(other->id) + "\n";
     }
@@ -58,7 +57,8 @@ void assignCapturedShortcut(SettingsStore& settings, const std::string& actionId
     ConfirmOptions question;
     question.title = t("settings.shortcuts.conflictTitle");
     question.confirmLabel = t("settings.shortcuts.conflictConfirm");
-    question.message = conflictMessage(binding, conflicts);
+    question.boldLead = keyBindingLabel(binding);
+    question.message = conflictMessage(conflicts);
     confirmDialog(question, [&settings, actionId, binding, conflictIds, done](bool confirmed) {
         if (!confirmed) {
             tell(done, false);

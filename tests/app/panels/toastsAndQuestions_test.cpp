@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTextDocument>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -269,6 +270,16 @@ TEST(Questions, MessagesAreLiteralAndTheFocusStays) {
     for (Button* b : f.buttons()) {
         EXPECT_FALSE(b->autoDefault());
     }
+    answerPendingQuestion(false);
+
+    // A bold lead adds only the bold: markup in either part still shows literally.
+    confirmDialog({.message = " and " + MARKUP, .boldLead = MARKUP}, [](bool) {});
+    message = f.host->dialog()->body()->findChild<QLabel*>();
+    ASSERT_NE(message, nullptr);
+    QTextDocument shown;
+    shown.setHtml(message->text());
+    EXPECT_EQ(shown.toPlainText().toStdString(), MARKUP + " and " + MARKUP);
+    EXPECT_EQ(message->text().count(QStringLiteral("<b>")), 1);
     answerPendingQuestion(false);
 }
 

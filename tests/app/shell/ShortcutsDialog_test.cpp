@@ -86,7 +86,8 @@ TEST(AssignShortcut, ConflictsRefusalsAndResets) {
     assignCapturedShortcut(f.settings, "tool.move", KeyBinding{"KeyC", true}, [&](bool s) { stored = s; });
     ASSERT_EQ(f.questions.shown.size(), 1u);
     EXPECT_EQ(f.questions.shown[0].title, "Shortcut already in use");
-    EXPECT_NE(f.questions.shown[0].message.find("Ctrl+C is assigned to \"Copy\""), std::string::npos);
+    EXPECT_EQ(f.questions.shown[0].boldLead, "Ctrl+C");
+    EXPECT_EQ(f.questions.shown[0].message.find(" is assigned to \"Copy\""), 0u);
     answerPendingQuestion(true);
     EXPECT_TRUE(stored);
     EXPECT_EQ(f.overrides().at("edit.copy"), std::nullopt);
