@@ -1,5 +1,6 @@
 // Arbitrary bytes as a stored picture, as a picture file and as base64 text:
 // every reader must answer, never crash, read past its input or grow unbounded.
+#include "core/base/base64.h"
 #include "core/geometry/pictureData.h"
 
 #include <string_view>
@@ -9,12 +10,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     tevro::decodeImageSize(bytes);
     tevro::encodeImageBytes(bytes, "image/png");
-    if (auto decoded = tevro::base64ToBytes(text)) {
-        if (tevro::bytesToBase64(*decoded).size() > size + 4) {
+    if (auto decoded = tevro::decodeBase64(text)) {
+        if (tevro::encodeBase64(*decoded).size() > size + 4) {
             __builtin_trap();  // re-encoding never grows past the text it came from
         }
     }
     // The bytes themselves as a zlib stream (through base64), with a small limit.
-    tevro::inflateStoredImage(tevro::bytesToBase64(bytes), "image/png", std::size_t(1) << 20);
+    tevro::inflateStoredImage(tevro::encodeBase64(bytes), "image/png", std::size_t(1) << 20);
     return 0;
 }

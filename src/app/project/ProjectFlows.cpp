@@ -1,6 +1,9 @@
 // The project commands over the stores, the file dialogs and the host.
 #include "app/project/ProjectFlows.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <exception>
 #include <utility>
 
@@ -586,6 +589,27 @@ void ProjectFlows::openDroppedFile(const std::string& fileName, const std::strin
     if (done) {
         done(OpenResult::Opened);
     }
+}
+
+void ProjectFlows::openDroppedPath(const std::string& path, std::function<void(OpenResult)> done) {
+    confirmLeaveProject(LeaveReason::Open, guarded([this, path, done](bool mayLeave) {
+                            if (!mayLeave) {
+                                if (done) {
+                                    done(OpenResult::Cancelled);
+                                }
+                                return;
+                            }
+                            QFile file(QString::fromStdString(path));
+                            if (!file.open(QIODevice::ReadOnly)) {
+                                consoleWarn("[drop] cannot read " + path);
+                                if (done) {
+                                    done(OpenResult::Failed);
+                                }
+                                return;
+                            }
+                            openDroppedFile(QFileInfo(file).fileName().toStdString(),
+                                            file.readAll().toStdString(), done);
+                        }));
 }
 
 // The overlap check ------------------------------------------------------

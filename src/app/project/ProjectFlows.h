@@ -99,6 +99,9 @@ class ProjectFlows {
     // opened unbound, the reader's own message on failure.
     void openDroppedFile(const std::string& fileName, const std::string& text,
                          std::function<void(OpenResult)> done = {});
+    // A file dropped on the 3D view by path: the leave question first, then
+    // the file read and opened as dropped.
+    void openDroppedPath(const std::string& path, std::function<void(OpenResult)> done = {});
 
     // The steps the commands are made of.
     void pickAndLoadProject(LoadAnswer done);

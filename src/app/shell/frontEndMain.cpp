@@ -2,8 +2,6 @@
 #include "app/shell/frontEndMain.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <chrono>
@@ -113,23 +111,9 @@ void installModelEnvironment(const SettingsStore& settings) {
 // A file dropped on the 3D view: the unsaved-changes question first, then the
 // file is opened as dropped (unbound, kept out of the recent list).
 void openDroppedOnView(const QString& path) {
-    FrontEnd& fe = frontEnd();
-    if (!fe.flows) {
-        return;
+    if (FrontEnd& fe = frontEnd(); fe.flows) {
+        fe.flows->openDroppedPath(path.toStdString());
     }
-    fe.flows->confirmLeaveProject(LeaveReason::Open, [path](bool mayLeave) {
-        FrontEnd& state = frontEnd();
-        if (!mayLeave || !state.flows) {
-            return;
-        }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            consoleWarn("[drop] cannot read " + path.toStdString());
-            return;
-        }
-        state.flows->openDroppedFile(QFileInfo(path).fileName().toStdString(),
-                                     file.readAll().toStdString());
-    });
 }
 
 QWidget* makeViewport(QWidget* parent) {

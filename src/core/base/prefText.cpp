@@ -14,46 +14,6 @@ namespace {
 
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
-// Length of the decimal literal at the start of `text` (digits, a point,
-// digits, an exponent), without sign; 0 when there is none.
-std::size_t decimalLength(std::string_view text) {
-    std::size_t i = 0;
-    std::size_t digits = 0;
-    while (i < text.size() && isAsciiDigit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < text.size() && text[i] == '.') {
-        std::size_t j = i + 1;
-        std::size_t fraction = 0;
-        while (j < text.size() && isAsciiDigit(text[j])) {
-            ++j;
-            ++fraction;
-        }
-        if (digits + fraction > 0) {
-            i = j;
-            digits += fraction;
-        }
-    }
-    if (digits == 0) {
-        return 0;
-    }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-            ++j;
-        }
-        const std::size_t exponentStart = j;
-        while (j < text.size() && isAsciiDigit(text[j])) {
-            ++j;
-        }
-        if (j > exponentStart) {
-            i = j;
-        }
-    }
-    return i;
-}
-
 double parseDecimal(std::string_view literal) {
     double value = 0;
     const auto result = std::from_chars(literal.data(), literal.data() + literal.size(), value);

@@ -4,8 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <numbers>
+#include <span>
+#include <unordered_map>
+
+#include "core/geometry/gridPointHash.h"
 
 namespace tevro {
 
@@ -45,7 +48,7 @@ void putNormal(MeshData& m, std::size_t vertex, const Vec& n) {
 
 // The sum of the listed normals within the angle of `own` (which always counts);
 // the own normal when the sum vanishes.
-Vec creased(const std::vector<Vec>& shared, const Vec& own, double cosAngle) {
+Vec creased(std::span<const Vec> shared, const Vec& own, double cosAngle) {
     Vec sum;
     for (const Vec& n : shared) {
         if (dot(n, own) > cosAngle) {
@@ -60,7 +63,7 @@ Vec creased(const std::vector<Vec>& shared, const Vec& own, double cosAngle) {
     return {sum.x / len, sum.y / len, sum.z / len};
 }
 
-using Cell = std::array<std::int64_t, 3>;
+using Cell = GridPoint;
 
 Cell cellOf(const Vec& p) {
     auto c = [](double v) {
@@ -77,20 +80,42 @@ MeshData creaseNormals(const MeshData& mesh, double angleDeg) {
     const std::size_t vertices = out.vertexCount();
     out.normals.assign(vertices * 3, 0.0f);
     const double cosAngle = std::cos(angleDeg * std::numbers::pi / 180);
-    std::vector<Vec> faceNormal(vertices / 3);
-    std::map<Cell, std::vector<Vec>> byCell;
-    for (std::size_t t = 0; t < vertices / 3; ++t) {
+    const std::size_t triangles = vertices / 3;
+    const std::size_t corners = triangles * 3;
+    std::vector<Vec> faceNormal(triangles);
+    for (std::size_t t = 0; t < triangles; ++t) {
         const std::size_t v = t * 3;
         faceNormal[t] = triangleNormal(corner(out, v), corner(out, v + 1), corner(out, v + 2));
-        for (std::size_t k = 0; k < 3; ++k) {
-            byCell[cellOf(corner(out, v + k))].push_back(faceNormal[t]);
-        }
     }
-    for (std::size_t t = 0; t < vertices / 3; ++t) {
-        for (std::size_t k = 0; k < 3; ++k) {
-            const std::size_t v = t * 3 + k;
-            putNormal(out, v, creased(byCell[cellOf(corner(out, v))], faceNormal[t], cosAngle));
+    // Every corner's cell, the cells numbered in the order first met.
+    std::unordered_map<Cell, std::size_t, GridPointHash> cellIds;
+    cellIds.reserve(corners);
+    std::vector<std::size_t> cellOfCorner(corners);
+    std::vector<std::size_t> cornersInCell;
+    for (std::size_t v = 0; v < corners; ++v) {
+        const auto [it, added] = cellIds.try_emplace(cellOf(corner(out, v)), cornersInCell.size());
+        if (added) {
+            cornersInCell.push_back(0);
         }
+        cellOfCorner[v] = it->second;
+        ++cornersInCell[it->second];
+    }
+    // The face normals of cell c side by side in byCell[cellStart[c], cellStart[c + 1]),
+    // in the order of the corners, so the sums add up in the same order every time.
+    std::vector<std::size_t> cellStart(cornersInCell.size() + 1, 0);
+    for (std::size_t c = 0; c < cornersInCell.size(); ++c) {
+        cellStart[c + 1] = cellStart[c] + cornersInCell[c];
+    }
+    std::vector<std::size_t> next(cellStart.begin(), cellStart.end() - 1);
+    std::vector<Vec> byCell(corners);
+    for (std::size_t v = 0; v < corners; ++v) {
+        byCell[next[cellOfCorner[v]]++] = faceNormal[v / 3];
+    }
+    for (std::size_t v = 0; v < corners; ++v) {
+        const std::size_t cell = cellOfCorner[v];
+        const std::span<const Vec> shared(byCell.data() + cellStart[cell],
+                                          cellStart[cell + 1] - cellStart[cell]);
+        putNormal(out, v, creased(shared, faceNormal[v / 3], cosAngle));
     }
     return out;
 }

@@ -7,12 +7,11 @@
 #include <cctype>
 #include <cstring>
 
+#include "core/base/base64.h"
+
 namespace tevro {
 
 namespace {
-
-constexpr char BASE64_ALPHABET[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 |
@@ -78,68 +77,6 @@ std::optional<std::pair<int, int>> webpSize(const std::vector<std::uint8_t>& b) 
 
 }  // namespace
 
-std::string bytesToBase64(const std::vector<std::uint8_t>& bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const std::uint32_t v =
-            std::uint32_t(bytes[i]) << 16 | std::uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
-        for (int k = 3; k >= 0; --k) {
-            out.push_back(BASE64_ALPHABET[(v >> (6 * k)) & 63]);
-        }
-    }
-    const std::size_t rest = bytes.size() - i;
-    if (rest > 0) {
-        const std::uint32_t v =
-            std::uint32_t(bytes[i]) << 16 | (rest == 2 ? std::uint32_t(bytes[i + 1]) << 8 : 0);
-        out.push_back(BASE64_ALPHABET[(v >> 18) & 63]);
-        out.push_back(BASE64_ALPHABET[(v >> 12) & 63]);
-        out.push_back(rest == 2 ? BASE64_ALPHABET[(v >> 6) & 63] : '=');
-        out.push_back('=');
-    }
-    return out;
-}
-
-std::optional<std::vector<std::uint8_t>> base64ToBytes(std::string_view text) {
-    std::array<int, 256> value{};
-    value.fill(-1);
-    for (int i = 0; i < 64; ++i) {
-        value[static_cast<unsigned char>(BASE64_ALPHABET[i])] = i;
-    }
-    std::vector<std::uint8_t> out;
-    out.reserve(text.size() / 4 * 3);
-    std::uint32_t buffer = 0;
-    int bits = 0;
-    int padding = 0;
-    std::size_t symbols = 0;
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (std::isspace(c)) {
-            continue;
-        }
-        if (c == '=') {
-            ++padding;
-            ++symbols;
-            continue;
-        }
-        if (padding > 0 || value[c] < 0) {
-            return std::nullopt;  // data after padding, or not base64
-        }
-        buffer = (buffer << 6) | std::uint32_t(value[c]);
-        bits += 6;
-        ++symbols;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(std::uint8_t((buffer >> bits) & 0xFF));
-        }
-    }
-    if (padding > 2 || (padding > 0 && symbols % 4 != 0) || symbols % 4 == 1) {
-        return std::nullopt;
-    }
-    return out;
-}
-
 std::string imageMimeFromFileName(std::string_view fileName) {
     const std::size_t dot = fileName.rfind('.');
     std::string ext =
@@ -191,7 +128,7 @@ std::variant<EncodedImage, std::string> encodeImageBytes(const std::vector<std::
     }
     packed.resize(packedSize);
     EncodedImage image;
-    image.imageBase64 = bytesToBase64(packed);
+    image.imageBase64 = encodeBase64(packed);
     image.imageMimeType = std::string(mimeType);
     image.naturalWidth = size->first;
     image.naturalHeight = size->second;
@@ -204,7 +141,7 @@ std::string inflateStoredImage(std::string_view storedBase64, std::string_view m
     if (storedBase64.empty()) {
         return {};
     }
-    const std::optional<std::vector<std::uint8_t>> packed = base64ToBytes(storedBase64);
+    const std::optional<std::vector<std::uint8_t>> packed = decodeBase64(storedBase64);
     if (!packed || packed->empty()) {
         return {};
     }
@@ -237,7 +174,7 @@ std::string inflateStoredImage(std::string_view storedBase64, std::string_view m
     if (status != Z_STREAM_END) {
         return {};
     }
-    return "data:" + std::string(mimeType) + ";base64," + bytesToBase64(out);
+    return "data:" + std::string(mimeType) + ";base64," + encodeBase64(out);
 }
 
 }  // namespace tevro

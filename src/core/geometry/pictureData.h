@@ -1,6 +1,6 @@
-// The bytes of pictures placed in a design: base64 conversion, the image type
-// of a file name, the stored form (base64 of the zlib stream of the file) and
-// the data URL a picture is shown through.
+// The bytes of pictures placed in a design: the image type of a file name,
+// the stored form (base64 of the zlib stream of the file) and the data URL a
+// picture is shown through.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +11,6 @@
 #include <vector>
 
 namespace tevro {
-
-std::string bytesToBase64(const std::vector<std::uint8_t>& bytes);
-// Nothing when the text is not base64 (white space is skipped).
-std::optional<std::vector<std::uint8_t>> base64ToBytes(std::string_view text);
 
 // By the text after the last dot, any case; "image/png" when unknown.
 std::string imageMimeFromFileName(std::string_view fileName);

@@ -7,13 +7,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/base/textScan.h"
+
 namespace tevro {
 
 namespace {
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
@@ -35,37 +34,10 @@ void NumberScanner::skipSeparators() {
 }
 
 std::optional<double> NumberScanner::number() {
-    std::size_t i = _at;
-    const std::size_t start = i;
-    if (i < _text.size() && (_text[i] == '+' || _text[i] == '-')) {
-        ++i;
-    }
-    std::size_t digits = 0;
-    while (i < _text.size() && isDigit(_text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < _text.size() && _text[i] == '.') {
-        ++i;
-        while (i < _text.size() && isDigit(_text[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0) {
+    const std::size_t start = _at;
+    const std::size_t i = start + decimalLength(_text.substr(start), LeadingSign::Allowed);
+    if (i == start) {
         return std::nullopt;
-    }
-    if (i < _text.size() && (_text[i] == 'e' || _text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < _text.size() && (_text[j] == '+' || _text[j] == '-')) {
-            ++j;
-        }
-        if (j < _text.size() && isDigit(_text[j])) {
-            while (j < _text.size() && isDigit(_text[j])) {
-                ++j;
-            }
-            i = j;
-        }
     }
     // strtod needs a terminated copy; numbers are short, except hostile ones,
     // whose digits beyond a few hundred change nothing we can represent anyway.

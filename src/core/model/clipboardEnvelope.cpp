@@ -1,7 +1,7 @@
 // AES-256-GCM envelopes for copied objects.
 #include "core/model/clipboardEnvelope.h"
 
-#include "core/geometry/pictureData.h"
+#include "core/base/base64.h"
 #include "core/model/readObjectRecord.h"
 #include "core/model/writeObjectRecord.h"
 
@@ -84,7 +84,7 @@ std::optional<Json> parseObject(std::string_view text) {
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> clipboardKeyFromBase64(std::string_view text) {
-    auto key = base64ToBytes(text);
+    auto key = decodeBase64(text);
     if (!key || key->size() != 32) {
         return std::nullopt;
     }
@@ -103,7 +103,7 @@ std::optional<std::string> encryptClipboardText(const std::string& body,
     if (!sealed) {
         return std::nullopt;
     }
-    return Json{{"ciphertext", bytesToBase64(*sealed)}, {"iv", bytesToBase64(iv)}}.dump();
+    return Json{{"ciphertext", encodeBase64(*sealed)}, {"iv", encodeBase64(iv)}}.dump();
 }
 
 std::optional<std::string> decryptClipboardText(std::string_view envelope,
@@ -113,8 +113,8 @@ std::optional<std::string> decryptClipboardText(std::string_view envelope,
         return std::nullopt;
     }
     const Json outer = *parseObject(envelope);
-    const auto sealed = base64ToBytes(outer["ciphertext"].get<std::string>());
-    const auto iv = base64ToBytes(outer["iv"].get<std::string>());
+    const auto sealed = decodeBase64(outer["ciphertext"].get<std::string>());
+    const auto iv = decodeBase64(outer["iv"].get<std::string>());
     if (!sealed || !iv) {
         return std::nullopt;
     }

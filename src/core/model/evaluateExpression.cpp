@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "core/base/textScan.h"
+
 namespace tevro {
 
 namespace {
@@ -262,33 +264,9 @@ double leadingNumber(std::string_view text) {
         ++i;
     }
     const std::size_t start = i;
-    while (i < text.size() && isDigit(text[i])) {
-        ++i;
-    }
-    bool digits = i > start;
-    if (i < text.size() && text[i] == '.') {
-        std::size_t j = i + 1;
-        while (j < text.size() && isDigit(text[j])) {
-            ++j;
-        }
-        digits = digits || j > i + 1;
-        i = j;
-    }
-    if (!digits) {
+    i += decimalLength(text.substr(start));
+    if (i == start) {
         return NOT_A_NUMBER;
-    }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-            ++j;
-        }
-        const std::size_t expStart = j;
-        while (j < text.size() && isDigit(text[j])) {
-            ++j;
-        }
-        if (j > expStart) {
-            i = j;
-        }
     }
     std::string number(text.substr(start, i - start));
     double value = 0;

@@ -18,10 +18,6 @@ inline constexpr std::size_t MAX_INFLATED_PICTURE_BYTES = std::size_t{64} << 20;
 // What all pictures of one import may inflate to together.
 inline constexpr std::size_t MAX_INFLATED_IMPORT_BYTES = std::size_t{512} << 20;
 
-// Nothing when the text holds anything but base64 (white space is skipped).
-std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text);
-std::string encodeBase64(const std::vector<std::uint8_t>& bytes);
-
 // The whole raw deflate stream inflated; nothing when it is broken, does not
 // end, or would grow past `maxBytes`.
 std::optional<std::vector<std::uint8_t>> inflateRaw(const std::vector<std::uint8_t>& stream,

@@ -26,43 +26,6 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     }
 }
 
-// The length of the decimal number at the start of `text` (sign, digits,
-// fraction, exponent), 0 when it does not start with one.
-std::size_t numberLength(std::string_view text) {
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        ++i;
-    }
-    std::size_t digits = 0;
-    while (i < text.size() && isAsciiDigit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && isAsciiDigit(text[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0) {
-        return 0;
-    }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-            ++j;
-        }
-        if (j < text.size() && isAsciiDigit(text[j])) {
-            while (j < text.size() && isAsciiDigit(text[j])) {
-                ++j;
-            }
-            i = j;
-        }
-    }
-    return i;
-}
-
 std::optional<double> toDouble(std::string_view number) {
     if (!number.empty() && number.front() == '+') {
         number.remove_prefix(1);
@@ -149,7 +112,7 @@ std::optional<double> leadingNumber(std::string_view text) {
     while (!text.empty() && isAsciiSpace(text.front())) {
         text.remove_prefix(1);
     }
-    const std::size_t length = numberLength(text);
+    const std::size_t length = decimalLength(text, LeadingSign::Allowed);
     if (length == 0) {
         return std::nullopt;
     }
@@ -182,7 +145,7 @@ std::optional<long long> leadingInteger(std::string_view text) {
 
 std::optional<double> exactNumber(std::string_view text) {
     text = trimAsciiSpace(text);
-    const std::size_t length = numberLength(text);
+    const std::size_t length = decimalLength(text, LeadingSign::Allowed);
     if (length == 0 || length != text.size()) {
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 // Legacy thumbnails: the stored bitmap comes back as a WebP data URL of the
 // same size and colours; broken data gives the empty text.
 #include "app/project/legacyThumbnailToWebp.h"
+#include "core/base/base64.h"
 #include "core/project/legacyPictureData.h"
 
 #include <QImage>
@@ -45,7 +46,7 @@ std::vector<std::uint8_t> redBlueBitmap() {
 
 std::string rawDeflatedBase64(const std::vector<std::uint8_t>& bytes) {
     const std::vector<std::uint8_t> zlib = legacy::deflateZlib(bytes);
-    return legacy::encodeBase64(std::vector<std::uint8_t>(zlib.begin() + 2, zlib.end() - 4));
+    return encodeBase64(std::vector<std::uint8_t>(zlib.begin() + 2, zlib.end() - 4));
 }
 
 TEST(LegacyThumbnailToWebp, BitmapBecomesWebpDataUrl) {

@@ -4,16 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/panels/confirmDialog.h"
 #include "app/render/Material.h"
 #include "app/render/primitives.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/drawModes.h"
-#include "app/scene/openProjectFile.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
+#include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
+#include "sceneProjectFlows.h"
 
 namespace tevro::scene {
 namespace {
@@ -325,17 +327,22 @@ TEST_F(SceneControllerTest, DroppingAProjectOnUnsavedChangesAsksFirst) {
     const std::string fixture = std::string(TEVRO_TEST_DIR) + "/data/shelf.tevro4";
     FakeConfirmHost host;
     registerConfirmHost(&host);
-    const ProjectTargets targets{stores.get(), &textSize, nullptr, &scene()};
+    const SettingsStore settings(storage, SettingsEnvironment{});
+    test::SceneProjectFlows project(storage, *stores, textSize, settings);
+    std::vector<OpenResult> results;
+    const auto drop = [&](const std::string& path) {
+        project.flows.openDroppedPath(path, [&](OpenResult r) { results.push_back(r); });
+    };
 
     add(ObjectType::Board);
     stores->editor.setDirty(true);
-    openDroppedProject(fixture, targets);
+    drop(fixture);
     ASSERT_EQ(host.asked.size(), 1u);
     answerPendingQuestion(std::string("cancel"));
     EXPECT_EQ(stores->objects.objects().size(), 1u) << "cancel keeps the design";
     EXPECT_TRUE(stores->editor.state().isDirty);
 
-    openDroppedProject(fixture, targets);
+    drop(fixture);
     answerPendingQuestion(std::string("discard"));
     EXPECT_EQ(stores->objects.objects().size(), 6u);
     EXPECT_FALSE(stores->editor.state().isDirty);
@@ -343,11 +350,13 @@ TEST_F(SceneControllerTest, DroppingAProjectOnUnsavedChangesAsksFirst) {
 
     // A clean design is replaced without a question; a file that is no project
     // leaves the design as it was.
-    openDroppedProject(fixture, targets);
+    drop(fixture);
     EXPECT_EQ(host.asked.size(), 2u);
     const std::string broken = std::string(TEVRO_TEST_DIR) + "/data/shelfFixture.png";
-    EXPECT_FALSE(openProjectIntoDocument(broken, targets));
+    drop(broken);
     EXPECT_EQ(stores->objects.objects().size(), 6u);
+    EXPECT_EQ(results, (std::vector<OpenResult>{OpenResult::Cancelled, OpenResult::Opened,
+                                                OpenResult::Opened, OpenResult::Failed}));
     unregisterConfirmHost(&host);
 }
 

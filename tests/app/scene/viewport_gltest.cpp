@@ -19,12 +19,12 @@
 #include "app/scene/OrbitControls.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/Viewport.h"
-#include "app/scene/openProjectFile.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
-#include "core/project/AppDialogStore.h"
+#include "host/hostSessionTesting.h"
+#include "sceneProjectFlows.h"
 #include "support/qt/imageCompare.h"
 
 namespace tevro::scene {
@@ -54,9 +54,11 @@ class ViewportTest : public ::testing::Test {
         stores = std::make_unique<DesignStores>(storage, scene());
         scene().connectStores({&stores->objects, &stores->editor, &stores->layers, &stores->appMode,
                                settings.get(), &textSize});
+        project = std::make_unique<test::SceneProjectFlows>(storage, *stores, textSize, *settings);
     }
     void TearDown() override {
         window.reset();
+        project.reset();
         SceneController::resetInstance();
         stores.reset();
     }
@@ -74,13 +76,19 @@ class ViewportTest : public ::testing::Test {
         return viewport;
     }
 
-    ProjectTargets targets() { return {stores.get(), &textSize, &dialogs, &scene()}; }
+    // As the program opens the file named on its command line.
+    bool openStartupFile(const std::string& path) {
+        std::optional<OpenResult> result;
+        project->flows.openStartupFile(path, [&](OpenResult r) { result = r; });
+        return waitUntil([&] { return result.has_value(); }) && *result == OpenResult::Opened;
+    }
 
+    test::TestHost host;
     LocalStorage storage;
     AnnotationTextSizeStore textSize;
-    AppDialogStore dialogs{storage};
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<DesignStores> stores;
+    std::unique_ptr<test::SceneProjectFlows> project;
     std::unique_ptr<QWidget> window;
 };
 
@@ -136,10 +144,10 @@ TEST_F(ViewportTest, TheShelfFixtureShowsLitShadowedAndOutlined) {
     settings->setGraphicsQuality(GraphicsQuality::Manual);
     settings->setManualPixelRatioStep(1);
     show(480, 360);
-    ASSERT_TRUE(openProjectIntoDocument(FIXTURE, targets()));
+    ASSERT_TRUE(openStartupFile(FIXTURE));
     EXPECT_EQ(stores->objects.objects().size(), 6u);
     EXPECT_FALSE(stores->editor.state().isDirty);
-    EXPECT_EQ(dialogs.state().lastSavedPath, std::nullopt);
+    EXPECT_EQ(project->dialogs.state().lastSavedPath, FIXTURE) << "Save writes back to it";
     EXPECT_NEAR(scene().getCameraTarget().y(), 0.4f, 1e-4f);
     // Let the damping settle before the picture is taken.
     ASSERT_TRUE(waitFrames(scene(), 30));
@@ -157,7 +165,7 @@ TEST_F(ViewportTest, TheShelfFixtureShowsLitShadowedAndOutlined) {
 
 TEST_F(ViewportTest, AProjectOpenedBeforeTheViewIsShownKeepsItsView) {
     // As at start-up: the file on the command line is read before the window shows.
-    ASSERT_TRUE(openProjectIntoDocument(FIXTURE, targets()));
+    ASSERT_TRUE(openStartupFile(FIXTURE));
     show(200, 150);
     ASSERT_TRUE(waitFrames(scene(), 3));
     EXPECT_NEAR(scene().getCameraTarget().y(), 0.4f, 1e-4f);

@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include "core/base/base64.h"
+
 namespace tevro {
 namespace {
 
@@ -18,18 +20,6 @@ std::vector<std::uint8_t> pngHeader(std::uint32_t w, std::uint32_t h) {
     }
     b.insert(b.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
     return b;
-}
-
-TEST(PictureData, Base64RoundTripsAndRefusesJunk) {
-    for (std::string text : {"", "f", "fo", "foo", "foob", "fooba", "foobar"}) {
-        const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-        EXPECT_EQ(base64ToBytes(bytesToBase64(bytes)), bytes) << text;
-    }
-    EXPECT_EQ(bytesToBase64({'f', 'o', 'o', 'b', 'a'}), "Zm9vYmE=");
-    EXPECT_EQ(base64ToBytes("Zm9v\nYmE="), (std::vector<std::uint8_t>{'f', 'o', 'o', 'b', 'a'}));
-    EXPECT_FALSE(base64ToBytes("Zm9v*"));
-    EXPECT_FALSE(base64ToBytes("Zm=9"));
-    EXPECT_FALSE(base64ToBytes("Z"));
 }
 
 TEST(PictureData, MimeTypeByFileName) {
@@ -54,7 +44,7 @@ TEST(PictureData, StoringAndShowingGivesTheBytesBack) {
     EXPECT_DOUBLE_EQ(image.aspectRatio, 1.5);
     EXPECT_LT(image.imageBase64.size(), 400u);  // deflated
     EXPECT_EQ(inflateStoredImage(image.imageBase64, "image/png"),
-              "data:image/png;base64," + bytesToBase64(file));
+              "data:image/png;base64," + encodeBase64(file));
 }
 
 TEST(PictureData, EmptyAndUndecodableFilesHaveTheirMessages) {
@@ -85,22 +75,22 @@ TEST(PictureData, HeaderSizesOfTheCommonKinds) {
 TEST(PictureData, BrokenOrHugeStoredPicturesShowNothing) {
     EXPECT_EQ(inflateStoredImage("", "image/png"), "");
     EXPECT_EQ(inflateStoredImage("not base64!", "image/png"), "");
-    EXPECT_EQ(inflateStoredImage(bytesToBase64({1, 2, 3, 4, 5}), "image/png"), "");
+    EXPECT_EQ(inflateStoredImage(encodeBase64({1, 2, 3, 4, 5}), "image/png"), "");
     // A stream cut short is refused rather than shown half.
     std::vector<std::uint8_t> file(100000, 7);
     uLongf size = compressBound(uLong(file.size()));
     std::vector<std::uint8_t> packed(size);
     compress2(packed.data(), &size, file.data(), uLong(file.size()), 9);
     packed.resize(size / 2);
-    EXPECT_EQ(inflateStoredImage(bytesToBase64(packed), "image/png"), "");
+    EXPECT_EQ(inflateStoredImage(encodeBase64(packed), "image/png"), "");
     // A bomb: more than the limit (here 1 MiB) from a few kilobytes.
     std::vector<std::uint8_t> zeros((std::size_t(1) << 20) + 1024, 0);
     size = compressBound(uLong(zeros.size()));
     packed.assign(size, 0);
     compress2(packed.data(), &size, zeros.data(), uLong(zeros.size()), 9);
     packed.resize(size);
-    EXPECT_EQ(inflateStoredImage(bytesToBase64(packed), "image/png", std::size_t(1) << 20), "");
-    EXPECT_NE(inflateStoredImage(bytesToBase64(packed), "image/png", std::size_t(2) << 20), "");
+    EXPECT_EQ(inflateStoredImage(encodeBase64(packed), "image/png", std::size_t(1) << 20), "");
+    EXPECT_NE(inflateStoredImage(encodeBase64(packed), "image/png", std::size_t(2) << 20), "");
 }
 
 }  // namespace

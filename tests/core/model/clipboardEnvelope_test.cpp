@@ -2,7 +2,7 @@
 // refused.
 #include "core/model/clipboardEnvelope.h"
 
-#include "core/geometry/pictureData.h"
+#include "core/base/base64.h"
 #include "support/core/testPaths.h"
 
 #include <gtest/gtest.h>
@@ -41,10 +41,10 @@ TEST(ClipboardEnvelope, RefusesChangedStaleFutureAndForeignText) {
     EXPECT_FALSE(decryptClipboardText(text, std::vector<std::uint8_t>(32, 8), NOW));
 
     Json envelope = Json::parse(text);
-    auto sealed = *base64ToBytes(envelope["ciphertext"].get<std::string>());
+    auto sealed = *decodeBase64(envelope["ciphertext"].get<std::string>());
     sealed[2] ^= 1;
     Json changed = envelope;
-    changed["ciphertext"] = bytesToBase64(sealed);
+    changed["ciphertext"] = encodeBase64(sealed);
     EXPECT_FALSE(decryptClipboardText(changed.dump(), KEY, NOW));
 
     for (const char* foreign : {"just some text", "{\"ciphertext\": 5, \"iv\": \"AAAA\"}",
@@ -81,7 +81,7 @@ TEST(ClipboardEnvelope, ANameThatIsNotUtf8StillCopies) {
 }
 
 TEST(ClipboardEnvelope, KeyMustBe32Bytes) {
-    EXPECT_TRUE(clipboardKeyFromBase64(bytesToBase64(KEY)));
+    EXPECT_TRUE(clipboardKeyFromBase64(encodeBase64(KEY)));
     EXPECT_FALSE(clipboardKeyFromBase64("AAAA"));
     EXPECT_FALSE(encryptClipboardText("x", std::vector<std::uint8_t>(16), NOW));
 }

@@ -2,6 +2,7 @@
 // round values, names, material codes, tubes, pitches, standard matching,
 // screws, pictures, processed solids, counted kinds), and the value forms.
 #include "core/project/legacyObjectConversion.h"
+#include "core/base/base64.h"
 #include "core/project/legacyPictureData.h"
 #include "core/project/legacyValueForms.h"
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/base/base64.h"
 #include "core/base/prefText.h"
 
 namespace tevro {
@@ -114,15 +115,9 @@ PaperSize defaultPaperSize(std::string_view interfaceLanguage, std::string_view 
 }
 
 bool isClipboardKeyText(std::string_view text) {
-    // 32 bytes are 43 characters and one pad; the last one carries 4 bits only.
-    static constexpr std::string_view ALPHABET =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    if (text.size() != 44 || text[43] != '=') {
-        return false;
-    }
-    const std::size_t last = ALPHABET.find(text[42]);
-    return text.substr(0, 43).find_first_not_of(ALPHABET) == std::string_view::npos &&
-           last != std::string_view::npos && last % 4 == 0;
+    // Only the one text that encodes the key: no white space, no stray bits.
+    const auto key = text.size() == 44 ? decodeBase64(text) : std::nullopt;
+    return key && key->size() == 32 && encodeBase64(*key) == text;
 }
 
 bool resolveAnnotationBillboard(AnnotationBillboardMode mode, bool annotationBillboard) {
