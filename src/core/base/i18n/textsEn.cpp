@@ -547,10 +547,10 @@ const std::string_view TEXTS_EN_JSON = R"texts({
    "measureDistance": "Measure"
   },
   "guide": {
-   "move": "Drag a part or its gizmo to move it / Shift toggles snapping",
-   "rotate": "Drag a ring of the gizmo to rotate / Shift toggles snapping",
-   "scale": "Drag a handle to resize / Shift toggles snapping",
-   "edge": "Click an edge or end to cut it / ESC to finish",
+   "move": "Click to select / drag to move",
+   "rotate": "Click to select / drag to rotate",
+   "scale": "Click to select / drag to resize",
+   "edge": "Click an edge to select / drag the cone to change cut depth",
    "addComment": "Click a face to place a comment / ESC to cancel",
    "addDimension": "Click two points to measure / ESC to cancel",
    "addOrdinateDimension": "First click sets the origin, second sets the direction / each further click adds a dimension / click empty space, Enter or ESC to finish",
@@ -1073,12 +1073,12 @@ const std::string_view TEXTS_EN_JSON = R"texts({
    "type": {
     "lumber": "Lumber",
     "board": "Board",
-    "cylinder": "Dowel",
-    "roundBoard": "Round board",
+    "cylinder": "Cylinder",
+    "roundBoard": "Round bar",
     "screw": "Screw",
     "picture": "Picture",
     "textBoard": "Text",
-    "polygon": "Part model",
+    "polygon": "Polygon",
     "dimension": "Dimension",
     "protractor": "Protractor",
     "comment": "Comment"
@@ -1254,13 +1254,13 @@ const std::string_view TEXTS_EN_JSON = R"texts({
    },
    "textureName": {
     "none": "None",
-    "wood": "Wood",
+    "wood": "Wood grain",
     "glulam": "Glulam",
     "veneer": "Veneer",
     "osb": "OSB",
     "iron": "Iron",
     "plywood": "Plywood",
-    "rough": "Rough sawn"
+    "rough": "Rough"
    },
    "noAggregated": "Exclude from cut list",
    "dummy": "Cut list reference",
@@ -1819,19 +1819,19 @@ const std::string_view TEXTS_EN_JSON = R"texts({
    "wax": "Wax",
    "milkPaint": "Milk paint",
    "solidColor": "Solid color",
-   "ironPaint": "Metal paint",
+   "ironPaint": "Iron paint",
    "outdoorWood": "Outdoor wood",
    "rustPrevention": "Rust prevention",
-   "concreteFloor": "Concrete / floor",
+   "concreteFloor": "Concrete & floor",
    "accentColor": "Accent color",
    "specialPurpose": "Special purpose",
    "uncategorized": "Uncategorized"
   },
   "finishLabel": {
-   "flat": "Flat",
+   "flat": "Matte",
    "smooth": "Smooth",
    "rough": "Rough",
-   "wood": "Wood show-through",
+   "wood": "Wood grain",
    "transparent": "Transparent"
   },
   "scope": {

@@ -547,18 +547,18 @@ const std::string_view TEXTS_JA_JSON = R"texts({
    "measureDistance": "計測"
   },
   "guide": {
-   "move": "部材またはギズモをドラッグして移動 / Shift でスナップを切り替え",
-   "rotate": "ギズモのリングをドラッグして回転 / Shift でスナップを切り替え",
-   "scale": "ハンドルをドラッグしてサイズを変更 / Shift でスナップを切り替え",
-   "edge": "辺または端をクリックして加工 / ESCで終了",
-   "addComment": "面をクリックしてコメントを配置 / ESCでキャンセル",
-   "addDimension": "2点をクリックして寸法を計測 / ESCでキャンセル",
-   "addOrdinateDimension": "1回目のクリックで原点、2回目で方向を決定 / 以降のクリックで寸法を追加 / 何もない所をクリック、Enter または ESC で終了",
-   "addProtractor": "頂点をクリックして配置 / 右クリックで反転 / ESCでキャンセル",
-   "addScrew": "面をクリックしてビスを配置 / ESCでキャンセル",
-   "addPicture": "面をクリックして画像を配置 / ESCでキャンセル",
-   "addTextBoard": "面または床をクリックしてテキストを配置 / 右クリックで90°回転 / ESCでキャンセル",
-   "measureDistance": "2点（頂点 / 床）をクリック / Shift＋2回目のクリックで寸法として残す / ESCで終了"
+   "move": "クリックで選択 / ドラッグで移動",
+   "rotate": "クリックで選択 / ドラッグで回転",
+   "scale": "クリックで選択 / ドラッグでスケール",
+   "edge": "辺をクリックで選択 / コーンをドラッグで削り量変更",
+   "addComment": "オブジェクトの面をクリックしてコメントを配置 / ESCでキャンセル",
+   "addDimension": "計測する 2 点を順にクリック / ESC でキャンセル",
+   "addOrdinateDimension": "1 点目=基準点、2 点目で測定方向が決まります / 以降クリックするたびに寸法が増えます / 何もない所をクリック・Enter・ESC で終了",
+   "addProtractor": "中心となる頂点をクリックで配置 / 右クリックで方向切替 / ESC でキャンセル",
+   "addScrew": "ビスを配置する面をクリック / ESC でキャンセル",
+   "addPicture": "画像を配置する面をクリック / ESC でキャンセル",
+   "addTextBoard": "テキストを配置する面または床をクリック / 右クリックで 90° 回転 / ESC でキャンセル",
+   "measureDistance": "計測する 2 点を順にクリック (頂点 / 床) / Shift+2 点目で寸法線として残す / ESC で終了"
   }
  },
  "status": {
@@ -1073,12 +1073,12 @@ const std::string_view TEXTS_JA_JSON = R"texts({
    "type": {
     "lumber": "角材",
     "board": "板材",
-    "cylinder": "丸棒",
-    "roundBoard": "丸板",
+    "cylinder": "円柱",
+    "roundBoard": "丸棒",
     "screw": "ビス",
     "picture": "画像",
     "textBoard": "テキスト",
-    "polygon": "パーツ",
+    "polygon": "ポリゴン",
     "dimension": "寸法線",
     "protractor": "分度器",
     "comment": "コメント"
@@ -1256,11 +1256,11 @@ const std::string_view TEXTS_JA_JSON = R"texts({
     "none": "なし",
     "wood": "木目",
     "glulam": "集成材",
-    "veneer": "突板",
+    "veneer": "ベニヤ",
     "osb": "OSB",
     "iron": "鉄",
     "plywood": "合板",
-    "rough": "荒材"
+    "rough": "粗い表面"
    },
    "noAggregated": "材料取り図に含めない",
    "dummy": "木取り用",
@@ -1815,23 +1815,23 @@ const std::string_view TEXTS_JA_JSON = R"texts({
   "saveLabel": "保存",
   "registerLabel": "追加",
   "categoryLabel": {
-   "woodStain": "木部用ステイン",
-   "wax": "ワックス",
+   "woodStain": "木材用ステイン",
+   "wax": "ワックス系",
    "milkPaint": "ミルクペイント",
-   "solidColor": "不透明塗料",
-   "ironPaint": "鉄部用塗料",
+   "solidColor": "ソリッドカラー",
+   "ironPaint": "アイアン塗料",
    "outdoorWood": "屋外木部用",
-   "rustPrevention": "さび止め",
+   "rustPrevention": "錆止め",
    "concreteFloor": "コンクリート・床用",
    "accentColor": "アクセントカラー",
    "specialPurpose": "特殊用途",
    "uncategorized": "未分類"
   },
   "finishLabel": {
-   "flat": "つや消し",
-   "smooth": "つやあり",
-   "rough": "ざらつき",
-   "wood": "木目透け",
+   "flat": "マット (つや消し)",
+   "smooth": "なめらか",
+   "rough": "ざらざら",
+   "wood": "木目強調",
    "transparent": "透明"
   },
   "scope": {
