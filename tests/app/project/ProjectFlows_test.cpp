@@ -314,7 +314,7 @@ TEST_F(ProjectFlowsTest, TheLeaveQuestionTable) {
         ASSERT_TRUE(result.wait());
         EXPECT_EQ(*result.value, c.mayLeave) << c.answer;
         EXPECT_EQ(dirty(), c.dirtyAfter) << c.answer;
-        EXPECT_EQ(questions.shown.back().title, "変更を保存しますか？");
+        EXPECT_EQ(questions.shown.back().title, "未保存の変更");
         EXPECT_TRUE(questions.shown.back().discardLabel);
     }
     EXPECT_NE(questions.shown[0].message, questions.shown[1].message);
@@ -466,7 +466,7 @@ TEST_F(ProjectFlowsTest, TheOverlapCheckOnSaveIsInsideTheSavedStateAndLeavesItCl
     Awaited<SaveResult> result;
     flows.saveProject(false, result.callback());
     ASSERT_TRUE(questions.answer(true));
-    EXPECT_EQ(questions.shown.back().title, "重なりチェック");
+    EXPECT_EQ(questions.shown.back().title, "重なり確認");
     ASSERT_TRUE(questions.shown.back().cancelLabel);
     EXPECT_FALSE(*questions.shown.back().cancelLabel);  // no cancel button
     answerFileDialog(file);
