@@ -161,13 +161,61 @@ void App::relayout() {
     _mainToolbar->setVisible(mode == AppMode::Design || mode == AppMode::CutList);
     _viewToolbar->setVisible(mode == AppMode::Design);
     _movableBar->setVisible(mode == AppMode::Movable);
-    const LayoutKey key{static_cast<int>(mode), _stores.panels.state().rightPanelOpen,
-                        _stores.cutList.state().paneWidthPx};
-    if (key == _layoutKey) {
+    const int modeKey = static_cast<int>(mode);
+    if (modeKey != _layoutMode) {
+        const bool first = _layoutMode < 0;
+        _layoutMode = modeKey;
+        if (first) {
+            buildMainRow();
+        } else {
+            scheduleMainRow();
+        }
         return;
     }
-    _layoutKey = key;
-    buildMainRow();
+    if (_mainRowPending) {
+        return;  // the coming rebuild reads the panels as they are then
+    }
+    // Within a mode the 3D view stays mounted: the side panel comes and goes
+    // and the cut-list pane changes its width around it.
+    placeSidePanel();
+    if (_cutListStage) {
+        _cutListStage->setFixedWidth(_stores.cutList.state().paneWidthPx);
+    }
+}
+
+// The row is rebuilt from the event loop: a mode change may come from inside
+// an event of a widget of the old row (a drop on the 3D view), which must not
+// be deleted while it still runs.
+void App::scheduleMainRow() {
+    if (_mainRowPending) {
+        return;
+    }
+    _mainRowPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _mainRowPending = false;
+            buildMainRow();
+        },
+        Qt::QueuedConnection);
+}
+
+void App::placeSidePanel() {
+    const AppMode mode = _stores.design.appMode.state().appMode;
+    const bool wanted = _stores.panels.state().rightPanelOpen && mode != AppMode::Movable &&
+                        mode != AppMode::Print;
+    if (wanted == bool(_sidePanel)) {
+        return;
+    }
+    if (!wanted) {
+        delete _sidePanel.data();
+        return;
+    }
+    _sidePanel = slotOr(
+        _seams.slots.sidePanel, _mainRow,
+        new FramePlaceholder("sidePanel", "panelPlaceholder", Axis::Width, SIDE_PANEL_PX));
+    _mainRow->layout()->addWidget(_sidePanel);
+    showNewParts(_mainRow);
 }
 
 void App::buildMainRow() {
@@ -177,15 +225,9 @@ void App::buildMainRow() {
         delete item->widget();
         delete item;
     }
+    _cutListStage = nullptr;
     const AppSlots& s = _seams.slots;
     const AppMode mode = _stores.design.appMode.state().appMode;
-    auto sidePanel = [&] {
-        if (_stores.panels.state().rightPanelOpen) {
-            row->addWidget(slotOr(
-                s.sidePanel, _mainRow,
-                new FramePlaceholder("sidePanel", "panelPlaceholder", Axis::Width, SIDE_PANEL_PX)));
-        }
-    };
     auto overlay = [](const WidgetFactory& factory, QWidget* parent, const char* name) {
         if (factory) {
             if (QWidget* w = factory(parent)) {
@@ -229,6 +271,7 @@ void App::buildMainRow() {
             areaRow->setSizeConstraint(QLayout::SetNoConstraint);
             auto* stage = new Stage(area);
             stage->setFixedWidth(_stores.cutList.state().paneWidthPx);
+            _cutListStage = stage;
             stage->addFilling(makeViewport(stage));
             areaRow->addWidget(stage);
             areaRow->addWidget(slotOr(s.cutListSplitter, area,
@@ -240,7 +283,6 @@ void App::buildMainRow() {
             list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
             areaRow->addWidget(list, 1);
             row->addWidget(area, 1);
-            sidePanel();
             break;
         }
         case AppMode::Design: {
@@ -258,8 +300,19 @@ void App::buildMainRow() {
             areaRow->addWidget(stage, 1);
             overlay(s.importPartDialog, area, "importPartDialog");
             row->addWidget(area, 1);
-            sidePanel();
             break;
+        }
+    }
+    placeSidePanel();
+    showNewParts(_mainRow);
+}
+
+// Widgets added to a shown parent would appear only on the next pass of the
+// event loop; the new arrangement is there at once instead.
+void App::showNewParts(QWidget* parent) {
+    for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+            w->show();
         }
     }
 }

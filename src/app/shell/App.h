@@ -61,6 +61,9 @@ class App : public QWidget {
     void buildColumn();
     void relayout();
     void buildMainRow();
+    void scheduleMainRow();
+    void placeSidePanel();
+    static void showNewParts(QWidget* parent);
     QWidget* slotOr(const WidgetFactory& factory, QWidget* parent, QWidget* placeholder);
     QWidget* makeViewport(QWidget* parent);
     void syncDialogs();
@@ -85,12 +88,10 @@ class App : public QWidget {
     QWidget* _movableBar = nullptr;
     QWidget* _mainRow = nullptr;
     QWidget* _statusBar = nullptr;
-    struct LayoutKey {
-        int mode = -1;
-        bool sidePanel = false;
-        int paneWidth = 0;
-        bool operator==(const LayoutKey&) const = default;
-    } _layoutKey;
+    int _layoutMode = -1;
+    bool _mainRowPending = false;
+    QPointer<QWidget> _sidePanel;
+    QPointer<QWidget> _cutListStage;
 
     SnackbarProvider* _toasts = nullptr;
     ConfirmDialogHost* _questions = nullptr;

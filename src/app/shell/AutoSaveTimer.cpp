@@ -77,7 +77,12 @@ void AutoSaveTimer::tick(const std::shared_ptr<Period>& period) {
         *writeStartedAt = _timers.nowMs();
         _editor.setAutoSaving(true);
     };
-    _run(request, [this, alive, period, writeStartedAt](AutoSaveResult result) {
+    auto answered = std::make_shared<bool>(false);
+    auto finish = [this, alive, period, writeStartedAt, answered](AutoSaveResult result) {
+        if (*answered) {
+            return;
+        }
+        *answered = true;
         period->inFlight = false;
         if (alive.expired()) {
             return;
@@ -102,7 +107,15 @@ void AutoSaveTimer::tick(const std::shared_ptr<Period>& period) {
                 _editor.setAutoSaving(false);
             }
         });
-    });
+    };
+    // A run that throws is a failed run: logged, and the next tick runs again.
+    try {
+        _run(request, finish);
+    } catch (const std::exception& e) {
+        AutoSaveResult failed;
+        failed.error = e.what();
+        finish(failed);
+    }
 }
 
 }  // namespace tevro

@@ -47,17 +47,25 @@ ProjectFileReadResult readLegacy(std::string_view text, std::string_view fileNam
 
 ProjectFileReadResult parseProjectFile(std::string_view text, std::string_view fileName,
                                        const ProjectFileReadOptions& options) {
-    if (isLegacyProjectFile(fileName, text)) {
-        return readLegacy(text, fileName, options);
-    }
-    ProjectFileReadResult out;
-    ProjectReadResult read = parseProjectJson(text);
-    if (!read) {
-        out.error = read.error;
+    // The text comes from outside: a file that needs more memory than there is
+    // (shared meshes copied into many parts, say) is a refused file, not a crash.
+    try {
+        if (isLegacyProjectFile(fileName, text)) {
+            return readLegacy(text, fileName, options);
+        }
+        ProjectFileReadResult out;
+        ProjectReadResult read = parseProjectJson(text);
+        if (!read) {
+            out.error = read.error;
+            return out;
+        }
+        out.loaded = LoadedProject{std::move(*read.project), std::nullopt, {}};
+        return out;
+    } catch (const std::exception& e) {
+        ProjectFileReadResult out;
+        out.error = std::string("the file could not be read: ") + e.what();
         return out;
     }
-    out.loaded = LoadedProject{std::move(*read.project), std::nullopt, {}};
-    return out;
 }
 
 }  // namespace tevro

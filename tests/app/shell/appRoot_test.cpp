@@ -179,6 +179,57 @@ TEST(AppLayout, SwitchingModesKeepsOneViewAlive) {
     EXPECT_EQ(f.viewsMade, 5);
 }
 
+TEST(AppLayout, WithinAModeTheViewStaysMounted) {
+    RootFixture f;
+    f.setMode(AppMode::CutList);
+    const int made = f.viewsMade;
+    QWidget* view = f.find("viewport");
+    f.stores.panels.toggleRightPanelOpen();
+    QApplication::processEvents();
+    EXPECT_FALSE(f.shown("sidePanel"));
+    f.stores.cutList.setPaneWidthPx(640);
+    QApplication::processEvents();
+    EXPECT_EQ(f.find("stage")->width(), 640);
+    f.stores.panels.toggleRightPanelOpen();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.shown("sidePanel"));
+    EXPECT_EQ(f.viewsMade, made);
+    EXPECT_EQ(f.find("viewport"), view);
+}
+
+// A drop on the 3D view can open a design, which switches to the design mode
+// while the view's own drop event still runs.
+TEST(AppLayout, AModeChangeFromInsideTheViewsOwnEventIsSafe) {
+    class SwitchingView : public QWidget {
+      public:
+        SwitchingView(QWidget* parent, AppModeStore& modes) : QWidget(parent), _modes(modes) {}
+        bool event(QEvent* e) override {
+            if (e->type() == QEvent::User) {
+                _modes.setAppMode(AppMode::Design);
+                setProperty("stillHere", true);  // touches this after the change
+                return true;
+            }
+            return QWidget::event(e);
+        }
+
+      private:
+        AppModeStore& _modes;
+    };
+    RootFixture* root = nullptr;
+    RootFixture f([&](AppSeams& s) {
+        s.slots.viewport = [&root](QWidget* parent) -> QWidget* {
+            return new SwitchingView(parent, root->stores.design.appMode);
+        };
+    });
+    root = &f;
+    f.setMode(AppMode::CutList);
+    QWidget* view = f.find("viewport");
+    QEvent poke(QEvent::User);
+    QApplication::sendEvent(view, &poke);
+    QApplication::processEvents();
+    EXPECT_NE(f.find("vignette"), nullptr);  // the design arrangement is there
+}
+
 TEST(AppLayout, GizmoFollowsTheMode) {
     std::vector<bool> visible;
     RootFixture f(
@@ -336,6 +387,31 @@ TEST(AutoSave, FailureKeepsTheFingerprintAndWarns) {
     f.finish("ignored", "disk full");
     EXPECT_EQ(f.timer->fingerprint(), "first");
     EXPECT_TRUE(log.has("[App] auto-save failed"));
+    f.timers.advance(700);
+    EXPECT_FALSE(f.stores.design.editor.state().isAutoSaving);
+}
+
+TEST(AutoSave, ARunThatThrowsIsAFailureAndTheNextTickRuns) {
+    CapturedLog log;
+    AutoSaveFixture f;
+    bool throws = true;
+    f.timer = std::make_unique<AutoSaveTimer>(
+        f.stores.settings, f.stores.design.editor, f.timers,
+        [&](const AutoSaveTimer::RunRequest& r, std::function<void(AutoSaveResult)> done) {
+            f.runs.push_back(r);
+            r.onWriteStart();
+            if (throws) {
+                throw std::runtime_error("thumbnail failed");
+            }
+            f.pending.push_back(std::move(done));
+        });
+    f.timers.advance(60'000);
+    EXPECT_TRUE(log.has("[App] auto-save failed thumbnail failed"));
+    throws = false;
+    f.timers.advance(60'000);
+    ASSERT_EQ(f.runs.size(), 2u);
+    f.finish("second");
+    EXPECT_EQ(f.timer->fingerprint(), "second");
     f.timers.advance(700);
     EXPECT_FALSE(f.stores.design.editor.state().isAutoSaving);
 }
