@@ -146,6 +146,20 @@ void ProjectFlows::saveProject(bool saveAs, std::function<void(SaveResult)> done
     }
 }
 
+// Saves still waiting belong to the document that is being replaced: they end
+// unsaved rather than run against the next one (and ask it for a file).
+void ProjectFlows::cancelQueuedSaves() {
+    std::deque<SaveRequest> waiting;
+    waiting.swap(_saveQueue);
+    for (SaveRequest& request : waiting) {
+        for (auto& done : request.done) {
+            if (done) {
+                done(SaveResult::Cancelled);
+            }
+        }
+    }
+}
+
 void ProjectFlows::runNextSave() {
     if (_saveQueue.empty()) {
         _saving = false;
@@ -283,6 +297,7 @@ void ProjectFlows::confirmLeaveProject(LeaveReason reason, std::function<void(bo
 // New --------------------------------------------------------------------
 
 void ProjectFlows::newProject() {
+    cancelQueuedSaves();
     DesignStores& design = _stores.design;
     design.appMode.setAppMode(AppMode::Design);
     _hooks.exitWalkthrough();
@@ -395,6 +410,7 @@ void ProjectFlows::loadProjectFromPath(const std::string& path, LoadOptions opti
 void ProjectFlows::applyLoadedProject(const LoadedProject& loaded) {
     const ProjectFile& project = loaded.project;
     DesignStores& design = _stores.design;
+    cancelQueuedSaves();
     ++_documentGeneration;
     design.appMode.setAppMode(AppMode::Design);
     _hooks.exitWalkthrough();

@@ -128,6 +128,7 @@ class ProjectFlows {
     };
 
     void runNextSave();
+    void cancelQueuedSaves();
     void saveAfterChecks(bool saveAs);
     void writeSave(const std::string& path);
     void finishSave(SaveResult result);

@@ -2,7 +2,9 @@
 // document stores: the 3D view (camera, thumbnail, walk-through), the cut
 // list's placements and the paint shelf's project snapshot. Every member has
 // a harmless default, so the commands work before those parts are mounted;
-// the application root overrides what it has.
+// the application root overrides what it has. Until the cut list and the paint
+// shelf take them, the cut-list placements and the paints an opened project
+// brought are kept here and written back unchanged, so a save never drops them.
 #pragma once
 
 #include <optional>
@@ -31,28 +33,28 @@ class ProjectHooks {
     virtual std::string renderThumbnail() { return {}; }
 
     // The cut list.
-    virtual std::vector<CutListLayoutEntry> serializeLayouts() { return {}; }
-    virtual std::vector<CutListBaseOverride> serializeBaseOverrides() { return {}; }
-    virtual std::optional<int> cutCountOverride() { return std::nullopt; }
+    virtual std::vector<CutListLayoutEntry> serializeLayouts() { return _keptLayouts; }
+    virtual std::vector<CutListBaseOverride> serializeBaseOverrides() { return _keptOverrides; }
+    virtual std::optional<int> cutCountOverride() { return _keptCutCount; }
     // Kept until the cut list next builds its pieces; nothing clears them.
     virtual void setPendingLayouts(std::optional<std::vector<CutListLayoutEntry>> layouts) {
-        (void)layouts;
+        _keptLayouts = std::move(layouts).value_or(std::vector<CutListLayoutEntry>{});
     }
     virtual void setPendingBaseOverrides(
         std::optional<std::vector<CutListBaseOverride>> overrides) {
-        (void)overrides;
+        _keptOverrides = std::move(overrides).value_or(std::vector<CutListBaseOverride>{});
     }
     virtual void setPendingLegacyBaseOverrides(
         std::optional<std::vector<LegacyBaseOverride>> overrides) {
         (void)overrides;
     }
     // Sets the typed saw-cut count without marking the document changed.
-    virtual void restoreCutCountOverride(std::optional<int> count) { (void)count; }
+    virtual void restoreCutCountOverride(std::optional<int> count) { _keptCutCount = count; }
 
     // The paint shelf's project snapshot ({id, name, isPreset, paints, ...}).
-    virtual Json paintSnapshot() { return Json::object(); }
-    virtual void restorePaintSnapshot(const Json& snapshot) { (void)snapshot; }
-    virtual void clearPaintSnapshot() {}
+    virtual Json paintSnapshot() { return _keptPaints; }
+    virtual void restorePaintSnapshot(const Json& snapshot) { _keptPaints = snapshot; }
+    virtual void clearPaintSnapshot() { _keptPaints = Json::object(); }
 
     // Without the desktop host: the saved text offered as a download.
     virtual void offerDownload(const std::string& fileName, const std::string& text) {
@@ -62,6 +64,12 @@ class ProjectHooks {
 
     // Part models for legacy designs, and the active standard set to match.
     virtual LegacyImportOptions legacyImportOptions() { return {}; }
+
+  private:
+    std::vector<CutListLayoutEntry> _keptLayouts;
+    std::vector<CutListBaseOverride> _keptOverrides;
+    std::optional<int> _keptCutCount;
+    Json _keptPaints = Json::object();
 };
 
 }  // namespace tevro

@@ -366,6 +366,38 @@ TEST_F(ProjectFlowsTest, CutListSettingsFollowTheOpenedFile) {
     EXPECT_FALSE(dirty());
 }
 
+// Until the cut list and the paint shelf exist, what a file brought of them
+// goes back into it on the next save.
+TEST_F(ProjectFlowsTest, CutListPlacementsAndPaintsSurviveASave) {
+    const std::string path = writeProject("kept.tevro4", 1);
+    ProjectFile project = onDisk(path);
+    project.cutList = ProjectCutList{};
+    project.cutList->layouts = {{0, "p", 0.1, 0.2, false, true}};
+    project.cutList->baseOverrides = std::vector<CutListBaseOverride>{{}};
+    project.cutList->baseOverrides->front().standardKey = "spf-2x4";
+    project.cutList->baseOverrides->front().baseId = 7;
+    project.cutList->baseOverrides->front().customLengthMm = 1820;
+    project.cutList->cutCountOverride = 12;
+    project.paint = ProjectPaint{Json{{"id", "shelf"}, {"paints", Json::array({{{"id", "oak"}}})}}};
+    test::writeFile(path, stringifyProject(project));
+    ASSERT_EQ(open([&](auto done) { flows.openProjectFromPath(path, done); }), OpenResult::Opened);
+
+    design.editor.setDirty(true);
+    ASSERT_EQ(save(false), SaveResult::Saved);
+    const ProjectFile saved = onDisk(path);
+    ASSERT_TRUE(saved.cutList);
+    EXPECT_EQ(saved.cutList->layouts, project.cutList->layouts);
+    EXPECT_EQ(saved.cutList->baseOverrides, project.cutList->baseOverrides);
+    EXPECT_EQ(saved.cutList->cutCountOverride, 12);
+    ASSERT_TRUE(saved.paint);
+    EXPECT_EQ(saved.paint->snapshot, project.paint->snapshot);
+
+    // A new design starts without them.
+    flows.newProject();
+    EXPECT_TRUE(hooks.serializeLayouts().empty());
+    EXPECT_EQ(hooks.paintSnapshot(), Json::object());
+}
+
 // The file size limit stops the write after the first half of the bytes, as a
 // full disk would.
 struct FileSizeLimit {
@@ -440,6 +472,22 @@ TEST_F(ProjectFlowsTest, SavesQueueAndTheNewestStateWins) {
     EXPECT_FALSE(flows.isSaving());
     EXPECT_EQ(onDisk(file).objects.size(), 4u);
     EXPECT_FALSE(dirty());
+}
+
+TEST_F(ProjectFlowsTest, SavesWaitingWhenANewDesignStartsEndUnsaved) {
+    const std::string file = path("first.tevro4");
+    addBoard();
+    ASSERT_EQ(save(false, file, true), SaveResult::Saved);
+    std::vector<SaveResult> results;
+    addBoard();
+    flows.saveProject(false, [&](SaveResult r) { results.push_back(r); });
+    flows.saveProject(false, [&](SaveResult r) { results.push_back(r); });
+    flows.newProject();
+    ASSERT_TRUE(waitUntil([&] { return results.size() == 2; }));
+    // The waiting one ends at once; the running one finishes its own document.
+    EXPECT_EQ(results, (std::vector<SaveResult>{SaveResult::Cancelled, SaveResult::Saved}));
+    EXPECT_FALSE(flows.isSaving());
+    EXPECT_FALSE(dialogs.state().lastSavedPath);
 }
 
 TEST_F(ProjectFlowsTest, AnEditWhileTheBytesAreWrittenKeepsTheDesignDirty) {

@@ -146,7 +146,8 @@ struct RecordingHooks : ProjectHooks {
     void exitWalkthrough() override { calls.push_back("exitWalkthrough"); }
     std::string renderThumbnail() override { return thumbnail; }
     void setPendingLayouts(std::optional<std::vector<CutListLayoutEntry>> layouts) override {
-        pendingLayouts = std::move(layouts);
+        pendingLayouts = layouts;
+        ProjectHooks::setPendingLayouts(std::move(layouts));
     }
     void setPendingLegacyBaseOverrides(
         std::optional<std::vector<LegacyBaseOverride>> overrides) override {
