@@ -201,12 +201,13 @@ void frontEndMain(HostSession& session, const FrontEndWiring& wire) {
     if (wire) {
         wire(seams, *fe.stores, *fe.theme);
     }
-    const AppDialogs dialogs = seams.dialogs;
+    fe.menus = mountMenus(*window, *fe.stores, *fe.flows, *fe.recentFiles, fe.textSize,
+                          seams.dialogs);
+    MountedMenus* menus = fe.menus.get();
+    seams.slots.menuBar = [menus](QWidget* parent) { return menus->makeMenuBar(parent); };
     // 3. The root.
     auto* app = new App(*fe.stores, std::move(seams));
     window->setContent(app);
-    fe.menus =
-        mountMenus(*window, *fe.stores, *fe.flows, *fe.recentFiles, fe.textSize, dialogs);
     window->onCloseRequested = [app] { app->closeRequested(); };
     window->onFilesDropped = [app](const QStringList& files) {
         std::vector<std::string> paths;

@@ -47,7 +47,10 @@ class Menus : public MountedMenus {
   public:
     Menus(MainWindow& window, AppStores& stores, ProjectFlows& flows, RecentFilesStore& recent,
           AnnotationTextSizeStore& textSize, const AppDialogs& dialogs)
-        : _menu(stores.design, stores.dialogs, targets(window, stores, flows)),
+        : _stores(stores),
+          _recent(recent),
+          _textSize(textSize),
+          _menu(stores.design, stores.dialogs, targets(window, stores, flows)),
           _keys([&stores] { return stores.design.appMode.state().appMode; },
                 [&stores] {
                     return selectionFacts(stores.design.editor, stores.design.objects);
@@ -57,11 +60,16 @@ class Menus : public MountedMenus {
         stores.design.objects.connectClipboard(
             _clipboard, [settings] { return settings->state().clipboardKey; });
         markMountedDialogs(_menu, dialogs);
-        auto* bar = new AppMenuBar({stores.design, stores.dialogs, recent, stores.settings,
-                                    textSize, _menu},
-                                   viewTargets(), true, isDesktopMac());
-        window.setTitleBar(bar);
+        // The bar lives in the root's column (under its questions); the host's
+        // own placeholder bar goes.
+        window.setTitleBar(nullptr);
         _keys.install(&window);
+    }
+
+    QWidget* makeMenuBar(QWidget* parent) override {
+        return new AppMenuBar({_stores.design, _stores.dialogs, _recent, _stores.settings,
+                               _textSize, _menu},
+                              viewTargets(), true, isDesktopMac(), parent);
     }
 
   private:
@@ -158,6 +166,9 @@ class Menus : public MountedMenus {
         return t;
     }
 
+    AppStores& _stores;
+    RecentFilesStore& _recent;
+    AnnotationTextSizeStore& _textSize;
     QtClipboard _clipboard;
     MenuController _menu;
     ShortcutKeyFilter _keys;

@@ -1,8 +1,10 @@
 // The menu bar, the key shortcuts and the system clipboard, joined to the
-// stores and the project flows once the root is in the window.
+// stores and the project flows, made before the root that shows the bar.
 #pragma once
 
 #include <memory>
+
+class QWidget;
 
 namespace tevro {
 
@@ -17,12 +19,14 @@ class MenuController;
 class MountedMenus {
   public:
     virtual ~MountedMenus() = default;
+    // The title and menu bar, for the root's menu-bar slot.
+    virtual QWidget* makeMenuBar(QWidget* parent) = 0;
 };
 
 // The menu items of the dialogs the root can show are enabled, the others not.
 void markMountedDialogs(MenuController& menu, const AppDialogs& dialogs);
 
-// Puts the title and menu bar into `window` and starts the shortcut keys.
+// Starts the shortcut keys in `window` and the menu commands behind the bar.
 std::unique_ptr<MountedMenus> mountMenus(MainWindow& window, AppStores& stores,
                                          ProjectFlows& flows, RecentFilesStore& recent,
                                          AnnotationTextSizeStore& textSize,
