@@ -617,14 +617,22 @@ void ProjectFlows::openDroppedPath(const std::string& path, std::function<void(O
                             }
                             QFile file(QString::fromStdString(path));
                             if (!file.open(QIODevice::ReadOnly)) {
-                                consoleWarn("[drop] cannot read " + path);
+                                const std::string reason = file.errorString().toStdString();
+                                consoleError("[Viewport] File open failed: " + reason);
+                                errorToast(t("dialog.fileOpenFailedReason", {{"reason", reason}}));
                                 if (done) {
                                     done(OpenResult::Failed);
                                 }
                                 return;
                             }
+                            // Read as the Open command reads: no byte-order mark, and
+                            // broken UTF-8 replaced rather than refused.
+                            QByteArray bytes = file.readAll();
+                            if (bytes.startsWith("\xEF\xBB\xBF")) {
+                                bytes.remove(0, 3);
+                            }
                             openDroppedFile(QFileInfo(file).fileName().toStdString(),
-                                            file.readAll().toStdString(), done);
+                                            QString::fromUtf8(bytes).toStdString(), done);
                         }));
 }
 

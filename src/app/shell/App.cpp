@@ -395,7 +395,7 @@ void App::filesDropped(const std::vector<std::string>& paths) {
         std::transform(extension.begin(), extension.end(), extension.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (extension == ".tevro4" || extension == ".tevro") {
-            _flows->openProjectFromPath(path, [] {});
+            _flows->openDroppedPath(path, [] {});
             return;
         }
     }

@@ -23,6 +23,14 @@ void ProjectFlowsBridge::openProjectFromPath(const std::string& path, std::funct
     });
 }
 
+void ProjectFlowsBridge::openDroppedPath(const std::string& path, std::function<void()> done) {
+    _flows.openDroppedPath(path, [done = std::move(done)](OpenResult) {
+        if (done) {
+            done();
+        }
+    });
+}
+
 ProjectContent ProjectFlowsBridge::collectProjectContent() {
     return _flows.currentContent();
 }

@@ -22,6 +22,7 @@ class ProjectFlowsBridge : public RootProjectFlows {
 
     void confirmLeaveProject(const std::string& reason, std::function<void(bool)> done) override;
     void openProjectFromPath(const std::string& path, std::function<void()> done) override;
+    void openDroppedPath(const std::string& path, std::function<void()> done) override;
     ProjectContent collectProjectContent() override;
     ProjectCamera currentCamera() override;
     std::string renderThumbnail() override;

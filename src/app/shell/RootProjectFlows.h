@@ -18,6 +18,9 @@ class RootProjectFlows {
     // Opens the file, asking about unsaved changes first and showing its own
     // toasts; never fails towards the caller.
     virtual void openProjectFromPath(const std::string& path, std::function<void()> done) = 0;
+    // Opens a file dropped on the window as a drop on the 3D view does: asked
+    // about first, then unbound and kept out of the recent list.
+    virtual void openDroppedPath(const std::string& path, std::function<void()> done) = 0;
     // The whole project as a save would write it (for the backups).
     virtual ProjectContent collectProjectContent() = 0;
     // The view and a fresh thumbnail for a backup being written.

@@ -38,6 +38,11 @@ void StandInProjectFlows::openProjectFromPath(const std::string& path, std::func
     done();
 }
 
+void StandInProjectFlows::openDroppedPath(const std::string& path, std::function<void()> done) {
+    consoleWarn("[App] opening dropped projects is not available yet: " + path);
+    done();
+}
+
 ProjectContent StandInProjectFlows::collectProjectContent() {
     ProjectContent content;
     for (const auto& model : _design.objects.objects()) {

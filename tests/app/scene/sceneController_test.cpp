@@ -355,8 +355,12 @@ TEST_F(SceneControllerTest, DroppingAProjectOnUnsavedChangesAsksFirst) {
     const std::string broken = std::string(TEVRO_TEST_DIR) + "/data/shelfFixture.png";
     drop(broken);
     EXPECT_EQ(stores->objects.objects().size(), 6u);
+    // A file that cannot be read at all says so too, and changes nothing.
+    drop(std::string(TEVRO_TEST_DIR) + "/data/no-such-file.tevro4");
+    EXPECT_EQ(stores->objects.objects().size(), 6u);
     EXPECT_EQ(results, (std::vector<OpenResult>{OpenResult::Cancelled, OpenResult::Opened,
-                                                OpenResult::Opened, OpenResult::Failed}));
+                                                OpenResult::Opened, OpenResult::Failed,
+                                                OpenResult::Failed}));
     unregisterConfirmHost(&host);
 }
 

@@ -550,7 +550,8 @@ TEST(AppInput, DroppedProjectFilesGoThroughTheFlows) {
     RootFixture f;
     f.app->filesDropped({"/tmp/notes.txt", "/tmp/Shelf.TEVRO4", "/tmp/b.tevro"});
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "[App] opening projects is not available yet: /tmp/Shelf.TEVRO4");
+    EXPECT_EQ(log.lines[0],
+              "[App] opening dropped projects is not available yet: /tmp/Shelf.TEVRO4");
 }
 
 TEST(AppInput, StoreFeedbackReachesTheToasts) {
