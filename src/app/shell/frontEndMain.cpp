@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -24,6 +25,8 @@
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
+#include "config/EmbeddedAssetTable.h"
+#include "core/geometry/FontManager.h"
 #include "core/model/ModelEnvironment.h"
 #include "core/model/MovableGroupStore.h"
 #include "core/model/SlideStore.h"
@@ -94,6 +97,38 @@ void makeProjectFlows(FrontEnd& fe) {
     scene::SceneController::getInstance().connectStores(
         {&stores.design.objects, &stores.design.editor, &stores.design.layers,
          &stores.design.appMode, &stores.settings, &fe.textSize});
+}
+
+// The fonts of 3D text come from the files built into the program.
+class EmbeddedAssetSource : public AssetSource {
+  public:
+    std::optional<std::vector<std::uint8_t>> read(const std::string& path) override {
+        return _table.get(path);
+    }
+
+  private:
+    const EmbeddedAssetTable _table = EmbeddedAssetTable::builtIn();
+};
+
+// Loads the Japanese outline font off the main thread; text parts built before
+// it arrived are built again with it.
+void loadJapaneseFont() {
+    static EmbeddedAssetSource assets;
+    FontManager& fonts = FontManager::getInstance();
+    fonts.setAssetSource(&assets);
+    fonts.setLog([](const std::string& line) { consoleWarn(line); });
+    const std::shared_future<bool> loaded = fonts.LoadJP();
+    auto* poll = new QTimer(QCoreApplication::instance());
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, loaded] {
+        if (loaded.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            return;
+        }
+        poll->deleteLater();
+        if (loaded.get() && scene::SceneController::hasInstance()) {
+            scene::SceneController::getInstance().rebuildAllMeshes();
+        }
+    });
+    poll->start(100);
 }
 
 // Default names and the "auto" units follow the interface language, and the
@@ -194,6 +229,7 @@ void frontEndMain(HostSession& session, const FrontEndWiring& wire) {
         });
     };
     seams.rebuildAllMeshes = [] { scene::SceneController::getInstance().rebuildAllMeshes(); };
+    seams.loadJapaneseFont = loadJapaneseFont;
     AppStores* stores = fe.stores.get();
     seams.dialogs.shortcuts = [stores](QWidget* parent) -> QWidget* {
         return new ShortcutsDialog(stores->settings, stores->dialogs, parent);
