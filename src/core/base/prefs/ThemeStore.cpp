@@ -34,6 +34,16 @@ void ThemeStore::applyTheme() {
     if (onApply) {
         onApply(state().theme, state().primaryColor, state().accentColor);
     }
+    const std::pair<const char*, std::string> keys[] = {
+        {THEME_KEY, std::string(choiceToText(state().theme, THEME_NAMES))},
+        {PRIMARY_KEY, state().primaryColor},
+        {ACCENT_KEY, state().accentColor},
+    };
+    for (const auto& [key, value] : keys) {
+        if (!_storage.getItem(key)) {
+            _storage.setItem(key, value);
+        }
+    }
 }
 
 void ThemeStore::applyTheme(Theme theme, const std::string& primary, const std::string& accent) {

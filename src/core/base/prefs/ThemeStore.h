@@ -55,8 +55,9 @@ class ThemeStore : public Store<ThemeState> {
     // Puts a combination on the interface and the 3D scene.
     std::function<void(Theme theme, const std::string& primary, const std::string& accent)> onApply;
 
-    // Applies the current combination at start-up, before the first frame,
-    // without writing: a fallen-back stored value is never written over.
+    // Applies the current combination at start-up, before the first frame. Only
+    // missing keys are written, so the theme first chosen from the system's
+    // preference stays; a stored value that fell back is never written over.
     void applyTheme();
     // Applies a combination, then writes the three keys.
     void applyTheme(Theme theme, const std::string& primary, const std::string& accent);

@@ -37,7 +37,7 @@ TEST(ThemeStore, StoredValuesCountOnlyWhenExact) {
     }
 }
 
-TEST(ThemeStore, StartUpApplyWritesNothingBack) {
+TEST(ThemeStore, StartUpApplyKeepsTheFirstChoiceAndWritesNoFallbackOver) {
     LocalStorage storage;
     storage.setItem("tevro4.primaryColor", "green");
     ThemeStore store(storage, true);
@@ -48,7 +48,9 @@ TEST(ThemeStore, StartUpApplyWritesNothingBack) {
     store.applyTheme();
     EXPECT_EQ(applied, "sky");
     EXPECT_EQ(storage.getItem("tevro4.primaryColor"), "green");
-    EXPECT_FALSE(storage.getItem("tevro4.theme").has_value());
+    // The theme taken from the system at the first start stays when it changes later.
+    EXPECT_EQ(storage.getItem("tevro4.theme"), "dark");
+    EXPECT_EQ(ThemeStore(storage, false).state().theme, Theme::Dark);
 }
 
 TEST(ThemeStore, ChangesApplyThenWriteAllThreeKeys) {
