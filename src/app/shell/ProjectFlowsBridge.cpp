@@ -59,6 +59,11 @@ void SceneProjectHooks::restoreCamera(const ProjectCamera& camera) {
                                                          toQt(camera.target));
 }
 
+void SceneProjectHooks::goHome() {
+    scene::SceneController::getInstance().restoreCamera(scene::CAMERA_HOME_POSITION,
+                                                         scene::CAMERA_HOME_TARGET);
+}
+
 std::string SceneProjectHooks::renderThumbnail() {
     if (!scene::SceneController::hasInstance()) {
         return {};

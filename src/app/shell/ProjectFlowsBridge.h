@@ -37,6 +37,8 @@ class SceneProjectHooks : public ProjectHooks {
   public:
     ProjectCamera captureCamera() override;
     void restoreCamera(const ProjectCamera& camera) override;
+    // A new design starts from the home view.
+    void goHome() override;
     std::string renderThumbnail() override;
     // Frees the thumbnail renderer's GL objects while their context still exists.
     void releaseGlObjects() { _thumbnails.reset(); }

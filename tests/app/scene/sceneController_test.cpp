@@ -323,6 +323,19 @@ class FakeConfirmHost : public ConfirmHost {
     std::vector<std::string> asked;
 };
 
+TEST_F(SceneControllerTest, ANewDesignStartsFromTheHomeView) {
+    const SettingsStore settings(storage, SettingsEnvironment{});
+    test::SceneProjectFlows project(storage, *stores, textSize, settings);
+    ProjectCamera saved;
+    saved.position = {4, 1, -2};
+    saved.target = {0.5, 0, 0.5};
+    project.hooks.restoreCamera(saved);
+    EXPECT_NE(scene().camera().position, CAMERA_HOME_POSITION);
+    project.flows.newProject();
+    EXPECT_EQ(scene().camera().position, CAMERA_HOME_POSITION);
+    EXPECT_EQ(scene().getCameraTarget(), CAMERA_HOME_TARGET);
+}
+
 TEST_F(SceneControllerTest, DroppingAProjectOnUnsavedChangesAsksFirst) {
     const std::string fixture = std::string(TEVRO_TEST_DIR) + "/data/shelf.tevro4";
     FakeConfirmHost host;
