@@ -362,6 +362,13 @@ void App::syncDialogs() {
             }
         }
     }
+    // An open question and the toasts stay above every dialog.
+    if (_questions && _questions->dialog()) {
+        _questions->dialog()->raise();
+    }
+    if (_toasts) {
+        _toasts->raise();
+    }
 }
 
 void App::fadeIn() {

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/panels/ConfirmDialogHost.h"
+#include "app/panels/Modal.h"
 #include "app/shell/ShortcutsDialog.h"
 #include "app/shell/assignShortcut.h"
 #include "app/shell/keymap.h"
@@ -191,6 +193,29 @@ TEST(ShortcutsDialog, CaptureResetAndStampPicker) {
 
     dialog.reject();
     EXPECT_FALSE(f.dialogs.state().shortcutsOpen);
+}
+
+// The dialog is a modal window: its questions (a conflict, reset all) must be
+// drawn over it, where they can be answered, not in the main window behind it.
+TEST(ShortcutsDialog, ItsQuestionsAreDrawnOverIt) {
+    DialogFixture f;
+    QWidget mainWindow;
+    mainWindow.resize(800, 600);
+    mainWindow.show();
+    ConfirmDialogHost host(&mainWindow);
+    ShortcutsDialog dialog(f.settings, f.dialogs, &mainWindow);
+    f.dialogs.openShortcuts();
+    ASSERT_TRUE(dialog.isVisible());
+    dialog.resetAllButton()->click();
+    ASSERT_NE(host.dialog(), nullptr);
+    EXPECT_EQ(host.dialog()->window(), &dialog);
+    answerPendingQuestion(false);
+    f.dialogs.closeShortcuts();
+    // With no dialog up, questions are drawn over the main window again.
+    confirmDialog({.message = "m"}, [](bool) {});
+    ASSERT_NE(host.dialog(), nullptr);
+    EXPECT_EQ(host.dialog()->window(), &mainWindow);
+    answerPendingQuestion(false);
 }
 
 }  // namespace
