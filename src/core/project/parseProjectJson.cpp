@@ -116,8 +116,9 @@ ProjectCamera readCamera(const Json* value) {
         if (const Json* frustum = r.find("orthoFrustum")) {
             camera.orthoFrustum = readOrthoFrustum(*frustum, r.pathOf("orthoFrustum"));
         }
-    } catch (const RecordError& e) {
-        refuseBroken(describeRecordError("camera", e));
+    } catch (const RecordError&) {
+        // Only the view: an unreadable one opens the design from the home view.
+        return ProjectCamera{};
     }
     return camera;
 }

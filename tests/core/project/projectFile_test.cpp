@@ -294,7 +294,6 @@ TEST(ProjectReader, RefusesFilesItCannotReadWithTheUsersMessage) {
         {"layer without id", R"({"version":1,"objects":[],"layers":[{"name":"x"}]})", broken},
         {"slide camera",
          R"({"version":1,"objects":[],"snaps":[{"id":1,"camera":{"position":[1,2,3]}}]})", broken},
-        {"camera", R"({"version":1,"objects":[],"camera":{"target":{"x":"0"}}})", broken},
         {"mesh entry",
          R"({"version":1,"objects":[],"polygonMeshTable":[{"meshId":"m","vertices":[{"x":"1"}],"faces":[]}]})",
          broken},
@@ -322,6 +321,14 @@ TEST(ProjectReader, AcceptsOlderVersionsAndDefaultsTheCamera) {
         EXPECT_FALSE(project.layers);
         EXPECT_FALSE(project.cutList);
     }
+}
+
+// The camera is only the view: an unreadable one opens the design from the home view.
+TEST(ProjectReader, AnUnreadableCameraTakesTheHomeView) {
+    const ProjectFile project = readOk(
+        R"({"version":1,"objects":[],"camera":{"position":{"x":1,"y":2,"z":3},"target":{"x":"0"}}})");
+    EXPECT_EQ(project.camera.position, (Vec3{3, 2.5, 3}));
+    EXPECT_EQ(project.camera.target, (Vec3{0, 0, 0}));
 }
 
 TEST(ProjectReader, RestoresInlineAndMissingPictureData) {
