@@ -9,6 +9,7 @@
 
 #include "app/panels/Button.h"
 #include "app/panels/Modal.h"
+#include "app/panels/plainText.h"
 #include "core/base/i18n/I18n.h"
 
 namespace tevro {
@@ -93,12 +94,13 @@ void ConfirmDialogHost::present(const ConfirmOptions& options) {
     message->setWordWrap(true);
     if (options.boldLead.empty()) {
         message->setTextFormat(Qt::PlainText);
-        message->setText(QString::fromStdString(options.message));
+        message->setText(breakableText(QString::fromStdString(options.message)));
     } else {
         // Both parts escaped: the rich text only adds the bold.
         const auto html = [](const std::string& text) {
-            return QString::fromStdString(text).toHtmlEscaped().replace(QLatin1Char('\n'),
-                                                                         QStringLiteral("<br>"));
+            return breakableText(QString::fromStdString(text))
+                .toHtmlEscaped()
+                .replace(QLatin1Char('\n'), QStringLiteral("<br>"));
         };
         message->setTextFormat(Qt::RichText);
         message->setText(QStringLiteral("<b>%1</b>%2").arg(html(options.boldLead),

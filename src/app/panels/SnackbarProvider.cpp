@@ -10,6 +10,7 @@
 #include "app/panels/IconButton.h"
 #include "app/panels/MdiIcon.h"
 #include "app/panels/overlayLayers.h"
+#include "app/panels/plainText.h"
 #include "app/panels/uiTheme.h"
 #include "core/base/i18n/I18n.h"
 
@@ -63,7 +64,7 @@ int SnackbarProvider::show(const std::string& message, const NotifyOptions& opti
     auto* text = new QLabel(frame);
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
-    text->setText(QString::fromStdString(item.message));
+    text->setText(breakableText(QString::fromStdString(item.message)));
     row->addWidget(text, 1);
     if (item.dismissible) {
         auto* close = new IconButton(mdiIconPath("close"), IconButton::Size::Sm, frame);

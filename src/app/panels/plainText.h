@@ -12,6 +12,9 @@ namespace tevro {
 QString plainToolTip(const QString& text);
 // A button label with "&" kept as a character, not a shortcut mark.
 QString literalButtonText(const QString& text);
+// The text with invisible break chances inside runs too long for a line (a
+// file path, an address), so that a word-wrapping label breaks them too.
+QString breakableText(const QString& text);
 // Sets the label to show the text as plain text.
 void setPlainText(QLabel* label, const QString& text);
 

@@ -19,6 +19,7 @@
 #include "app/panels/ConfirmDialogHost.h"
 #include "app/panels/Modal.h"
 #include "app/panels/SnackbarProvider.h"
+#include "app/panels/plainText.h"
 #include "app/panels/TimerSource.h"
 #include "app/panels/Tooltip.h"
 #include "app/panels/confirmDialog.h"
@@ -92,6 +93,26 @@ TEST(Toasts, MessagesAreLiteralAndKeepLineBreaks) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(label->text().toStdString(), MARKUP + "\nsecond line");
+}
+
+TEST(Toasts, ALongPathBreaksInsteadOfRunningOut) {
+    ToastFixture f;
+    const QString path = QStringLiteral("/home/woodworker/designs/") + QString(120, 'x') +
+                         QStringLiteral(".tevro4");
+    const int id = notify("Failed: " + path.toStdString());
+    auto* label = f.provider->toastWidget(id)->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    QString shown = label->text();
+    shown.remove(QChar(0x200B));
+    EXPECT_EQ(shown, "Failed: " + path);  // the same text, with break chances only
+    const int oneLine = label->fontMetrics().height();
+    EXPECT_GT(label->heightForWidth(300), 2 * oneLine);
+    // A pair of surrogates is never split.
+    const QString emoji = QString(30, 'a') + QString::fromUtf8("\xF0\x9F\xAA\x9A") + QString(5, 'b');
+    const QString broken = breakableText(emoji);
+    for (qsizetype i = 0; i + 1 < broken.size(); ++i) {
+        EXPECT_FALSE(broken[i].isHighSurrogate() && !broken[i + 1].isLowSurrogate()) << i;
+    }
 }
 
 TEST(Toasts, GoneProviderStopsTakingToastsAndItsTimers) {
