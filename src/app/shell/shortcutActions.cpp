@@ -36,13 +36,13 @@ ActionRun face(std::string_view side) {
     run.face = side;
     return run;
 }
-ActionRun align(std::string_view axis, std::string_view edge) {
+ActionRun align(AlignAxis axis, AlignMode edge) {
     ActionRun run = runOf(RunKind::Align);
     run.axis = axis;
     run.edge = edge;
     return run;
 }
-ActionRun distribute(std::string_view axis) {
+ActionRun distribute(AlignAxis axis) {
     ActionRun run = runOf(RunKind::Distribute);
     run.axis = axis;
     return run;
@@ -185,30 +185,30 @@ std::vector<ShortcutAction> buildTable() {
                       key("KeyC"), tool(ToolMode::AddComment)));
     t.push_back(entry("add.textBoard", "shortcuts.desc.addTextBoard", DESIGN, ANNOTATION,
                       key("KeyT"), tool(ToolMode::AddTextBoard)));
-    t.push_back(alignEntry("align.fbMax", "shortcuts.desc.alignFbMax", align("z", "max"),
-                           "notify.alignedFbMax"));
+    t.push_back(alignEntry("align.fbMax", "shortcuts.desc.alignFbMax",
+                           align(AlignAxis::Z, AlignMode::Max), "notify.alignedFbMax"));
     t.push_back(alignEntry("align.fbCenter", "shortcuts.desc.alignFbCenter",
-                           align("z", "center"), "notify.alignedFbCenter"));
-    t.push_back(alignEntry("align.fbDistrib", "shortcuts.desc.alignFbDistrib", distribute("z"),
-                           "notify.distributedFb"));
-    t.push_back(alignEntry("align.fbMin", "shortcuts.desc.alignFbMin", align("z", "min"),
-                           "notify.alignedFbMin"));
-    t.push_back(alignEntry("align.lrMax", "shortcuts.desc.alignLrMax", align("x", "max"),
-                           "notify.alignedLrMax"));
+                           align(AlignAxis::Z, AlignMode::Center), "notify.alignedFbCenter"));
+    t.push_back(alignEntry("align.fbDistrib", "shortcuts.desc.alignFbDistrib",
+                           distribute(AlignAxis::Z), "notify.distributedFb"));
+    t.push_back(alignEntry("align.fbMin", "shortcuts.desc.alignFbMin",
+                           align(AlignAxis::Z, AlignMode::Min), "notify.alignedFbMin"));
+    t.push_back(alignEntry("align.lrMax", "shortcuts.desc.alignLrMax",
+                           align(AlignAxis::X, AlignMode::Max), "notify.alignedLrMax"));
     t.push_back(alignEntry("align.lrCenter", "shortcuts.desc.alignLrCenter",
-                           align("x", "center"), "notify.alignedLrCenter"));
-    t.push_back(alignEntry("align.lrDistrib", "shortcuts.desc.alignLrDistrib", distribute("x"),
-                           "notify.distributedLr"));
-    t.push_back(alignEntry("align.lrMin", "shortcuts.desc.alignLrMin", align("x", "min"),
-                           "notify.alignedLrMin"));
-    t.push_back(alignEntry("align.tbMin", "shortcuts.desc.alignTbMin", align("y", "min"),
-                           "notify.alignedTbMin"));
+                           align(AlignAxis::X, AlignMode::Center), "notify.alignedLrCenter"));
+    t.push_back(alignEntry("align.lrDistrib", "shortcuts.desc.alignLrDistrib",
+                           distribute(AlignAxis::X), "notify.distributedLr"));
+    t.push_back(alignEntry("align.lrMin", "shortcuts.desc.alignLrMin",
+                           align(AlignAxis::X, AlignMode::Min), "notify.alignedLrMin"));
+    t.push_back(alignEntry("align.tbMin", "shortcuts.desc.alignTbMin",
+                           align(AlignAxis::Y, AlignMode::Min), "notify.alignedTbMin"));
     t.push_back(alignEntry("align.tbCenter", "shortcuts.desc.alignTbCenter",
-                           align("y", "center"), "notify.alignedTbCenter"));
-    t.push_back(alignEntry("align.tbDistrib", "shortcuts.desc.alignTbDistrib", distribute("y"),
-                           "notify.distributedTb"));
-    t.push_back(alignEntry("align.tbMax", "shortcuts.desc.alignTbMax", align("y", "max"),
-                           "notify.alignedTbMax"));
+                           align(AlignAxis::Y, AlignMode::Center), "notify.alignedTbCenter"));
+    t.push_back(alignEntry("align.tbDistrib", "shortcuts.desc.alignTbDistrib",
+                           distribute(AlignAxis::Y), "notify.distributedTb"));
+    t.push_back(alignEntry("align.tbMax", "shortcuts.desc.alignTbMax",
+                           align(AlignAxis::Y, AlignMode::Max), "notify.alignedTbMax"));
     t.push_back(entry("view.hideSelected", "shortcuts.desc.hideSelected", DESIGN, VIEW,
                       ctrl("KeyH"), menu(MenuAction::HideSelected)));
     t.push_back(entry("view.showAll", "shortcuts.desc.showAll", DESIGN, VIEW,
@@ -394,9 +394,11 @@ std::optional<int> radialSlotIndexOf(const std::vector<RadialSlot>& slots,
 
 namespace {
 
-// The clipboard and grouping runs are the menu's commands under other names.
-std::optional<MenuAction> menuTwin(RunKind kind) {
-    switch (kind) {
+// The menu command a run stands for: its own, or for the clipboard and
+// grouping runs the menu's commands of the same name.
+std::optional<MenuAction> menuBehind(const ActionRun& run) {
+    switch (run.kind) {
+        case RunKind::Menu: return run.menu;
         case RunKind::Copy: return MenuAction::Copy;
         case RunKind::Cut: return MenuAction::Cut;
         case RunKind::Paste: return MenuAction::Paste;
@@ -410,13 +412,13 @@ std::optional<MenuAction> menuTwin(RunKind kind) {
 
 bool runShortcutAction(const ShortcutAction& action, const ActionTargets& targets) {
     const ActionRun& run = action.run;
-    if (const auto twin = menuTwin(run.kind);
-        twin && targets.menuAvailable && !targets.menuAvailable(*twin)) {
+    if (const auto command = menuBehind(run);
+        command && targets.menuAvailable && !targets.menuAvailable(*command)) {
         return false;
     }
     switch (run.kind) {
         case RunKind::Menu:
-            if (!targets.runMenu || (targets.menuAvailable && !targets.menuAvailable(run.menu))) {
+            if (!targets.runMenu) {
                 return false;
             }
             targets.runMenu(run.menu);

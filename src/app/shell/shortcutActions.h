@@ -14,6 +14,7 @@
 #include "core/base/prefs/KeyBinding.h"
 #include "core/base/prefs/RadialSlot.h"
 #include "core/model/EditorStore.h"
+#include "core/model/SelectionCommands.h"
 
 namespace tevro {
 
@@ -45,8 +46,8 @@ struct ActionRun {
     MenuAction menu = MenuAction::New;
     ToolMode tool = ToolMode::Move;
     std::string_view face;
-    std::string_view axis;
-    std::string_view edge;
+    AlignAxis axis = AlignAxis::X;
+    AlignMode edge = AlignMode::Min;
 };
 
 struct ShortcutAction {
@@ -113,8 +114,8 @@ struct ActionTargets {
     std::function<bool(MenuAction)> menuAvailable;
     std::function<void(ToolMode)> setTool;
     std::function<void(std::string_view face)> showFace;
-    std::function<void(std::string_view axis, std::string_view edge)> align;
-    std::function<void(std::string_view axis)> distribute;
+    std::function<void(AlignAxis axis, AlignMode edge)> align;
+    std::function<void(AlignAxis axis)> distribute;
     std::function<void()> performUndo;
     std::function<void()> performRedo;
     std::function<void()> selectAll;

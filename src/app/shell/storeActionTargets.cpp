@@ -1,44 +1,11 @@
 // Action targets over the stores.
 #include "app/shell/storeActionTargets.h"
 
-#include <optional>
-#include <string_view>
-
 #include "app/shell/CaptureModeStore.h"
 #include "app/shell/menuController.h"
 #include "core/model/DesignStores.h"
-#include "core/model/SelectionCommands.h"
 
 namespace tevro {
-namespace {
-
-std::optional<AlignAxis> alignAxis(std::string_view axis) {
-    if (axis == "x") {
-        return AlignAxis::X;
-    }
-    if (axis == "y") {
-        return AlignAxis::Y;
-    }
-    if (axis == "z") {
-        return AlignAxis::Z;
-    }
-    return std::nullopt;
-}
-
-std::optional<AlignMode> alignMode(std::string_view edge) {
-    if (edge == "min") {
-        return AlignMode::Min;
-    }
-    if (edge == "center") {
-        return AlignMode::Center;
-    }
-    if (edge == "max") {
-        return AlignMode::Max;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 ActionTargets storeActionTargets(DesignStores& stores, MenuController& menu,
                                  CaptureModeStore* capture) {
@@ -63,18 +30,10 @@ ActionTargets storeActionTargets(DesignStores& stores, MenuController& menu,
     targets.removeSelectedObjects = [&stores] { stores.objects.removeSelectedObjects(); };
     targets.placeOnFloor = [&stores] { stores.commands.placeOnFloor(); };
     targets.dropOnFloor = [&stores] { stores.commands.dropOnFloor(); };
-    targets.align = [&stores](std::string_view axis, std::string_view edge) {
-        const auto a = alignAxis(axis);
-        const auto m = alignMode(edge);
-        if (a && m) {
-            stores.commands.alignSelected(*a, *m);
-        }
+    targets.align = [&stores](AlignAxis axis, AlignMode edge) {
+        stores.commands.alignSelected(axis, edge);
     };
-    targets.distribute = [&stores](std::string_view axis) {
-        if (const auto a = alignAxis(axis)) {
-            stores.commands.distributeSelected(*a);
-        }
-    };
+    targets.distribute = [&stores](AlignAxis axis) { stores.commands.distributeSelected(axis); };
     if (capture) {
         targets.beginCapture = [capture] { capture->begin(); };
     }
