@@ -45,11 +45,7 @@ CommandReply readTextFile(const QString& path) {
     CommandReply raw = readFile(path);
     if (raw.isError())
         return raw;
-    QByteArray data = raw.data();
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    // Invalid sequences become U+FFFD.
-    return CommandReply::value(QString::fromUtf8(data).toStdString());
+    return CommandReply::value(textOfFileBytes(raw.data()));
 }
 
 CommandReply writeFile(const QString& path, const QByteArray& bytes, const Json& options) {
@@ -141,6 +137,13 @@ CommandReply statPath(const QString& path) {
 }
 
 }  // namespace
+
+std::string textOfFileBytes(QByteArray bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes.remove(0, 3);
+    }
+    return QString::fromUtf8(bytes).toStdString();
+}
 
 std::string writeFileAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);

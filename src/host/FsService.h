@@ -24,6 +24,10 @@ class FsService : public PlatformService {
     FsScope _scope;
 };
 
+// The text of a file's bytes as the text reads give it: a leading byte-order
+// mark dropped, invalid UTF-8 sequences as U+FFFD.
+std::string textOfFileBytes(QByteArray bytes);
+
 // Replaces the file in one step: the bytes go to a temporary file beside it,
 // which takes the file's place only when every byte was written. Returns an
 // error text, empty on success.

@@ -53,9 +53,8 @@ QStringList MenuEntryRow::caps() const {
     return caps;
 }
 
-int MenuEntryRow::chipWidth(const QFontMetrics& mono) const {
-    const QStringList all = caps();
-    return CHIP_PADDING * 2 + mono.horizontalAdvance(all.join(CAP_JOINER));
+int MenuEntryRow::chipWidth(const QStringList& caps, const QFontMetrics& mono) {
+    return CHIP_PADDING * 2 + mono.horizontalAdvance(caps.join(CAP_JOINER));
 }
 
 QSize MenuEntryRow::sizeHint() const {
@@ -71,7 +70,7 @@ QSize MenuEntryRow::sizeHint() const {
     }
     int height = fm.height();
     if (!_look.shortcut.isEmpty()) {
-        width += CHIP_MARGIN + chipWidth(QFontMetrics(chipFont()));
+        width += CHIP_MARGIN + chipWidth(caps(), QFontMetrics(chipFont()));
         height = std::max(height, CHIP_HEIGHT);
     }
     return {width, height + _look.verticalPadding * 2};
@@ -109,15 +108,16 @@ void MenuEntryRow::paintEvent(QPaintEvent*) {
     if (!_look.shortcut.isEmpty()) {
         const QFont mono = chipFont();
         const QFontMetrics fm(mono);
-        const QRect chip(width() - _look.sidePadding - chipWidth(fm), (height() - CHIP_HEIGHT) / 2,
-                         chipWidth(fm), CHIP_HEIGHT);
+        const QStringList all = caps();
+        const int chipW = chipWidth(all, fm);
+        const QRect chip(width() - _look.sidePadding - chipW, (height() - CHIP_HEIGHT) / 2, chipW,
+                         CHIP_HEIGHT);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(palette().color(QPalette::Dark));
         p.setBrush(palette().color(QPalette::Button));
         p.drawRoundedRect(QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
         p.setFont(mono);
         int capX = chip.left() + CHIP_PADDING;
-        const QStringList all = caps();
         for (int i = 0; i < all.size(); ++i) {
             if (i > 0) {
                 p.setPen(palette().color(QPalette::PlaceholderText));

@@ -41,7 +41,7 @@ class MenuEntryRow : public QAbstractButton {
 
   private:
     QStringList caps() const;
-    int chipWidth(const QFontMetrics& mono) const;
+    static int chipWidth(const QStringList& caps, const QFontMetrics& mono);
 
     MenuEntryLook _look;
     bool _hover = false;

@@ -26,6 +26,7 @@
 #include "core/project/RecentFilesStore.h"
 #include "core/project/findDuplicateObjects.h"
 #include "core/project/projectFileNames.h"
+#include "host/FsService.h"
 #include "host/HostChannel.h"
 
 namespace tevro {
@@ -625,14 +626,9 @@ void ProjectFlows::openDroppedPath(const std::string& path, std::function<void(O
                                 }
                                 return;
                             }
-                            // Read as the Open command reads: no byte-order mark, and
-                            // broken UTF-8 replaced rather than refused.
-                            QByteArray bytes = file.readAll();
-                            if (bytes.startsWith("\xEF\xBB\xBF")) {
-                                bytes.remove(0, 3);
-                            }
+                            // Read as the Open command reads it.
                             openDroppedFile(QFileInfo(file).fileName().toStdString(),
-                                            QString::fromUtf8(bytes).toStdString(), done);
+                                            textOfFileBytes(file.readAll()), done);
                         }));
 }
 
