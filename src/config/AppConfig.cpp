@@ -89,10 +89,6 @@ std::optional<SemVer> parseSemVer(const std::string& text) {
     return version;
 }
 
-std::string updateEndpoint(const std::string& assetHost) {
-    return "https://" + assetHost + "/data/updater.json";
-}
-
 ServiceBases serviceBases() {
     ServiceBases bases{TEVRO_SITE_BASE, std::string("https://") + TEVRO_ASSET_HOST};
     for (std::string* base : {&bases.siteBase, &bases.assetsBaseUrl}) {
@@ -101,6 +97,10 @@ ServiceBases serviceBases() {
         }
     }
     return bases;
+}
+
+std::string updateEndpoint() {
+    return serviceBases().assetsBaseUrl + "/data/updater.json";
 }
 
 AppConfig makeAppConfig() {
@@ -114,7 +114,7 @@ AppConfig makeAppConfig() {
     config.cli.description = "Tevrona V4 - DIY 設計支援ソフト";
     config.cli.args.push_back(
         CliArg{"file", 1, true, "起動時に開く .tevro / .tevro4 ファイルのパス"});
-    config.updater.endpoints.push_back(updateEndpoint(TEVRO_ASSET_HOST));
+    config.updater.endpoints.push_back(updateEndpoint());
     config.updater.pubkey = TEVRO_UPDATE_PUBKEY;
     config.updater.installMode = InstallMode::Passive;
     return config;

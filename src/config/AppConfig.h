@@ -92,14 +92,14 @@ struct AppPackageInfo {
 AppConfig makeAppConfig();
 AppPackageInfo makePackageInfo();
 
-// The update manifest address on the asset host named by the build settings.
-std::string updateEndpoint(const std::string& assetHost);
-
 // The bases of the maker's web services, as the build settings give them; none ends with "/".
 struct ServiceBases {
     std::string siteBase;       // the maker's web site
     std::string assetsBaseUrl;  // its static asset host: feeds under "/data/", the manual under "/manual/"
 };
 ServiceBases serviceBases();
+
+// The update manifest address on the asset host.
+std::string updateEndpoint();
 
 }  // namespace tevro
