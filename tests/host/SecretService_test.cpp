@@ -66,7 +66,23 @@ class SecretServiceTest : public ::testing::Test {
         while (!std::filesystem::exists(login) && clock.elapsed() < 15000) QThread::msleep(50);
         if (!std::filesystem::exists(login))
             return "the keyring did not start: " + keyring->readAllStandardError().toStdString();
+        // The file can come before the collection is on the bus; a store asked
+        // in between fails with "Object does not exist".
+        while (!loginCollectionAnswers(address) && clock.elapsed() < 15000) QThread::msleep(100);
+        if (!loginCollectionAnswers(address))
+            return "the login keyring never appeared on the bus";
         return {};
+    }
+
+    static bool loginCollectionAnswers(const QByteArray& address) {
+        QProcess ask;
+        ask.start("dbus-send",
+                  {"--bus=" + QString::fromUtf8(address), "--print-reply",
+                   "--dest=org.freedesktop.secrets", "/org/freedesktop/secrets/collection/login",
+                   "org.freedesktop.DBus.Properties.Get",
+                   "string:org.freedesktop.Secret.Collection", "string:Label"});
+        return ask.waitForFinished(3000) && ask.exitStatus() == QProcess::NormalExit &&
+               ask.exitCode() == 0;
     }
 
     static void TearDownTestSuite() {
