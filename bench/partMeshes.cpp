@@ -3,7 +3,7 @@
 #include "core/geometry/beamGeometry.h"
 #include "core/geometry/roundGeometry.h"
 #include "core/geometry/tubeGeometry.h"
-#include "core/model/recordFactories.h"
+#include "core/records/recordFactories.h"
 
 #include <benchmark/benchmark.h>
 

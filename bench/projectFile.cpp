@@ -2,9 +2,9 @@
 // lumber with cuts, copies of ten catalogue parts of 600 vertices each, screws,
 // dimensions and pictures sharing their images), written and read as a
 // ".tevro4" text, and the autosave fingerprint of the same design.
-#include "core/model/recordFactories.h"
 #include "core/project/buildProjectJson.h"
 #include "core/project/parseProjectJson.h"
+#include "core/records/recordFactories.h"
 
 #include <benchmark/benchmark.h>
 

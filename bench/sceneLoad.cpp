@@ -16,7 +16,7 @@
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
-#include "core/model/recordFactories.h"
+#include "core/records/recordFactories.h"
 
 using namespace tevro;
 

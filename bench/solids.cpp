@@ -13,7 +13,7 @@ namespace {
 using namespace tevro;
 using bench::sphere;
 
-MeshData placed(MeshData mesh, const Vec3d& offset) {
+MeshData placed(MeshData mesh, const Vec3& offset) {
     translateGeometry(mesh, offset);
     return mesh;
 }

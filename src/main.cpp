@@ -13,6 +13,8 @@ int main(int argc, char* argv[]) {
                          "graphics driver does not offer it. Please install a current graphics "
                          "driver.");
     };
-    options.mountApplication = [](tevro::HostSession& session) { tevro::frontEndMain(session); };
+    options.mountApplication = [](tevro::HostSession& session) {
+        return tevro::frontEndMain(session);
+    };
     return tevro::host_main(argc, argv, std::move(options));
 }

@@ -4,6 +4,10 @@
 #include <charconv>
 #include <stdexcept>
 
+// The version is defined once, in the top CMakeLists.txt.
+#ifndef TEVRO_VERSION
+#error "TEVRO_VERSION is set by the build"
+#endif
 #ifndef TEVRO_ASSET_HOST
 #define TEVRO_ASSET_HOST "assets.tevrona.example"
 #endif
@@ -17,7 +21,7 @@
 namespace tevro {
 namespace {
 
-constexpr const char* VERSION_TEXT = "4.1.7";
+constexpr const char* VERSION_TEXT = TEVRO_VERSION;
 
 bool parseNumber(std::string_view part, std::uint64_t& out) {
     if (part.empty() || (part.size() > 1 && part.front() == '0'))
@@ -101,6 +105,10 @@ ServiceBases serviceBases() {
 
 std::string updateEndpoint() {
     return serviceBases().assetsBaseUrl + "/data/updater.json";
+}
+
+const char* appVersionText() {
+    return VERSION_TEXT;
 }
 
 AppConfig makeAppConfig() {

@@ -87,6 +87,9 @@ struct AppPackageInfo {
     std::string crateName;
 };
 
+// The program's version ("4.1.7"), as the build defines it.
+const char* appVersionText();
+
 // The configuration as the program ships it. Throws std::runtime_error when
 // the compiled-in version text is not a semantic version.
 AppConfig makeAppConfig();

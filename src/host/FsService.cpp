@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <filesystem>
+
+#include "core/base/writeFileAtomically.h"
 #include "host/CommandArgs.h"
 
 namespace tevro {
@@ -146,29 +148,13 @@ std::string textOfFileBytes(QByteArray bytes) {
 }
 
 std::string writeFileAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failureText("open file", path, file.errorString());
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            const QString why = file.errorString();
-            file.cancelWriting();
-            return failureText("write file", path, why);
-        }
-        done += n;
+    const auto failed = replaceFileAtomically(std::filesystem::path(path.toStdU16String()),
+                                              std::string_view(bytes.constData(), bytes.size()));
+    if (!failed) {
+        return {};
     }
-    // Small writes sit in the device's buffer: a disk that fills up shows only
-    // here, and commit() alone would rename the short file into place.
-    if (!file.flush()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return failureText("write file", path, why);
-    }
-    if (!file.commit())
-        return failureText("write file", path, file.errorString());
-    return {};
+    const char* action = failed->step == AtomicWriteStep::Create ? "open file" : "write file";
+    return failureText(action, path, QString::fromStdString(failed->reason));
 }
 
 FsService::FsService(CommandBridge& bridge, FsScope scope)

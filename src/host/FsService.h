@@ -28,9 +28,8 @@ class FsService : public PlatformService {
 // mark dropped, invalid UTF-8 sequences as U+FFFD.
 std::string textOfFileBytes(QByteArray bytes);
 
-// Replaces the file in one step: the bytes go to a temporary file beside it,
-// which takes the file's place only when every byte was written. Returns an
-// error text, empty on success.
+// Replaces the file in one step through the core's atomic write, with the
+// host's error texts. Returns an error text, empty on success.
 std::string writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 }  // namespace tevro

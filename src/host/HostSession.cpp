@@ -76,6 +76,7 @@ HostSession::~HostSession() {
     _channel.reset();
     _window.reset();
     _bridge->workers().waitForDone();
+    _application.reset();
 }
 
 MainWindow* HostSession::window(const std::string& label) const {
@@ -95,7 +96,7 @@ void HostSession::start() {
     QObject::connect(_window.get(), &MainWindow::closing, [this] { saveWindowState(); });
     setup_main_window(*this);
     if (_mount)
-        _mount(*this);
+        _application = _mount(*this);
     if (config.visible)
         _window->show();
 }

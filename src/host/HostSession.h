@@ -26,6 +26,13 @@ namespace tevro {
 
 class HostSession;
 
+// What the application layer keeps for the run. The session ends it last, after
+// the window and its content are gone and the workers have finished.
+class MountedApplication {
+  public:
+    virtual ~MountedApplication() = default;
+};
+
 struct HostOptions {
     // The command line after the program path.
     QStringList arguments;
@@ -34,7 +41,7 @@ struct HostOptions {
     // Default: the operating system's credential store.
     std::unique_ptr<SecretBackend> secrets;
     // Puts the application layer into the window before it is shown.
-    std::function<void(HostSession&)> mountApplication;
+    std::function<std::unique_ptr<MountedApplication>(HostSession&)> mountApplication;
 };
 
 class HostSession {
@@ -66,7 +73,7 @@ class HostSession {
     const AppContext& _context;
     UserFolders _folders;
     std::unique_ptr<SecretBackend> _secrets;
-    std::function<void(HostSession&)> _mount;
+    std::function<std::unique_ptr<MountedApplication>(HostSession&)> _mount;
     std::unique_ptr<CommandBridge> _bridge;
     std::vector<std::unique_ptr<PlatformService>> _services;
     DialogService* _dialogs = nullptr;
@@ -76,6 +83,7 @@ class HostSession {
     HostCommandSet _commands;
     std::unique_ptr<HostChannel> _channel;
     std::unique_ptr<MainWindow> _window;
+    std::unique_ptr<MountedApplication> _application;
     bool _stateSaved = false;
 };
 

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "config/AppConfig.h"
 #include "host/CommandArgs.h"
 #include "host/hostRecords.h"
 #include "host/secureStore.h"
@@ -64,7 +65,7 @@ const std::map<std::string, Command>& commandTable() {
 
 HostCommandSet fallbackCommandSet(SecretBackend& secrets) {
     HostCommandSet set;
-    set.deviceInfo = [] { return toJson(DeviceInfo{"unknown", "Unknown", "4.1.7"}); };
+    set.deviceInfo = [] { return toJson(DeviceInfo{"unknown", "Unknown", appVersionText()}); };
     set.hardwareInfo = [] { return toJson(HardwareInfo{}); };
     set.appLocation = [] { return toJson(AppLocationStatus{}); };
     set.secrets = &secrets;

@@ -1,6 +1,8 @@
 // Formatting of the probe records.
 #include "host/hostFacts.h"
 
+#include "config/AppConfig.h"
+
 #include <sstream>
 
 namespace tevro {
@@ -89,7 +91,8 @@ OsRelease parseOsRelease(const std::string& text) {
 }
 
 DeviceInfo makeDeviceInfo(const std::optional<std::string>& hostName, const OsFacts& os) {
-    return {hostName && !hostName->empty() ? *hostName : "unknown", formatOsLine(os), "4.1.7"};
+    return {hostName && !hostName->empty() ? *hostName : "unknown", formatOsLine(os),
+            appVersionText()};
 }
 
 HardwareInfo makeHardwareInfo(std::uint64_t totalMemoryBytes,

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,10 +13,11 @@
 namespace tevro {
 
 class HostSession;
+class MountedApplication;
 
 struct RunOptions {
     // Puts the application layer into the main window before it is shown.
-    std::function<void(HostSession&)> mountApplication;
+    std::function<std::unique_ptr<MountedApplication>(HostSession&)> mountApplication;
     // Asked once the application object exists: the user-facing reason the
     // window cannot work here (no OpenGL 3.3, say), or an empty text.
     std::function<std::string()> checkPlatform;

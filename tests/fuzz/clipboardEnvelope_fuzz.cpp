@@ -3,7 +3,7 @@
 // that the payload and record checks behind the cipher are reached too. Either
 // way decoding refuses or gives records, never crashes.
 #include "core/model/clipboardEnvelope.h"
-#include "core/model/writeObjectRecord.h"
+#include "core/records/writeObjectRecord.h"
 
 #include <cstdlib>
 #include <string>

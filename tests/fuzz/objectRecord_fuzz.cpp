@@ -1,7 +1,7 @@
 // Arbitrary text as an object record: reading must refuse or succeed, never
 // crash; what it accepts must write and read back to the same record.
-#include "core/model/readObjectRecord.h"
-#include "core/model/writeObjectRecord.h"
+#include "core/records/readObjectRecord.h"
+#include "core/records/writeObjectRecord.h"
 
 #include <cstdlib>
 

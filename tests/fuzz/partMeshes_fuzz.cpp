@@ -7,7 +7,7 @@
 #include "core/geometry/roundGeometry.h"
 #include "core/geometry/slantCut.h"
 #include "core/geometry/tubeGeometry.h"
-#include "core/model/recordFactories.h"
+#include "core/records/recordFactories.h"
 
 #include <cmath>
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "app/project/isDesktopShell.h"
 #include "host/HostChannel.h"
+#include "host/isDesktopShell.h"
 
 namespace tevro {
 namespace {

@@ -136,7 +136,7 @@ void FolderSelect::closeNewFolderRow() {
 void FolderSelect::create() {
     const QString name = _name->text().trimmed();
     if (name.isEmpty()) {
-        notify(t("import.folderNewPlaceholder"), {.severity = "warning"});
+        notify(t("import.folderNewPlaceholder"), {.severity = ToastSeverity::Warning});
         return;
     }
     if (!_options.contains(name) && onAddExtraFolder) {

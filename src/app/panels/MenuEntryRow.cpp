@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "app/shell/keyText.h"
+#include "app/panels/keyText.h"
 
 namespace tevro {
 

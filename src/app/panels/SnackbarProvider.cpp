@@ -19,15 +19,6 @@ namespace {
 
 constexpr int TOAST_MIN_W = 240, TOAST_MAX_W = 560, GAP = 8, SIDE = 12, BOTTOM = 48;
 
-const char* severityOf(const std::optional<std::string>& s) {
-    for (const char* known : {"info", "success", "warning", "error"}) {
-        if (s && *s == known) {
-            return known;
-        }
-    }
-    return "info";
-}
-
 }  // namespace
 
 SnackbarProvider::SnackbarProvider(QWidget* window, int maxStack, TimerSource& timers)
@@ -50,14 +41,15 @@ int SnackbarProvider::show(const std::string& message, const NotifyOptions& opti
     ToastItem item;
     item.id = _nextId++;
     item.message = message;
-    item.severity = severityOf(options.severity);
+    item.severity = options.severity.value_or(ToastSeverity::Info);
     item.duration = options.duration.value_or(DEFAULT_TOAST_DURATION_MS);
     item.dismissible = options.dismissible.value_or(true);
 
     auto* frame = new QFrame(this);
-    frame->setProperty("toast", item.severity.c_str());
-    frame->setProperty("ariaRole",
-                       item.severity == "error" || item.severity == "warning" ? "alert" : "status");
+    frame->setProperty("toast", toastSeverityName(item.severity));
+    const bool alarming =
+        item.severity == ToastSeverity::Error || item.severity == ToastSeverity::Warning;
+    frame->setProperty("ariaRole", alarming ? "alert" : "status");
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(uiPx(12), uiPx(8), uiPx(item.dismissible ? 8 : 12), uiPx(8));
     row->setSpacing(uiPx(8));

@@ -19,7 +19,7 @@ namespace tevro {
 struct ToastItem {
     int id = 0;
     std::string message;
-    std::string severity = "info";
+    ToastSeverity severity = ToastSeverity::Info;
     int duration = 3500;
     bool dismissible = true;
 };

@@ -5,12 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "core/base/ToastSeverity.h"
+
 namespace tevro {
 
 struct NotifyOptions {
-    std::optional<std::string> severity{};  // "info" (default), "success", "warning", "error"
-    std::optional<int> duration{};          // ms, default 3500; 0 or less stays until dismissed
-    std::optional<bool> dismissible{};      // default true
+    std::optional<ToastSeverity> severity{};  // Info when not given
+    std::optional<int> duration{};            // ms, default 3500; 0 or less stays until dismissed
+    std::optional<bool> dismissible{};        // default true
 };
 
 // What a provider does with a toast; the provider registers itself while mounted.

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shell/themeTokens.h"
+#include "app/panels/themeTokens.h"
 
 namespace tevro {
 

@@ -4,13 +4,13 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "app/project/isDesktopShell.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/project/projectFileNames.h"
 #include "host/HostChannel.h"
+#include "host/isDesktopShell.h"
 
 namespace tevro {
 namespace {

@@ -11,7 +11,6 @@
 #include "app/panels/notify.h"
 #include "app/project/FileDialogService.h"
 #include "app/project/ProjectHooks.h"
-#include "app/project/isDesktopShell.h"
 #include "app/project/legacyThumbnailToWebp.h"
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
@@ -28,6 +27,7 @@
 #include "core/project/projectFileNames.h"
 #include "host/FsService.h"
 #include "host/HostChannel.h"
+#include "host/isDesktopShell.h"
 
 namespace tevro {
 namespace {
@@ -37,13 +37,13 @@ constexpr int OPENED_TOAST_MS = 1500;
 constexpr int NOT_FOUND_TOAST_MS = 3500;
 constexpr int DROPPED_TOAST_MS = 3000;
 
-void toast(const std::string& message, const char* severity, int durationMs) {
+void toast(const std::string& message, ToastSeverity severity, int durationMs) {
     notify(message, NotifyOptions{severity, durationMs, std::nullopt});
 }
 
 // Error toasts stay until dismissed.
 void errorToast(const std::string& message) {
-    toast(message, "error", 0);
+    toast(message, ToastSeverity::Error, 0);
 }
 
 const char* leaveMessageKey(LeaveReason reason) {
@@ -197,7 +197,7 @@ void ProjectFlows::saveAfterChecks(bool saveAs) {
             return failSave(e.what());
         }
         _stores.design.editor.setDirty(false);
-        toast(t("notify.saved"), "success", SAVED_TOAST_MS);
+        toast(t("notify.saved"), ToastSeverity::Success, SAVED_TOAST_MS);
         return finishSave(SaveResult::Saved);
     }
     const std::optional<std::string>& bound = _stores.dialogs.state().lastSavedPath;
@@ -249,7 +249,7 @@ void ProjectFlows::writeSave(const std::string& path) {
             if (sameDocument && projectFingerprint(currentContent()) == fingerprint) {
                 _stores.design.editor.setDirty(false);
             }
-            toast(t("notify.saved"), "success", SAVED_TOAST_MS);
+            toast(t("notify.saved"), ToastSeverity::Success, SAVED_TOAST_MS);
             finishSave(SaveResult::Saved);
         }));
 }
@@ -492,7 +492,7 @@ void ProjectFlows::openProject(std::function<void(OpenResult)> done) {
                         errorToast(t("notify.openFailedSimple"));
                         return answer(OpenResult::Failed);
                     }
-                    toast(t("notify.opened"), "success", OPENED_TOAST_MS);
+                    toast(t("notify.opened"), ToastSeverity::Success, OPENED_TOAST_MS);
                     answer(OpenResult::Opened);
                 }));
         }));
@@ -544,7 +544,7 @@ void ProjectFlows::loadAndApplyFromPath(const std::string& path, LoadOptions opt
         guarded([this, logTag, answer](std::optional<LoadedProject> loaded, std::string error) {
             if (error.empty() && !loaded) {
                 // The entry has already left the recent list.
-                toast(t("notify.fileNotFound"), "warning", NOT_FOUND_TOAST_MS);
+                toast(t("notify.fileNotFound"), ToastSeverity::Warning, NOT_FOUND_TOAST_MS);
                 return answer(OpenResult::NotFound);
             }
             try {
@@ -557,7 +557,7 @@ void ProjectFlows::loadAndApplyFromPath(const std::string& path, LoadOptions opt
                 errorToast(t("notify.openFailedSimple"));
                 return answer(OpenResult::Failed);
             }
-            toast(t("notify.opened"), "success", OPENED_TOAST_MS);
+            toast(t("notify.opened"), ToastSeverity::Success, OPENED_TOAST_MS);
             answer(OpenResult::Opened);
         }));
 }
@@ -602,7 +602,7 @@ void ProjectFlows::openDroppedFile(const std::string& fileName, const std::strin
     }
     toast(rootName ? t("dialog.fileLoadedTpl", {{"name", *rootName}})
                    : t("dialog.fileLoadedAnonymous"),
-          "success", DROPPED_TOAST_MS);
+          ToastSeverity::Success, DROPPED_TOAST_MS);
     if (done) {
         done(OpenResult::Opened);
     }
@@ -646,7 +646,7 @@ void ProjectFlows::checkOverlap(bool silentWhenNone, std::function<void(std::siz
         tevro::checkOverlap(records, design.layers.state().layers, silentWhenNone);
     if (outcome.count == 0) {
         if (outcome.showNoneToast) {
-            toast(t(OVERLAP_NONE_KEY), "info", OVERLAP_NONE_TOAST_MS);
+            toast(t(OVERLAP_NONE_KEY), ToastSeverity::Info, OVERLAP_NONE_TOAST_MS);
         }
         return answer(0);
     }

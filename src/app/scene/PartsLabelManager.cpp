@@ -1,7 +1,7 @@
 // Part-name label texts and their store subscriptions.
 #include "app/scene/PartsLabelManager.h"
 
-#include "core/model/ObjectType.h"
+#include "core/records/ObjectType.h"
 
 namespace tevro::scene {
 

@@ -4,6 +4,9 @@
 // labels. It can exist long before any view does (the scene is built at once);
 // the GL canvas, the controls and the outline come with the first mount and
 // survive unmounting, so every later mount reuses them.
+// The lifecycle and the input are in SceneController.cpp, the view options in
+// SceneControllerViewOptions.cpp, the frames in SceneControllerFrameLoop.cpp; the
+// meshes are kept by MeshRegistry.
 #pragma once
 
 #include <QPointF>
@@ -11,7 +14,6 @@
 #include <QVector3D>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,9 +25,9 @@
 #include "app/render/Light.h"
 #include "app/render/Scene.h"
 #include "app/scene/LabelOverlay.h"
-#include "app/scene/MeshMirror.h"
+#include "app/scene/MeshRegistry.h"
 #include "app/scene/PartsLabelManager.h"
-#include "app/scene/TextureLibrary.h"
+#include "app/scene/SceneStores.h"
 #include "core/base/Subscription.h"
 #include "core/base/prefs/AdaptivePixelRatio.h"
 #include "core/base/prefs/SettingsStore.h"
@@ -35,14 +37,6 @@
 class QEvent;
 class QObject;
 class QWidget;
-
-namespace tevro {
-class AnnotationTextSizeStore;
-class AppModeStore;
-class EditorStore;
-class LayerStore;
-class ObjectStore;
-}  // namespace tevro
 
 namespace tevro::render {
 class OutlineRenderer;
@@ -63,16 +57,6 @@ inline constexpr std::uint32_t SCENE_BACKGROUND = 0xE8E8E8;
 inline constexpr std::uint32_t FLOOR_COLOR = 0xF2F2F2;
 inline constexpr float OUTLINE_WIDTH_PX = 4;
 inline constexpr std::uint32_t OUTLINE_COLOR = 0x333333;
-
-// The stores the view reads and follows; any of them may be missing.
-struct SceneStores {
-    ObjectStore* objects = nullptr;
-    EditorStore* editor = nullptr;
-    LayerStore* layers = nullptr;
-    AppModeStore* appMode = nullptr;
-    SettingsStore* settings = nullptr;
-    AnnotationTextSizeStore* annotationTextSize = nullptr;
-};
 
 class SceneController : public SceneSink {
   public:
@@ -102,27 +86,35 @@ class SceneController : public SceneSink {
     QWidget* container() const { return _container; }
 
     // SceneSink: the stores register, replace and drop meshes through these.
-    void addMesh(const std::string& id, SceneObject mesh, BaseModel& model) override;
-    void removeMesh(const std::string& id) override;
-    SceneObject* getMesh(const std::string& id) override;
-    void rebuildMesh(const std::string& id) override;
-    void notifyModelReplaced(const std::string& id, BaseModel& model) override;
-    void syncDrawModeForMesh(const std::string& id, BaseModel& model) override;
-    void refreshOutlineFor(const std::string& id) override;
-    void applyAllObjectVisibilities() override;
+    void addMesh(const std::string& id, SceneObject mesh, BaseModel& model) override {
+        _meshes.add(id, std::move(mesh), model);
+    }
+    void removeMesh(const std::string& id) override { _meshes.remove(id); }
+    SceneObject* getMesh(const std::string& id) override { return _meshes.mesh(id); }
+    void rebuildMesh(const std::string& id) override { _meshes.rebuild(id); }
+    void notifyModelReplaced(const std::string& id, BaseModel& model) override {
+        _meshes.notifyModelReplaced(id, model);
+    }
+    void syncDrawModeForMesh(const std::string& id, BaseModel& model) override {
+        _meshes.syncDrawModeFor(id, model);
+    }
+    void refreshOutlineFor(const std::string& id) override { _meshes.refreshOutlineFor(id); }
+    void applyAllObjectVisibilities() override { _meshes.applyAllVisibilities(); }
     Vec3 orbitTarget() const override;
     void playSfx(const std::string& name) override;
 
     // Registers a mesh without a model (nothing is bound: no draw mode, tint,
     // outline or label).
-    void addMeshWithoutModel(const std::string& id, SceneObject mesh);
-    void applyObjectVisibility(const std::string& id);
-    void syncFolderTintForModel(BaseModel& model);
-    void rebuildAllMeshes();
-    void refreshPartsLabel(const std::string& id);
+    void addMeshWithoutModel(const std::string& id, SceneObject mesh) {
+        _meshes.addWithoutModel(id, std::move(mesh));
+    }
+    void applyObjectVisibility(const std::string& id) { _meshes.applyVisibility(id); }
+    void syncFolderTintForModel(BaseModel& model) { _meshes.syncFolderTint(model); }
+    void rebuildAllMeshes() { _meshes.rebuildAll(); }
+    void refreshPartsLabel(const std::string& id) { _partsLabelManager.refreshLabel(id); }
     // The renderer's node for an object (brought up to date), or null.
-    render::Node* getRenderNode(const std::string& id);
-    std::vector<std::string> registeredIds() const;
+    render::Node* getRenderNode(const std::string& id) { return _meshes.renderNode(id); }
+    std::vector<std::string> registeredIds() const { return _meshes.ids(); }
 
     render::Renderer* getRenderer() const;
     render::Scene& getScene() { return _scene; }
@@ -154,7 +146,7 @@ class SceneController : public SceneSink {
     void restoreCamera(const QVector3D& position, const QVector3D& target);
 
     // View options (the toolbar and menus store them in the editor store beside).
-    void setDrawMode(DrawMode mode);
+    void setDrawMode(DrawMode mode) { _meshes.setDrawMode(mode); }
     void setFloorVisible(bool visible);
     void setShadowEnabled(bool enabled);
     void setFov(double degrees);
@@ -190,22 +182,7 @@ class SceneController : public SceneSink {
     void setClock(std::function<double()> clock) { _clock = std::move(clock); }
 
   private:
-    struct Entry {
-        std::unique_ptr<SceneObject> mesh;
-        std::unique_ptr<MeshMirror> mirror;
-        BaseModel* model = nullptr;
-    };
-
     class InputFilter;
-
-    BaseModel* findModel(const std::string& id) const;
-    void registerEntry(const std::string& id, SceneObject mesh, BaseModel* model);
-    // Brings the renderer's copy of one entry up to date, re-linking a replaced root.
-    void syncEntry(Entry& entry);
-    void syncAllEntries();
-    std::vector<render::Node*> meshRoots() const;
-    void applyDrawMode(Entry& entry, DrawMode mode, bool forMeshSync);
-    DrawMode currentDrawMode() const;
 
     void firstMount(QWidget* container);
     void setupEventListeners();
@@ -245,10 +222,7 @@ class SceneController : public SceneSink {
     std::optional<double> _importPreviewLastTime;
     // Where the controls will look when they are made (a project opened before any view).
     QVector3D _initialTarget = CAMERA_HOME_TARGET;
-    TextureLibrary _textures;
-    std::map<std::string, Entry> _meshes;
-    std::vector<std::string> _meshOrder;  // insertion order; a rebuilt mesh moves to the end
-    DrawMode _drawMode = DrawMode::FaceAndEdge;
+    MeshRegistry _meshes{_scene, _partsLabelManager, _stores};
     bool _shadowEnabled = true;
 
     // Made by the first mount.

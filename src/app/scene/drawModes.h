@@ -5,7 +5,7 @@
 
 #include "core/geometry/SceneObject.h"
 #include "core/model/EditorStore.h"
-#include "core/model/ObjectType.h"
+#include "core/records/ObjectType.h"
 
 namespace tevro::scene {
 

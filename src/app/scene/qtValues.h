@@ -5,7 +5,7 @@
 #include <QQuaternion>
 #include <QVector3D>
 
-#include "core/model/ValueRecords.h"
+#include "core/records/ValueRecords.h"
 
 namespace tevro::scene {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/themeTokens.h"
+#include "app/panels/themeTokens.h"
 #include "core/base/Subscription.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/base/prefs/ThemeStore.h"

@@ -55,7 +55,7 @@ PasteGuard::~PasteGuard() {
 
 bool PasteGuard::refuse() {
     notify(t("notify.clipboardPartPasteBlocked"),
-           {.severity = "warning", .duration = PASTE_BLOCKED_TOAST_MS});
+           {.severity = ToastSeverity::Warning, .duration = PASTE_BLOCKED_TOAST_MS});
     return true;
 }
 

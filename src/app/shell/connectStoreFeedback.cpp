@@ -7,31 +7,14 @@
 #include "core/base/i18n/I18n.h"
 
 namespace tevro {
-namespace {
-
-const char* severityName(ToastSeverity severity) {
-    switch (severity) {
-        case ToastSeverity::Success:
-            return "success";
-        case ToastSeverity::Warning:
-            return "warning";
-        case ToastSeverity::Error:
-            return "error";
-        case ToastSeverity::Info:
-            break;
-    }
-    return "info";
-}
-
-}  // namespace
-
 void connectStoreFeedback(AppStores& stores) {
     stores.design.objects.onToast = [](const Toast& toast) {
-        notify(toast.message,
-               {.severity = severityName(toast.severity), .duration = toast.durationMs});
+        notify(toast.message, {.severity = toast.severity, .duration = toast.durationMs});
     };
     stores.design.objects.onWarning = [](const std::string& text) { consoleWarn(text); };
-    stores.settings.onToast = [](std::string_view key) { notify(t(key), {.severity = "info"}); };
+    stores.settings.onToast = [](std::string_view key) {
+        notify(t(key), {.severity = ToastSeverity::Info});
+    };
     EditorStore* editor = &stores.design.editor;
     stores.cutList.onDocumentDirty = [editor] { editor->setDirty(true); };
 }

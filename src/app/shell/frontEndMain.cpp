@@ -1,4 +1,5 @@
-// The program's application layer, made once per run and kept until it ends.
+// The program's application layer, made once per run and kept by the host session
+// until the run ends.
 #include "app/shell/frontEndMain.h"
 
 #include <QCoreApplication>
@@ -27,7 +28,7 @@
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "config/EmbeddedAssetTable.h"
 #include "core/geometry/FontManager.h"
-#include "core/model/ModelEnvironment.h"
+#include "core/records/ModelEnvironment.h"
 #include "core/model/MovableGroupStore.h"
 #include "core/model/SlideStore.h"
 #include "core/project/RecentFilesStore.h"
@@ -51,9 +52,23 @@ class MainWindowCloser : public WindowCloser {
     MainWindow& _window;
 };
 
-// Everything the application layer keeps for the run; the window's content
-// goes with the window, before these.
-struct FrontEnd {
+// The fonts of 3D text come from the files built into the program.
+class EmbeddedAssetSource : public AssetSource {
+  public:
+    std::optional<std::vector<std::uint8_t>> read(const std::string& path) override {
+        return _table.get(path);
+    }
+
+  private:
+    const EmbeddedAssetTable _table = EmbeddedAssetTable::builtIn();
+};
+
+// Everything the application layer keeps for the run. The host session ends it
+// after the window, so the root's widgets never outlive the stores they show.
+struct FrontEnd : MountedApplication {
+    ~FrontEnd() override;
+
+    EmbeddedAssetSource fontAssets;
     std::unique_ptr<LocalStorage> storage;
     std::unique_ptr<AppStores> stores;
     MovableGroupStore groups;
@@ -70,9 +85,20 @@ struct FrontEnd {
     std::unique_ptr<MainWindowCloser> closer;
 };
 
-FrontEnd& frontEnd() {
-    static FrontEnd state;
-    return state;
+// Torn down against the order of making: each piece goes before what it uses.
+FrontEnd::~FrontEnd() {
+    closer.reset();
+    theme.reset();
+    menus.reset();
+    rootFlows.reset();
+    flows.reset();
+    files.reset();
+    recentFiles.reset();
+    slides.reset();
+    stores.reset();
+    storage.reset();
+    // The font manager outlives the run; it must not keep reading from here.
+    FontManager::getInstance().setAssetSource(nullptr);
 }
 
 std::int64_t nowMs() {
@@ -99,21 +125,9 @@ void makeProjectFlows(FrontEnd& fe) {
          &stores.design.appMode, &stores.settings, &fe.textSize});
 }
 
-// The fonts of 3D text come from the files built into the program.
-class EmbeddedAssetSource : public AssetSource {
-  public:
-    std::optional<std::vector<std::uint8_t>> read(const std::string& path) override {
-        return _table.get(path);
-    }
-
-  private:
-    const EmbeddedAssetTable _table = EmbeddedAssetTable::builtIn();
-};
-
 // Loads the Japanese outline font off the main thread; text parts built before
 // it arrived are built again with it.
-void loadJapaneseFont() {
-    static EmbeddedAssetSource assets;
+void loadJapaneseFont(EmbeddedAssetSource& assets) {
     FontManager& fonts = FontManager::getInstance();
     fonts.setAssetSource(&assets);
     fonts.setLog([](const std::string& line) { consoleWarn(line); });
@@ -145,21 +159,16 @@ void installModelEnvironment(const SettingsStore& settings) {
 
 // A file dropped on the 3D view: the unsaved-changes question first, then the
 // file is opened as dropped (unbound, kept out of the recent list).
-void openDroppedOnView(const QString& path) {
-    if (FrontEnd& fe = frontEnd(); fe.flows) {
-        fe.flows->openDroppedPath(path.toStdString());
-    }
-}
-
-QWidget* makeViewport(QWidget* parent) {
+QWidget* makeViewport(QWidget* parent, ProjectFlows& flows) {
     auto* view = new scene::Viewport(parent);
-    view->onFileDropped = openDroppedOnView;
+    view->onFileDropped = [&flows](const QString& path) {
+        flows.openDroppedPath(path.toStdString());
+    };
     return view;
 }
 
 // GL objects go while the window and its context are alive; the stores after.
-void releaseAtQuit() {
-    FrontEnd& fe = frontEnd();
+void releaseAtQuit(FrontEnd& fe) {
     fe.sceneHooks.releaseGlObjects();
     scene::SceneController::resetInstance();
 }
@@ -177,8 +186,10 @@ std::optional<std::string> cliFile(const HostSession& session) {
 
 }  // namespace
 
-void frontEndMain(HostSession& session, const FrontEndWiring& wire) {
-    FrontEnd& fe = frontEnd();
+std::unique_ptr<MountedApplication> frontEndMain(HostSession& session,
+                                                 const FrontEndWiring& wire) {
+    auto mounted = std::make_unique<FrontEnd>();
+    FrontEnd& fe = *mounted;
     fe.storage = std::make_unique<LocalStorage>(session.folders().appConfig.toStdString());
     const std::string systemLanguage = QLocale::system().name().toStdString();
     I18n::getInstance().start(fe.storage.get(), systemLanguage);
@@ -189,7 +200,8 @@ void frontEndMain(HostSession& session, const FrontEndWiring& wire) {
                                             environment, systemPrefersDark());
     installModelEnvironment(fe.stores->settings);
     makeProjectFlows(fe);
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, releaseAtQuit);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     [&fe] { releaseAtQuit(fe); });
 
     connectStoreFeedback(*fe.stores);
     loadInterfaceFonts(session.context().assets);
@@ -211,7 +223,7 @@ void frontEndMain(HostSession& session, const FrontEndWiring& wire) {
 
     MainWindow* window = session.window();
     if (!window) {
-        return;
+        return mounted;
     }
     fe.closer = std::make_unique<MainWindowCloser>(*window);
     AppSeams seams;
@@ -221,7 +233,8 @@ void frontEndMain(HostSession& session, const FrontEndWiring& wire) {
     const HostSession* host = &session;
     seams.startupFile = [host] { return cliFile(*host); };
     seams.flows = fe.rootFlows.get();
-    seams.slots.viewport = makeViewport;
+    ProjectFlows* flows = fe.flows.get();
+    seams.slots.viewport = [flows](QWidget* parent) { return makeViewport(parent, *flows); };
     FileDialogService* files = fe.files.get();
     seams.ensureUserDocumentsDir = [files](std::function<void(const std::string&)> done) {
         files->ensureUserDocumentsDir([done](std::optional<std::string> folder) {
@@ -229,7 +242,8 @@ void frontEndMain(HostSession& session, const FrontEndWiring& wire) {
         });
     };
     seams.rebuildAllMeshes = [] { scene::SceneController::getInstance().rebuildAllMeshes(); };
-    seams.loadJapaneseFont = loadJapaneseFont;
+    EmbeddedAssetSource* fontAssets = &fe.fontAssets;
+    seams.loadJapaneseFont = [fontAssets] { loadJapaneseFont(*fontAssets); };
     AppStores* stores = fe.stores.get();
     seams.dialogs.shortcuts = [stores](QWidget* parent) -> QWidget* {
         return new ShortcutsDialog(stores->settings, stores->dialogs, parent);
@@ -254,6 +268,7 @@ void frontEndMain(HostSession& session, const FrontEndWiring& wire) {
     };
     app->start();
     app->fadeIn();
+    return mounted;
 }
 
 }  // namespace tevro

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+
+#include "host/HostSession.h"
 
 namespace tevro {
 
-class HostSession;
 class InterfaceTheme;
 struct AppSeams;
 struct AppStores;
@@ -15,7 +17,9 @@ struct AppStores;
 // root is made; the stores and the theme are there to hand to them.
 using FrontEndWiring = std::function<void(AppSeams&, AppStores&, InterfaceTheme&)>;
 
-// Mounts the application into the session's window.
-void frontEndMain(HostSession& session, const FrontEndWiring& wire = {});
+// Mounts the application into the session's window; the session keeps what it
+// answers until the run ends.
+std::unique_ptr<MountedApplication> frontEndMain(HostSession& session,
+                                                 const FrontEndWiring& wire = {});
 
 }  // namespace tevro

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shell/keyText.h"
+#include "app/panels/keyText.h"
 #include "app/shell/shortcutActions.h"
 #include "core/base/Subscription.h"
 #include "core/base/prefs/KeyBinding.h"

@@ -16,8 +16,8 @@
 namespace tevro {
 namespace {
 
-void toast(const std::string& message, const char* severity, int durationMs) {
-    notify(message, NotifyOptions{std::string(severity), durationMs, std::nullopt});
+void toast(const std::string& message, ToastSeverity severity, int durationMs) {
+    notify(message, NotifyOptions{severity, durationMs, std::nullopt});
 }
 
 void call(const std::function<void()>& fn) {
@@ -243,7 +243,7 @@ void MenuController::newFlow(Done finish) {
 void MenuController::openFlow(Done finish) {
     auto fail = [finish](const std::string& error) {
         consoleError("openProject failed " + error);
-        toast(t("notify.openFailedSimple"), "error", 0);
+        toast(t("notify.openFailedSimple"), ToastSeverity::Error, 0);
         finish();
     };
     auto afterPick = [this, finish, fail](PickedProject picked) {
@@ -263,7 +263,7 @@ void MenuController::openFlow(Done finish) {
             fail(error.what());
             return;
         }
-        toast(t("notify.opened"), "success", 1500);
+        toast(t("notify.opened"), ToastSeverity::Success, 1500);
         finish();
     };
     auto afterAnswer = [this, finish, afterPick](bool leave) {
@@ -283,7 +283,7 @@ void MenuController::openFlow(Done finish) {
 void MenuController::hideSelected() {
     const std::vector<std::string> ids = _stores.editor.state().selectedObjectIds;
     if (ids.empty()) {
-        toast(t("notify.noSelection"), "warning", 1500);
+        toast(t("notify.noSelection"), ToastSeverity::Warning, 1500);
         return;
     }
     _stores.objects.saveSnapshot();
@@ -305,7 +305,7 @@ void MenuController::showAll() {
         }
     }
     if (hidden.empty()) {
-        toast(t("notify.noHidden"), "info", 1500);
+        toast(t("notify.noHidden"), ToastSeverity::Info, 1500);
         return;
     }
     _stores.objects.saveSnapshot();
@@ -313,7 +313,7 @@ void MenuController::showAll() {
         _stores.objects.updateObject(id, Json{{"visible", true}});
     }
     _stores.objects.commitPendingSnapshot();
-    toast(t("notify.showHidden", {{"count", hidden.size()}}), "success", 1500);
+    toast(t("notify.showHidden", {{"count", hidden.size()}}), ToastSeverity::Success, 1500);
 }
 
 void MenuController::openAddress(const std::string& url) {

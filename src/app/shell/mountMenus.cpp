@@ -13,7 +13,7 @@
 #include "app/shell/AppSeams.h"
 #include "app/shell/AppStores.h"
 #include "app/shell/ShortcutKeyFilter.h"
-#include "app/shell/keyText.h"
+#include "app/panels/keyText.h"
 #include "app/shell/menuController.h"
 #include "app/shell/storeActionTargets.h"
 #include "core/geometry/solidBooleans.h"

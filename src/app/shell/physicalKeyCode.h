@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/shell/keyText.h"
+#include "app/panels/keyText.h"
 
 class QKeyEvent;
 

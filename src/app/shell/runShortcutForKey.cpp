@@ -34,7 +34,7 @@ bool runShortcutForKey(const KeyPress& press, AppMode mode, const SelectionFacts
     if (!passesGuard(*action, facts)) {
         if (!action->blockedMessageKey.empty()) {
             notify(t(action->blockedMessageKey),
-                   NotifyOptions{"warning", SHORTCUT_BLOCKED_TOAST_MS, std::nullopt});
+                   NotifyOptions{ToastSeverity::Warning, SHORTCUT_BLOCKED_TOAST_MS, std::nullopt});
         }
         return true;
     }
@@ -44,7 +44,7 @@ bool runShortcutForKey(const KeyPress& press, AppMode mode, const SelectionFacts
     }
     if (!action->runMessageKey.empty()) {
         notify(t(action->runMessageKey),
-               NotifyOptions{"success", SHORTCUT_RUN_TOAST_MS, std::nullopt});
+               NotifyOptions{ToastSeverity::Success, SHORTCUT_RUN_TOAST_MS, std::nullopt});
     }
     return true;
 }

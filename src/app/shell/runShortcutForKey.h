@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/shell/keyText.h"
+#include "app/panels/keyText.h"
 #include "app/shell/shortcutActions.h"
 #include "core/model/AppModeStore.h"
 

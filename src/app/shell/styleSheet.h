@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/shell/themeTokens.h"
+#include "app/panels/themeTokens.h"
 
 namespace tevro {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/geometry/SceneObject.h"
-#include "core/model/poseMath.h"
+#include "core/records/poseMath.h"
 
 #include <array>
 #include <cmath>

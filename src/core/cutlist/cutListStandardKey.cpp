@@ -1,8 +1,8 @@
 // Classification of design objects for the cut list.
 #include "core/cutlist/cutListStandardKey.h"
 
-#include "core/model/ModelEnvironment.h"
-#include "core/model/units.h"
+#include "core/records/ModelEnvironment.h"
+#include "core/records/units.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 // function reads a model's plain record (`model.record()`).
 #pragma once
 
-#include "core/model/ObjectRecord.h"
+#include "core/records/ObjectRecord.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/geometry/MeshData.h"
-#include "core/geometry/Vec3d.h"
+#include "core/records/vectorMath.h"
 
 #include <algorithm>
 #include <limits>
@@ -10,15 +10,15 @@
 namespace tevro {
 
 struct BoundingBox {
-    Vec3d min{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-              std::numeric_limits<double>::infinity()};
-    Vec3d max{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-              -std::numeric_limits<double>::infinity()};
+    Vec3 min{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+             std::numeric_limits<double>::infinity()};
+    Vec3 max{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+             -std::numeric_limits<double>::infinity()};
 
     bool isEmpty() const { return max.x < min.x || max.y < min.y || max.z < min.z; }
-    Vec3d center() const { return (min + max) * 0.5; }
-    Vec3d size() const { return isEmpty() ? Vec3d{} : max - min; }
-    void expandByPoint(const Vec3d& p) {
+    Vec3 center() const { return (min + max) * 0.5; }
+    Vec3 size() const { return isEmpty() ? Vec3{} : max - min; }
+    void expandByPoint(const Vec3& p) {
         for (int a = 0; a < 3; ++a) {
             min[a] = std::min(min[a], p[a]);
             max[a] = std::max(max[a], p[a]);

@@ -3,7 +3,7 @@
 // the tags that builders and models write on the scene objects that carry it.
 #pragma once
 
-#include "core/model/ValueRecords.h"
+#include "core/records/ValueRecords.h"
 
 #include <algorithm>
 #include <array>

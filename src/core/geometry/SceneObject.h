@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/geometry/MeshData.h"
-#include "core/model/ValueRecords.h"
+#include "core/records/ValueRecords.h"
 
 #include <cstdint>
 #include <memory>

@@ -139,7 +139,7 @@ Solid Solid::intersect(const Solid& other) const {
     return Solid(std::move(impl));
 }
 
-Solid Solid::translate(const Vec3d& offset) const {
+Solid Solid::translate(const Vec3& offset) const {
     auto impl = std::make_unique<Impl>();
     impl->mesh = _impl->mesh;
     const Kernel::Vector_3 shift(offset.x, offset.y, offset.z);

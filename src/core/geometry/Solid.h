@@ -3,7 +3,7 @@
 // nothing else compiles it.
 #pragma once
 
-#include "core/geometry/Vec3d.h"
+#include "core/records/vectorMath.h"
 
 #include <cstdint>
 #include <memory>
@@ -41,7 +41,7 @@ class Solid {
     Solid add(const Solid& other) const;
     Solid subtract(const Solid& other) const;  // this minus other
     Solid intersect(const Solid& other) const;
-    Solid translate(const Vec3d& offset) const;
+    Solid translate(const Vec3& offset) const;
     double volume() const;
     bool isEmpty() const;
     std::size_t triangleCount() const;

@@ -9,12 +9,12 @@
 
 namespace tevro {
 
-Vec3d finiteSize(const Vec3& size) {
+Vec3 finiteSize(const Vec3& size) {
     const auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
     return {finite(size.x), finite(size.y), finite(size.z)};
 }
 
-SceneObject invisibleBox(const Vec3d& size) {
+SceneObject invisibleBox(const Vec3& size) {
     SceneObject box;
     box.geometry = buildConvexGeometryFromPlanes(boxFacePlanes(size, DEFAULT_CUT_ANGLES));
     SceneMaterial invisible;
@@ -23,7 +23,7 @@ SceneObject invisibleBox(const Vec3d& size) {
     return box;
 }
 
-SceneObject makeAabbContainer(const Vec3d& size, MeshData outline,
+SceneObject makeAabbContainer(const Vec3& size, MeshData outline,
                               std::vector<SceneObject> children) {
     SceneObject box = invisibleBox(size);
     box.tags.isAabbContainer = true;
@@ -40,7 +40,7 @@ SceneMaterial containedPartMaterial(const ObjectRecord& record, double roughness
     return m;
 }
 
-SceneObject finishContainedMesh(const ObjectRecord& record, const Vec3d& size, SceneObject body,
+SceneObject finishContainedMesh(const ObjectRecord& record, const Vec3& size, SceneObject body,
                                 std::vector<SceneObject> more) {
     body.castShadow = true;
     body.receiveShadow = true;

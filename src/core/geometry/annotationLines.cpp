@@ -1,6 +1,6 @@
 #include "core/geometry/annotationLines.h"
 
-#include "core/model/poseMath.h"
+#include "core/records/poseMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "core/geometry/meshFactory.h"
 #include "core/geometry/meshFinishing.h"
 #include "core/geometry/sdfText.h"
-#include "core/model/poseMath.h"
+#include "core/records/poseMath.h"
 
 #include <algorithm>
 #include <cmath>

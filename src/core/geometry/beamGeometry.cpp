@@ -28,8 +28,8 @@ std::array<int, 2> crossAxes(char axis) {
 }
 
 // The edge's line on the plain box, at 0 along its own axis.
-Vec3d edgePoint(const BoxEdge& edge, const Vec3d& size) {
-    Vec3d p;
+Vec3 edgePoint(const BoxEdge& edge, const Vec3& size) {
+    Vec3 p;
     const auto axes = crossAxes(edge.axis);
     for (int i = 0; i < 2; ++i) {
         p[axes[i]] = edge.signs[i] * size[axes[i]] / 2;
@@ -50,7 +50,7 @@ struct SideLine {
     double g = 0, h = 0;
 };
 
-Vec3d planCorner(const EndLine& end, const SideLine& side) {
+Vec3 planCorner(const EndLine& end, const SideLine& side) {
     const double denom = 1 - side.g * end.e;
     if (std::fabs(denom) < 1e-6) {  // parallel lines: keep the side and end values
         return {side.h, 0, end.f};
@@ -74,8 +74,8 @@ HeightOffsets heightOffsets(double angle, double hy, double sign, bool positiveM
     return moveBottom ? HeightOffsets{0, lean} : HeightOffsets{lean, 0};
 }
 
-HalfSpacePlane planeThrough(const Vec3d& a, const Vec3d& b, const Vec3d& c, const Vec3d& outward) {
-    Vec3d n = normalized(cross(b - a, c - a));
+HalfSpacePlane planeThrough(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& outward) {
+    Vec3 n = normalized(cross(b - a, c - a));
     if (dot(n, outward) < 0) {
         n = -n;
     }
@@ -91,13 +91,13 @@ const BoxEdge* getBoxEdge(int index) {
     return &BOX_EDGES[static_cast<std::size_t>(index)];
 }
 
-std::optional<std::pair<Vec3d, Vec3d>> getBoxEdgeEndpoints(int edgeIndex, const Vec3d& size) {
+std::optional<std::pair<Vec3, Vec3>> getBoxEdgeEndpoints(int edgeIndex, const Vec3& size) {
     const BoxEdge* edge = getBoxEdge(edgeIndex);
     if (!edge) {
         return std::nullopt;
     }
-    Vec3d a = edgePoint(*edge, size);
-    Vec3d b = a;
+    Vec3 a = edgePoint(*edge, size);
+    Vec3 b = a;
     const int own = axisIndex(edge->axis);
     a[own] = -size[own] / 2;
     b[own] = size[own] / 2;
@@ -109,7 +109,7 @@ std::vector<int> getFaceEdgeIndices(int faceIndex) {
     if (faceIndex < 0 || faceIndex > 5) {
         return out;
     }
-    Vec3d normal;
+    Vec3 normal;
     normal[faceIndex / 2] = faceIndex % 2 == 0 ? 1 : -1;
     for (const BoxEdge& e : BOX_EDGES) {
         if (e.faceANormal == normal || e.faceBNormal == normal) {
@@ -119,7 +119,7 @@ std::vector<int> getFaceEdgeIndices(int faceIndex) {
     return out;
 }
 
-BoxCornerSet boxCornersFromCutAngles(const Vec3d& size, const CutAngles& a) {
+BoxCornerSet boxCornersFromCutAngles(const Vec3& size, const CutAngles& a) {
     const double hx = size.x / 2, hy = size.y / 2, hz = size.z / 2;
     const double t0 = tanOfDegrees(a[0]), t2 = tanOfDegrees(a[2]);
     const double t4 = tanOfDegrees(a[4]), t6 = tanOfDegrees(a[6]);
@@ -131,8 +131,8 @@ BoxCornerSet boxCornersFromCutAngles(const Vec3d& size, const CutAngles& a) {
     const SideLine right{-signOf(a[4]) * t4, a[4] == 0 ? hx : hx - hz * t4};
     const SideLine left{signOf(a[6]) * t6, a[6] == 0 ? -hx : hz * t6 - hx};
 
-    const Vec3d fr = planCorner(front, right), fl = planCorner(front, left);
-    const Vec3d br = planCorner(back, right), bl = planCorner(back, left);
+    const Vec3 fr = planCorner(front, right), fl = planCorner(front, left);
+    const Vec3 br = planCorner(back, right), bl = planCorner(back, left);
 
     // Entry 5 is stored with its sign reversed so that 5 and 7 alike taper the top.
     const HeightOffsets frontZ = heightOffsets(a[1], hy, -1, true);
@@ -140,8 +140,8 @@ BoxCornerSet boxCornersFromCutAngles(const Vec3d& size, const CutAngles& a) {
     const HeightOffsets rightX = heightOffsets(-a[5], hy, -1, true);
     const HeightOffsets leftX = heightOffsets(a[7], hy, +1, false);
 
-    const auto corner = [](const Vec3d& plan, double y, double dx, double dz) {
-        return Vec3d{plan.x + dx, y, plan.z + dz};
+    const auto corner = [](const Vec3& plan, double y, double dx, double dz) {
+        return Vec3{plan.x + dx, y, plan.z + dz};
     };
     BoxCornerSet c;
     c.ftr = corner(fr, hy, rightX.top, frontZ.top);
@@ -155,7 +155,7 @@ BoxCornerSet boxCornersFromCutAngles(const Vec3d& size, const CutAngles& a) {
     return c;
 }
 
-std::vector<HalfSpacePlane> boxFacePlanes(const Vec3d& size, const CutAngles& storedAngles) {
+std::vector<HalfSpacePlane> boxFacePlanes(const Vec3& size, const CutAngles& storedAngles) {
     CutAngles cutAngles = storedAngles;
     bool tilted = false;
     for (double& angle : cutAngles) {
@@ -179,46 +179,46 @@ std::vector<HalfSpacePlane> boxFacePlanes(const Vec3d& size, const CutAngles& st
     };
 }
 
-std::optional<HalfSpacePlane> straightEdgeCutPlane(int edgeIndex, const Vec3d& size,
+std::optional<HalfSpacePlane> straightEdgeCutPlane(int edgeIndex, const Vec3& size,
                                                    double faceADist, double faceBDist) {
     const BoxEdge* edge = getBoxEdge(edgeIndex);
     if (!edge || !(faceADist > 0) || !(faceBDist > 0)) {
         return std::nullopt;
     }
-    const Vec3d raw = edge->faceANormal * faceBDist + edge->faceBNormal * faceADist;
+    const Vec3 raw = edge->faceANormal * faceBDist + edge->faceBNormal * faceADist;
     if (!(length(raw) >= 1e-9)) {
         return std::nullopt;
     }
-    const Vec3d n = normalized(raw);
+    const Vec3 n = normalized(raw);
     // Through the point of face B that lies faceADist below face A.
-    const Vec3d onFaceB = edgePoint(*edge, size) - edge->faceANormal * faceADist;
+    const Vec3 onFaceB = edgePoint(*edge, size) - edge->faceANormal * faceADist;
     return HalfSpacePlane{n, dot(n, onFaceB)};
 }
 
-std::vector<HalfSpacePlane> roundEdgeCutPlanes(int edgeIndex, const Vec3d& size, double faceADist,
+std::vector<HalfSpacePlane> roundEdgeCutPlanes(int edgeIndex, const Vec3& size, double faceADist,
                                                double faceBDist) {
     std::vector<HalfSpacePlane> planes;
     const BoxEdge* edge = getBoxEdge(edgeIndex);
     if (!edge || !(faceADist > 0) || !(faceBDist > 0)) {
         return planes;
     }
-    const Vec3d p = edgePoint(*edge, size);
-    const Vec3d a = edge->faceANormal * faceADist;
-    const Vec3d b = edge->faceBNormal * faceBDist;
-    const Vec3d centre = p - a - b;
-    Vec3d along;
+    const Vec3 p = edgePoint(*edge, size);
+    const Vec3 a = edge->faceANormal * faceADist;
+    const Vec3 b = edge->faceBNormal * faceBDist;
+    const Vec3 centre = p - a - b;
+    Vec3 along;
     along[axisIndex(edge->axis)] = 1;
     const auto arcPoint = [&](int k) {
         const double theta = (std::numbers::pi / 2) * k / ROUND_EDGE_FACETS;
         return centre + a * std::cos(theta) + b * std::sin(theta);
     };
     for (int k = 0; k < ROUND_EDGE_FACETS; ++k) {
-        const Vec3d q0 = arcPoint(k), q1 = arcPoint(k + 1);
-        const Vec3d raw = cross(along, q1 - q0);
+        const Vec3 q0 = arcPoint(k), q1 = arcPoint(k + 1);
+        const Vec3 raw = cross(along, q1 - q0);
         if (!(length(raw) >= 1e-9)) {
             continue;
         }
-        Vec3d n = normalized(raw);
+        Vec3 n = normalized(raw);
         if (dot(n, p - (q0 + q1) * 0.5) < 0) {
             n = -n;
         }
@@ -227,7 +227,7 @@ std::vector<HalfSpacePlane> roundEdgeCutPlanes(int edgeIndex, const Vec3d& size,
     return planes;
 }
 
-std::vector<HalfSpacePlane> buildBoxCutPlanes(const Vec3d& size,
+std::vector<HalfSpacePlane> buildBoxCutPlanes(const Vec3& size,
                                               const std::vector<EdgeCut>& edgeCuts,
                                               const CutAngles& cutAngles) {
     std::vector<HalfSpacePlane> planes = boxFacePlanes(size, cutAngles);
@@ -246,7 +246,7 @@ std::vector<HalfSpacePlane> buildBoxCutPlanes(const Vec3d& size,
     return planes;
 }
 
-void fitEdgeCutDistances(std::vector<EdgeCut>& edgeCuts, const Vec3d& size) {
+void fitEdgeCutDistances(std::vector<EdgeCut>& edgeCuts, const Vec3& size) {
     double largest = 0;
     for (const EdgeCut& t : edgeCuts) {
         const BoxEdge* te = getBoxEdge(t.edgeIndex);
@@ -254,7 +254,7 @@ void fitEdgeCutDistances(std::vector<EdgeCut>& edgeCuts, const Vec3d& size) {
             continue;
         }
         for (const bool sideA : {true, false}) {
-            const Vec3d n = sideA ? te->faceANormal : te->faceBNormal;
+            const Vec3 n = sideA ? te->faceANormal : te->faceBNormal;
             const double across = std::fabs(dot(n, size));
             if (!(across > 1e-9)) {
                 continue;

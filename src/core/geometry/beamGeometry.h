@@ -4,9 +4,9 @@
 #pragma once
 
 #include "core/geometry/SceneObject.h"
-#include "core/geometry/Vec3d.h"
 #include "core/geometry/convexGeometry.h"
-#include "core/model/ObjectRecord.h"
+#include "core/records/ObjectRecord.h"
+#include "core/records/vectorMath.h"
 
 #include <array>
 #include <optional>
@@ -22,8 +22,8 @@ struct BoxEdge {
     int index = 0;
     char axis = 'x';
     std::array<int, 2> signs{};
-    Vec3d faceANormal;
-    Vec3d faceBNormal;
+    Vec3 faceANormal;
+    Vec3 faceBNormal;
 };
 
 inline constexpr std::array<BoxEdge, 12> BOX_EDGES{{
@@ -50,31 +50,31 @@ inline constexpr int ROUND_EDGE_FACETS = 9;
 const BoxEdge* getBoxEdge(int index);
 
 // The edge's two ends in the part's frame, the negative end of its axis first.
-std::optional<std::pair<Vec3d, Vec3d>> getBoxEdgeEndpoints(int edgeIndex, const Vec3d& size);
+std::optional<std::pair<Vec3, Vec3>> getBoxEdgeEndpoints(int edgeIndex, const Vec3& size);
 
 // The four edges (ascending) of face 0..5 = +x, -x, +y, -y, +z, -z; empty otherwise.
 std::vector<int> getFaceEdgeIndices(int faceIndex);
 
 // The eight corners of a box whose faces are tilted by cut angles.
 struct BoxCornerSet {
-    Vec3d ftr, fbr, ftl, fbl, btr, bbr, btl, bbl;  // front/back, top/bottom, right/left
+    Vec3 ftr, fbr, ftl, fbl, btr, bbr, btl, bbl;  // front/back, top/bottom, right/left
 };
 
 // Eight angles in degrees; entry 5 is given as stored (its sign is reversed here).
-BoxCornerSet boxCornersFromCutAngles(const Vec3d& size, const CutAngles& cutAngles);
+BoxCornerSet boxCornersFromCutAngles(const Vec3& size, const CutAngles& cutAngles);
 
 // The six face planes (+x, -x, +y, -y, +z, -z) of the box, tilted by the angles
 // when any of them reaches CUT_ANGLE_THRESHOLD_DEG.
-std::vector<HalfSpacePlane> boxFacePlanes(const Vec3d& size, const CutAngles& cutAngles);
+std::vector<HalfSpacePlane> boxFacePlanes(const Vec3& size, const CutAngles& cutAngles);
 
 // The plane of a straight cut of the plain box's edge, faceADist deep below face A
 // and faceBDist below face B; none for a bad index or a depth not above 0.
-std::optional<HalfSpacePlane> straightEdgeCutPlane(int edgeIndex, const Vec3d& size,
+std::optional<HalfSpacePlane> straightEdgeCutPlane(int edgeIndex, const Vec3& size,
                                                    double faceADist, double faceBDist);
 
 // The nine facet planes of a quarter-ellipse cut with those two radii (inside the
 // true arc); empty for a bad index or a depth not above 0.
-std::vector<HalfSpacePlane> roundEdgeCutPlanes(int edgeIndex, const Vec3d& size, double faceADist,
+std::vector<HalfSpacePlane> roundEdgeCutPlanes(int edgeIndex, const Vec3& size, double faceADist,
                                                double faceBDist);
 
 // Depths are edited in steps of this (metres).
@@ -83,13 +83,13 @@ inline constexpr double EDGE_CUT_STEP = 0.0005;
 // The planes of a lumber or board: its six faces, then in the order of the cuts
 // one plane per "cut"/"chamfer45" and nine per "round"/"roundEllipse". Cuts always
 // sit on the plain box, even where cut angles tilt its faces.
-std::vector<HalfSpacePlane> buildBoxCutPlanes(const Vec3d& size,
+std::vector<HalfSpacePlane> buildBoxCutPlanes(const Vec3& size,
                                               const std::vector<EdgeCut>& edgeCuts,
                                               const CutAngles& cutAngles);
 
 // Scales every depth of every cut (rounded to EDGE_CUT_STEP) so that no two cuts
 // reaching into one face from its opposite edges overlap.
-void fitEdgeCutDistances(std::vector<EdgeCut>& edgeCuts, const Vec3d& size);
+void fitEdgeCutDistances(std::vector<EdgeCut>& edgeCuts, const Vec3& size);
 
 // All six faces and "other" take the texture, whose grain runs along z.
 TextureGroups beamTextureGroups(ObjectType type);

@@ -3,6 +3,8 @@
 
 #include "core/geometry/BoundingBox.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <stdexcept>
 
@@ -56,11 +58,11 @@ Json toBufferGeometryJson(const MeshData& source, const std::string& uuid) {
     Json data{{"attributes", std::move(attributes)}};
     const BoundingBox box = boundingBoxOf(mesh);
     if (!box.isEmpty()) {
-        const Vec3d c = box.center();
+        const Vec3 c = box.center();
         double radiusSq = 0;
         for (std::size_t v = 0; v < mesh.vertexCount(); ++v) {
-            const Vec3d p{mesh.positions[v * 3], mesh.positions[v * 3 + 1],
-                          mesh.positions[v * 3 + 2]};
+            const Vec3 p{mesh.positions[v * 3], mesh.positions[v * 3 + 1],
+                         mesh.positions[v * 3 + 2]};
             radiusSq = std::max(radiusSq, dot(p - c, p - c));
         }
         data["boundingSphere"] = Json{{"radius", std::sqrt(radiusSq)}, {"center", {c.x, c.y, c.z}}};

@@ -4,7 +4,7 @@
 
 #include "core/geometry/MeshData.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 

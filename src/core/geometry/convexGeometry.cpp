@@ -10,17 +10,17 @@ namespace tevro {
 namespace {
 
 struct SolidVertex {
-    Vec3d position;
+    Vec3 position;
     std::vector<std::size_t> planes;  // every plane the corner lies on
 };
 
-double determinant(const Vec3d& a, const Vec3d& b, const Vec3d& c) {
+double determinant(const Vec3& a, const Vec3& b, const Vec3& c) {
     return dot(a, cross(b, c));
 }
 
 // Whether no plane cuts p away (false for NaN). The plane that cut the last point
 // away is tried first: neighbouring triples tend to fall outside the same one.
-bool insideAll(const std::vector<HalfSpacePlane>& planes, const Vec3d& p, std::size_t& lastCutter) {
+bool insideAll(const std::vector<HalfSpacePlane>& planes, const Vec3& p, std::size_t& lastCutter) {
     const auto outside = [&](std::size_t i) {
         return !(dot(planes[i].normal, p) <= planes[i].offset + CONVEX_EPSILON);
     };
@@ -49,19 +49,18 @@ std::vector<SolidVertex> findCorners(const std::vector<HalfSpacePlane>& planes) 
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = i + 1; j < n; ++j) {
             for (std::size_t k = j + 1; k < n; ++k) {
-                const Vec3d& a = planes[i].normal;
-                const Vec3d& b = planes[j].normal;
-                const Vec3d& c = planes[k].normal;
+                const Vec3& a = planes[i].normal;
+                const Vec3& b = planes[j].normal;
+                const Vec3& c = planes[k].normal;
                 const double det = determinant(a, b, c);
                 if (!(std::fabs(det) >= CONVEX_EPSILON)) {
                     continue;
                 }
                 // Cramer's rule on the rows a, b, c.
-                const Vec3d rhs{planes[i].offset, planes[j].offset, planes[k].offset};
-                const Vec3d colX{a.x, b.x, c.x}, colY{a.y, b.y, c.y}, colZ{a.z, b.z, c.z};
-                const Vec3d p{determinant(rhs, colY, colZ) / det,
-                              determinant(colX, rhs, colZ) / det,
-                              determinant(colX, colY, rhs) / det};
+                const Vec3 rhs{planes[i].offset, planes[j].offset, planes[k].offset};
+                const Vec3 colX{a.x, b.x, c.x}, colY{a.y, b.y, c.y}, colZ{a.z, b.z, c.z};
+                const Vec3 p{determinant(rhs, colY, colZ) / det, determinant(colX, rhs, colZ) / det,
+                             determinant(colX, colY, rhs) / det};
                 if (!insideAll(planes, p, lastCutter)) {
                     continue;
                 }
@@ -82,7 +81,7 @@ std::vector<SolidVertex> findCorners(const std::vector<HalfSpacePlane>& planes) 
 }
 
 // The axis of the normal's smallest component, x winning ties with y or z, then y.
-Vec3d referenceAxis(const Vec3d& n) {
+Vec3 referenceAxis(const Vec3& n) {
     const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
     if (ax <= ay && ax <= az) {
         return {1, 0, 0};
@@ -94,17 +93,17 @@ Vec3d referenceAxis(const Vec3d& n) {
 }
 
 // Counter-clockwise seen from outside, by angle around the face centre.
-std::vector<Vec3d> orderAroundNormal(std::vector<Vec3d> points, const Vec3d& normal) {
-    Vec3d centre;
-    for (const Vec3d& p : points) {
+std::vector<Vec3> orderAroundNormal(std::vector<Vec3> points, const Vec3& normal) {
+    Vec3 centre;
+    for (const Vec3& p : points) {
         centre += p;
     }
     centre = centre * (1.0 / static_cast<double>(points.size()));
-    const Vec3d u = normalized(cross(normal, referenceAxis(normal)));
-    const Vec3d v = cross(normal, u);
-    std::vector<std::pair<double, Vec3d>> byAngle;
-    for (const Vec3d& p : points) {
-        const Vec3d d = p - centre;
+    const Vec3 u = normalized(cross(normal, referenceAxis(normal)));
+    const Vec3 v = cross(normal, u);
+    std::vector<std::pair<double, Vec3>> byAngle;
+    for (const Vec3& p : points) {
+        const Vec3 d = p - centre;
         byAngle.push_back({std::atan2(dot(d, v), dot(d, u)), p});
     }
     std::stable_sort(byAngle.begin(), byAngle.end(),
@@ -115,23 +114,23 @@ std::vector<Vec3d> orderAroundNormal(std::vector<Vec3d> points, const Vec3d& nor
     return points;
 }
 
-Vec3d axisVector(char axis) {
-    return axis == 'x' ? Vec3d{1, 0, 0} : axis == 'y' ? Vec3d{0, 1, 0} : Vec3d{0, 0, 1};
+Vec3 axisVector(char axis) {
+    return axis == 'x' ? Vec3{1, 0, 0} : axis == 'y' ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
 }
 
 // The direction the texture's V runs in is picked first; U is across it on the face.
-Vec3d uvDirection(const Vec3d& n, const std::optional<TextureGroups>& groups) {
+Vec3 uvDirection(const Vec3& n, const std::optional<TextureGroups>& groups) {
     if (groups) {
-        const Vec3d along = axisVector(groups->longAxis);
+        const Vec3 along = axisVector(groups->longAxis);
         if (std::fabs(dot(n, along)) < 0.9) {
             return along;
         }
-        return std::fabs(n.x) <= std::fabs(n.y) ? Vec3d{1, 0, 0} : Vec3d{0, 1, 0};
+        return std::fabs(n.x) <= std::fabs(n.y) ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
     }
-    return std::fabs(n.y) > 0.9 ? Vec3d{0, 0, 1} : Vec3d{0, 1, 0};
+    return std::fabs(n.y) > 0.9 ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
 }
 
-void pushVec(std::vector<float>& out, const Vec3d& v) {
+void pushVec(std::vector<float>& out, const Vec3& v) {
     out.push_back(static_cast<float>(v.x));
     out.push_back(static_cast<float>(v.y));
     out.push_back(static_cast<float>(v.z));
@@ -139,7 +138,7 @@ void pushVec(std::vector<float>& out, const Vec3d& v) {
 
 }  // namespace
 
-std::uint32_t faceMaterialIndex(const Vec3d& n) {
+std::uint32_t faceMaterialIndex(const Vec3& n) {
     const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
     if (ax >= ay && ax >= az) {
         return n.x >= 0 ? 0 : 1;
@@ -155,7 +154,7 @@ MeshData buildConvexGeometryFromPlanes(const std::vector<HalfSpacePlane>& planes
     MeshData mesh;
     const std::vector<SolidVertex> corners = findCorners(planes);
     for (std::size_t pi = 0; pi < planes.size(); ++pi) {
-        std::vector<Vec3d> onPlane;
+        std::vector<Vec3> onPlane;
         for (const SolidVertex& c : corners) {
             if (std::find(c.planes.begin(), c.planes.end(), pi) != c.planes.end()) {
                 onPlane.push_back(c.position);
@@ -164,12 +163,12 @@ MeshData buildConvexGeometryFromPlanes(const std::vector<HalfSpacePlane>& planes
         if (onPlane.size() < 3) {
             continue;
         }
-        const Vec3d& n = planes[pi].normal;
-        const std::vector<Vec3d> ring = orderAroundNormal(std::move(onPlane), n);
+        const Vec3& n = planes[pi].normal;
+        const std::vector<Vec3> ring = orderAroundNormal(std::move(onPlane), n);
         const auto first = static_cast<std::uint32_t>(mesh.vertexCount());
-        const Vec3d u = normalized(cross(uvDirection(n, options.textureGroups), n));
-        const Vec3d v = cross(n, u);
-        for (const Vec3d& p : ring) {
+        const Vec3 u = normalized(cross(uvDirection(n, options.textureGroups), n));
+        const Vec3 v = cross(n, u);
+        for (const Vec3& p : ring) {
             pushVec(mesh.positions, p);
             pushVec(mesh.normals, n);
             mesh.uvs.push_back(static_cast<float>(dot(p, u)));

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/geometry/MeshData.h"
-#include "core/geometry/Vec3d.h"
+#include "core/records/vectorMath.h"
 
 #include <optional>
 #include <string>
@@ -13,7 +13,7 @@ namespace tevro {
 
 // Points p with dot(normal, p) <= offset are inside; normal has unit length.
 struct HalfSpacePlane {
-    Vec3d normal;
+    Vec3 normal;
     double offset = 0;
 };
 
@@ -35,7 +35,7 @@ inline constexpr double CONVEX_MERGE_DISTANCE = 1e-6;
 
 // Material index of a face: the box face it most nearly faces ("xPlus" 0 ..
 // "zMinus" 5), ties going to x, then y.
-std::uint32_t faceMaterialIndex(const Vec3d& normal);
+std::uint32_t faceMaterialIndex(const Vec3& normal);
 
 // The closed, outward-wound solid of the planes, with normals and UVs in metres.
 // No planes, or planes that enclose nothing, give an empty mesh.

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/geometry/textGeometry.h"
-#include "core/model/units.h"
+#include "core/records/units.h"
 
 namespace tevro {
 

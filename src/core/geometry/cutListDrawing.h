@@ -11,7 +11,7 @@
 
 #include "core/geometry/FontManager.h"
 #include "core/geometry/MeshData.h"
-#include "core/model/ValueRecords.h"
+#include "core/records/ValueRecords.h"
 
 namespace tevro {
 

@@ -1,6 +1,6 @@
 #include "core/geometry/dimensionGeometry.h"
 
-#include "core/geometry/vectorMath.h"
+#include "core/records/vectorMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // ordinate chains (one origin, every further point measured along one axis).
 #pragma once
 
-#include "core/model/ValueRecords.h"
+#include "core/records/ValueRecords.h"
 
 #include <array>
 #include <optional>

@@ -171,8 +171,8 @@ namespace {
 
 // The distance along the ray straight down from `point` to where it enters the
 // box, or leaves it when the point is inside; nothing when it misses.
-std::optional<double> downwardHit(const Vec3d& point, const OrientedBox& box) {
-    const Vec3d rel = point - box.center;
+std::optional<double> downwardHit(const Vec3& point, const OrientedBox& box) {
+    const Vec3 rel = point - box.center;
     double enter = -std::numeric_limits<double>::infinity();
     double exit = std::numeric_limits<double>::infinity();
     for (int i = 0; i < 3; ++i) {
@@ -201,7 +201,7 @@ std::optional<double> downwardHit(const Vec3d& point, const OrientedBox& box) {
 
 }  // namespace
 
-double clampDropByRaycast(const std::vector<Vec3d>& points,
+double clampDropByRaycast(const std::vector<Vec3>& points,
                           const std::vector<const SceneObject*>& others, double distance) {
     if (distance < 0) {
         return distance;
@@ -211,7 +211,7 @@ double clampDropByRaycast(const std::vector<Vec3d>& points,
     }
     const std::vector<OrientedBox> boxes = boxesOf(others);
     double allowed = distance;
-    for (const Vec3d& point : points) {
+    for (const Vec3& point : points) {
         for (const OrientedBox& box : boxes) {
             if (const auto hit = downwardHit(point, box)) {
                 allowed = std::min(allowed, *hit);

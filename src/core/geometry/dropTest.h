@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/geometry/SceneObject.h"
-#include "core/geometry/Vec3d.h"
+#include "core/records/vectorMath.h"
 
 #include <string>
 #include <vector>
@@ -33,7 +33,7 @@ double boxStepDrop(const std::vector<const SceneObject*>& sources,
 
 // For parts measured from points (dimensions, comments, screws, pictures): the
 // distance shortened so that no point falls into another mesh's box.
-double clampDropByRaycast(const std::vector<Vec3d>& points,
+double clampDropByRaycast(const std::vector<Vec3>& points,
                           const std::vector<const SceneObject*>& others, double distance);
 
 // A copy of the mesh's own geometry placed by its pose.

@@ -4,7 +4,7 @@
 #include "core/geometry/convexGeometry.h"
 #include "core/geometry/featureEdges.h"
 #include "core/geometry/screwGeometry.h"
-#include "core/geometry/vectorMath.h"
+#include "core/records/vectorMath.h"
 
 #include <algorithm>
 #include <array>
@@ -382,7 +382,7 @@ ScrewFacePlacement computeScrewFacePlacement(const ObjectRecord& model, const Sc
 }
 
 MeshData screwPlacementFrame(const ScrewFacePlacement& placement) {
-    const Vec3d size{placement.width, 2 * placement.thickness, placement.depth};
+    const Vec3 size{placement.width, 2 * placement.thickness, placement.depth};
     return featureEdges(buildConvexGeometryFromPlanes(boxFacePlanes(size, DEFAULT_CUT_ANGLES)));
 }
 

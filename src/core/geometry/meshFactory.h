@@ -11,8 +11,8 @@
 #include "core/geometry/steelProfileGeometry.h"
 #include "core/geometry/waveBoardGeometry.h"
 #include "core/geometry/wireMeshGeometry.h"
-#include "core/model/MovableGroupRecord.h"
-#include "core/model/ObjectRecord.h"
+#include "core/records/MovableGroupRecord.h"
+#include "core/records/ObjectRecord.h"
 
 #include <string>
 

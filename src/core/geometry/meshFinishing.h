@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/geometry/SceneObject.h"
-#include "core/model/ObjectRecord.h"
+#include "core/records/ObjectRecord.h"
 
 namespace tevro {
 

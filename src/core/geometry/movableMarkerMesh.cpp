@@ -6,7 +6,7 @@
 #include "core/geometry/outlineExtrusion.h"
 #include "core/geometry/roundGeometry.h"
 #include "core/geometry/transformGeometry.h"
-#include "core/model/poseMath.h"
+#include "core/records/poseMath.h"
 
 #include <cmath>
 #include <numbers>

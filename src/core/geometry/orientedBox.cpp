@@ -1,7 +1,7 @@
 // Oriented boxes and the separating-axis overlap test.
 #include "core/geometry/orientedBox.h"
 
-#include "core/model/poseMath.h"
+#include "core/records/poseMath.h"
 
 #include <cmath>
 
@@ -11,11 +11,10 @@ OrientedBox meshToObb(const SceneObject& mesh) {
     OrientedBox box;
     const Vec3 size =
         mesh.tags.objectSize.value_or(Vec3{DEFAULT_OBB_SIZE, DEFAULT_OBB_SIZE, DEFAULT_OBB_SIZE});
-    box.halfSize = Vec3d(size) * 0.5;
-    box.center = Vec3d(mesh.position);
-    box.axes = {Vec3d(rotate(mesh.quaternion, {1, 0, 0})),
-                Vec3d(rotate(mesh.quaternion, {0, 1, 0})),
-                Vec3d(rotate(mesh.quaternion, {0, 0, 1}))};
+    box.halfSize = Vec3(size) * 0.5;
+    box.center = Vec3(mesh.position);
+    box.axes = {Vec3(rotate(mesh.quaternion, {1, 0, 0})), Vec3(rotate(mesh.quaternion, {0, 1, 0})),
+                Vec3(rotate(mesh.quaternion, {0, 0, 1}))};
     return box;
 }
 
@@ -31,10 +30,10 @@ bool obbOverlaps(const OrientedBox& a, const OrientedBox& b) {
             absR[i][j] = std::fabs(r[i][j]) + EPSILON;
         }
     }
-    const Vec3d d = b.center - a.center;
+    const Vec3 d = b.center - a.center;
     const double t[3] = {dot(d, a.axes[0]), dot(d, a.axes[1]), dot(d, a.axes[2])};
-    const Vec3d& ea = a.halfSize;
-    const Vec3d& eb = b.halfSize;
+    const Vec3& ea = a.halfSize;
+    const Vec3& eb = b.halfSize;
 
     for (int i = 0; i < 3; ++i) {
         const double ra = ea[i];
@@ -70,7 +69,7 @@ bool obbOverlaps(const OrientedBox& a, const OrientedBox& b) {
 
 OrientedBox expandObb(const OrientedBox& box, double margin) {
     OrientedBox out = box;
-    out.halfSize = box.halfSize + Vec3d{margin, margin, margin};
+    out.halfSize = box.halfSize + Vec3{margin, margin, margin};
     return out;
 }
 

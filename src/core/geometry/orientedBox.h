@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/geometry/SceneObject.h"
-#include "core/geometry/Vec3d.h"
+#include "core/records/vectorMath.h"
 
 #include <array>
 
@@ -13,10 +13,10 @@ namespace tevro {
 inline constexpr double DEFAULT_OBB_SIZE = 0.1;
 
 struct OrientedBox {
-    Vec3d center;
-    Vec3d halfSize;
+    Vec3 center;
+    Vec3 halfSize;
     // The box's own x, y and z axes in world coordinates (the rotation's columns).
-    std::array<Vec3d, 3> axes{Vec3d{1, 0, 0}, Vec3d{0, 1, 0}, Vec3d{0, 0, 1}};
+    std::array<Vec3, 3> axes{Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
 };
 
 // Half of the mesh's size tag around its position, turned by its rotation.

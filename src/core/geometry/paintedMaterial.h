@@ -11,7 +11,7 @@
 
 #include "core/geometry/Texture.h"
 #include "core/geometry/TextureCache.h"
-#include "core/model/ValueRecords.h"
+#include "core/records/ValueRecords.h"
 
 namespace tevro {
 

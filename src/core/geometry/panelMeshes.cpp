@@ -7,7 +7,7 @@
 #include "core/geometry/meshFinishing.h"
 #include "core/geometry/pictureData.h"
 #include "core/geometry/sdfText.h"
-#include "core/model/poseMath.h"
+#include "core/records/poseMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/geometry/SceneObject.h"
-#include "core/model/ObjectRecord.h"
+#include "core/records/ObjectRecord.h"
 
 #include <optional>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "core/geometry/meshFinishing.h"
 #include "core/geometry/roundGeometry.h"
 #include "core/geometry/tubeGeometry.h"
-#include "core/model/recordFactories.h"
+#include "core/records/recordFactories.h"
 
 #include <algorithm>
 #include <cmath>
@@ -378,7 +378,7 @@ SceneObject createScrewMesh(const ObjectRecord& record, const ScrewBuildOptions&
     }
     const ScrewSize& size = screwSizeRow(screw->diameterIndex);
     const double length = std::isfinite(screw->screwLength) ? screw->screwLength : 0;
-    const Vec3d faceSize = finiteSize(record.size);
+    const Vec3 faceSize = finiteSize(record.size);
     const double W = faceSize.x, D = faceSize.z;
     const double standOut =
         std::isfinite(screw->screwPosition.value_or(0)) ? screw->screwPosition.value_or(0) : 0;
@@ -425,8 +425,8 @@ SceneObject createScrewMesh(const ObjectRecord& record, const ScrewBuildOptions&
         }
     }
 
-    const Vec3d boxSize{std::max(faceSize.x, 0.001), std::max(faceSize.y, 0.0005),
-                        std::max(faceSize.z, 0.001)};
+    const Vec3 boxSize{std::max(faceSize.x, 0.001), std::max(faceSize.y, 0.0005),
+                       std::max(faceSize.z, 0.001)};
     SceneObject container = invisibleBox(boxSize);
     container.children.push_back(boxFrame(container.geometry));
     container.children.push_back(std::move(layoutGroup));

@@ -7,7 +7,7 @@
 #include "core/geometry/MeshData.h"
 #include "core/geometry/SceneObject.h"
 #include "core/geometry/slantCut.h"
-#include "core/model/ObjectRecord.h"
+#include "core/records/ObjectRecord.h"
 
 #include <array>
 #include <functional>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/model/units.h"
+#include "core/records/units.h"
 
 namespace tevro {
 

@@ -23,7 +23,7 @@ bool hasAngle(const SlantCut& cut) {
     return std::isfinite(cut.angleDeg) && cut.angleDeg != 0;
 }
 
-Vec3d sheetSize(const Vec3d& size) {
+Vec3 sheetSize(const Vec3& size) {
     return {size.z, size.y, size.x};
 }
 
@@ -59,11 +59,11 @@ std::vector<PlanPoint> clipPolygon(const std::vector<PlanPoint>& polygon,
     return out;
 }
 
-bool isFiniteSize(const Vec3d& size) {
+bool isFiniteSize(const Vec3& size) {
     return std::isfinite(size.x) && std::isfinite(size.y) && std::isfinite(size.z);
 }
 
-std::vector<PlanPoint> planRectangle(const Vec3d& size) {
+std::vector<PlanPoint> planRectangle(const Vec3& size) {
     const double hx = size.x / 2, hz = size.z / 2;
     return {{-hx, -hz}, {hx, -hz}, {hx, hz}, {-hx, hz}};
 }
@@ -87,7 +87,7 @@ MeshData planFan(const std::vector<PlanPoint>& polygon) {
 
 }  // namespace
 
-double slantCutOffsetAt(double x, double y, const Vec3d& size, const SlantCut& cut) {
+double slantCutOffsetAt(double x, double y, const Vec3& size, const SlantCut& cut) {
     const double hx = size.x / 2, hy = size.y / 2, hz = size.z / 2;
     const double t = hasAngle(cut) ? tanOfDegrees(cut.angleDeg) : 0;
     const bool positive = cut.angleDeg > 0;
@@ -103,7 +103,7 @@ double slantCutOffsetAt(double x, double y, const Vec3d& size, const SlantCut& c
     return positive ? (hx + x) * t - hz : (hx - x) * t - hz;
 }
 
-double sheetEndOffsetAt(double z, const Vec3d& size, const SlantCut& cut) {
+double sheetEndOffsetAt(double z, const Vec3& size, const SlantCut& cut) {
     const SlantCut asEnd{isPlusEnd(cut.end) ? 0 : 1, "y", cut.angleDeg};
     return slantCutOffsetAt(z, 0, sheetSize(size), asEnd);
 }
@@ -133,9 +133,9 @@ const SlantCut* findSlantCut(const std::vector<SlantCut>& cuts, int end) {
     return found == cuts.end() ? nullptr : &*found;
 }
 
-double maxSlantAngle(const Vec3d& size, std::string_view axis, int sign,
-                     const SlantCut* oppositeCut, int end) {
-    const Vec3d s = isSheetEnd(end) ? sheetSize(size) : size;
+double maxSlantAngle(const Vec3& size, std::string_view axis, int sign, const SlantCut* oppositeCut,
+                     int end) {
+    const Vec3 s = isSheetEnd(end) ? sheetSize(size) : size;
     const bool tilted = axis == "xz";
     double consumed = 0;
     if (oppositeCut && hasAngle(*oppositeCut)) {
@@ -159,7 +159,7 @@ double maxSlantAngle(const Vec3d& size, std::string_view axis, int sign,
     return std::clamp(limit - SLANT_ANGLE_MARGIN_DEG, 0.0, SLANT_MAX_ANGLE_DEG);
 }
 
-std::vector<SlantCut> clampSlantCuts(const std::vector<SlantCut>& cuts, const Vec3d& size) {
+std::vector<SlantCut> clampSlantCuts(const std::vector<SlantCut>& cuts, const Vec3& size) {
     std::vector<SlantCut> out;
     for (const SlantCut& cut : cuts) {
         if (!hasAngle(cut)) {
@@ -176,7 +176,7 @@ std::vector<SlantCut> clampSlantCuts(const std::vector<SlantCut>& cuts, const Ve
     return out;
 }
 
-void applySlantCutsToGeometry(MeshData& geometry, const Vec3d& size,
+void applySlantCutsToGeometry(MeshData& geometry, const Vec3& size,
                               const std::vector<SlantCut>& clampedCuts, bool recomputeNormals) {
     const SlantCut* plus = findSlantCut(clampedCuts, 0);
     const SlantCut* minus = findSlantCut(clampedCuts, 1);
@@ -194,7 +194,7 @@ void applySlantCutsToGeometry(MeshData& geometry, const Vec3d& size,
     }
 }
 
-std::vector<SlantPlanLine> slantPlanLines(const Vec3d& size,
+std::vector<SlantPlanLine> slantPlanLines(const Vec3& size,
                                           const std::vector<SlantCut>& clampedCuts) {
     std::vector<SlantPlanLine> lines;
     for (const SlantCut& cut : clampedCuts) {
@@ -213,7 +213,7 @@ std::vector<SlantPlanLine> slantPlanLines(const Vec3d& size,
     return lines;
 }
 
-SlantZRange slantZRangeAt(double x, const Vec3d& size, const std::vector<SlantCut>& clampedCuts) {
+SlantZRange slantZRangeAt(double x, const Vec3& size, const std::vector<SlantCut>& clampedCuts) {
     SlantZRange range{size.z / 2, -size.z / 2};
     for (const SlantPlanLine& line : slantPlanLines(size, clampedCuts)) {
         const double z = line.m * x + line.b;
@@ -226,7 +226,7 @@ SlantZRange slantZRangeAt(double x, const Vec3d& size, const std::vector<SlantCu
     return range;
 }
 
-std::vector<double> slantPlanBreakpoints(const Vec3d& size,
+std::vector<double> slantPlanBreakpoints(const Vec3& size,
                                          const std::vector<SlantCut>& clampedCuts) {
     std::vector<SlantPlanLine> lines = slantPlanLines(size, clampedCuts);
     lines.push_back({0, size.z / 2, true});
@@ -254,7 +254,7 @@ std::vector<double> slantPlanBreakpoints(const Vec3d& size,
     return out;
 }
 
-std::vector<PlanPoint> slantPlanOutline(const Vec3d& size,
+std::vector<PlanPoint> slantPlanOutline(const Vec3& size,
                                         const std::vector<SlantCut>& clampedCuts) {
     std::vector<PlanPoint> outline = planRectangle(size);
     for (const SlantPlanLine& line : slantPlanLines(size, clampedCuts)) {
@@ -269,7 +269,7 @@ std::vector<PlanPoint> slantPlanOutline(const Vec3d& size,
     return outline;
 }
 
-MeshData buildSlantEndCapGeometry(const Vec3d& size, std::string_view crossSection,
+MeshData buildSlantEndCapGeometry(const Vec3& size, std::string_view crossSection,
                                   const SlantCut* cut, int end) {
     MeshData m;
     if (!isFiniteSize(size)) {
@@ -307,7 +307,7 @@ MeshData buildSlantEndCapGeometry(const Vec3d& size, std::string_view crossSecti
 }
 
 std::function<double(const PlanPoint&)> slantEndInsideFunction(
-    const Vec3d& size, const std::vector<SlantCut>& clampedCuts, int end) {
+    const Vec3& size, const std::vector<SlantCut>& clampedCuts, int end) {
     const SlantCut* found = findSlantCut(clampedCuts, end);
     const std::optional<SlantCut> cut = found ? std::optional<SlantCut>(*found) : std::nullopt;
     const double hx = size.x / 2, hz = size.z / 2;
@@ -330,12 +330,12 @@ std::function<double(const PlanPoint&)> slantEndInsideFunction(
     }
 }
 
-double slantEndBandWidth(const Vec3d& size, int end) {
+double slantEndBandWidth(const Vec3& size, int end) {
     const double length = isSheetEnd(end) ? size.x : size.z;
     return std::min(0.04, std::max(0.01, 0.08 * length));
 }
 
-MeshData buildSlantEndBandGeometry(const Vec3d& size, const std::vector<SlantCut>& clampedCuts,
+MeshData buildSlantEndBandGeometry(const Vec3& size, const std::vector<SlantCut>& clampedCuts,
                                    int end, std::optional<double> width) {
     if (!isFiniteSize(size)) {
         return {};
@@ -350,7 +350,7 @@ MeshData buildSlantEndBandGeometry(const Vec3d& size, const std::vector<SlantCut
 }
 
 std::optional<std::pair<PlanPoint, PlanPoint>> slantEndEdgeSegment(
-    const Vec3d& size, const std::vector<SlantCut>& clampedCuts, int end) {
+    const Vec3& size, const std::vector<SlantCut>& clampedCuts, int end) {
     const auto inside = slantEndInsideFunction(size, clampedCuts, end);
     std::vector<PlanPoint> onEnd;
     for (const PlanPoint& p : slantPlanOutline(size, clampedCuts)) {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/geometry/MeshData.h"
-#include "core/geometry/Vec3d.h"
-#include "core/model/ObjectRecord.h"
+#include "core/records/ObjectRecord.h"
+#include "core/records/vectorMath.h"
 
 #include <functional>
 #include <optional>
@@ -39,9 +39,9 @@ struct SlantZRange {
 };
 
 // The z of an end-0 or end-1 cut plane at the cross-section point (x, y).
-double slantCutOffsetAt(double x, double y, const Vec3d& size, const SlantCut& cut);
+double slantCutOffsetAt(double x, double y, const Vec3& size, const SlantCut& cut);
 // The x of an end-2 or end-3 cut line of a sheet at z (always turned about y).
-double sheetEndOffsetAt(double z, const Vec3d& size, const SlantCut& cut);
+double sheetEndOffsetAt(double z, const Vec3& size, const SlantCut& cut);
 
 // 0 and 1, 2 and 3; -1 for any other end.
 int oppositeSlantEnd(int end);
@@ -49,45 +49,44 @@ bool isSheetEnd(int end);
 const SlantCut* findSlantCut(const std::vector<SlantCut>& cuts, int end);
 
 // Degrees in 0..89: the steepest angle whose plane stays short of the opposite end's.
-double maxSlantAngle(const Vec3d& size, std::string_view axis, int sign,
-                     const SlantCut* oppositeCut, int end);
+double maxSlantAngle(const Vec3& size, std::string_view axis, int sign, const SlantCut* oppositeCut,
+                     int end);
 
 // The stored cuts in order without zero (or non-finite) angles, each limited to
 // its maximum; a cut that may not slant at all is dropped.
-std::vector<SlantCut> clampSlantCuts(const std::vector<SlantCut>& cuts, const Vec3d& size);
+std::vector<SlantCut> clampSlantCuts(const std::vector<SlantCut>& cuts, const Vec3& size);
 
 // Moves the end vertices of a prism built along z onto the first end-0 and end-1
 // cut planes; vertices at z = 0 stay.
-void applySlantCutsToGeometry(MeshData& geometry, const Vec3d& size,
+void applySlantCutsToGeometry(MeshData& geometry, const Vec3& size,
                               const std::vector<SlantCut>& clampedCuts, bool recomputeNormals);
 
 // Sheets: the plan lines of the "y" cuts, the z range at x, where the boundary
 // bends, and the outline (empty when the cuts clip everything away).
-std::vector<SlantPlanLine> slantPlanLines(const Vec3d& size,
+std::vector<SlantPlanLine> slantPlanLines(const Vec3& size,
                                           const std::vector<SlantCut>& clampedCuts);
-SlantZRange slantZRangeAt(double x, const Vec3d& size, const std::vector<SlantCut>& clampedCuts);
-std::vector<double> slantPlanBreakpoints(const Vec3d& size,
+SlantZRange slantZRangeAt(double x, const Vec3& size, const std::vector<SlantCut>& clampedCuts);
+std::vector<double> slantPlanBreakpoints(const Vec3& size,
                                          const std::vector<SlantCut>& clampedCuts);
-std::vector<PlanPoint> slantPlanOutline(const Vec3d& size,
-                                        const std::vector<SlantCut>& clampedCuts);
+std::vector<PlanPoint> slantPlanOutline(const Vec3& size, const std::vector<SlantCut>& clampedCuts);
 
 // The end face of a "circle" or "rect" cross-section on the cut plane (or flat
 // at the plain end without a cut).
-MeshData buildSlantEndCapGeometry(const Vec3d& size, std::string_view crossSection,
+MeshData buildSlantEndCapGeometry(const Vec3& size, std::string_view crossSection,
                                   const SlantCut* cut, int end);
 
 // <= 0 inside the part at that end, > 0 beyond it.
 std::function<double(const PlanPoint&)> slantEndInsideFunction(
-    const Vec3d& size, const std::vector<SlantCut>& clampedCuts, int end);
+    const Vec3& size, const std::vector<SlantCut>& clampedCuts, int end);
 
-double slantEndBandWidth(const Vec3d& size, int end);
+double slantEndBandWidth(const Vec3& size, int end);
 // The strip of the outline within `width` of the end, flat at y = 0, facing +y.
-MeshData buildSlantEndBandGeometry(const Vec3d& size, const std::vector<SlantCut>& clampedCuts,
+MeshData buildSlantEndBandGeometry(const Vec3& size, const std::vector<SlantCut>& clampedCuts,
                                    int end, std::optional<double> width = std::nullopt);
 // The outline's edge along the end, from its low to its high end (x for ends 0
 // and 1, z for 2 and 3).
 std::optional<std::pair<PlanPoint, PlanPoint>> slantEndEdgeSegment(
-    const Vec3d& size, const std::vector<SlantCut>& clampedCuts, int end);
+    const Vec3& size, const std::vector<SlantCut>& clampedCuts, int end);
 
 // Legacy corner angles as slant cuts: the end mitres (else bevels), and with
 // withSides the side mitres of sheets.

@@ -149,7 +149,7 @@ SectionMaterial steelSectionMaterial(std::string_view material) {
 SceneObject createSteelProfileMesh(const ObjectRecord& record) {
     requireRecordType(record, ObjectType::SteelProfile, "createSteelProfileMesh");
     const auto& steel = record.as<SteelProfileRecord>();
-    const Vec3d size = finiteSize(record.size);
+    const Vec3 size = finiteSize(record.size);
     MeshData section =
         extrudeSection(steelSectionOutline(steel.shape, size.x, size.y, steel.thickness), size.z);
     applySlantCutsToGeometry(section, size, clampSlantCuts(steel.slantCuts, size), true);

@@ -9,7 +9,7 @@
 
 #include "core/geometry/MeshData.h"
 #include "core/geometry/OutlineFont.h"
-#include "core/model/ValueRecords.h"
+#include "core/records/ValueRecords.h"
 
 namespace tevro {
 

@@ -1,7 +1,7 @@
 // Vertex transforms of meshes.
 #include "core/geometry/transformGeometry.h"
 
-#include "core/model/poseMath.h"
+#include "core/records/poseMath.h"
 
 namespace tevro {
 
@@ -31,13 +31,13 @@ void transformGeometry(MeshData& mesh, const Vec3& position, const Quat& quatern
                            scale.z != 0 ? 1 / scale.z : 0};
         for (std::size_t v = 0; v < mesh.vertexCount(); ++v) {
             const Vec3 n = rotate(quaternion, scaled(readTriple(mesh.normals, v), inverse));
-            const Vec3d unit = normalized(Vec3d(n));
+            const Vec3 unit = normalized(Vec3(n));
             writeTriple(mesh.normals, v, {unit.x, unit.y, unit.z});
         }
     }
 }
 
-void translateGeometry(MeshData& mesh, const Vec3d& offset) {
+void translateGeometry(MeshData& mesh, const Vec3& offset) {
     for (std::size_t v = 0; v < mesh.vertexCount(); ++v) {
         writeTriple(mesh.positions, v,
                     readTriple(mesh.positions, v) + Vec3{offset.x, offset.y, offset.z});

@@ -138,7 +138,7 @@ SceneMaterial tubeMaterial(const ObjectRecord& record) {
 SceneObject createTubeMesh(const ObjectRecord& record) {
     requireRecordType(record, ObjectType::Tube, "createTubeMesh");
     const auto& tube = record.as<TubeRecord>();
-    const Vec3d size = record.size;
+    const Vec3 size = record.size;
     const double outer = size.x / 2, length = size.z;
     const double wall = std::max(0.0, tube.thickness);
     const bool hollow = wall > TUBE_WALL_EPSILON && wall < outer - TUBE_WALL_EPSILON;

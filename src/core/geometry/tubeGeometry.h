@@ -5,7 +5,7 @@
 
 #include "core/geometry/MeshData.h"
 #include "core/geometry/SceneObject.h"
-#include "core/model/ObjectRecord.h"
+#include "core/records/ObjectRecord.h"
 
 namespace tevro {
 

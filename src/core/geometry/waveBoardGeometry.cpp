@@ -130,7 +130,7 @@ std::vector<WaveProfilePoint> buildWaveProfile(double width, const WaveProfilePa
 }
 
 std::vector<WaveProfilePoint> cutWaveProfile(std::vector<WaveProfilePoint> profile,
-                                             const Vec3d& size,
+                                             const Vec3& size,
                                              const std::vector<SlantCut>& clampedCuts) {
     for (WaveProfilePoint& p : profile) {
         p.zFront = size.z / 2;
@@ -200,7 +200,7 @@ MeshData buildWaveProfileEdges(const std::vector<WaveProfilePoint>& points) {
 SceneObject createWaveBoardMesh(const ObjectRecord& record) {
     requireRecordType(record, ObjectType::WaveBoard, "createWaveBoardMesh");
     const auto& wave = record.as<WaveBoardRecord>();
-    const Vec3d size = finiteSize(record.size);
+    const Vec3 size = finiteSize(record.size);
     WaveProfileParams params = waveProfileParams(wave.subType);
     // The trapezoid fills the part's height; the sine kinds keep their depth.
     if (params.shape == WaveShape::trapezoidal && std::isfinite(size.y) && size.y > 0) {

@@ -4,8 +4,8 @@
 
 #include "core/geometry/MeshData.h"
 #include "core/geometry/SceneObject.h"
-#include "core/geometry/Vec3d.h"
-#include "core/model/ObjectRecord.h"
+#include "core/records/ObjectRecord.h"
+#include "core/records/vectorMath.h"
 
 #include <string_view>
 #include <vector>
@@ -39,7 +39,7 @@ std::vector<WaveProfilePoint> buildWaveProfile(double width, const WaveProfilePa
 // end lines bend, every point's z range, points cut away dropped. Fewer than
 // two points left: the uncut profile over the full length.
 std::vector<WaveProfilePoint> cutWaveProfile(std::vector<WaveProfilePoint> profile,
-                                             const Vec3d& size,
+                                             const Vec3& size,
                                              const std::vector<SlantCut>& clampedCuts);
 
 // The sheet between the back and front ends of the points: smooth normals

@@ -24,12 +24,11 @@ double wireMeshTileSize(std::string_view subType, std::optional<double> cellSize
     return wireMeshKind(subType).tileSize;
 }
 
-TextureRepeat wireMeshRepeat(const Vec3d& size, double tileSize) {
+TextureRepeat wireMeshRepeat(const Vec3& size, double tileSize) {
     return {size.x / tileSize, size.z / tileSize};
 }
 
-std::vector<PlanPoint> wireMeshOutline(const Vec3d& size,
-                                       const std::vector<SlantCut>& clampedCuts) {
+std::vector<PlanPoint> wireMeshOutline(const Vec3& size, const std::vector<SlantCut>& clampedCuts) {
     if (!clampedCuts.empty()) {
         std::vector<PlanPoint> outline = slantPlanOutline(size, clampedCuts);
         if (outline.size() >= 3) {
@@ -40,7 +39,7 @@ std::vector<PlanPoint> wireMeshOutline(const Vec3d& size,
     return {{-x, -z}, {x, -z}, {x, z}, {-x, z}};
 }
 
-MeshData buildWireMeshGeometry(const std::vector<PlanPoint>& outline, const Vec3d& size) {
+MeshData buildWireMeshGeometry(const std::vector<PlanPoint>& outline, const Vec3& size) {
     MeshData m;
     if (outline.size() < 3) {
         return m;
@@ -64,7 +63,7 @@ MeshData buildWireMeshGeometry(const std::vector<PlanPoint>& outline, const Vec3
 SceneObject createWireMeshMesh(const ObjectRecord& record) {
     requireRecordType(record, ObjectType::WireMesh, "createWireMeshMesh");
     const auto& wire = record.as<WireMeshRecord>();
-    const Vec3d size = finiteSize(record.size);
+    const Vec3 size = finiteSize(record.size);
     const TextureRepeat repeat =
         wireMeshRepeat(size, wireMeshTileSize(wire.subType, wire.cellSize));
 

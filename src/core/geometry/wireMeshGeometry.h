@@ -5,7 +5,7 @@
 #include "core/geometry/MeshData.h"
 #include "core/geometry/SceneObject.h"
 #include "core/geometry/slantCut.h"
-#include "core/model/ObjectRecord.h"
+#include "core/records/ObjectRecord.h"
 
 #include <optional>
 #include <string_view>
@@ -36,14 +36,14 @@ struct TextureRepeat {
     double v = 1;  // along (z)
 };
 
-TextureRepeat wireMeshRepeat(const Vec3d& size, double tileSize);
+TextureRepeat wireMeshRepeat(const Vec3& size, double tileSize);
 
 // The cut plan outline, or the plain rectangle when there are no cuts or they
 // leave fewer than three points.
-std::vector<PlanPoint> wireMeshOutline(const Vec3d& size, const std::vector<SlantCut>& clampedCuts);
+std::vector<PlanPoint> wireMeshOutline(const Vec3& size, const std::vector<SlantCut>& clampedCuts);
 
 // A fan from the first point in the plane y = 0, facing +y, uvs over the size.
-MeshData buildWireMeshGeometry(const std::vector<PlanPoint>& outline, const Vec3d& size);
+MeshData buildWireMeshGeometry(const std::vector<PlanPoint>& outline, const Vec3& size);
 
 // The flat sheet with the kind's picture as its colour and cut-out mask, under
 // the invisible box of the record's size, placed and tagged. Throws

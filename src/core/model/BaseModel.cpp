@@ -3,8 +3,8 @@
 
 #include "core/geometry/boxGeometry.h"
 #include "core/geometry/featureEdges.h"
-#include "core/model/poseMath.h"
-#include "core/model/writeObjectRecord.h"
+#include "core/records/poseMath.h"
+#include "core/records/writeObjectRecord.h"
 
 #include <cmath>
 #include <numbers>

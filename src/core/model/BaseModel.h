@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/geometry/SceneObject.h"
-#include "core/model/ObjectRecord.h"
+#include "core/records/ObjectRecord.h"
 
 #include <array>
 #include <optional>

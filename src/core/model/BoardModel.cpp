@@ -1,7 +1,7 @@
 // The board's grain turn.
 #include "core/model/BoardModel.h"
 
-#include "core/model/poseMath.h"
+#include "core/records/poseMath.h"
 
 #include <numbers>
 

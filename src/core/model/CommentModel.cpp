@@ -2,8 +2,8 @@
 #include "core/model/CommentModel.h"
 
 #include "core/geometry/meshFactory.h"
-#include "core/model/poseMath.h"
-#include "core/model/writeObjectRecord.h"
+#include "core/records/poseMath.h"
+#include "core/records/writeObjectRecord.h"
 
 #include <algorithm>
 #include <numbers>

@@ -6,7 +6,7 @@
 #include "core/base/LocalStorage.h"
 #include "core/base/Store.h"
 #include "core/base/prefs/prefChoice.h"
-#include "core/model/ValueRecords.h"
+#include "core/records/ValueRecords.h"
 
 #include <optional>
 #include <string>

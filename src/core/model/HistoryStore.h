@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/base/Store.h"
-#include "core/model/diffObjectRecords.h"
+#include "core/records/diffObjectRecords.h"
 
 #include <optional>
 #include <vector>

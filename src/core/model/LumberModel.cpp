@@ -2,7 +2,7 @@
 #include "core/model/LumberModel.h"
 
 #include "core/geometry/meshFactory.h"
-#include "core/model/ModelEnvironment.h"
+#include "core/records/ModelEnvironment.h"
 
 namespace tevro {
 

@@ -8,8 +8,8 @@
 #include "core/geometry/transformGeometry.h"
 #include "core/model/creaseSnapVertices.h"
 #include "core/model/modelFromPlain.h"
-#include "core/model/newUuid.h"
-#include "core/model/poseMath.h"
+#include "core/records/newUuid.h"
+#include "core/records/poseMath.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -154,7 +154,7 @@ std::unique_ptr<MergedModel> MergedModel::mergeFromPlains(const std::vector<Obje
     const ObjectRecord& base = records[static_cast<std::size_t>(baseIndex)];
 
     // The merge frame: the common centre, in the base's orientation.
-    const Vec3d u = worldBox.isEmpty() ? Vec3d{} : worldBox.center();
+    const Vec3 u = worldBox.isEmpty() ? Vec3{} : worldBox.center();
     const Quat d = base.quaternion;
     BoundingBox inputBox;
     for (MeshData& g : geometries) {
@@ -178,9 +178,9 @@ std::unique_ptr<MergedModel> MergedModel::mergeFromPlains(const std::vector<Obje
     MeshData geometry = manifoldToThreeGeometry(result);
     const BoundingBox box =
         operation == BooleanOperation::Union ? inputBox : boundingBoxOf(geometry);
-    const Vec3d centre = box.isEmpty() ? Vec3d{} : box.center();
+    const Vec3 centre = box.isEmpty() ? Vec3{} : box.center();
     translateGeometry(geometry, -centre);
-    const Vec3d size = box.size();
+    const Vec3 size = box.size();
 
     ObjectRecord out;
     out.id = newUuid();

@@ -2,7 +2,7 @@
 #include "core/model/MovableGroupStore.h"
 
 #include "core/model/movableGroupTree.h"
-#include "core/model/newUuid.h"
+#include "core/records/newUuid.h"
 
 #include <algorithm>
 #include <set>

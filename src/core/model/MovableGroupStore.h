@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/base/Store.h"
-#include "core/model/MovableGroupRecord.h"
+#include "core/records/MovableGroupRecord.h"
 
 #include <optional>
 #include <string>

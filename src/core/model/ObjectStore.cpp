@@ -1,20 +1,15 @@
-// Object actions and undo-step bracketing.
+// Object actions, copy and paste, and replaying undo steps.
 #include "core/model/ObjectStore.h"
 
 #include "core/base/i18n/I18n.h"
-#include "core/model/ExtrudeModel.h"
 #include "core/model/LayerStore.h"
 #include "core/model/MergedModel.h"
-#include "core/model/clipboardEnvelope.h"
-#include "core/model/deepEqualIgnoringUndefined.h"
 #include "core/model/modelFromPlain.h"
-#include "core/model/newUuid.h"
-#include "core/model/readObjectRecord.h"
-#include "core/model/recordFactories.h"
-#include "core/model/writeObjectRecord.h"
+#include "core/records/newUuid.h"
+#include "core/records/readObjectRecord.h"
+#include "core/records/writeObjectRecord.h"
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <set>
 #include <unordered_set>
@@ -23,88 +18,8 @@ namespace tevro {
 
 namespace {
 
-bool sameLayers(const std::vector<LayerRecord>& a, const std::vector<LayerRecord>& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!deepEqualIgnoringUndefined(writeLayerRecord(a[i]), writeLayerRecord(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool contains(const std::vector<std::string>& ids, const std::string& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-// "photo.final.png" gives "photo.final"; a dot inside a folder name is no extension.
-std::optional<std::string> partNameFromFileName(const std::optional<std::string>& fileName) {
-    if (!fileName) {
-        return std::nullopt;
-    }
-    const std::size_t dot = fileName->rfind('.');
-    if (dot == std::string::npos || fileName->find('/', dot) != std::string::npos) {
-        return *fileName;
-    }
-    return fileName->substr(0, dot);
-}
-
-const char* refusalOf(ObjectType type) {
-    switch (type) {
-        case ObjectType::Picture:
-            return "Pictures are added via addPicture.";
-        case ObjectType::Polygon:
-        case ObjectType::Boolean:
-            return "Polygon and boolean objects only come from legacy import.";
-        case ObjectType::Merged:
-            return "Merged objects are made by mergeSelected.";
-        case ObjectType::Tube:
-        case ObjectType::WaveBoard:
-        case ObjectType::WireMesh:
-        case ObjectType::SteelProfile:
-            return "DIY material objects are added via StandardPanel.";
-        case ObjectType::Extrude:
-            return "3D-printer parts are added via StandardPanel.";
-        default:
-            return nullptr;
-    }
-}
-
-ObjectRecord defaultRecordOf(ObjectType type) {
-    switch (type) {
-        case ObjectType::Lumber:
-            return createLumberRecord();
-        case ObjectType::Board:
-            return createBoardRecord();
-        case ObjectType::Cylinder:
-            return createCylinderRecord();
-        case ObjectType::RoundBoard:
-            return createRoundBoardRecord();
-        case ObjectType::Tube:
-            return createTubeRecord();
-        case ObjectType::WaveBoard:
-            return createWaveBoardRecord();
-        case ObjectType::WireMesh:
-            return createWireMeshRecord();
-        case ObjectType::SteelProfile:
-            return createSteelProfileRecord();
-        case ObjectType::Extrude:
-            return createExtrudeRecord();
-        case ObjectType::Screw:
-            return createScrewRecord();
-        case ObjectType::Dimension:
-            return createDimensionRecord({0, 0, 0}, {1, 0, 0});
-        case ObjectType::Protractor:
-            return createProtractorRecord();
-        case ObjectType::Comment:
-            return createCommentRecord(t("objects.defaultComment"), {0, 0.5, 0});
-        case ObjectType::TextBoard:
-            return createTextBoardRecord(t("objects.defaultText"));
-        default:
-            return newObjectRecord(type);
-    }
 }
 
 }  // namespace
@@ -132,7 +47,11 @@ ObjectRecord freshCopy(ObjectRecord record, int layerId) {
 
 ObjectStore::ObjectStore(HistoryStore& history, LayerStore& layers, EditorStore& editor,
                          SceneSink& scene)
-    : _history(history), _layers(layers), _editor(editor), _scene(scene) {}
+    : _history(history),
+      _layers(layers),
+      _editor(editor),
+      _scene(scene),
+      _bracket(history, layers, editor, [this] { return plainRecords(); }) {}
 
 // --- reading -----------------------------------------------------------------
 
@@ -303,200 +222,6 @@ void ObjectStore::replaceAt(std::size_t index, std::unique_ptr<BaseModel> model)
     update([&](ObjectStoreState& s) { s.objects[index] = std::move(model); });
 }
 
-// --- adding --------------------------------------------------------------------
-
-void ObjectStore::addObject(ObjectType type) {
-    if (const char* refusal = refusalOf(type)) {
-        warn("[ObjectStore] addObject(\"" + std::string(objectTypeText(type)) + "\") refused. " +
-             refusal);
-        return;
-    }
-    saveSnapshot();
-    const double x = static_cast<double>(state().objects.size()) * ADD_OBJECT_SPACING;
-    ObjectRecord record = defaultRecordOf(type);
-    const double y = type == ObjectType::TextBoard ? record.position.y : record.size.y / 2;
-    record.position = {x, y, 0};
-    appendNew(std::move(record));
-    commitPendingSnapshot();
-}
-
-std::string ObjectStore::addPicture(const PictureData& picture,
-                                    const std::optional<PicturePose>& pose) {
-    saveSnapshot();
-    Vec3 size;
-    Vec3 position;
-    Quat quaternion = IDENTITY_QUATERNION;
-    if (pose) {
-        size = pose->size;
-        position = pose->position;
-        quaternion = pose->quaternion;
-    } else {
-        const double ratio = picture.aspectRatio;
-        constexpr double LONG_SIDE = 0.3;
-        size = {ratio >= 1 ? LONG_SIDE : LONG_SIDE * ratio, 0,
-                ratio >= 1 ? LONG_SIDE / ratio : LONG_SIDE};
-        const Vec3 target = _scene.orbitTarget();
-        position = {target.x, 0, target.z};
-    }
-    Json overrides{{"size", jsonVec3(size)},
-                   {"position", jsonVec3(position)},
-                   {"quaternion", jsonQuat(quaternion)}};
-    if (auto partName = partNameFromFileName(picture.originalFileName)) {
-        overrides["partName"] = *partName;
-    }
-    ObjectRecord record = createPictureRecord(picture.imageBase64, picture.imageMimeType,
-                                              picture.aspectRatio, overrides);
-    const std::string id = appendNew(std::move(record));
-    commitPendingSnapshot();
-    return id;
-}
-
-void ObjectStore::addComment(const std::string& text, const CommentPose& pose) {
-    saveSnapshot();
-    ObjectRecord record = createCommentRecord(
-        text, pose.position,
-        Json{{"arrowPoint", jsonVec3(pose.arrowPoint)}, {"quaternion", jsonQuat(pose.quaternion)}});
-    appendNew(std::move(record));
-    commitPendingSnapshot();
-}
-
-std::string ObjectStore::addTextBoardAt(const ObjectPose& pose) {
-    saveSnapshot();
-    ObjectRecord record = createTextBoardRecord(
-        t("objects.defaultText"),
-        Json{{"position", jsonVec3(pose.position)}, {"quaternion", jsonQuat(pose.quaternion)}});
-    const std::string id = appendNew(std::move(record));
-    commitPendingSnapshot();
-    return id;
-}
-
-std::string ObjectStore::addDimensionByPoints(const Vec3& start, const Vec3& end,
-                                              const DimensionOptions& options) {
-    saveSnapshot();
-    Json overrides = Json::object();
-    if (options.auxWidth) {
-        overrides["auxWidth"] = *options.auxWidth;
-    }
-    if (options.ordinateGroupId) {
-        overrides["ordinateGroupId"] = *options.ordinateGroupId;
-    }
-    if (options.ordinateIsOrigin) {
-        overrides["ordinateIsOrigin"] = *options.ordinateIsOrigin;
-    }
-    if (options.ordinateTextLevel) {
-        overrides["ordinateTextLevel"] = *options.ordinateTextLevel;
-    }
-    ObjectRecord record = createDimensionRecord(start, end, overrides);
-    if (options.quaternion) {
-        record.quaternion = *options.quaternion;
-    }
-    const std::string id = appendNew(std::move(record));
-    commitPendingSnapshot();
-    return id;
-}
-
-std::string ObjectStore::addProtractorAt(const Vec3& position, const Quat& quaternion) {
-    saveSnapshot();
-    ObjectRecord record = createProtractorRecord(
-        Json{{"position", jsonVec3(position)}, {"quaternion", jsonQuat(quaternion)}});
-    const std::string id = appendNew(std::move(record));
-    commitPendingSnapshot();
-    return id;
-}
-
-std::string ObjectStore::addScrewAt(const Vec3& position, const Quat& quaternion, const Vec3& size,
-                                    double screwLength) {
-    saveSnapshot();
-    ObjectRecord record = createScrewRecord(Json{{"position", jsonVec3(position)},
-                                                 {"quaternion", jsonQuat(quaternion)},
-                                                 {"size", jsonVec3(size)},
-                                                 {"screwLength", jsonNumber(screwLength)}});
-    const std::string id = appendNew(std::move(record));
-    commitPendingSnapshot();
-    return id;
-}
-
-std::string ObjectStore::addFromStandard(const Standard& standard, const std::string& setId,
-                                         const Vec3& position) {
-    const std::optional<ObjectType> type = objectTypeFromText(standard.targetType);
-    if (!type) {
-        warn("[ObjectStore] addFromStandard: unknown target type \"" + standard.targetType + "\"");
-        return {};
-    }
-    saveSnapshot();
-    ObjectRecord record = applyStandardToObject(defaultRecordOf(*type), standard, setId);
-    record.position = position;
-    record.layerId = _layers.state().activeLayerId;
-    std::unique_ptr<BaseModel> model = modelWithDisplayId(std::move(record));
-    std::string id;
-    if (model) {
-        id = model->id();
-        registerMesh(*model);
-        auto* extrude = dynamic_cast<ExtrudeModel*>(model.get());
-        const bool resized = extrude &&
-                             extrude->record().as<ExtrudeRecord>().extrudeShape == "text" &&
-                             extrude->syncTextSizeWithAspect();
-        if (resized) {
-            if (SceneObject* mesh = _scene.getMesh(id)) {
-                extrude->rebuildMeshInPlace(*mesh, extrude->record().size,
-                                            extrude->record().position);
-            }
-        }
-        const int layerId = model->record().layerId;
-        update([&](ObjectStoreState& s) { s.objects.push_back(std::move(model)); });
-        if (resized) {
-            _scene.refreshOutlineFor(id);
-        }
-        _layers.requestExpand(layerId);
-    }
-    commitPendingSnapshot();
-    return id;
-}
-
-void ObjectStore::replaceWithStandard(const std::string& id, const Standard& standard,
-                                      const std::string& setId) {
-    const std::ptrdiff_t index = indexOf(id);
-    if (index < 0 || standard.targetType == "extrude") {
-        return;
-    }
-    const ObjectRecord old = state().objects[static_cast<std::size_t>(index)]->toPlain();
-    static constexpr std::array REPLACEABLE{
-        ObjectType::Lumber,     ObjectType::Board,        ObjectType::Cylinder,
-        ObjectType::RoundBoard, ObjectType::Tube,         ObjectType::WaveBoard,
-        ObjectType::WireMesh,   ObjectType::SteelProfile, ObjectType::Boolean};
-    const std::optional<ObjectType> target = objectTypeFromText(standard.targetType);
-    if (!target ||
-        std::find(REPLACEABLE.begin(), REPLACEABLE.end(), old.type()) == REPLACEABLE.end()) {
-        return;
-    }
-    saveSnapshot();
-    const Vec3 size = replacementSize(standard.size, old.size, *target, old.type());
-    ObjectRecord record;
-    if (*target == old.type()) {
-        record = applyStandardToObject(old, standard, setId);
-        record.size = size;
-    } else {
-        record = applyStandardToObject(defaultRecordOf(*target), standard, setId);
-        record.id = old.id;
-        record.position = old.position;
-        record.quaternion = old.quaternion;
-        record.size = size;
-        record.visible = old.visible;
-        record.locked = old.locked;
-        record.groupId = old.groupId;
-        record.defaultPaintId = old.defaultPaintId;
-        record.layerId = old.layerId;
-        record.displayId = std::nullopt;
-    }
-    std::unique_ptr<BaseModel> model = modelWithDisplayId(std::move(record));
-    if (model) {
-        _scene.removeMesh(id);
-        registerMesh(*model);
-        replaceAt(static_cast<std::size_t>(index), std::move(model));
-    }
-    commitPendingSnapshot();
-}
-
 // --- removing and changing ---------------------------------------------------
 
 void ObjectStore::removeExisting(const std::vector<std::string>& ids) {
@@ -604,38 +329,7 @@ void ObjectStore::moveObjectToLayer(const std::string& id, int layerId,
 void ObjectStore::connectClipboard(SystemClipboard& clipboard,
                                    std::function<std::string()> keyBase64,
                                    std::function<double()> nowMs) {
-    _clipboard = &clipboard;
-    _clipboardKey = std::move(keyBase64);
-    _clipboardClock = std::move(nowMs);
-}
-
-double ObjectStore::clipboardNow() const {
-    if (_clipboardClock) {
-        return _clipboardClock();
-    }
-    using namespace std::chrono;
-    return static_cast<double>(
-        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
-}
-
-bool ObjectStore::writeToClipboard(const std::vector<ObjectRecord>& records) {
-    if (!_clipboard) {
-        return false;
-    }
-    const auto key = clipboardKeyFromBase64(_clipboardKey ? _clipboardKey() : std::string());
-    const auto text = key ? encodeClipboardObjects(records, *key, clipboardNow()) : std::nullopt;
-    return text && _clipboard->writeText(*text);
-}
-
-std::optional<std::vector<ObjectRecord>> ObjectStore::readFromClipboard(bool& readFailed) {
-    const std::optional<std::string> text =
-        _clipboard ? _clipboard->readText() : std::optional<std::string>();
-    readFailed = !text;
-    const auto key = clipboardKeyFromBase64(_clipboardKey ? _clipboardKey() : std::string());
-    if (!text || !key) {
-        return std::nullopt;
-    }
-    return decodeClipboardObjects(*text, *key, clipboardNow());
+    _clipboard.connect(clipboard, std::move(keyBase64), std::move(nowMs));
 }
 
 std::optional<std::vector<ObjectRecord>> ObjectStore::copySelectionToClipboard(
@@ -645,7 +339,7 @@ std::optional<std::vector<ObjectRecord>> ObjectStore::copySelectionToClipboard(
         toast(ToastSeverity::Warning, t("notify.noSelection"), 1500);
         return std::nullopt;
     }
-    if (!writeToClipboard(records)) {
+    if (!_clipboard.write(records)) {
         warn(failureLine);
         toast(ToastSeverity::Error, t("notify.clipboardWriteFailed"), 2000);
         return std::nullopt;
@@ -682,7 +376,7 @@ void ObjectStore::cutSelected() {
 
 void ObjectStore::paste() {
     bool readFailed = false;
-    std::optional<std::vector<ObjectRecord>> records = readFromClipboard(readFailed);
+    std::optional<std::vector<ObjectRecord>> records = _clipboard.read(readFailed);
     if (readFailed) {
         warn("clipboard read failed");
         toast(ToastSeverity::Error, t("notify.clipboardReadFailed"), 2000);
@@ -711,10 +405,7 @@ void ObjectStore::paste() {
 // --- whole document ----------------------------------------------------------
 
 void ObjectStore::clearAll() {
-    if (_pending && _pending->finishEarly) {
-        std::exchange(_pending->finishEarly, {})();
-    }
-    _pending.reset();
+    _bracket.discardOpen();
     for (const auto& model : state().objects) {
         _scene.removeMesh(model->id());
     }
@@ -722,7 +413,7 @@ void ObjectStore::clearAll() {
     _history.clearHistory();
     _layers.resetToDefault();
     update([](ObjectStoreState& s) { s.objects.clear(); });
-    _settled.clear();
+    _bracket.settle({});
 }
 
 void ObjectStore::selectAll() {
@@ -760,67 +451,11 @@ void ObjectStore::restoreSnapshot(const std::vector<ObjectRecord>& records,
         registerMesh(*model);
     }
     _editor.selectObjects(selectIds);
-    if (_pending && _pending->finishEarly) {
-        std::exchange(_pending->finishEarly, {})();
-    }
-    _pending.reset();
-    _settled = plainRecords();
+    _bracket.discardOpen();
+    _bracket.settle(plainRecords());
 }
 
 // --- undo steps --------------------------------------------------------------
-
-void ObjectStore::closeOpenStep() {
-    if (_pending && _pending->finishEarly) {
-        // The owner may close the step itself while finishing.
-        std::exchange(_pending->finishEarly, {})();
-    }
-    commitPendingSnapshot();
-}
-
-void ObjectStore::recordUnbracketedChanges() {
-    std::vector<ObjectRecord> current = plainRecords();
-    RecordPatches diff = diffObjectRecords(_settled, current);
-    if (!diff.patches.empty()) {
-        const std::vector<std::string>& selection = _editor.state().selectedObjectIds;
-        const std::vector<LayerRecord>& layers = _layers.state().layers;
-        _history.pushEntry({std::move(diff.patches), std::move(diff.inversePatches), selection,
-                            selection, layers, layers});
-        _editor.setDirty(true);
-    }
-    _settled = std::move(current);
-}
-
-void ObjectStore::saveSnapshot(std::function<void()> finishEarly) {
-    closeOpenStep();
-    recordUnbracketedChanges();
-    _pending = PendingSnapshot{_settled, _editor.state().selectedObjectIds, _layers.state().layers,
-                               std::move(finishEarly)};
-}
-
-void ObjectStore::commitPendingSnapshot() {
-    if (!_pending) {
-        return;
-    }
-    PendingSnapshot before = std::move(*_pending);
-    _pending.reset();
-    std::vector<ObjectRecord> after = plainRecords();
-    const std::vector<std::string>& selection = _editor.state().selectedObjectIds;
-    const std::vector<LayerRecord>& layers = _layers.state().layers;
-    RecordPatches diff = diffObjectRecords(before.objects, after);
-    const bool layersChanged = !sameLayers(before.layers, layers);
-    const bool selectionChanged = before.selectedIds != selection;
-    _settled = std::move(after);
-    if (diff.patches.empty() && !layersChanged && !selectionChanged) {
-        return;
-    }
-    const bool documentChanged = !diff.patches.empty() || layersChanged;
-    _history.pushEntry({std::move(diff.patches), std::move(diff.inversePatches),
-                        std::move(before.selectedIds), selection, std::move(before.layers),
-                        layers});
-    if (documentChanged) {
-        _editor.setDirty(true);
-    }
-}
 
 void ObjectStore::applyHistoryPatches(const std::vector<HistoryPatch>& patches,
                                       const std::vector<std::string>& selection,
@@ -862,22 +497,22 @@ void ObjectStore::applyHistoryPatches(const std::vector<HistoryPatch>& patches,
         std::erase(next, nullptr);
         s.objects = std::move(next);
     });
-    _settled = plainRecords();
+    _bracket.settle(plainRecords());
     _scene.applyAllObjectVisibilities();
     _editor.selectObjects(selection);
 }
 
 void ObjectStore::undo() {
-    closeOpenStep();
-    recordUnbracketedChanges();
+    _bracket.closeOpen();
+    _bracket.recordUnbracketedChanges();
     if (auto entry = _history.popUndo()) {
         applyHistoryPatches(entry->inversePatches, entry->selectedIdsBefore, entry->layersBefore);
     }
 }
 
 void ObjectStore::redo() {
-    closeOpenStep();
-    recordUnbracketedChanges();
+    _bracket.closeOpen();
+    _bracket.recordUnbracketedChanges();
     if (auto entry = _history.popRedo()) {
         applyHistoryPatches(entry->patches, entry->selectedIdsAfter, entry->layersAfter);
     }

@@ -1,18 +1,20 @@
 // The objects of the open document and every action that adds, replaces,
-// reorders and removes them; the undo-step bracketing (open, close, replay)
-// that covers the objects, the folders and the selection. Each action tells the
+// reorders and removes them; undo steps (opened and closed by its UndoBracket)
+// cover the objects, the folders and the selection. Each action tells the
 // 3D view about the meshes it adds, replaces or drops, so that the view's mesh
 // registry and the store never disagree.
 #pragma once
 
 #include "core/base/Store.h"
+#include "core/base/ToastSeverity.h"
 #include "core/model/BaseModel.h"
 #include "core/model/EditorStore.h"
 #include "core/model/HistoryStore.h"
+#include "core/model/ObjectClipboard.h"
 #include "core/model/SceneSink.h"
-#include "core/model/SlideRecord.h"
-#include "core/model/Standard.h"
-#include "core/model/SystemClipboard.h"
+#include "core/model/UndoBracket.h"
+#include "core/records/SlideRecord.h"
+#include "core/records/Standard.h"
 
 #include <functional>
 #include <memory>
@@ -36,7 +38,6 @@ inline constexpr double ADD_OBJECT_SPACING = 0.15;
 inline constexpr int OBJECT_ANIM_MS = 300;
 inline constexpr int OBJECT_ANIM_PAUSE_MS = 150;
 
-enum class ToastSeverity { Info, Success, Warning, Error };
 struct Toast {
     ToastSeverity severity = ToastSeverity::Info;
     std::string message;
@@ -147,9 +148,11 @@ class ObjectStore : public Store<ObjectStoreState> {
     // for a while (an animation) passes `finishEarly`: whoever closes the step
     // in its place calls it first, so that the animation reaches its end inside
     // the step and writes nothing after it.
-    void saveSnapshot(std::function<void()> finishEarly = {});
-    void commitPendingSnapshot();
-    bool hasPendingSnapshot() const { return _pending.has_value(); }
+    void saveSnapshot(std::function<void()> finishEarly = {}) {
+        _bracket.open(std::move(finishEarly));
+    }
+    void commitPendingSnapshot() { _bracket.commit(); }
+    bool hasPendingSnapshot() const { return _bracket.isOpen(); }
     void applyHistoryPatches(const std::vector<HistoryPatch>& patches,
                              const std::vector<std::string>& selection,
                              const std::vector<LayerRecord>& layers);
@@ -181,13 +184,6 @@ class ObjectStore : public Store<ObjectStoreState> {
     void warn(const std::string& message);
 
   private:
-    struct PendingSnapshot {
-        std::vector<ObjectRecord> objects;
-        std::vector<std::string> selectedIds;
-        std::vector<LayerRecord> layers;
-        std::function<void()> finishEarly;
-    };
-
     std::ptrdiff_t indexOf(const std::string& id) const;
     std::unique_ptr<BaseModel> modelWithDisplayId(ObjectRecord record);
     std::unique_ptr<BaseModel> replaceModelWith(const BaseModel& model, const Json& patch);
@@ -196,28 +192,16 @@ class ObjectStore : public Store<ObjectStoreState> {
     std::string appendNew(ObjectRecord record);
     void replaceAt(std::size_t index, std::unique_ptr<BaseModel> model);
     void removeExisting(const std::vector<std::string>& ids);
-    // Lets the owner of an open step finish it, then closes it.
-    void closeOpenStep();
-    // Changes made outside any step since the history last settled become a
-    // step of their own, so that every entry replays onto the list it was made from.
-    void recordUnbracketedChanges();
     // The selected records once they are on the clipboard; a refusal is toasted.
     std::optional<std::vector<ObjectRecord>> copySelectionToClipboard(const char* failureLine);
-    // Encodes and writes the records; false when that failed.
-    bool writeToClipboard(const std::vector<ObjectRecord>& records);
-    std::optional<std::vector<ObjectRecord>> readFromClipboard(bool& readFailed);
-    double clipboardNow() const;
 
     HistoryStore& _history;
     LayerStore& _layers;
     EditorStore& _editor;
     SceneSink& _scene;
-    std::optional<PendingSnapshot> _pending;
-    std::vector<ObjectRecord> _settled;  // the records as the history last left them
+    UndoBracket _bracket;
     int _displayIdCounter = 1;
-    SystemClipboard* _clipboard = nullptr;
-    std::function<std::string()> _clipboardKey;
-    std::function<double()> _clipboardClock;
+    ObjectClipboard _clipboard;
 };
 
 }  // namespace tevro

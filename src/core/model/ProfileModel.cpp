@@ -3,7 +3,7 @@
 
 #include "core/geometry/boxGeometry.h"
 #include "core/geometry/featureEdges.h"
-#include "core/model/poseMath.h"
+#include "core/records/poseMath.h"
 
 #include <algorithm>
 

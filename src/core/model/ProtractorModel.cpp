@@ -3,7 +3,7 @@
 
 #include "core/geometry/meshFactory.h"
 #include "core/model/DimensionModel.h"
-#include "core/model/poseMath.h"
+#include "core/records/poseMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/geometry/SceneObject.h"
-#include "core/model/ValueRecords.h"
+#include "core/records/ValueRecords.h"
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 #include "core/model/ScrewModel.h"
 
 #include "core/geometry/meshFactory.h"
-#include "core/model/poseMath.h"
+#include "core/records/poseMath.h"
 
 namespace tevro {
 

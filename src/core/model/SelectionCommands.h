@@ -7,6 +7,10 @@
 #include "core/geometry/BoundingBox.h"
 #include "core/geometry/solidBooleans.h"
 #include "core/model/ObjectStore.h"
+#include "core/model/alignOffsets.h"
+#include "core/model/isPartsFigureTarget.h"
+#include "core/model/layoutPartsFigureRow.h"
+#include "core/model/worldBoxOf.h"
 
 #include <array>
 #include <functional>
@@ -26,9 +30,6 @@ inline constexpr double NO_MOVE_TOLERANCE = 1e-6;
 inline constexpr double PARTS_FIGURE_GAP = 0.005;
 inline constexpr double MIN_ALIGN_LENGTH = 0.001;
 
-enum class AlignAxis { X, Y, Z };
-enum class AlignMode { Min, Center, Max };
-
 struct PaintOptions {
     // The caller brackets several paints in one step of its own (a paint stroke).
     bool deferHistory = false;
@@ -47,28 +48,6 @@ struct SelectionBucket {
     std::vector<std::string> ids;
     BoundingBox box;
 };
-
-// A bucket's place in the parts diagram's row.
-struct PartsFigureItem {
-    BoundingBox box;
-    bool grouped = false;
-};
-struct PartsFigureLayout {
-    double centerX = 0;
-    double edgeZ = 0;
-};
-// The offset of each item, in the order given: on the floor, front edges on
-// z = edgeZ, side by side around centerX with `gap` between them; ungrouped
-// items first, largest footprint first, then the groups in their order.
-std::vector<Vec3> layoutPartsFigureRow(const std::vector<PartsFigureItem>& items, double gap,
-                                       const PartsFigureLayout& layout);
-
-// Whether a copy of the object belongs in a parts diagram: stock materials,
-// legacy solids and merges whose base part is a stock material; never a dummy.
-bool isPartsFigureTarget(const BaseModel& model);
-
-// The world box of a mesh and everything under it.
-BoundingBox worldBoxOf(const SceneObject& mesh);
 
 class SelectionCommands {
   public:
@@ -110,7 +89,15 @@ class SelectionCommands {
     std::vector<SelectionBucket> bucketsOf(const std::vector<std::string>& ids) const;
 
   private:
-    struct Motion;
+    // An animation's progress, shared by its frames and by whoever closes its step
+    // early: then every object jumps to its end and later frames write nothing.
+    struct Motion {
+        std::vector<std::string> ids;
+        std::vector<Vec3> applied;                // per object, the offset reached so far
+        std::vector<Vec3> total;                  // per object, the offset at the end
+        std::vector<std::array<Vec3, 3>> phases;  // parts diagram: down, gather, spread
+        bool finished = false;
+    };
 
     std::vector<std::string> existingSelection() const;
     void groupInto(const std::vector<std::string>& ids, int layerId);

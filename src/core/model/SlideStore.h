@@ -4,7 +4,7 @@
 
 #include "core/base/Store.h"
 #include "core/model/MovableGroupStore.h"
-#include "core/model/SlideRecord.h"
+#include "core/records/SlideRecord.h"
 
 #include <functional>
 #include <optional>

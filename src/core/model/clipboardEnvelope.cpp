@@ -2,8 +2,8 @@
 #include "core/model/clipboardEnvelope.h"
 
 #include "core/base/base64.h"
-#include "core/model/readObjectRecord.h"
-#include "core/model/writeObjectRecord.h"
+#include "core/records/readObjectRecord.h"
+#include "core/records/writeObjectRecord.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>

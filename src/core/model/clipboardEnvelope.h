@@ -3,7 +3,7 @@
 // Everything read back is untrusted: any failure gives no text.
 #pragma once
 
-#include "core/model/ObjectRecord.h"
+#include "core/records/ObjectRecord.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,7 @@
 // list read from a project.
 #pragma once
 
-#include "core/model/LayerRecord.h"
+#include "core/records/LayerRecord.h"
 
 #include <array>
 #include <span>

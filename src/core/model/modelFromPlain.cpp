@@ -19,7 +19,7 @@
 #include "core/model/TubeModel.h"
 #include "core/model/WaveBoardModel.h"
 #include "core/model/WireMeshModel.h"
-#include "core/model/readObjectRecord.h"
+#include "core/records/readObjectRecord.h"
 
 namespace tevro {
 

@@ -1,7 +1,7 @@
 // The arithmetic of movable groups: values over time, play order and poses.
 #include "core/model/motionSchedule.h"
 
-#include "core/model/poseMath.h"
+#include "core/records/poseMath.h"
 
 #include <algorithm>
 #include <cmath>

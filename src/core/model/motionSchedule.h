@@ -3,9 +3,9 @@
 // once the groups that drive it have moved.
 #pragma once
 
-#include "core/model/ObjectRecord.h"
-#include "core/model/SlideRecord.h"
 #include "core/model/movableGroupTree.h"
+#include "core/records/ObjectRecord.h"
+#include "core/records/SlideRecord.h"
 
 #include <functional>
 #include <map>

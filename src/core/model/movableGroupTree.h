@@ -2,7 +2,7 @@
 // which slide a group plays on and which groups name an object.
 #pragma once
 
-#include "core/model/MovableGroupRecord.h"
+#include "core/records/MovableGroupRecord.h"
 
 #include <optional>
 #include <set>

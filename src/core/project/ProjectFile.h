@@ -4,10 +4,10 @@
 // in the file.
 #pragma once
 
-#include "core/model/LayerRecord.h"
-#include "core/model/MovableGroupRecord.h"
-#include "core/model/ObjectRecord.h"
-#include "core/model/SlideRecord.h"
+#include "core/records/LayerRecord.h"
+#include "core/records/MovableGroupRecord.h"
+#include "core/records/ObjectRecord.h"
+#include "core/records/SlideRecord.h"
 
 #include <array>
 #include <optional>

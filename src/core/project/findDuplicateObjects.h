@@ -4,8 +4,8 @@
 // shows what it says.
 #pragma once
 
-#include "core/model/LayerRecord.h"
-#include "core/model/ObjectRecord.h"
+#include "core/records/LayerRecord.h"
+#include "core/records/ObjectRecord.h"
 
 #include <cstddef>
 #include <span>

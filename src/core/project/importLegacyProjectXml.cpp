@@ -4,10 +4,12 @@
 #include "core/project/importLegacyProjectXml.h"
 
 #include "core/base/i18n/I18n.h"
-#include "core/model/newUuid.h"
-#include "core/model/writeObjectRecord.h"
 #include "core/project/legacyValueForms.h"
 #include "core/project/parseProjectJson.h"
+#include "core/records/newUuid.h"
+#include "core/records/writeObjectRecord.h"
+
+#include <pugixml.hpp>
 
 #include <cmath>
 #include <cstring>

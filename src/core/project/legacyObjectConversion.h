@@ -3,17 +3,19 @@
 // that everything the element does not say takes the new-object default.
 #pragma once
 
-#include "core/model/ObjectRecord.h"
-#include "core/model/Standard.h"
 #include "core/project/legacyPictureData.h"
-
-#include <pugixml.hpp>
+#include "core/records/ObjectRecord.h"
+#include "core/records/Standard.h"
 
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace pugi {
+class xml_node;
+}  // namespace pugi
 
 namespace tevro::legacy {
 

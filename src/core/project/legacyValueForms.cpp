@@ -1,6 +1,8 @@
 // Readers of the value forms of legacy project XML.
 #include "core/project/legacyValueForms.h"
 
+#include <pugixml.hpp>
+
 #include <charconv>
 #include <climits>
 #include <cmath>

@@ -5,14 +5,16 @@
 // applies its own default.
 #pragma once
 
-#include "core/model/ObjectRecord.h"
-
-#include <pugixml.hpp>
+#include "core/records/ObjectRecord.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace pugi {
+class xml_node;
+}  // namespace pugi
 
 namespace tevro::legacy {
 

@@ -2,9 +2,9 @@
 // picture data back into the records.
 #include "core/project/parseProjectJson.h"
 
-#include "core/model/readObjectRecord.h"
-#include "core/model/writeObjectRecord.h"
 #include "core/project/recenterLegacyMerged.h"
+#include "core/records/readObjectRecord.h"
+#include "core/records/writeObjectRecord.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // copies of one catalogue part (same name, size and model) store it once.
 #pragma once
 
-#include "core/model/ValueRecords.h"
+#include "core/records/ValueRecords.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // Re-centring of merged meshes from older files.
 #include "core/project/recenterLegacyMerged.h"
 
-#include "core/model/writeObjectRecord.h"
+#include "core/records/writeObjectRecord.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // the mesh onto its centre and the object by as much, so nothing moves on screen.
 #pragma once
 
-#include "core/model/ObjectRecord.h"
+#include "core/records/ObjectRecord.h"
 
 namespace tevro {
 

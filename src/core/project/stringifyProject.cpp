@@ -1,8 +1,8 @@
 // Writing project documents in their file form.
 #include "core/project/stringifyProject.h"
 
-#include "core/model/writeObjectRecord.h"
 #include "core/project/polygonMeshId.h"
+#include "core/records/writeObjectRecord.h"
 
 #include <cmath>
 #include <unordered_map>

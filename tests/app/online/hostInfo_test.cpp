@@ -6,8 +6,8 @@
 #include <QTimer>
 
 #include "app/online/hostInfo.h"
-#include "app/project/isDesktopShell.h"
 #include "host/HostChannel.h"
+#include "host/isDesktopShell.h"
 
 namespace tevro {
 namespace {

@@ -65,13 +65,13 @@ TEST(Toasts, SixthPushesOutTheOldestAndCancelsItsTimer) {
 TEST(Toasts, DurationsDefaultsAndStickyToasts) {
     ToastFixture f;
     const int normal = notify("three and a half seconds");
-    const int sticky = notify("stays", {.severity = "error", .duration = 0});
+    const int sticky = notify("stays", {.severity = ToastSeverity::Error, .duration = 0});
     const int bare = notify("only dismiss", {.duration = -1, .dismissible = false});
     f.timers.advance(3499);
     EXPECT_EQ(ids(*f.provider), (std::vector<int>{normal, sticky, bare}));
     f.timers.advance(1);
     EXPECT_EQ(ids(*f.provider), (std::vector<int>{sticky, bare}));
-    EXPECT_EQ(f.provider->toasts()[0].severity, "error");
+    EXPECT_EQ(f.provider->toasts()[0].severity, ToastSeverity::Error);
     EXPECT_EQ(f.provider->toastWidget(sticky)->property("ariaRole").toString(), "alert");
     EXPECT_EQ(f.provider->toastWidget(bare)->findChild<QPushButton*>(), nullptr);
 

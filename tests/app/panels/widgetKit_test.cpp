@@ -328,7 +328,9 @@ struct RecordingToasts : ToastTarget {
     RecordingToasts() { registerToastTarget(this); }
     ~RecordingToasts() override { unregisterToastTarget(this); }
     int show(const std::string& message, const NotifyOptions& options) override {
-        messages.push_back(options.severity.value_or("info") + ":" + message);
+        messages.push_back(
+            std::string(toastSeverityName(options.severity.value_or(ToastSeverity::Info))) + ":" +
+            message);
         return 1;
     }
 };

@@ -7,9 +7,9 @@
 #include <sys/resource.h>
 #include <csignal>
 
-#include "core/model/recordFactories.h"
 #include "core/project/parseProjectJson.h"
 #include "core/project/stringifyProject.h"
+#include "core/records/recordFactories.h"
 #include "projectTesting.h"
 
 namespace tevro {
@@ -96,7 +96,7 @@ TEST_F(ProjectFlowsTest, UntitledSaveOffersTheRootNameAndNamesTheRootAfterTheFil
     EXPECT_EQ(recent.state().list.front().path, chair);
     EXPECT_EQ(recent.state().list.front().thumbnail, hooks.thumbnail);
     EXPECT_EQ(toasts.messages(), std::vector<std::string>{"保存しました"});
-    EXPECT_EQ(toasts.shown.back().options.severity, "success");
+    EXPECT_EQ(toasts.shown.back().options.severity, ToastSeverity::Success);
     EXPECT_EQ(toasts.shown.back().options.duration, 1500);
     // The folder is remembered for the next project dialog.
     EXPECT_EQ(storage.getItem("tevro4.lastDir.project"), host.root.path().string());
@@ -178,7 +178,7 @@ TEST_F(ProjectFlowsTest, AMissingRecentFileLeavesTheListWithAWarning) {
     EXPECT_EQ(open([&](auto done) { flows.openProjectFromPath(gone, done); }),
               OpenResult::NotFound);
     EXPECT_TRUE(recent.state().list.empty());
-    EXPECT_EQ(toasts.shown.back().options.severity, "warning");
+    EXPECT_EQ(toasts.shown.back().options.severity, ToastSeverity::Warning);
     EXPECT_EQ(toasts.shown.back().options.duration, 3500);
 }
 

@@ -488,7 +488,7 @@ TEST(PasteGuard, EnvelopesStayOutOfTextFields) {
         EXPECT_EQ(field->text().isEmpty(), c.blocked) << c.clipboard;
         ASSERT_EQ(f.app->toasts()->toasts().size(), c.blocked ? 1u : 0u) << c.clipboard;
         if (c.blocked) {
-            EXPECT_EQ(f.app->toasts()->toasts()[0].severity, "warning");
+            EXPECT_EQ(f.app->toasts()->toasts()[0].severity, ToastSeverity::Warning);
             EXPECT_EQ(f.app->toasts()->toasts()[0].duration, 2000);
             EXPECT_EQ(f.app->toasts()->toasts()[0].message, t("notify.clipboardPartPasteBlocked"));
         }
@@ -559,7 +559,7 @@ TEST(AppInput, StoreFeedbackReachesTheToasts) {
     connectStoreFeedback(f.stores);
     f.stores.design.objects.onToast({ToastSeverity::Warning, "Select 2 or more items", 1500});
     ASSERT_EQ(f.app->toasts()->toasts().size(), 1u);
-    EXPECT_EQ(f.app->toasts()->toasts()[0].severity, "warning");
+    EXPECT_EQ(f.app->toasts()->toasts()[0].severity, ToastSeverity::Warning);
     EXPECT_EQ(f.app->toasts()->toasts()[0].duration, 1500);
     f.stores.cutList.setCutWidthMm(5);
     EXPECT_TRUE(f.stores.design.editor.state().isDirty);

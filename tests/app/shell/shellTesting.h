@@ -12,7 +12,7 @@
 #include "core/base/i18n/I18n.h"
 #include "core/model/DesignStores.h"
 #include "core/model/RecordingScene.h"
-#include "core/model/recordFactories.h"
+#include "core/records/recordFactories.h"
 #include "core/project/AppDialogStore.h"
 
 namespace tevro {
@@ -28,7 +28,8 @@ struct ToastRecorder : ToastTarget {
     ToastRecorder() { registerToastTarget(this); }
     ~ToastRecorder() override { unregisterToastTarget(this); }
     int show(const std::string& message, const NotifyOptions& options) override {
-        toasts.push_back({message, options.severity.value_or("info"), options.duration.value_or(3500)});
+        toasts.push_back({message, toastSeverityName(options.severity.value_or(ToastSeverity::Info)),
+                          options.duration.value_or(3500)});
         return static_cast<int>(toasts.size());
     }
 };

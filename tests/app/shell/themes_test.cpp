@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/panels/themeTokens.h"
 #include "app/panels/uiTheme.h"
 #include "app/shell/InterfaceTheme.h"
 #include "app/shell/styleSheet.h"
-#include "app/shell/themeTokens.h"
 
 namespace tevro {
 namespace {

@@ -93,9 +93,10 @@ std::unique_ptr<QWidget> makeGallery(TimerSource& timers) {
 
     gallery->resize(560, 520);
     auto* toasts = new SnackbarProvider(gallery.get(), DEFAULT_TOAST_STACK, timers);
-    toasts->show("Saved", {.severity = "success"});
-    toasts->show("Copied parts cannot be pasted as text", {.severity = "warning"});
-    toasts->show("Could not save the file", {.severity = "error", .dismissible = false});
+    toasts->show("Saved", {.severity = ToastSeverity::Success});
+    toasts->show("Copied parts cannot be pasted as text", {.severity = ToastSeverity::Warning});
+    toasts->show("Could not save the file",
+                 {.severity = ToastSeverity::Error, .dismissible = false});
     return gallery;
 }
 

@@ -6,7 +6,7 @@
 #include "core/geometry/boxGeometry.h"
 #include "core/geometry/triangulatePolygon.h"
 #include "core/model/modelFromPlain.h"
-#include "core/model/recordFactories.h"
+#include "core/records/recordFactories.h"
 
 #include <gtest/gtest.h>
 

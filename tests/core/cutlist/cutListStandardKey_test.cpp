@@ -2,8 +2,8 @@
 // prices and weights the cut list reads from each.
 #include "core/cutlist/cutListStandardKey.h"
 
-#include "core/model/ModelEnvironment.h"
-#include "core/model/recordFactories.h"
+#include "core/records/ModelEnvironment.h"
+#include "core/records/recordFactories.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "core/geometry/sdfText.h"
 #include "core/model/ProtractorModel.h"
 #include "core/model/ScrewModel.h"
-#include "core/model/poseMath.h"
-#include "core/model/recordFactories.h"
+#include "core/records/poseMath.h"
+#include "core/records/recordFactories.h"
 
 #include <gtest/gtest.h>
 

@@ -18,19 +18,19 @@ double tanDeg(double d) {
     return std::tan(d * std::numbers::pi / 180);
 }
 
-std::vector<HalfSpacePlane> withCuts(const Vec3d& size, const Angles& angles,
+std::vector<HalfSpacePlane> withCuts(const Vec3& size, const Angles& angles,
                                      const std::vector<HalfSpacePlane>& extra) {
     std::vector<HalfSpacePlane> planes = boxFacePlanes(size, angles);
     planes.insert(planes.end(), extra.begin(), extra.end());
     return planes;
 }
 
-std::vector<HalfSpacePlane> chamfer(int edge, const Vec3d& size, double a, double b) {
+std::vector<HalfSpacePlane> chamfer(int edge, const Vec3& size, double a, double b) {
     return {*straightEdgeCutPlane(edge, size, a, b)};
 }
 
 TEST(BeamGeometry, PlainBoxIsSixFacesEightCornersTwelveTriangles) {
-    const Vec3d size{0.1, 0.05, 1};
+    const Vec3 size{0.1, 0.05, 1};
     for (double tiny : {0.0, 0.0005, -0.0005}) {
         for (std::size_t entry = 0; entry < 8; ++entry) {
             Angles angles{};
@@ -49,7 +49,7 @@ TEST(BeamGeometry, PlainBoxIsSixFacesEightCornersTwelveTriangles) {
 }
 
 TEST(BeamGeometry, ChamferPassesThroughItsTwoDepthsAndTakesTheFaceItMostFaces) {
-    const Vec3d size{0.1, 0.05, 1};
+    const Vec3 size{0.1, 0.05, 1};
     const HalfSpacePlane p = *straightEdgeCutPlane(0, size, 0.01, 0.02);
     for (double x : {-0.05, 0.0, 0.05}) {
         EXPECT_NEAR(dot(p.normal, {x, 0.015, 0.5}), p.offset, 1e-12);
@@ -68,7 +68,7 @@ TEST(BeamGeometry, ChamferPassesThroughItsTwoDepthsAndTakesTheFaceItMostFaces) {
 }
 
 TEST(BeamGeometry, CutsWithoutDepthOrEdgeAddNothing) {
-    const Vec3d size{0.1, 0.05, 1};
+    const Vec3 size{0.1, 0.05, 1};
     EXPECT_FALSE(straightEdgeCutPlane(0, size, 0, 0.01));
     EXPECT_FALSE(straightEdgeCutPlane(0, size, 0.01, -0.01));
     EXPECT_FALSE(straightEdgeCutPlane(12, size, 0.01, 0.01));
@@ -78,16 +78,16 @@ TEST(BeamGeometry, CutsWithoutDepthOrEdgeAddNothing) {
 }
 
 TEST(BeamGeometry, RoundCutIsNineFacetsInsideTheArc) {
-    const Vec3d size{0.1, 0.05, 1};
+    const Vec3 size{0.1, 0.05, 1};
     const auto facets = roundEdgeCutPlanes(8, size, 0.01, 0.01);
     ASSERT_EQ(facets.size(), 9u);
     // Outward normals turn from +x to +y; each facet touches the true arc at its ends.
     EXPECT_GT(facets.front().normal.x, 0.99);
     EXPECT_GT(facets.back().normal.y, 0.99);
-    const Vec3d centre{0.04, 0.015, 0};
+    const Vec3 centre{0.04, 0.015, 0};
     for (int k = 0; k <= 9; ++k) {
         const double t = std::numbers::pi / 2 * k / 9;
-        const Vec3d q = centre + Vec3d{0.01 * std::cos(t), 0.01 * std::sin(t), 0};
+        const Vec3 q = centre + Vec3{0.01 * std::cos(t), 0.01 * std::sin(t), 0};
         for (const auto& f : facets) {
             EXPECT_LE(dot(f.normal, q), f.offset + 1e-12);
         }
@@ -110,7 +110,7 @@ TEST(BeamGeometry, CutAnglesMoveTheCorners) {
         EXPECT_NEAR(c.ftl.z, 0.4, 1e-12);
     }
     {  // entries 5 and 7 alike: narrower at the top on both sides
-        const Vec3d size{0.1, 0.05, 1};
+        const Vec3 size{0.1, 0.05, 1};
         const double d = size.y * tanDeg(10);
         const BoxCornerSet c = boxCornersFromCutAngles(size, {0, 0, 0, 0, 0, 10, 0, 10});
         EXPECT_NEAR(c.ftr.x, 0.05 - d, 1e-12);
@@ -120,7 +120,7 @@ TEST(BeamGeometry, CutAnglesMoveTheCorners) {
         EXPECT_NEAR(c.bbl.x, -0.05, 1e-12);
     }
     {  // entries 1 and 3 alike: parallel end planes (bottom front back, top back forward)
-        const Vec3d size{0.1, 0.05, 1};
+        const Vec3 size{0.1, 0.05, 1};
         const double d = size.y * tanDeg(20);
         const BoxCornerSet c = boxCornersFromCutAngles(size, {0, 20, 0, 20, 0, 0, 0, 0});
         EXPECT_NEAR(c.ftr.z, 0.5, 1e-12);
@@ -129,7 +129,7 @@ TEST(BeamGeometry, CutAnglesMoveTheCorners) {
         EXPECT_NEAR(c.bbl.z, -0.5, 1e-12);
     }
     {  // front and right plan lines parallel: the corner falls back to x = h, z = f
-        const Vec3d size{0.1, 0.05, 1};
+        const Vec3 size{0.1, 0.05, 1};
         const BoxCornerSet c = boxCornersFromCutAngles(size, {45, 0, 0, 0, 45, 0, 0, 0});
         EXPECT_NEAR(c.ftr.x, 0.05 - 0.5, 1e-12);
         EXPECT_NEAR(c.ftr.z, 0.5 - 0.05, 1e-12);
@@ -148,9 +148,9 @@ TEST(BeamGeometry, EdgeTableLookups) {
     EXPECT_TRUE(getFaceEdgeIndices(-1).empty());
     const auto ends = getBoxEdgeEndpoints(10, {0.1, 0.05, 1});
     ASSERT_TRUE(ends);
-    EXPECT_EQ(ends->first, (Vec3d{-0.05, 0.025, -0.5}));
-    EXPECT_EQ(ends->second, (Vec3d{-0.05, 0.025, 0.5}));
-    EXPECT_EQ(getBoxEdgeEndpoints(3, {0.1, 0.05, 1})->first, (Vec3d{-0.05, -0.025, -0.5}));
+    EXPECT_EQ(ends->first, (Vec3{-0.05, 0.025, -0.5}));
+    EXPECT_EQ(ends->second, (Vec3{-0.05, 0.025, 0.5}));
+    EXPECT_EQ(getBoxEdgeEndpoints(3, {0.1, 0.05, 1})->first, (Vec3{-0.05, -0.025, -0.5}));
     EXPECT_FALSE(getBoxEdgeEndpoints(12, {1, 1, 1}));
 }
 
@@ -165,7 +165,7 @@ TEST(BeamGeometry, UvsRunInMetresAlongTheGrain) {
 }
 
 TEST(BeamGeometry, SmoothingKeepsBoxEdgesSharpAndRoundsSmooth) {
-    const Vec3d size{0.1, 0.05, 1};
+    const Vec3 size{0.1, 0.05, 1};
     MeshData plain = buildConvexGeometryFromPlanes(boxFacePlanes(size, {}), {std::nullopt, 30.0});
     EXPECT_TRUE(plain.indices.empty());
     EXPECT_EQ(plain.vertexCount(), 36u);
@@ -187,8 +187,8 @@ TEST(BeamGeometry, SmoothingKeepsBoxEdgesSharpAndRoundsSmooth) {
 
 TEST(BeamGeometry, DegenerateSizesGiveEmptyGeometry) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const Vec3d& size :
-         {Vec3d{0, 0, 0}, Vec3d{-0.1, 0.05, 1}, Vec3d{nan, 0.05, 1}, Vec3d{0.1, 0.05, INFINITY}}) {
+    for (const Vec3& size :
+         {Vec3{0, 0, 0}, Vec3{-0.1, 0.05, 1}, Vec3{nan, 0.05, 1}, Vec3{0.1, 0.05, INFINITY}}) {
         const MeshData m =
             buildConvexGeometryFromPlanes(boxFacePlanes(size, {}), {std::nullopt, 30.0});
         EXPECT_EQ(m.triangleCount(), 0u);
@@ -201,7 +201,7 @@ TEST(BeamGeometry, DegenerateSizesGiveEmptyGeometry) {
     EXPECT_NEAR(test::signedVolume(flat), 0, 1e-15);
     EXPECT_EQ(buildConvexGeometryFromPlanes({}).triangleCount(), 0u);
     // A cut deeper than the part is still a (smaller) closed solid.
-    const Vec3d size{0.1, 0.05, 1};
+    const Vec3 size{0.1, 0.05, 1};
     const MeshData deep =
         buildConvexGeometryFromPlanes(withCuts(size, {}, chamfer(0, size, 0.05, 0.5)));
     EXPECT_EQ(test::watertightProblem(deep), "");
@@ -210,7 +210,7 @@ TEST(BeamGeometry, DegenerateSizesGiveEmptyGeometry) {
 // Closed, outward-wound and of the volume the dimensions imply.
 struct SolidCase {
     const char* what;
-    Vec3d size;
+    Vec3 size;
     Angles angles;
     std::vector<HalfSpacePlane> cuts;
     double volume;  // < 0: not computed by hand
@@ -219,11 +219,11 @@ struct SolidCase {
 std::vector<SolidCase> solidCases() {
     const double r10 = 1 - 4.5 * std::sin(std::numbers::pi / 18);  // a round cut leaves this
     std::vector<SolidCase> cases;
-    for (const Vec3d& s : {Vec3d{0.1, 0.05, 1}, Vec3d{0.03, 0.03, 0.9}, Vec3d{0.3, 0.018, 0.6},
-                           Vec3d{0.5, 0.25, 2}, Vec3d{0.001, 0.001, 0.001}}) {
+    for (const Vec3& s : {Vec3{0.1, 0.05, 1}, Vec3{0.03, 0.03, 0.9}, Vec3{0.3, 0.018, 0.6},
+                          Vec3{0.5, 0.25, 2}, Vec3{0.001, 0.001, 0.001}}) {
         cases.push_back({"plain", s, {}, {}, s.x * s.y * s.z});
     }
-    const Vec3d s{0.1, 0.05, 1};
+    const Vec3 s{0.1, 0.05, 1};
     const double v = s.x * s.y * s.z;
     cases.push_back({"chamfer", s, {}, chamfer(0, s, 0.01, 0.02), v - 0.5 * 0.01 * 0.02 * s.x});
     cases.push_back(
@@ -245,7 +245,7 @@ std::vector<SolidCase> solidCases() {
         cuts.push_back(*straightEdgeCutPlane(0, s, 0.01, 0.01));
         cases.push_back({"round meets chamfer", s, {}, cuts, -1});
     }
-    const Vec3d sq{0.1, 0.1, 1};
+    const Vec3 sq{0.1, 0.1, 1};
     cases.push_back({"mitre 45", sq, {45, 0, 0, 0, 0, 0, 0, 0}, {}, 0.01 - 0.5 * 0.1 * 0.1 * 0.1});
     cases.push_back({"mitre both ends",
                      sq,
@@ -291,7 +291,7 @@ TEST(BeamGeometry, SolidsAreClosedAndHaveTheirVolume) {
 }
 
 TEST(BeamGeometry, CutPlanesOfARecordFollowItsCuts) {
-    const Vec3d size{0.1, 0.05, 1};
+    const Vec3 size{0.1, 0.05, 1};
     const std::vector<EdgeCut> cuts{{0, "chamfer45", 0.01, 0.01}, {8, "round", 0.01, 0.01},
                                     {4, "cut", 0.005, 0.01},      {6, "roundEllipse", 0.01, 0.005},
                                     {12, "cut", 0.01, 0.01},      {3, "round", 0, 0.01}};
@@ -308,7 +308,7 @@ TEST(BeamGeometry, CutPlanesOfARecordFollowItsCuts) {
 }
 
 TEST(BeamGeometry, FitEdgeCutDistancesKeepsCutsFromOverlapping) {
-    const Vec3d size{0.1, 0.05, 1};
+    const Vec3 size{0.1, 0.05, 1};
     const struct {
         const char* what;
         std::vector<EdgeCut> cuts;

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "core/model/ModelEnvironment.h"
+#include "core/records/ModelEnvironment.h"
 #include "debianFonts.h"
 
 namespace tevro {

@@ -1,6 +1,6 @@
 #include "core/geometry/dimensionGeometry.h"
 
-#include "core/model/poseMath.h"
+#include "core/records/poseMath.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "core/geometry/dropTest.h"
 #include "core/geometry/boxGeometry.h"
 #include "core/geometry/orientedBox.h"
-#include "core/model/poseMath.h"
+#include "core/records/poseMath.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,7 @@ TEST(OrientedBoxes, SeparatingAxisCases) {
 
     SceneObject untagged;
     untagged.position = {1, 2, 3};
-    EXPECT_EQ(meshToObb(untagged).halfSize, (Vec3d{0.05, 0.05, 0.05}));
+    EXPECT_EQ(meshToObb(untagged).halfSize, (Vec3{0.05, 0.05, 0.05}));
 }
 
 TEST(RayClamp, PointsStopAboveTheBoxesBelow) {
@@ -124,7 +124,7 @@ TEST(RayClamp, PointsStopAboveTheBoxesBelow) {
     const std::vector<const SceneObject*> others{&block};
     struct Case {
         const char* name;
-        std::vector<Vec3d> points;
+        std::vector<Vec3> points;
         double distance;
         double expected;
     };

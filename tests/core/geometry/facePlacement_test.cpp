@@ -1,8 +1,8 @@
 #include "core/geometry/facePlacement.h"
 
 #include "core/geometry/beamGeometry.h"
-#include "core/model/poseMath.h"
-#include "core/model/recordFactories.h"
+#include "core/records/poseMath.h"
+#include "core/records/recordFactories.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "core/geometry/meshFinishing.h"
 #include "core/geometry/roundGeometry.h"
 #include "core/geometry/tubeGeometry.h"
-#include "core/model/recordFactories.h"
+#include "core/records/recordFactories.h"
 
 #include "core/geometry/solidChecks.h"
 

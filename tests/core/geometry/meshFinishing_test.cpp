@@ -1,7 +1,7 @@
 #include "core/geometry/meshFinishing.h"
 
 #include "core/geometry/beamGeometry.h"
-#include "core/model/recordFactories.h"
+#include "core/records/recordFactories.h"
 
 #include <gtest/gtest.h>
 

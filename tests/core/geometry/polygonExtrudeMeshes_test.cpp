@@ -1,7 +1,7 @@
 #include "core/geometry/bufferGeometryJson.h"
 #include "core/geometry/meshFactory.h"
 #include "core/geometry/polygonMeshes.h"
-#include "core/model/recordFactories.h"
+#include "core/records/recordFactories.h"
 
 #include "core/geometry/solidChecks.h"
 

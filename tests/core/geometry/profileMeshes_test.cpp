@@ -4,7 +4,7 @@
 #include "core/geometry/steelProfileGeometry.h"
 #include "core/geometry/waveBoardGeometry.h"
 #include "core/geometry/wireMeshGeometry.h"
-#include "core/model/recordFactories.h"
+#include "core/records/recordFactories.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/geometry/screwGeometry.h"
 
 #include "core/geometry/solidChecks.h"
-#include "core/model/recordFactories.h"
+#include "core/records/recordFactories.h"
 
 #include <gtest/gtest.h>
 

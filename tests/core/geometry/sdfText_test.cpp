@@ -6,8 +6,8 @@
 
 #include "core/geometry/annotationMeshes.h"
 #include "core/geometry/meshFactory.h"
-#include "core/model/recordFactories.h"
-#include "core/model/units.h"
+#include "core/records/recordFactories.h"
+#include "core/records/units.h"
 #include "debianFonts.h"
 
 namespace tevro {

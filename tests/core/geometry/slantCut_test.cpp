@@ -28,7 +28,7 @@ double zExtremeNear(const MeshData& m, double x, double y, bool top) {
 }
 
 TEST(SlantCut, CutPlaneOffsets) {
-    const Vec3d size{0.05, 0.04, 1};
+    const Vec3 size{0.05, 0.04, 1};
     const double t = tanDeg(30);
     const struct {
         SlantCut cut;
@@ -50,7 +50,7 @@ TEST(SlantCut, CutPlaneOffsets) {
             << c.cut.end << c.cut.axis << c.cut.angleDeg;
     }
     // Sheet ends: a positive angle shortens the +z side.
-    const Vec3d sheet{1, 0.01, 2};
+    const Vec3 sheet{1, 0.01, 2};
     EXPECT_NEAR(sheetEndOffsetAt(1, sheet, {2, "xz", 30}), 0.5 - 2 * t, 1e-12);
     EXPECT_NEAR(sheetEndOffsetAt(-1, sheet, {2, "y", 30}), 0.5, 1e-12);
     EXPECT_NEAR(sheetEndOffsetAt(-1, sheet, {3, "y", -30}), -0.5 + 2 * t, 1e-12);
@@ -70,7 +70,7 @@ TEST(SlantCut, EndHelpers) {
 TEST(SlantCut, ClampsToWhatThePartAllows) {
     const struct {
         const char* what;
-        Vec3d size;
+        Vec3 size;
         std::vector<SlantCut> stored;
         std::vector<double> expected;  // clamped angles, in order
     } cases[] = {
@@ -106,7 +106,7 @@ TEST(SlantCut, ClampsToWhatThePartAllows) {
 }
 
 TEST(SlantCut, TubeEndIsCutByTheFirstCutOfTheEnd) {
-    const Vec3d size{0.05, 0.05, 1};
+    const Vec3 size{0.05, 0.05, 1};
     MeshData tube = buildCylinderSurface(0.025, 1, TUBE_SEGMENTS, true);
     applySlantCutsToGeometry(tube, size, clampSlantCuts({{0, "y", 45}, {0, "y", -20}}, size), true);
     EXPECT_NEAR(zExtremeNear(tube, -0.025, 0, true), 0.5, 1e-6);
@@ -117,7 +117,7 @@ TEST(SlantCut, TubeEndIsCutByTheFirstCutOfTheEnd) {
 
 TEST(SlantCut, SlantedTubesStayClosedWithTheirVolume) {
     const double R = 0.02, L = 0.6;
-    const Vec3d size{2 * R, 2 * R, L};
+    const Vec3 size{2 * R, 2 * R, L};
     const double area = test::ngonPrismVolume(R, 1, 32);  // the 32-gon's area
     const double ri = R - 0.003, areaInner = test::ngonPrismVolume(ri, 1, 32);
     const struct {
@@ -151,7 +151,7 @@ TEST(SlantCut, SlantedTubesStayClosedWithTheirVolume) {
 }
 
 TEST(SlantCut, SheetOutlines) {
-    const Vec3d sheet{1, 0.01, 2};
+    const Vec3 sheet{1, 0.01, 2};
     const auto rect = slantPlanOutline(sheet, {});
     EXPECT_EQ(rect.size(), 4u);
     // Only "y" cuts shape a sheet.
@@ -182,7 +182,7 @@ TEST(SlantCut, SheetOutlines) {
 }
 
 TEST(SlantCut, Breakpoints) {
-    const Vec3d sheet{1, 0.01, 0.6};
+    const Vec3 sheet{1, 0.01, 0.6};
     const auto xs = slantPlanBreakpoints(sheet, {{0, "y", 45}});  // reaches the back at x = 0.1
     ASSERT_EQ(xs.size(), 1u);
     EXPECT_NEAR(xs[0], 0.1, 1e-12);
@@ -193,7 +193,7 @@ TEST(SlantCut, Breakpoints) {
 }
 
 TEST(SlantCut, EndBandsEdgesAndCaps) {
-    const Vec3d sheet{1, 0.01, 2};
+    const Vec3 sheet{1, 0.01, 2};
     EXPECT_DOUBLE_EQ(slantEndBandWidth(sheet, 0), 0.04);
     EXPECT_DOUBLE_EQ(slantEndBandWidth({1, 0.01, 0.05}, 1), 0.01);
     EXPECT_DOUBLE_EQ(slantEndBandWidth({0.25, 0.01, 2}, 2), 0.02);

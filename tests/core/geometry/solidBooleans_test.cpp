@@ -12,7 +12,7 @@
 namespace tevro {
 namespace {
 
-MeshData boxAt(const Vec3& size, const Vec3d& centre) {
+MeshData boxAt(const Vec3& size, const Vec3& centre) {
     MeshData box = boxGeometry(size);
     translateGeometry(box, centre);
     return box;
@@ -100,7 +100,7 @@ TEST(SolidBooleans, OperationNames) {
 }
 
 TEST(TouchingFaces, FoundOnlyWhereFacesShareArea) {
-    const auto box = [](Vec3d min, Vec3d max) { return BoundingBox{min, max}; };
+    const auto box = [](Vec3 min, Vec3 max) { return BoundingBox{min, max}; };
     struct Case {
         const char* name;
         std::vector<BoundingBox> boxes;
@@ -142,10 +142,10 @@ TEST(Inflate, EveryVertexMovesOutwardByTheDistance) {
     const MeshData inflated = inflateGeometry(box, 0.01);
     EXPECT_EQ(inflated.vertexCount(), 8u) << "the face corners are merged first";
     for (std::size_t v = 0; v < inflated.vertexCount(); ++v) {
-        const Vec3d p{inflated.positions[v * 3], inflated.positions[v * 3 + 1],
-                      inflated.positions[v * 3 + 2]};
+        const Vec3 p{inflated.positions[v * 3], inflated.positions[v * 3 + 1],
+                     inflated.positions[v * 3 + 2]};
         // Corners move along their normal, which points away from the box.
-        const Vec3d corner{p.x > 0 ? 0.5 : -0.5, p.y > 0 ? 0.5 : -0.5, p.z > 0 ? 0.5 : -0.5};
+        const Vec3 corner{p.x > 0 ? 0.5 : -0.5, p.y > 0 ? 0.5 : -0.5, p.z > 0 ? 0.5 : -0.5};
         EXPECT_NEAR(length(p - corner), 0.01, 1e-6);
         EXPECT_GT(length(p), length(corner));
     }

@@ -108,20 +108,20 @@ TEST(SteelProfileGeometry, FlatNormalsAreThoseOfTheFaces) {
     ASSERT_EQ(m.triangleCount(), 12u);
     for (std::size_t t = 0; t < m.triangleCount(); ++t) {
         const auto corner = [&](std::size_t k) {
-            return Vec3d{m.positions[(t * 3 + k) * 3], m.positions[(t * 3 + k) * 3 + 1],
-                         m.positions[(t * 3 + k) * 3 + 2]};
+            return Vec3{m.positions[(t * 3 + k) * 3], m.positions[(t * 3 + k) * 3 + 1],
+                        m.positions[(t * 3 + k) * 3 + 2]};
         };
-        const Vec3d n = normalized(cross(corner(1) - corner(0), corner(2) - corner(0)));
+        const Vec3 n = normalized(cross(corner(1) - corner(0), corner(2) - corner(0)));
         for (std::size_t k = 0; k < 3; ++k) {
-            const Vec3d vn{m.normals[(t * 3 + k) * 3], m.normals[(t * 3 + k) * 3 + 1],
-                           m.normals[(t * 3 + k) * 3 + 2]};
+            const Vec3 vn{m.normals[(t * 3 + k) * 3], m.normals[(t * 3 + k) * 3 + 1],
+                          m.normals[(t * 3 + k) * 3 + 2]};
             EXPECT_NEAR(dot(n, vn), 1, 1e-6) << t;
         }
     }
 }
 
 TEST(SteelProfileGeometry, SlantedEndsStayClosed) {
-    const Vec3d size{0.05, 0.1, 1};
+    const Vec3 size{0.05, 0.1, 1};
     const auto cuts = clampSlantCuts({{0, "y", 30}, {1, "xz", -20}}, size);
     MeshData m = extrudeSection(steelSectionOutline("hBeam", size.x, size.y, 0.005), size.z);
     const double before = test::signedVolume(m);

@@ -68,7 +68,7 @@ TEST(WaveBoardGeometry, TrapezoidProfileLaysWholePitchesAndEndsAtTheEdge) {
 }
 
 TEST(WaveBoardGeometry, EndCutInsertsThePointWhereItMeetsTheFrontEnd) {
-    const Vec3d size{0.655, 0.02, 1.82};
+    const Vec3 size{0.655, 0.02, 1.82};
     const auto cuts = clampSlantCuts({{2, "y", 30}}, size);
     ASSERT_EQ(cuts.size(), 1u);
     const auto breaks = slantPlanBreakpoints(size, cuts);
@@ -92,7 +92,7 @@ TEST(WaveBoardGeometry, EndCutInsertsThePointWhereItMeetsTheFrontEnd) {
 }
 
 TEST(WaveBoardGeometry, NoCutsKeepTheFullLength) {
-    const Vec3d size{0.3, 0.02, 2};
+    const Vec3 size{0.3, 0.02, 2};
     auto cut = cutWaveProfile(buildWaveProfile(0.3, waveProfileParams("sineSmall")), size, {});
     for (const WaveProfilePoint& p : cut) {
         EXPECT_EQ(p.zFront, 1);
@@ -101,7 +101,7 @@ TEST(WaveBoardGeometry, NoCutsKeepTheFullLength) {
 }
 
 TEST(WaveBoardGeometry, SheetRowsNormalsAndWinding) {
-    const Vec3d size{0.1, 0.02, 1};
+    const Vec3 size{0.1, 0.02, 1};
     const auto points =
         cutWaveProfile(buildWaveProfile(size.x, waveProfileParams("sineSmall")), size, {});
     const MeshData sheet = buildWaveSheetGeometry(points, size.x, WaveShape::sine);
@@ -122,8 +122,8 @@ TEST(WaveBoardGeometry, SheetRowsNormalsAndWinding) {
     for (std::size_t t = 0; t < sheet.triangleCount(); ++t) {
         const auto corner = [&](int k) {
             const std::uint32_t i = sheet.indices[t * 3 + k];
-            return Vec3d{sheet.positions[i * 3], sheet.positions[i * 3 + 1],
-                         sheet.positions[i * 3 + 2]};
+            return Vec3{sheet.positions[i * 3], sheet.positions[i * 3 + 1],
+                        sheet.positions[i * 3 + 2]};
         };
         EXPECT_GT(cross(corner(1) - corner(0), corner(2) - corner(0)).y, 0) << t;
     }
@@ -142,7 +142,7 @@ TEST(WaveBoardGeometry, SheetRowsNormalsAndWinding) {
 }
 
 TEST(WaveBoardGeometry, ProfileEdgesRunAlongBothEnds) {
-    const Vec3d size{0.3, 0.015, 1};
+    const Vec3 size{0.3, 0.015, 1};
     const auto points =
         cutWaveProfile(buildWaveProfile(0.3, waveProfileParams("trapezoidal")), size, {});
     const MeshData edges = buildWaveProfileEdges(points);

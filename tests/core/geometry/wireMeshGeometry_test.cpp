@@ -28,7 +28,7 @@ TEST(WireMeshGeometry, KindsAndTheirTiles) {
 }
 
 TEST(WireMeshGeometry, RepeatsOverTheSheet) {
-    const Vec3d size{1, 0.001, 1};
+    const Vec3 size{1, 0.001, 1};
     const TextureRepeat square = wireMeshRepeat(size, wireMeshTileSize("square", std::nullopt));
     EXPECT_NEAR(square.u, 3.33, 0.01);
     EXPECT_NEAR(square.v, 3.33, 0.01);
@@ -41,7 +41,7 @@ TEST(WireMeshGeometry, RepeatsOverTheSheet) {
 }
 
 TEST(WireMeshGeometry, FlatFanFacingUp) {
-    const Vec3d size{0.4, 0.001, 1};
+    const Vec3 size{0.4, 0.001, 1};
     const MeshData plain = buildWireMeshGeometry(wireMeshOutline(size, {}), size);
     ASSERT_EQ(plain.vertexCount(), 4u);
     ASSERT_EQ(plain.triangleCount(), 2u);
@@ -57,14 +57,14 @@ TEST(WireMeshGeometry, FlatFanFacingUp) {
     for (std::size_t t = 0; t < plain.triangleCount(); ++t) {
         const auto corner = [&](int k) {
             const std::uint32_t i = plain.indices[t * 3 + k];
-            return Vec3d{plain.positions[i * 3], 0, plain.positions[i * 3 + 2]};
+            return Vec3{plain.positions[i * 3], 0, plain.positions[i * 3 + 2]};
         };
         EXPECT_GT(cross(corner(1) - corner(0), corner(2) - corner(0)).y, 0);
     }
 }
 
 TEST(WireMeshGeometry, CutOutlineOrTheRectangle) {
-    const Vec3d size{0.5, 0.001, 1};
+    const Vec3 size{0.5, 0.001, 1};
     const auto cuts = clampSlantCuts({{0, "y", 20}}, size);
     const auto outline = wireMeshOutline(size, cuts);
     EXPECT_EQ(outline.size(), slantPlanOutline(size, cuts).size());

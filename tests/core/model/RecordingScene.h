@@ -5,7 +5,7 @@
 #include "core/model/BaseModel.h"
 #include "core/model/DesignStores.h"
 #include "core/model/SceneSink.h"
-#include "core/model/writeObjectRecord.h"
+#include "core/records/writeObjectRecord.h"
 
 #include <functional>
 #include <map>

@@ -4,8 +4,8 @@
 #include "core/model/ScrewModel.h"
 #include "core/model/WaveBoardModel.h"
 #include "core/model/modelFromPlain.h"
-#include "core/model/poseMath.h"
-#include "core/model/recordFactories.h"
+#include "core/records/poseMath.h"
+#include "core/records/recordFactories.h"
 
 #include <gtest/gtest.h>
 

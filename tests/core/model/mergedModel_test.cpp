@@ -5,8 +5,8 @@
 #include "../geometry/solidChecks.h"
 #include "core/geometry/BoundingBox.h"
 #include "core/geometry/bufferGeometryJson.h"
-#include "core/model/poseMath.h"
-#include "core/model/recordFactories.h"
+#include "core/records/poseMath.h"
+#include "core/records/recordFactories.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +35,11 @@ template <class Filter>
 int trianglesInPlane(const MeshData& m, int axis, double value, Filter filter) {
     int count = 0;
     for (std::size_t t = 0; t < m.triangleCount(); ++t) {
-        Vec3d centre;
+        Vec3 centre;
         bool inPlane = true;
         for (int k = 0; k < 3; ++k) {
             const float* p = &m.positions[(t * 3 + static_cast<std::size_t>(k)) * 3];
-            const Vec3d corner{p[0], p[1], p[2]};
+            const Vec3 corner{p[0], p[1], p[2]};
             inPlane = inPlane && std::fabs(corner[axis] - value) < 1e-6;
             centre += corner * (1.0 / 3);
         }
@@ -56,7 +56,7 @@ TEST(MergeFromPlains, BoardsButtedFaceToFaceFuseIntoOneSolid) {
     EXPECT_EQ(test::watertightProblem(mesh), "");
     EXPECT_NEAR(test::signedVolume(mesh), 2 * 0.4 * 0.018 * 0.3, 1e-6);
     // No wall left between them at x = 0.
-    EXPECT_EQ(trianglesInPlane(mesh, 0, 0.0, [](const Vec3d&) { return true; }), 0);
+    EXPECT_EQ(trianglesInPlane(mesh, 0, 0.0, [](const Vec3&) { return true; }), 0);
 
     const ObjectRecord& r = model->record();
     EXPECT_NEAR(r.size.x, 0.8, 1e-6);
@@ -89,7 +89,7 @@ TEST(MergeFromPlains, FlushCutterCutsThroughTheFace) {
     EXPECT_NEAR(box.max.y, 0.009, 1e-5);
     const double rebateFrom = 0.1 - r.position.x;
     EXPECT_EQ(trianglesInPlane(mesh, 1, box.max.y,
-                               [&](const Vec3d& c) { return c.x > rebateFrom + 1e-4; }),
+                               [&](const Vec3& c) { return c.x > rebateFrom + 1e-4; }),
               0);
     EXPECT_NE(r.name.find("切り欠き"), std::string::npos);
 }

@@ -6,16 +6,16 @@
 #include "core/model/CylinderModel.h"
 #include "core/model/DimensionModel.h"
 #include "core/model/ExtrudeModel.h"
-#include "core/model/ModelEnvironment.h"
 #include "core/model/PolygonModel.h"
 #include "core/model/ProtractorModel.h"
 #include "core/model/TextBoardModel.h"
 #include "core/model/creaseSnapVertices.h"
 #include "core/model/modelFromPlain.h"
-#include "core/model/poseMath.h"
-#include "core/model/readObjectRecord.h"
-#include "core/model/recordFactories.h"
-#include "core/model/writeObjectRecord.h"
+#include "core/records/ModelEnvironment.h"
+#include "core/records/poseMath.h"
+#include "core/records/readObjectRecord.h"
+#include "core/records/recordFactories.h"
+#include "core/records/writeObjectRecord.h"
 #include "support/core/testPaths.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +30,8 @@ namespace tevro {
 namespace {
 
 ObjectRecord fixture(std::string_view type) {
-    const auto path =
-        std::filesystem::path(TEVRO_TEST_DIR) / "data" / "records" / (std::string(type) + ".json");
+    const auto path = test::sourceRoot() / "core" / "records" / "data" / "records" /
+                      (std::string(type) + ".json");
     return *readObjectRecord(Json::parse(test::readFile(path))).record;
 }
 

@@ -2,7 +2,7 @@
 // and doors.
 #include "core/model/motionSchedule.h"
 
-#include "core/model/poseMath.h"
+#include "core/records/poseMath.h"
 
 #include <gtest/gtest.h>
 

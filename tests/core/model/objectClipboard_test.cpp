@@ -5,7 +5,7 @@
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/model/clipboardEnvelope.h"
-#include "core/model/recordFactories.h"
+#include "core/records/recordFactories.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "core/base/i18n/I18n.h"
 #include "core/model/MergedModel.h"
-#include "core/model/recordFactories.h"
+#include "core/records/recordFactories.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The overlap check: which duplicates are flagged, what is ungrouped and
 // selected, and what the user is told.
 #include "core/project/findDuplicateObjects.h"
-#include "core/model/recordFactories.h"
+#include "core/records/recordFactories.h"
 
 #include <gtest/gtest.h>
 

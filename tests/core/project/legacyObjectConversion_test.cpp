@@ -7,6 +7,7 @@
 #include "core/project/legacyValueForms.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <cmath>
 #include <functional>

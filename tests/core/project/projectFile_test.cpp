@@ -1,13 +1,13 @@
 // Project files: fixtures read and write back byte for byte; shared meshes and
 // pictures are stored once and restored on reading; what the reader refuses
 // and what it repairs; the fingerprint.
-#include "core/model/readObjectRecord.h"
-#include "core/model/recordFactories.h"
 #include "core/project/buildProjectJson.h"
 #include "core/project/parseProjectJson.h"
 #include "core/project/polygonMeshId.h"
 #include "core/project/recenterLegacyMerged.h"
 #include "core/project/stringifyProject.h"
+#include "core/records/readObjectRecord.h"
+#include "core/records/recordFactories.h"
 #include "support/core/testPaths.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@ std::filesystem::path dataFile(const std::string& name) {
 }
 
 ObjectRecord recordFixture(std::string_view type) {
-    const auto path =
-        test::sourceRoot() / "core" / "model" / "data" / "records" / (std::string(type) + ".json");
+    const auto path = test::sourceRoot() / "core" / "records" / "data" / "records" /
+                      (std::string(type) + ".json");
     auto read = readObjectRecord(Json::parse(test::readFile(path)));
     EXPECT_TRUE(read) << read.error;
     return *read.record;

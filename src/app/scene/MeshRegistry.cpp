@@ -1,0 +1,305 @@
+// The mesh registry: registering, rebuilding and dropping the objects' meshes,
+// keeping their renderer copies, outline and labels in step, and applying the
+// objects' visibility and the draw modes.
+#include "app/scene/MeshRegistry.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+#include "app/render/Drawable.h"
+#include "app/render/OutlineRenderer.h"
+#include "app/scene/drawModes.h"
+#include "core/base/consoleLog.h"
+#include "core/model/BaseModel.h"
+#include "core/model/LayerStore.h"
+#include "core/model/ObjectStore.h"
+#include "core/model/layerList.h"
+
+namespace tevro::scene {
+
+MeshRegistry::MeshRegistry(render::Scene& scene, PartsLabelManager& labels,
+                           const SceneStores& stores)
+    : _scene(scene), _labels(labels), _stores(stores) {}
+
+void MeshRegistry::attachOutline(render::OutlineRenderer& outline) {
+    _outline = &outline;
+    for (auto& [id, entry] : _entries) {
+        if (auto* drawable = dynamic_cast<render::Drawable*>(entry.mirror->root().get());
+            drawable && entry.model) {
+            _outline->add(*drawable, objectTypeText(entry.model->type()));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- registry
+
+BaseModel* MeshRegistry::findModel(const std::string& id) const {
+    if (!_stores.objects) {
+        return nullptr;
+    }
+    for (const auto& model : _stores.objects->objects()) {
+        if (model->id() == id) {
+            return model.get();
+        }
+    }
+    return nullptr;
+}
+
+void MeshRegistry::registerEntry(const std::string& id, SceneObject mesh, BaseModel* model) {
+    if (_entries.count(id)) {
+        remove(id);
+    }
+    Entry entry;
+    entry.mesh = std::make_unique<SceneObject>(std::move(mesh));
+    entry.mirror =
+        std::make_unique<MeshMirror>(&_textures, model && isSolidBodyType(model->type()));
+    entry.model = model;
+    Entry& stored = _entries.emplace(id, std::move(entry)).first->second;
+    _order.push_back(id);
+    syncEntry(stored);
+}
+
+void MeshRegistry::add(const std::string& id, SceneObject mesh, BaseModel& model) {
+    registerEntry(id, std::move(mesh), &model);
+    Entry& entry = _entries.at(id);
+    applyVisibility(id);
+    model.attachMesh(entry.mesh.get());
+    syncDrawModeFor(id, model);
+    syncFolderTint(model);
+    syncEntry(entry);
+    if (_outline) {
+        if (auto* drawable = dynamic_cast<render::Drawable*>(entry.mirror->root().get())) {
+            _outline->add(*drawable, objectTypeText(model.type()));
+        }
+    }
+    _labels.attachLabel(id, model);
+}
+
+void MeshRegistry::addWithoutModel(const std::string& id, SceneObject mesh) {
+    registerEntry(id, std::move(mesh), nullptr);
+}
+
+void MeshRegistry::remove(const std::string& id) {
+    auto found = _entries.find(id);
+    if (found == _entries.end()) {
+        return;
+    }
+    Entry& entry = found->second;
+    _labels.detachLabel(id);
+    const std::shared_ptr<render::Node> root = entry.mirror->root();
+    if (_outline && root) {
+        _outline->remove(*root);
+    }
+    // The model may already be gone; only a model still in the document is unbound.
+    if (entry.model && findModel(id) == entry.model) {
+        entry.model->detachMesh();
+    }
+    if (root) {
+        _scene.remove(root.get());
+        render::disposeSubtree(*root);
+    }
+    _entries.erase(found);
+    std::erase(_order, id);
+}
+
+SceneObject* MeshRegistry::mesh(const std::string& id) {
+    auto found = _entries.find(id);
+    return found == _entries.end() ? nullptr : found->second.mesh.get();
+}
+
+render::Node* MeshRegistry::renderNode(const std::string& id) {
+    auto found = _entries.find(id);
+    if (found == _entries.end()) {
+        return nullptr;
+    }
+    syncEntry(found->second);
+    return found->second.mirror->root().get();
+}
+
+const render::Node* MeshRegistry::lastRenderNode(const std::string& id) const {
+    auto found = _entries.find(id);
+    return found == _entries.end() ? nullptr : found->second.mirror->root().get();
+}
+
+void MeshRegistry::rebuild(const std::string& id) {
+    BaseModel* model = findModel(id);
+    if (!model) {
+        return;
+    }
+    remove(id);
+    SceneObject mesh;
+    try {
+        mesh = model->createMesh();
+    } catch (const std::exception& e) {
+        consoleError(std::string("[SceneController] rebuildMesh failed: ") + e.what());
+        return;
+    }
+    add(id, std::move(mesh), *model);
+}
+
+void MeshRegistry::rebuildAll() {
+    if (!_stores.objects) {
+        return;
+    }
+    std::vector<std::string> ids;
+    for (const auto& model : _stores.objects->objects()) {
+        ids.push_back(model->id());
+    }
+    for (const std::string& id : ids) {
+        rebuild(id);
+    }
+}
+
+void MeshRegistry::bindModel(const std::string& id, BaseModel& model) {
+    if (auto found = _entries.find(id); found != _entries.end()) {
+        found->second.model = &model;
+    }
+}
+
+void MeshRegistry::notifyModelReplaced(const std::string& id, BaseModel& model) {
+    bindModel(id, model);
+    _labels.replaceModelRef(id, model);
+}
+
+void MeshRegistry::refreshOutlineFor(const std::string& id) {
+    auto found = _entries.find(id);
+    if (found == _entries.end()) {
+        return;
+    }
+    Entry& entry = found->second;
+    // The geometry may have been rebuilt in place: copy everything again.
+    const std::shared_ptr<render::Node> old = entry.mirror->root();
+    if (_outline && old) {
+        _outline->remove(*old);
+    }
+    entry.mirror->invalidate();
+    if (old) {
+        _scene.remove(old.get());
+        render::disposeSubtree(*old);
+    }
+    syncEntry(entry);
+}
+
+void MeshRegistry::syncEntry(Entry& entry) {
+    const std::shared_ptr<render::Node> old = entry.mirror->root();
+    const std::uint64_t geometryBefore = entry.mirror->geometryChanges();
+    const bool replaced = entry.mirror->sync(*entry.mesh);
+    const std::shared_ptr<render::Node>& root = entry.mirror->root();
+    if (replaced) {
+        if (old) {
+            if (_outline) {
+                _outline->remove(*old);
+            }
+            _scene.remove(old.get());
+            render::disposeSubtree(*old);
+        }
+        _scene.add(root);
+    }
+    if (_outline && entry.model &&
+        (replaced || geometryBefore != entry.mirror->geometryChanges())) {
+        if (auto* drawable = dynamic_cast<render::Drawable*>(root.get())) {
+            _outline->refresh(*drawable, objectTypeText(entry.model->type()));
+        }
+    }
+}
+
+std::vector<render::Node*> MeshRegistry::roots() const {
+    std::vector<render::Node*> roots;
+    roots.reserve(_entries.size());
+    for (const auto& [id, entry] : _entries) {
+        if (entry.mirror->root()) {
+            roots.push_back(entry.mirror->root().get());
+        }
+    }
+    return roots;
+}
+
+void MeshRegistry::syncAll() {
+    for (auto& [id, entry] : _entries) {
+        syncEntry(entry);
+    }
+}
+
+// ---------------------------------------------------------------- visibility
+
+void MeshRegistry::applyVisibility(const std::string& id) {
+    auto found = _entries.find(id);
+    if (found == _entries.end()) {
+        return;
+    }
+    Entry& entry = found->second;
+    BaseModel* model = entry.model ? entry.model : findModel(id);
+    if (!model) {
+        return;
+    }
+    const ObjectRecord& record = model->record();
+    static const std::vector<LayerRecord> NO_LAYERS;
+    const std::vector<LayerRecord>& layers =
+        _stores.layers ? _stores.layers->state().layers : NO_LAYERS;
+    entry.mesh->visible = isObjectEffectivelyVisible(layers, record.layerId, record.visible);
+    syncFolderTint(*model);
+}
+
+void MeshRegistry::syncFolderTint(BaseModel& model) {
+    if (!model.isFolderColorTarget()) {
+        return;
+    }
+    std::optional<ColorRgb> tint;
+    if (_stores.layers) {
+        const LayerRecord* own = findLayer(_stores.layers->state().layers, model.record().layerId);
+        if (own && own->colorMode) {
+            tint = own->color;
+        }
+    }
+    model.setFolderTint(tint);
+}
+
+void MeshRegistry::applyAllVisibilities() {
+    for (const std::string& id : _order) {
+        applyVisibility(id);
+    }
+}
+
+// ---------------------------------------------------------------- draw modes
+
+DrawMode MeshRegistry::currentDrawMode() const {
+    return _stores.editor ? _stores.editor->state().drawMode : _drawMode;
+}
+
+void MeshRegistry::applyDrawMode(Entry& entry, DrawMode mode, bool forMeshSync) {
+    if (!entry.model) {
+        return;
+    }
+    const ObjectType type = entry.model->type();
+    DrawModeFlags flags = drawModeFlags(mode);
+    if (type == ObjectType::Screw) {
+        setSubtreeOnTop(*entry.mesh, flags.onTop);
+    } else if (isSolidBodyType(type)) {
+        if (entry.model->record().dummy) {
+            if (!forMeshSync) {
+                return;
+            }
+            flags = {false, true, false};
+        }
+        applyFaceEdgeVisibility(*entry.mesh, flags.faces, flags.edges, flags.onTop);
+    }
+}
+
+void MeshRegistry::setDrawMode(DrawMode mode) {
+    _drawMode = mode;
+    for (auto& [id, entry] : _entries) {
+        applyDrawMode(entry, mode, false);
+    }
+}
+
+void MeshRegistry::syncDrawModeFor(const std::string& id, BaseModel& model) {
+    auto found = _entries.find(id);
+    if (found == _entries.end()) {
+        return;
+    }
+    found->second.model = &model;
+    applyDrawMode(found->second, currentDrawMode(), true);
+}
+
+}  // namespace tevro::scene

@@ -1,0 +1,101 @@
+// The meshes that show the document's objects: each object's core scene object,
+// its copy in the renderer's scene and the model bound to it, kept in insertion
+// order. The objects' visibility (layers, folder tints) and the view's draw
+// mode are applied to them here; the outline and the part-name labels follow
+// every mesh that has a model.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/render/Node.h"
+#include "app/render/Scene.h"
+#include "app/scene/MeshMirror.h"
+#include "app/scene/PartsLabelManager.h"
+#include "app/scene/SceneStores.h"
+#include "app/scene/TextureLibrary.h"
+#include "core/geometry/SceneObject.h"
+#include "core/model/EditorStore.h"
+
+namespace tevro {
+class BaseModel;
+}  // namespace tevro
+
+namespace tevro::render {
+class OutlineRenderer;
+}  // namespace tevro::render
+
+namespace tevro::scene {
+
+class MeshRegistry {
+  public:
+    // The stores are read at each call, so they may be connected later.
+    MeshRegistry(render::Scene& scene, PartsLabelManager& labels, const SceneStores& stores);
+    MeshRegistry(const MeshRegistry&) = delete;
+    MeshRegistry& operator=(const MeshRegistry&) = delete;
+
+    // The outline comes with the first mount: every mesh with a model is added
+    // to it then, and later ones as they come.
+    void attachOutline(render::OutlineRenderer& outline);
+    // Only forgets it; the owner disposes it.
+    void detachOutline() { _outline = nullptr; }
+
+    // Takes the mesh over and binds it to the model; an id already there is replaced.
+    void add(const std::string& id, SceneObject mesh, BaseModel& model);
+    // No model: no draw mode, tint, outline or label.
+    void addWithoutModel(const std::string& id, SceneObject mesh);
+    void remove(const std::string& id);
+    void rebuild(const std::string& id);
+    void rebuildAll();
+    SceneObject* mesh(const std::string& id);
+    // The renderer's node (brought up to date), or null.
+    render::Node* renderNode(const std::string& id);
+    // The renderer's node as it was last brought up to date, or null.
+    const render::Node* lastRenderNode(const std::string& id) const;
+    const std::vector<std::string>& ids() const { return _order; }
+    std::vector<render::Node*> roots() const;
+    TextureLibrary& textures() { return _textures; }
+
+    // Binds a new model instance to the object's mesh (when it has one).
+    void bindModel(const std::string& id, BaseModel& model);
+    // bindModel, and the part-name label follows too.
+    void notifyModelReplaced(const std::string& id, BaseModel& model);
+    void refreshOutlineFor(const std::string& id);
+    // Brings the renderer's copies up to date.
+    void syncAll();
+
+    void applyVisibility(const std::string& id);
+    void applyAllVisibilities();
+    void syncFolderTint(BaseModel& model);
+
+    void setDrawMode(DrawMode mode);
+    void syncDrawModeFor(const std::string& id, BaseModel& model);
+
+  private:
+    struct Entry {
+        std::unique_ptr<SceneObject> mesh;
+        std::unique_ptr<MeshMirror> mirror;
+        BaseModel* model = nullptr;
+    };
+
+    BaseModel* findModel(const std::string& id) const;
+    void registerEntry(const std::string& id, SceneObject mesh, BaseModel* model);
+    // Brings the renderer's copy of one entry up to date, re-linking a replaced root.
+    void syncEntry(Entry& entry);
+    void applyDrawMode(Entry& entry, DrawMode mode, bool forMeshSync);
+    DrawMode currentDrawMode() const;
+
+    render::Scene& _scene;
+    PartsLabelManager& _labels;
+    const SceneStores& _stores;
+    render::OutlineRenderer* _outline = nullptr;
+    // Before the entries, so that it outlives their mirrors.
+    TextureLibrary _textures;
+    std::map<std::string, Entry> _entries;
+    std::vector<std::string> _order;  // insertion order; a rebuilt mesh moves to the end
+    DrawMode _drawMode = DrawMode::FaceAndEdge;
+};
+
+}  // namespace tevro::scene

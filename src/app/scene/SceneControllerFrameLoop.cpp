@@ -1,0 +1,235 @@
+// SceneController's frame loop: the animation frames, rendering a frame (the
+// scene, the outline, the labels), resizing, the pixel ratio and the frame rate.
+#include "app/scene/SceneController.h"
+
+#include <QOpenGLContext>
+#include <QWidget>
+
+#include <exception>
+
+#include "app/panels/notify.h"
+#include "app/render/GlView.h"
+#include "app/render/OutlineRenderer.h"
+#include "app/render/Renderer.h"
+#include "app/scene/LabelOverlay.h"
+#include "app/scene/OrbitControls.h"
+#include "core/base/consoleLog.h"
+#include "core/base/i18n/I18n.h"
+
+namespace tevro::scene {
+
+double SceneController::now() const {
+    return _clock();
+}
+
+void SceneController::startAnimationLoop() {
+    if (!_canvas) {
+        return;
+    }
+    if (_animationId) {
+        _canvas->frames().cancelFrame(_animationId);
+        _animationId = 0;
+    }
+    frame(0);
+}
+
+bool SceneController::canRender() const {
+    return _canvas && _canvas->renderer().isInitialized() &&
+           QOpenGLContext::currentContext() == _canvas->context() && _canvas->context();
+}
+
+void SceneController::frame(double) {
+    // Ask for the next frame first, so that a failure below does not stop the loop.
+    _animationId = _canvas->frames().requestFrame([this](double t) { frame(t); });
+    try {
+        if (_controls) {
+            _controls->update();
+        }
+        spinImportPreview();
+        followOrbitTarget();
+        updateFloorLift();
+        updateGrid();
+        _meshes.syncAll();
+        if (!canRender()) {
+            return;
+        }
+        renderMainPasses(true);
+    } catch (const std::exception& e) {
+        consoleError(std::string("[SceneController] frame failed: ") + e.what());
+    }
+}
+
+void SceneController::renderMainPasses(bool loopFrame) {
+    render::Renderer& renderer = _canvas->renderer();
+    _activeCamera->updateWorldMatrix();
+    renderer.shadowsEnabled = _shadowEnabled;
+    renderer.render(_scene, *_activeCamera);
+    if (loopFrame) {
+        ++_framesRendered;
+        if (_autoQuality) {
+            _autoQuality->update([&renderer](double r) { renderer.setPixelRatio(float(r)); },
+                                 now());
+        }
+        measureFps();
+    }
+    if (_outlineRenderer && _outlineRenderer->isEnabled()) {
+        _outlineRenderer->syncTransforms(_meshes.roots());
+        renderer.autoClear = false;
+        try {
+            _outlineRenderer->renderOutline(*_activeCamera);
+        } catch (...) {
+            renderer.autoClear = true;
+            throw;
+        }
+        renderer.autoClear = true;
+    }
+    if (loopFrame) {
+        updateLabels();
+    }
+}
+
+void SceneController::renderOnce() {
+    if (!_canvas) {
+        return;
+    }
+    _canvas->makeCurrent();
+    if (!canRender()) {
+        return;
+    }
+    _meshes.syncAll();
+    renderMainPasses(false);
+}
+
+QImage SceneController::captureFrame() {
+    if (!_canvas) {
+        return {};
+    }
+    renderOnce();
+    if (!canRender()) {
+        return {};
+    }
+    return _canvas->renderer().readPixels();
+}
+
+void SceneController::updateLabels() {
+    if (!_labelOverlay || !_container) {
+        return;
+    }
+    const float w = float(_labelOverlay->width());
+    const float h = float(_labelOverlay->height());
+    std::vector<ScreenLabel> labels;
+    for (const auto& [id, label] : _partsLabelManager.labels()) {
+        if (!label.shown) {
+            continue;
+        }
+        const render::Node* root = _meshes.lastRenderNode(id);
+        if (!root) {
+            continue;
+        }
+        const render::Node& node = *root;
+        if (!node.isVisibleInWorld()) {
+            continue;
+        }
+        const QVector3D ndc = _activeCamera->project(node.worldPosition());
+        if (ndc.z() < -1 || ndc.z() > 1) {
+            continue;
+        }
+        labels.push_back({QPointF((ndc.x() + 1) / 2 * w, (1 - ndc.y()) / 2 * h),
+                          QString::fromStdString(label.text), ndc.z()});
+    }
+    _labelOverlay->setLabels(std::move(labels), _partsLabelManager.fontPx(),
+                             _partsLabelManager.haloPx());
+}
+
+void SceneController::handleResize(QWidget* container) {
+    if (!_canvas || !container) {
+        return;
+    }
+    const int w = container->width();
+    const int h = container->height();
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    _camera.aspect = float(w) / float(h);
+    _camera.updateProjectionMatrix();
+    const float halfWidth = (_orthoCamera.top - _orthoCamera.bottom) / 2 * float(w) / float(h);
+    _orthoCamera.left = -halfWidth;
+    _orthoCamera.right = halfWidth;
+    _orthoCamera.updateProjectionMatrix();
+    _canvas->renderer().setSize(QSize(w, h));
+    if (_labelOverlay) {
+        _labelOverlay->resize(w, h);
+    }
+}
+
+void SceneController::applyPixelRatioFromSettings() {
+    if (!_canvas) {
+        return;
+    }
+    const double device = _canvas->devicePixelRatioF();
+    render::Renderer& renderer = _canvas->renderer();
+    if (_stores.settings && _stores.settings->state().graphicsQuality == GraphicsQuality::Manual) {
+        _autoQuality.reset();
+        const int step = _stores.settings->state().manualPixelRatioStep;
+        const bool inTable = step >= 0 && step < int(PIXEL_RATIO_STEPS.size());
+        renderer.setPixelRatio(float(inTable ? PIXEL_RATIO_STEPS[std::size_t(step)] : device));
+        return;
+    }
+    if (!_autoQuality) {
+        _autoQuality = std::make_unique<AdaptivePixelRatio>(defaultPixelRatioStep(device), now());
+        _autoQuality->setOnStepChanged([](double) {
+            NotifyOptions options;
+            options.severity = ToastSeverity::Info;
+            notify(t("notify.graphicsQualityDown"), options);
+        });
+    }
+    renderer.setPixelRatio(float(PIXEL_RATIO_STEPS[std::size_t(_autoQuality->step())]));
+}
+
+void SceneController::measureFps() {
+    const double time = now();
+    ++_fpsFrameCount;
+    if (_fpsLastTime == 0) {
+        _fpsLastTime = time;
+        _fpsFrameCount = 0;
+        return;
+    }
+    if (time - _fpsLastTime >= 1000) {
+        _lastMeasuredFps = _fpsFrameCount;
+        _fpsLastTime = time;
+        _fpsFrameCount = 0;
+    }
+}
+
+std::optional<float> SceneController::getCurrentPixelRatio() const {
+    if (!_canvas) {
+        return std::nullopt;
+    }
+    return _canvas->renderer().pixelRatio();
+}
+
+void SceneController::renderOutlineForOffscreen(render::Renderer& target, render::Camera& camera,
+                                                int targetHeightPx) {
+    if (!_outlineRenderer || !_outlineRenderer->isEnabled()) {
+        return;
+    }
+    const int canvasHeight =
+        _container ? _container->height() : (_canvas ? _canvas->renderer().size().height() : 0);
+    const float scale = canvasHeight > 0 ? float(targetHeightPx) / float(canvasHeight) : 1;
+    const auto restoreWidth =
+        _outlineRenderer->overrideLinewidth(_outlineRenderer->getLinewidth() * scale);
+    const bool autoClear = target.autoClear;
+    target.autoClear = false;
+    try {
+        _outlineRenderer->syncTransforms(_meshes.roots());
+        _outlineRenderer->renderOutline(camera, &target);
+    } catch (...) {
+        target.autoClear = autoClear;
+        restoreWidth();
+        throw;
+    }
+    target.autoClear = autoClear;
+    restoreWidth();
+}
+
+}  // namespace tevro::scene

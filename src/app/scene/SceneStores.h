@@ -1,0 +1,26 @@
+// The document and app stores the 3D view reads and follows; the scene
+// controller and its mesh registry share one set.
+#pragma once
+
+namespace tevro {
+class AnnotationTextSizeStore;
+class AppModeStore;
+class EditorStore;
+class LayerStore;
+class ObjectStore;
+class SettingsStore;
+}  // namespace tevro
+
+namespace tevro::scene {
+
+// Any of them may be missing.
+struct SceneStores {
+    ObjectStore* objects = nullptr;
+    EditorStore* editor = nullptr;
+    LayerStore* layers = nullptr;
+    AppModeStore* appMode = nullptr;
+    SettingsStore* settings = nullptr;
+    AnnotationTextSizeStore* annotationTextSize = nullptr;
+};
+
+}  // namespace tevro::scene

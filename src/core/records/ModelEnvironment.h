@@ -1,0 +1,40 @@
+// What the document model reads from the rest of the program: the interface
+// language (for default names and the "auto" unit), the unit settings and the
+// loaded stock standards. The
+// settings layer installs its own sources at start-up; until then the model
+// speaks Japanese and every unit setting is "auto".
+#pragma once
+
+#include "core/base/prefs/UnitMode.h"
+#include "core/records/Standard.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tevro {
+
+struct UnitSettings {
+    UnitMode lengthUnit = UnitMode::Auto;
+    UnitMode weightUnit = UnitMode::Auto;
+    UnitMode volumeUnit = UnitMode::Auto;
+};
+
+struct ModelEnvironment {
+    std::function<std::string()> interfaceLanguage;  // "ja", "en", "en-US", ...
+    std::function<UnitSettings()> unitSettings;
+    // A standard of the loaded standard sets by set id and standard id.
+    std::function<std::optional<Standard>(const std::string&, const std::string&)> findStandard;
+};
+
+// Empty members fall back to Japanese and "auto".
+void setModelEnvironment(ModelEnvironment environment);
+
+std::string interfaceLanguage();
+UnitSettings currentUnitSettings();
+std::optional<Standard> findStandard(const std::string& setId, const std::string& standardId);
+
+// "en" when the interface language begins with "en", else "ja".
+std::string textLanguage();
+
+}  // namespace tevro

@@ -1,0 +1,4 @@
+// The core includes no Qt.
+#pragma once
+
+#include <QString>
