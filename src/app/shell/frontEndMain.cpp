@@ -7,31 +7,32 @@
 #include <QTimer>
 
 #include <chrono>
+#include <future>
 #include <memory>
 
+#include "app/project/FileDialogService.h"
+#include "app/project/ProjectFlows.h"
+#include "app/scene/SceneController.h"
+#include "app/scene/Viewport.h"
 #include "app/shell/App.h"
 #include "app/shell/AppSeams.h"
 #include "app/shell/AppStores.h"
 #include "app/shell/CloseGuard.h"
 #include "app/shell/InterfaceTheme.h"
-#include "app/project/FileDialogService.h"
-#include "app/project/ProjectFlows.h"
-#include "app/scene/SceneController.h"
-#include "app/scene/Viewport.h"
 #include "app/shell/ProjectFlowsBridge.h"
 #include "app/shell/ShortcutsDialog.h"
+#include "app/shell/connectStoreFeedback.h"
 #include "app/shell/keymap.h"
 #include "app/shell/mountMenus.h"
-#include "app/shell/connectStoreFeedback.h"
+#include "config/EmbeddedAssetTable.h"
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
-#include "config/EmbeddedAssetTable.h"
 #include "core/geometry/FontManager.h"
-#include "core/records/ModelEnvironment.h"
 #include "core/model/MovableGroupStore.h"
 #include "core/model/SlideStore.h"
 #include "core/project/RecentFilesStore.h"
+#include "core/records/ModelEnvironment.h"
 #include "host/HostSession.h"
 
 namespace tevro {
@@ -69,6 +70,7 @@ struct FrontEnd : MountedApplication {
     ~FrontEnd() override;
 
     EmbeddedAssetSource fontAssets;
+    std::shared_future<bool> fontLoad;  // reads fontAssets on a thread of its own
     std::unique_ptr<LocalStorage> storage;
     std::unique_ptr<AppStores> stores;
     MovableGroupStore groups;
@@ -98,6 +100,9 @@ FrontEnd::~FrontEnd() {
     stores.reset();
     storage.reset();
     // The font manager outlives the run; it must not keep reading from here.
+    if (fontLoad.valid()) {
+        fontLoad.wait();
+    }
     FontManager::getInstance().setAssetSource(nullptr);
 }
 
@@ -127,11 +132,12 @@ void makeProjectFlows(FrontEnd& fe) {
 
 // Loads the Japanese outline font off the main thread; text parts built before
 // it arrived are built again with it.
-void loadJapaneseFont(EmbeddedAssetSource& assets) {
+void loadJapaneseFont(FrontEnd& fe) {
     FontManager& fonts = FontManager::getInstance();
-    fonts.setAssetSource(&assets);
+    fonts.setAssetSource(&fe.fontAssets);
     fonts.setLog([](const std::string& line) { consoleWarn(line); });
     const std::shared_future<bool> loaded = fonts.LoadJP();
+    fe.fontLoad = loaded;
     auto* poll = new QTimer(QCoreApplication::instance());
     QObject::connect(poll, &QTimer::timeout, poll, [poll, loaded] {
         if (loaded.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
@@ -186,8 +192,7 @@ std::optional<std::string> cliFile(const HostSession& session) {
 
 }  // namespace
 
-std::unique_ptr<MountedApplication> frontEndMain(HostSession& session,
-                                                 const FrontEndWiring& wire) {
+std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const FrontEndWiring& wire) {
     auto mounted = std::make_unique<FrontEnd>();
     FrontEnd& fe = *mounted;
     fe.storage = std::make_unique<LocalStorage>(session.folders().appConfig.toStdString());
@@ -205,8 +210,8 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session,
 
     connectStoreFeedback(*fe.stores);
     loadInterfaceFonts(session.context().assets);
-    fe.theme = std::make_unique<InterfaceTheme>(fe.stores->themes, fe.stores->settings,
-                                                &fe.sceneTheme);
+    fe.theme =
+        std::make_unique<InterfaceTheme>(fe.stores->themes, fe.stores->settings, &fe.sceneTheme);
     fe.theme->start();
 
     // 1. The user's key bindings. 2. A project file on the command line closes the welcome.
@@ -242,8 +247,7 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session,
         });
     };
     seams.rebuildAllMeshes = [] { scene::SceneController::getInstance().rebuildAllMeshes(); };
-    EmbeddedAssetSource* fontAssets = &fe.fontAssets;
-    seams.loadJapaneseFont = [fontAssets] { loadJapaneseFont(*fontAssets); };
+    seams.loadJapaneseFont = [&fe] { loadJapaneseFont(fe); };
     AppStores* stores = fe.stores.get();
     seams.dialogs.shortcuts = [stores](QWidget* parent) -> QWidget* {
         return new ShortcutsDialog(stores->settings, stores->dialogs, parent);
@@ -251,8 +255,8 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session,
     if (wire) {
         wire(seams, *fe.stores, *fe.theme);
     }
-    fe.menus = mountMenus(*window, *fe.stores, *fe.flows, *fe.recentFiles, fe.textSize,
-                          seams.dialogs);
+    fe.menus =
+        mountMenus(*window, *fe.stores, *fe.flows, *fe.recentFiles, fe.textSize, seams.dialogs);
     MountedMenus* menus = fe.menus.get();
     seams.slots.menuBar = [menus](QWidget* parent) { return menus->makeMenuBar(parent); };
     // 3. The root.
