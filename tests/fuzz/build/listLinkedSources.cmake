@@ -1,12 +1,14 @@
 # Reads the link maps of the fuzz targets' probe links and writes the core
 # sources whose objects they pulled in, one path a line, sorted. The file is
 # rewritten only when the list changes, so the fuzz build reconfigures only then.
-#   cmake -DMAPS=a.map;b.map -DCORE_DIR=src/core -DOUT=list.txt -P listLinkedSources.cmake
+# A member that is a unity unit stands for the sources it includes.
+#   cmake -DMAPS=a.map;b.map -DCORE_DIR=src/core -DCORE_BUILD_DIR=build/src/core -DOUT=list.txt
+#         -P listLinkedSources.cmake
 set(found "")
 foreach(map IN LISTS MAPS)
-  file(STRINGS "${map}" lines REGEX "libtevro_[a-z]+\\.a\\([^)]+\\.cpp\\.o\\)")
+  file(STRINGS "${map}" lines REGEX "libtevro_[a-z]+\\.a\\([^)]+\\.(cpp|cxx)\\.o\\)")
   foreach(line IN LISTS lines)
-    string(REGEX MATCHALL "libtevro_[a-z]+\\.a\\([^)]+\\.cpp\\.o\\)" members "${line}")
+    string(REGEX MATCHALL "libtevro_[a-z]+\\.a\\([^)]+\\.(cpp|cxx)\\.o\\)" members "${line}")
     list(APPEND found ${members})
   endforeach()
 endforeach()
@@ -17,6 +19,13 @@ foreach(member IN LISTS found)
   string(REGEX REPLACE "^libtevro_([a-z]+)\\.a\\(([^)]+)\\.o\\)$" "\\1;\\2" parts "${member}")
   list(GET parts 0 layer)
   list(GET parts 1 name)
+  if(name MATCHES "\\.cxx$")
+    file(STRINGS "${CORE_BUILD_DIR}/CMakeFiles/tevro_${layer}.dir/Unity/${name}" included
+         REGEX "^#include \"")
+    string(REGEX REPLACE "#include \"([^\"]+)\"" "\\1" included "${included}")
+    list(APPEND sources ${included})
+    continue()
+  endif()
   file(GLOB_RECURSE matches "${CORE_DIR}/${layer}/${name}")
   list(LENGTH matches count)
   if(NOT count EQUAL 1)
