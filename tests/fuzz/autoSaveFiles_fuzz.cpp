@@ -2,6 +2,8 @@
 // names must parse or be skipped, and a parsed name must write and parse back
 // the same; pruning deletes only files it was shown and never the newest of a
 // design or the one to keep; a backup's thumbnail reads without throwing.
+#include "require.h"
+
 #include "core/project/runAutoSave.h"
 
 #include <map>
@@ -12,12 +14,7 @@
 namespace {
 
 using namespace tevro;
-
-void require(bool ok) {
-    if (!ok) {
-        __builtin_trap();
-    }
-}
+using fuzz::require;
 
 // Every file holds the same text.
 class OneTextFileSystem : public FileSystem {

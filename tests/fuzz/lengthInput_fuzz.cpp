@@ -1,20 +1,14 @@
 // Arbitrary text typed into a length field, in each unit system: it reads as a
 // finite length or as nothing, never throws; a length read shows as text that
 // reads back to about the same length.
+#include "require.h"
+
 #include "core/records/units.h"
 
 #include <cmath>
 #include <string_view>
 
-namespace {
-
-void require(bool ok) {
-    if (!ok) {
-        __builtin_trap();
-    }
-}
-
-}  // namespace
+using tevro::fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -8,13 +8,9 @@
 
 #include <cmath>
 
-namespace tevro::fuzz {
+#include "require.h"
 
-inline void require(bool ok) {
-    if (!ok) {
-        __builtin_trap();
-    }
-}
+namespace tevro::fuzz {
 
 // Reads what a renderer would read; the sanitizer reports any stray access.
 inline void requireSafeToIndex(const MeshData& m) {

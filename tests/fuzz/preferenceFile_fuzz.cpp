@@ -2,6 +2,8 @@
 // key: the file must read (or be set aside) without throwing, every store must
 // start from it with values in their ranges, and a value written must read
 // back, from memory and from the file, as written.
+#include "require.h"
+
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/LeftPanelStore.h"
 #include "core/base/prefs/LengthPresetStore.h"
@@ -24,12 +26,7 @@
 namespace {
 
 using namespace tevro;
-
-void require(bool ok) {
-    if (!ok) {
-        __builtin_trap();
-    }
-}
+using fuzz::require;
 
 const char* const KEYS[] = {"tevro4.accentColor",
                             "tevro4.autoSaveEnabled",

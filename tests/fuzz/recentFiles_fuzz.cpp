@@ -1,19 +1,13 @@
 // Arbitrary text as the stored recent-files list: it reads as at most twelve
 // well-formed entries, never throws; what it reads writes and reads back the
 // same, and the store started from it keeps its bound when a file is added.
+#include "require.h"
+
 #include "core/project/RecentFilesStore.h"
 
 #include <string>
 
-namespace {
-
-void require(bool ok) {
-    if (!ok) {
-        __builtin_trap();
-    }
-}
-
-}  // namespace
+using tevro::fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

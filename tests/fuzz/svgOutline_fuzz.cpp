@@ -3,6 +3,8 @@
 // with its one error, never crashes, hangs or reads outside the text. Clean
 // outlines have finite points, outers counter-clockwise with clockwise holes,
 // and the counts the result reports; the path an import stores reads back.
+#include "require.h"
+
 #include "core/geometry/svgOutlineImport.h"
 
 #include <cmath>
@@ -11,12 +13,7 @@
 namespace {
 
 using namespace tevro;
-
-void require(bool ok) {
-    if (!ok) {
-        __builtin_trap();
-    }
-}
+using fuzz::require;
 
 void requireClean(const std::vector<Outline>& outlines) {
     auto finite = [](const Loop2& loop) {

@@ -249,13 +249,13 @@ TEST_F(LegacyImport, PicturesSharingOneOversizedTableImageImportQuickly) {
     std::string text =
         "<_2xModel><_2xPictureImageInfos><_2xPictureImageInfo><ImageBase64ID>3</ImageBase64ID>"
         "<ImageBase64>" +
-        bomb + "</ImageBase64></_2xPictureImageInfo></_2xPictureImageInfos>";
+        bomb + "</ImageBase64></_2xPictureImageInfo></_2xPictureImageInfos><_2xObject>";
     for (int i = 0; i < 60; ++i) {
         text +=
             "<_2xPicture><Location>0,1,0</Location><Size>0.2,0,0.3</Size>"
             "<ImageMode>true</ImageMode><ImageBase64ID>3</ImageBase64ID></_2xPicture>";
     }
-    text += "</_2xModel>";
+    text += "</_2xObject></_2xModel>";
     const auto started = std::chrono::steady_clock::now();
     const auto r = importOk(text);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
