@@ -45,14 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     // One name a line; the line's length stands for the file's size.
     std::vector<AutoSaveEntry> entries;
     std::map<std::string, std::int64_t> newest;
+    std::set<std::string> listed;
     std::size_t from = 0;
     while (from <= text.size() && entries.size() < 64) {
         const std::size_t end = std::min(text.find('\n', from), text.size());
         const std::string_view name = text.substr(from, end - from);
         from = end + 1;
         const auto parsed = parseAutoSaveFileName(name);
-        if (!parsed) {
-            continue;
+        if (!parsed || !listed.insert(std::string(name)).second) {
+            continue;  // a folder lists each name once
         }
         require(parseAutoSaveFileName(autoSaveFileName(parsed->key, parsed->timestamp)) == parsed);
         entries.push_back({parsed->key, std::string(name), parsed->timestamp,

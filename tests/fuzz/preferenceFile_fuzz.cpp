@@ -106,12 +106,15 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     std::ofstream(folder() / LocalStorage::FILE_NAME, std::ios::binary) << rest;
     LocalStorage storage(folder());
     startEveryStore(storage);
-    // A write lays the change over what the file holds; both read it back.
-    storage.setItem("tevro4.fuzzCheck", rest);
-    require(storage.getItem("tevro4.fuzzCheck") == rest);
+    // A write lays the change over what the file holds; both read it back. The
+    // program's values are UTF-8 (they come from Qt strings or from the file).
+    const std::string value =
+        nlohmann::json(rest).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    storage.setItem("tevro4.fuzzCheck", value);
+    require(storage.getItem("tevro4.fuzzCheck") == value);
     const LocalStorage again(folder());
     if (storage.writeProblem().empty()) {
-        require(again.getItem("tevro4.fuzzCheck") == rest);
+        require(again.getItem("tevro4.fuzzCheck") == value);
     }
     return 0;
 }
