@@ -1,6 +1,9 @@
 // Arbitrary sizes, cuts and angles for the part builders: whatever the record
-// holds (zero, negative, NaN, infinite, cuts deeper than the part), the meshes
-// must come out well formed and finite, never crash.
+// holds (zero, negative, NaN, infinite, cuts deeper than the part, any text or
+// stored path), the meshes must come out safe to index with finite normals.
+#include "meshChecks.h"
+
+#include "core/geometry/FontManager.h"
 #include "core/geometry/annotationLines.h"
 #include "core/geometry/beamGeometry.h"
 #include "core/geometry/meshFactory.h"
@@ -9,9 +12,13 @@
 #include "core/geometry/tubeGeometry.h"
 #include "core/records/recordFactories.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -43,50 +50,30 @@ struct Values {
         }
     }
     int small(int n) { return at < size ? data[at++] % n : 0; }
+    // Up to `most` of the bytes that are left, as text; they are used up.
+    std::string rest(std::size_t most) {
+        const std::size_t n = std::min(most, size - std::min(at, size));
+        std::string text(reinterpret_cast<const char*>(data) + at, n);
+        at += n;
+        return text;
+    }
 };
 
 const char* MODES[] = {"cut", "chamfer45", "round", "roundEllipse", "other"};
 
 void check(const MeshData& m) {
-    if (!meshDataProblem(m).empty()) {
-        __builtin_trap();
-    }
-    for (float f : m.normals) {
-        if (!std::isfinite(f)) {
-            __builtin_trap();
-        }
-    }
-}
-
-// Edge lines: two finite points per segment.
-void checkLines(const MeshData& m) {
-    if (m.vertexCount() % 2 != 0 || !m.indices.empty()) {
-        __builtin_trap();
-    }
-    for (float f : m.positions) {
-        if (!std::isfinite(f)) {
-            __builtin_trap();
-        }
-    }
+    fuzz::requireBuilt(m);
 }
 
 void checkTree(const SceneObject& o) {
-    if (o.kind == SceneObjectKind::LineSegments) {
-        checkLines(o.geometry);
-    } else {
-        check(o.geometry);
-    }
-    for (const SceneObject& c : o.children) {
-        checkTree(c);
-    }
-    for (const SceneObject& c : o.overlayChildren) {
-        checkTree(c);
-    }
+    fuzz::requireSceneTree(o);
 }
 
-const char* SHAPES[] = {"circle", "cone",        "frustum",       "sphere",
-                        "panel",  "square",      "rightTriangle", "quadrantCylinder",
-                        "roundHole", "hexagonalHole", "pipe"};
+const char* SHAPES[] = {
+    "circle",        "cone",          "frustum", "sphere",           "panel",
+    "square",        "rightTriangle", "text",    "quadrantCylinder", "roundHole",
+    "hexagonalHole", "pipe",          "freeform"};
+constexpr int SHAPE_COUNT = sizeof SHAPES / sizeof *SHAPES;
 const char* VALUE_POSITIONS[] = {"top", "bottom", "topCenter", "bottomCenter"};
 const char* ARROWS[] = {"inside", "outside", "none"};
 
@@ -95,9 +82,15 @@ void checkOtherBuilders(Values& in, const Vec3& dims) {
     ObjectRecord extrude = newObjectRecord(ObjectType::Extrude);
     extrude.size = dims;
     auto& part = extrude.as<ExtrudeRecord>();
-    part.extrudeShape = SHAPES[in.small(11)];
+    part.extrudeShape = SHAPES[in.small(SHAPE_COUNT)];
     part.holeDiameter = in.next() / 10;
     part.topDiameter = in.next() / 10;
+    // Text and freeform shapes take the rest of the input as their text.
+    if (part.extrudeShape == "text") {
+        part.text = in.rest(64);
+    } else if (part.extrudeShape == "freeform") {
+        part.svgPath = in.rest(4096);
+    }
     checkTree(createExtrudeMesh(extrude));
 
     ObjectRecord dimension = newObjectRecord(ObjectType::Dimension);
@@ -149,7 +142,30 @@ void checkOtherBuilders(Values& in, const Vec3& dims) {
     checkTree(createPolygonMesh(polygon));
 }
 
+// Text parts need the outline font: the one the Debian font package installs.
+class InstalledFonts : public AssetSource {
+  public:
+    std::optional<std::vector<std::uint8_t>> read(const std::string& path) override {
+        if (path != FONT_JP_FILE.path) {
+            return std::nullopt;
+        }
+        std::ifstream in("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                         std::ios::binary);
+        if (!in) {
+            return std::nullopt;
+        }
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static InstalledFonts fonts;
+    FontManager::getInstance().setAssetSource(&fonts);
+    FontManager::getInstance().LoadJP().wait();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     Values in{data, size};

@@ -1,16 +1,53 @@
-// Arbitrary bytes as an SVG file and as a stored path: the import must answer
-// with outlines or a diagnostic, never crash, hang or read outside the text.
-#include "core/geometry/svgOutlineImport.h"
-#include "core/geometry/svgPathData.h"
+// Arbitrary bytes as an SVG file and as a stored path, sampled with the
+// program's 24 points per curve: the import answers with clean outlines or ends
+// with its one error, never crashes, hangs or reads outside the text. Clean
+// outlines have finite points, outers counter-clockwise with clockwise holes,
+// and the counts the result reports; the path an import stores reads back.
+#include "require.h"
 
+#include "core/geometry/svgOutlineImport.h"
+
+#include <cmath>
 #include <string_view>
+
+namespace {
+
+using namespace tevro;
+using fuzz::require;
+
+void requireClean(const std::vector<Outline>& outlines) {
+    auto finite = [](const Loop2& loop) {
+        require(loop.size() >= 3);
+        for (const Point2& p : loop) {
+            require(std::isfinite(p.x) && std::isfinite(p.y));
+        }
+    };
+    for (const Outline& o : outlines) {
+        finite(o.outer);
+        require(doubledSignedArea(o.outer) > 0);
+        for (const Loop2& hole : o.holes) {
+            finite(hole);
+            require(doubledSignedArea(hole) < 0);
+        }
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const tevro::SvgImportResult result = tevro::importSvgPattern(text);
-    if (result.ok && result.svgPath) {
-        (void)tevro::parseSvgPathOutlines(*result.svgPath, 8);
+    const SvgImportResult result = importSvgPattern(text);
+    if (result.ok) {
+        require(!result.outlines.empty());
+        requireClean(result.outlines);
+        require(result.vertexCount == outlineVertexCount(result.outlines));
+        require(!hasUnfixedDiagnostics(result.diagnostics));
+        require(result.svgPath.has_value());
+        requireClean(parseSvgPathOutlines(*result.svgPath));
+    } else {
+        require(!result.diagnostics.empty() && !result.diagnostics.back().autoFixed);
     }
-    (void)tevro::parseSvgPathOutlines(text, 4);
+    // The same bytes as the stored path of a freeform part.
+    requireClean(parseSvgPathOutlines(text));
     return 0;
 }

@@ -1,6 +1,7 @@
 // Creased normals by position cells and by shared vertex.
 #include "core/geometry/creaseNormals.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -65,9 +66,37 @@ Vec creased(std::span<const Vec> shared, const Vec& own, double cosAngle) {
 
 using Cell = GridPoint;
 
-Cell cellOf(const Vec& p) {
-    auto c = [](double v) {
-        const double t = std::trunc(v * 100 * (1 + 1e-10));
+// 1 cm cells at furniture scale; a part smaller than a metre gets cells of a
+// hundredth of its size, so that a small sphere or screw does not crowd its
+// corners into a few cells and compare each with all the others.
+constexpr double LARGEST_CELL = 0.01;
+constexpr double CELLS_ACROSS = 100;
+
+double cellSizeOf(const MeshData& m) {
+    double lo[3] = {INFINITY, INFINITY, INFINITY};
+    double hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (std::size_t i = 0; i + 2 < m.positions.size(); i += 3) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const double v = m.positions[i + k];
+            if (std::isfinite(v)) {
+                lo[k] = std::min(lo[k], v);
+                hi[k] = std::max(hi[k], v);
+            }
+        }
+    }
+    double diagonal2 = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (hi[k] > lo[k]) {
+            diagonal2 += (hi[k] - lo[k]) * (hi[k] - lo[k]);
+        }
+    }
+    const double cell = std::sqrt(diagonal2) / CELLS_ACROSS;
+    return cell > 1e-9 ? std::min(cell, LARGEST_CELL) : LARGEST_CELL;
+}
+
+Cell cellOf(const Vec& p, double cellSize) {
+    auto c = [cellSize](double v) {
+        const double t = std::trunc(v / cellSize * (1 + 1e-10));
         return std::isfinite(t) && std::fabs(t) < 9e15 ? static_cast<std::int64_t>(t) : 0;
     };
     return {c(p.x), c(p.y), c(p.z)};
@@ -92,8 +121,10 @@ MeshData creaseNormals(const MeshData& mesh, double angleDeg) {
     cellIds.reserve(corners);
     std::vector<std::size_t> cellOfCorner(corners);
     std::vector<std::size_t> cornersInCell;
+    const double cellSize = cellSizeOf(out);
     for (std::size_t v = 0; v < corners; ++v) {
-        const auto [it, added] = cellIds.try_emplace(cellOf(corner(out, v)), cornersInCell.size());
+        const auto [it, added] =
+            cellIds.try_emplace(cellOf(corner(out, v), cellSize), cornersInCell.size());
         if (added) {
             cornersInCell.push_back(0);
         }

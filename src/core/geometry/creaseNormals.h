@@ -11,7 +11,8 @@ inline constexpr double SOLID_CREASE_ANGLE_DEG = 30;
 // Non-indexed copy (groups and uvs kept) whose every vertex normal is the
 // normalised sum of the normals of the triangles that share its position and
 // lie within the angle of its own triangle. Positions are matched in cells of
-// 1 cm, so the triangles need not share vertices.
+// 1 cm (a hundredth of the mesh's size when that is smaller), so the triangles
+// need not share vertices.
 MeshData creaseNormals(const MeshData& mesh, double angleDeg = SOLID_CREASE_ANGLE_DEG);
 
 // For an indexed mesh: corners share by vertex index instead of position. A mesh

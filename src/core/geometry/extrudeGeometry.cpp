@@ -145,7 +145,10 @@ MeshData buildExtrudeGeometry(const std::string& shape, const Vec3& size,
 
 ShapedGeometry buildTextExtrudeGeometry(const std::string& text, const Vec3& size) {
     const std::shared_ptr<const OutlineFont> font = FontManager::getInstance().FontJP();
-    TextExtrudeGeometry built = buildTextExtrudeGeometry(text, size, font.get());
+    // A size that is not finite (a damaged file) gives the smallest part, as for
+    // every other shape, instead of points no renderer can take.
+    const Vec3 finite{finiteExtent(size.x), finiteExtent(size.y), finiteExtent(size.z)};
+    TextExtrudeGeometry built = buildTextExtrudeGeometry(text, finite, font.get());
     return {std::move(built.geometry), built.aspect, built.fallback};
 }
 

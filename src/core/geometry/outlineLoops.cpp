@@ -178,8 +178,162 @@ Loop2 loopFromGrid(const Path& path, bool reverse) {
     return loop;
 }
 
+// ---- Crossings ----
+// Clipper's union slows with the square of the edge crossings it resolves, and
+// random scribbles cross nearly every other edge: the crossings are counted
+// first, in cells about twice the typical edge long, and the union refused
+// above the limit. The counting work is bounded too: input that would need more
+// is counted as over the limit.
+
+struct GridEdge {
+    IntPoint a, b;
+};
+
+int sign(std::int64_t v) {
+    return (v > 0) - (v < 0);
+}
+
+bool properlyCross(const GridEdge& p, const GridEdge& q) {
+    return sign(cross(q.a, q.b, p.a)) * sign(cross(q.a, q.b, p.b)) < 0 &&
+           sign(cross(p.a, p.b, q.a)) * sign(cross(p.a, p.b, q.b)) < 0;
+}
+
+std::vector<GridEdge> edgesOf(const Paths& paths) {
+    std::vector<GridEdge> edges;
+    for (const Path& path : paths) {
+        for (std::size_t i = 0, n = path.size(); i < n && n >= 2; ++i) {
+            const IntPoint& a = path[i];
+            const IntPoint& b = path[(i + 1) % n];
+            if (!samePoint(a, b)) {
+                edges.push_back({a, b});
+            }
+        }
+    }
+    return edges;
+}
+
+// Twice the median edge extent: most edges touch a cell or two.
+double crossingCellSize(const std::vector<GridEdge>& edges) {
+    std::vector<double> extents(edges.size());
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        extents[i] = static_cast<double>(std::max(std::llabs(edges[i].b.X - edges[i].a.X),
+                                                  std::llabs(edges[i].b.Y - edges[i].a.Y)));
+    }
+    auto middle = extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2);
+    std::nth_element(extents.begin(), middle, extents.end());
+    return std::max(2 * *middle, 1.0);
+}
+
+// Cells are at least a grid unit and coordinates within OUTLINE_MAX_GRID: 32 bits hold them.
+struct CellEntry {
+    std::int32_t cx, cy;
+    std::uint32_t edge;
+    bool operator<(const CellEntry& o) const {
+        return cx != o.cx ? cx < o.cx : cy != o.cy ? cy < o.cy : edge < o.edge;
+    }
+    bool sameCell(const CellEntry& o) const { return cx == o.cx && cy == o.cy; }
+};
+
+class CrossingCounter {
+  public:
+    CrossingCounter(std::vector<GridEdge> edges, std::size_t limit)
+        : _edges(std::move(edges)),
+          _limit(limit),
+          _cell(crossingCellSize(_edges)),
+          _cellsLeft(6 * _edges.size() + (1u << 20)),
+          _testsLeft(64 * _edges.size() + (1u << 20)) {}
+
+    bool exceeds() {
+        if (_edges.size() < 4) {
+            return false;
+        }
+        std::vector<CellEntry> entries;
+        for (std::size_t i = 0; i < _edges.size(); ++i) {
+            if (!addCells(static_cast<std::uint32_t>(i), entries)) {
+                return true;
+            }
+        }
+        std::sort(entries.begin(), entries.end());
+        std::size_t crossings = 0;
+        for (std::size_t from = 0; from < entries.size();) {
+            std::size_t to = from + 1;
+            while (to < entries.size() && entries[to].sameCell(entries[from])) {
+                ++to;
+            }
+            for (std::size_t i = from; i < to; ++i) {
+                for (std::size_t j = i + 1; j < to; ++j) {
+                    if (_testsLeft-- == 0) {
+                        return true;
+                    }
+                    if (crossHere(entries[i].edge, entries[j].edge, entries[from]) &&
+                        ++crossings > _limit) {
+                        return true;
+                    }
+                }
+            }
+            from = to;
+        }
+        return false;
+    }
+
+  private:
+    std::int32_t cellOf(double v) const { return static_cast<std::int32_t>(std::floor(v / _cell)); }
+
+    // Every cell the edge passes, column by column (a grid unit of slack each way).
+    bool addCells(std::uint32_t index, std::vector<CellEntry>& entries) {
+        const GridEdge& e = _edges[index];
+        const double ax = static_cast<double>(e.a.X), ay = static_cast<double>(e.a.Y);
+        const double bx = static_cast<double>(e.b.X), by = static_cast<double>(e.b.Y);
+        const double x0 = std::min(ax, bx), x1 = std::max(ax, bx);
+        for (std::int32_t cx = cellOf(x0 - 1), last = cellOf(x1 + 1); cx <= last; ++cx) {
+            const double from = std::max(x0, static_cast<double>(cx) * _cell);
+            const double to = std::min(x1, static_cast<double>(cx + 1) * _cell);
+            auto yAt = [&](double x) {
+                return ax == bx ? ay : ay + (by - ay) * (x - ax) / (bx - ax);
+            };
+            const double ya = ax == bx ? std::min(ay, by) : std::min(yAt(from), yAt(to));
+            const double yb = ax == bx ? std::max(ay, by) : std::max(yAt(from), yAt(to));
+            const std::int32_t first = cellOf(ya - 1), end = cellOf(yb + 1);
+            const auto count = static_cast<std::size_t>(end - first + 1);
+            if (count > _cellsLeft) {
+                return false;
+            }
+            _cellsLeft -= count;
+            for (std::int32_t cy = first; cy <= end; ++cy) {
+                entries.push_back({cx, cy, index});
+            }
+        }
+        return true;
+    }
+
+    // A crossing is counted in the one cell that holds it.
+    bool crossHere(std::uint32_t i, std::uint32_t j, const CellEntry& cell) const {
+        const GridEdge& p = _edges[i];
+        const GridEdge& q = _edges[j];
+        if (!properlyCross(p, q)) {
+            return false;
+        }
+        const double d1 = static_cast<double>(cross(q.a, q.b, p.a));
+        const double d2 = static_cast<double>(cross(q.a, q.b, p.b));
+        const double t = d1 / (d1 - d2);
+        const double x = static_cast<double>(p.a.X) + t * static_cast<double>(p.b.X - p.a.X);
+        const double y = static_cast<double>(p.a.Y) + t * static_cast<double>(p.b.Y - p.a.Y);
+        return cellOf(x) == cell.cx && cellOf(y) == cell.cy;
+    }
+
+    std::vector<GridEdge> _edges;
+    std::size_t _limit;
+    double _cell;
+    std::size_t _cellsLeft;
+    std::size_t _testsLeft;
+};
+
+bool crossingsExceed(const Paths& paths, std::size_t limit) {
+    return CrossingCounter(edgesOf(paths), limit).exceeds();
+}
+
 std::vector<Outline> normalizeGridPaths(const Paths& subjects, FillRule rule) {
-    if (subjects.empty()) {
+    if (subjects.empty() || crossingsExceed(subjects, OUTLINE_MAX_CROSSINGS)) {
         return {};
     }
     Paths united;
@@ -360,10 +514,10 @@ std::vector<Outline> normalizeOutlineLoops(const std::vector<Loop2>& loops, Fill
     return normalizeGridPaths(subjects, rule);
 }
 
-std::vector<Outline> simplifyOutlines(const std::vector<Outline>& outlines, double epsilon) {
-    if (!(epsilon > 0)) {
-        return outlines;
-    }
+namespace {
+
+// Outers counter-clockwise and holes clockwise, each simplified on its own.
+Paths simplifiedPaths(const std::vector<Outline>& outlines, double epsilon) {
     Paths simplified;
     auto add = [&](const Loop2& loop, bool wantPositive) {
         Path path = gridLoop(loop);
@@ -384,7 +538,35 @@ std::vector<Outline> simplifyOutlines(const std::vector<Outline>& outlines, doub
             add(h, false);
         }
     }
-    return normalizeGridPaths(simplified, FillRule::nonZero);
+    return simplified;
+}
+
+}  // namespace
+
+bool outlineLoopsTooTangled(const std::vector<Loop2>& loops) {
+    Paths paths;
+    for (const Loop2& loop : loops) {
+        paths.push_back(gridLoop(loop));
+    }
+    return crossingsExceed(paths, OUTLINE_MAX_CROSSINGS);
+}
+
+std::vector<Outline> simplifyOutlines(const std::vector<Outline>& outlines, double epsilon) {
+    if (!(epsilon > 0)) {
+        return outlines;
+    }
+    return normalizeGridPaths(simplifiedPaths(outlines, epsilon), FillRule::nonZero);
+}
+
+std::size_t simplifiedVertexCount(const std::vector<Outline>& outlines, double epsilon) {
+    if (!(epsilon > 0)) {
+        return outlineVertexCount(outlines);
+    }
+    std::size_t count = 0;
+    for (const Path& path : simplifiedPaths(outlines, epsilon)) {
+        count += path.size();
+    }
+    return count;
 }
 
 }  // namespace tevro

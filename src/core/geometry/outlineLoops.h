@@ -5,6 +5,7 @@
 
 #include "core/geometry/triangulatePolygon.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace tevro {
@@ -31,13 +32,23 @@ ShapesBounds computeShapesBounds(const std::vector<Outline>& outlines);
 // Every point of every outer and hole.
 std::size_t outlineVertexCount(const std::vector<Outline>& outlines);
 
+// Edge crossings a union resolves at most: its cost grows with their square.
+inline constexpr std::size_t OUTLINE_MAX_CROSSINGS = 20000;
+
+// True when the loops' edges cross one another more often than a union takes
+// (or too many edges crowd together to tell).
+bool outlineLoopsTooTangled(const std::vector<Loop2>& loops);
+
 // Loops with fewer than 3 points are ignored; the result lists, per outer in
 // the order the union produced them, the outer and the holes it contains.
+// Loops too tangled to unite give nothing.
 std::vector<Outline> normalizeOutlineLoops(const std::vector<Loop2>& loops,
                                            FillRule rule = FillRule::nonZero);
 
 // Drops vertices closer than `epsilon` to the line through their neighbours,
 // then normalises again; epsilon <= 0 gives a copy.
 std::vector<Outline> simplifyOutlines(const std::vector<Outline>& outlines, double epsilon);
+// The vertices simplifyOutlines would keep before it normalises, without the union.
+std::size_t simplifiedVertexCount(const std::vector<Outline>& outlines, double epsilon);
 
 }  // namespace tevro

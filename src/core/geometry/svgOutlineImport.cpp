@@ -282,7 +282,11 @@ SvgImportResult importSvgPattern(std::string_view svgText, const SvgImportOption
         warnings.push_back(warning("openPath", "openPath"));
     }
 
-    // 5. Even-odd union.
+    // 5. Even-odd union, refused for loops whose edges cross too often to unite
+    // in reasonable time (stored paths included).
+    if (outlineLoopsTooTangled(loops)) {
+        return failed(warnings, refused());
+    }
     std::vector<Outline> outlines = normalizeOutlineLoops(loops, FillRule::evenOdd);
     if (outlines.empty()) {
         return failed(warnings, error("emptyResult", "normalizeEmpty"));
@@ -300,18 +304,14 @@ SvgImportResult importSvgPattern(std::string_view svgText, const SvgImportOption
     if (options.maxVertices > 0 && before > options.maxVertices) {
         const ShapesBounds b = computeShapesBounds(outlines);
         double epsilon = options.simplifyEpsilon.value_or(0.0005 * std::hypot(b.width, b.height));
-        std::vector<Outline> simplified;
-        for (int attempt = 0; attempt < SIMPLIFY_TRIES; ++attempt, epsilon *= 2) {
-            std::vector<Outline> next = simplifyOutlines(outlines, epsilon);
-            if (next.empty()) {
-                simplified.clear();  // too coarse: the whole outline stays
-                break;
-            }
-            simplified = std::move(next);
-            if (outlineVertexCount(simplified) <= options.maxVertices) {
+        // The tolerance is found by counting alone; the union runs once, for the result.
+        for (int attempt = 1; attempt < SIMPLIFY_TRIES; ++attempt, epsilon *= 2) {
+            if (simplifiedVertexCount(outlines, epsilon) <= options.maxVertices) {
                 break;
             }
         }
+        // Empty when too coarse: the whole outline stays.
+        std::vector<Outline> simplified = simplifyOutlines(outlines, epsilon);
         const std::size_t after = outlineVertexCount(simplified);
         if (!simplified.empty() && after < before) {
             outlines = std::move(simplified);

@@ -99,15 +99,17 @@ std::string imageMimeOf(const std::string& path) {
 std::optional<ObjectRecord> convertPicture(const Members& m, const Pose& pose,
                                            const ConversionContext& context) {
     std::string data = m.text("ImageBase64").value_or("");
+    if (!data.empty() && context.pictureRecoder) {
+        data = context.pictureRecoder->recode(data);
+    }
     if (data.empty() && context.pictures) {
         if (const auto id = m.integer("ImageBase64ID")) {
             if (auto it = context.pictures->find(*id); it != context.pictures->end()) {
-                data = it->second;
+                data = context.pictureRecoder && !it->second.empty()
+                           ? context.pictureRecoder->recodeTableImage(*id, it->second)
+                           : it->second;
             }
         }
-    }
-    if (!data.empty() && context.pictureRecoder) {
-        data = context.pictureRecoder->recode(data);
     }
     const auto aspect = m.number("AspectRatio");
     ObjectRecord r = createPictureRecord(data, imageMimeOf(m.trimmed("ImagePath")),

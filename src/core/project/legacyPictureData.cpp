@@ -12,7 +12,10 @@
 namespace tevro::legacy {
 
 std::optional<std::vector<std::uint8_t>> inflateRaw(const std::vector<std::uint8_t>& stream,
-                                                    std::size_t maxBytes) {
+                                                    std::size_t maxBytes, std::size_t* inflated) {
+    std::size_t ignored = 0;
+    std::size_t& total = inflated ? *inflated : ignored;
+    total = 0;
     if (stream.size() > UINT_MAX) {
         return std::nullopt;
     }
@@ -33,6 +36,7 @@ std::optional<std::vector<std::uint8_t>> inflateRaw(const std::vector<std::uint8
             break;
         }
         const std::size_t produced = chunk.size() - z.avail_out;
+        total += produced;
         if (out.size() + produced > maxBytes) {
             status = Z_MEM_ERROR;
             break;
@@ -67,13 +71,27 @@ std::string LegacyPictureRecoder::recode(const std::string& legacyBase64) {
     if (!stream || stream->empty()) {
         return legacyBase64;
     }
-    const auto bytes = inflateRaw(*stream, std::min(_budget, MAX_INFLATED_PICTURE_BYTES));
+    if (_budget == 0) {
+        return legacyBase64;
+    }
+    std::size_t inflated = 0;
+    const auto bytes =
+        inflateRaw(*stream, std::min(_budget, MAX_INFLATED_PICTURE_BYTES), &inflated);
+    _budget -= std::min(_budget, inflated);
     if (!bytes) {
         return legacyBase64;
     }
-    _budget -= bytes->size();
     const auto zlib = deflateZlib(*bytes);
     return zlib.empty() ? legacyBase64 : encodeBase64(zlib);
+}
+
+const std::string& LegacyPictureRecoder::recodeTableImage(long long id,
+                                                          const std::string& legacyBase64) {
+    const auto found = _tableImages.find(id);
+    if (found != _tableImages.end()) {
+        return found->second;
+    }
+    return _tableImages.emplace(id, recode(legacyBase64)).first->second;
 }
 
 std::optional<LegacyThumbnailImage> legacyThumbnailImage(std::string_view base64) {

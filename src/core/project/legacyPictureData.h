@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,13 +20,17 @@ inline constexpr std::size_t MAX_INFLATED_PICTURE_BYTES = std::size_t{64} << 20;
 inline constexpr std::size_t MAX_INFLATED_IMPORT_BYTES = std::size_t{512} << 20;
 
 // The whole raw deflate stream inflated; nothing when it is broken, does not
-// end, or would grow past `maxBytes`.
+// end, or would grow past `maxBytes`. `inflated`, when given, learns how many
+// bytes the work produced, whether the stream was accepted or not.
 std::optional<std::vector<std::uint8_t>> inflateRaw(const std::vector<std::uint8_t>& stream,
-                                                    std::size_t maxBytes);
+                                                    std::size_t maxBytes,
+                                                    std::size_t* inflated = nullptr);
 // A zlib stream (with its header) at the default level.
 std::vector<std::uint8_t> deflateZlib(const std::vector<std::uint8_t>& bytes);
 
-// Re-encodes the pictures of one import, sharing one inflate budget.
+// Re-encodes the pictures of one import, sharing one inflate budget: every byte
+// inflated counts against it, refused and broken streams included, and once it
+// is spent nothing more is inflated.
 class LegacyPictureRecoder {
   public:
     explicit LegacyPictureRecoder(std::size_t budget = MAX_INFLATED_IMPORT_BYTES)
@@ -34,9 +39,15 @@ class LegacyPictureRecoder {
     // The stored form of a legacy picture; the text as read when it cannot be
     // converted (not base64, not a raw deflate stream, over the cap).
     std::string recode(const std::string& legacyBase64);
+    // The same for an image of the file's picture table, which many pictures
+    // may share: each table entry is converted once.
+    const std::string& recodeTableImage(long long id, const std::string& legacyBase64);
+
+    std::size_t budgetLeft() const { return _budget; }
 
   private:
     std::size_t _budget;
+    std::map<long long, std::string> _tableImages;
 };
 
 // The image inside a legacy thumbnail: the inflated bytes and their type (the

@@ -150,6 +150,38 @@ TEST(CreaseNormals, BoxEdgesStaySharpAndCylinderSidesSmooth) {
     }
 }
 
+// Positions were matched in 1 cm cells whatever the mesh's size, so every corner
+// of a part under 2 cm shared one cell: each was compared with all the others
+// (seconds for one small sphere), and corners that do not meet were blended.
+TEST(CreaseNormals, SmallMeshesMatchOnlyCornersThatMeet) {
+    // Two facets 1 mm across and 2 mm apart, tilted 20 degrees from each other.
+    const float tilt = static_cast<float>(std::sin(20 * std::numbers::pi / 180));
+    const float lift = static_cast<float>(std::cos(20 * std::numbers::pi / 180));
+    MeshData apart;
+    addTriangle(apart, {0, 0, 0}, {0.001f, 0, 0}, {0, 0.001f, 0});
+    addTriangle(apart, {0.003f, 0, 0}, {0.004f, 0, 0}, {0.003f, 0.001f * lift, 0.001f * tilt});
+    const MeshData creased = creaseNormals(apart);
+    for (std::size_t v = 0; v < 3; ++v) {
+        EXPECT_NEAR(normalAt(creased, v)[2], 1.0, 1e-6) << "corner " << v;
+    }
+    for (std::size_t v = 3; v < 6; ++v) {
+        EXPECT_NEAR(normalAt(creased, v)[2], lift, 1e-6) << "corner " << v;
+    }
+    // A small cylinder still comes out smooth where its sides meet.
+    const MeshData small = creaseNormals(cylinderSoup(0.002f, 0.003f, 32));
+    std::size_t smoothSides = 0;
+    for (std::size_t v = 0; v < small.vertexCount(); ++v) {
+        const auto p = positionAt(small, v);
+        const auto n = normalAt(small, v);
+        const double r = std::hypot(p[0], p[1]);
+        if (r > 0.001 && std::fabs(n[2]) < 0.5 &&
+            (n[0] * p[0] + n[1] * p[1]) / r > std::cos(3 * std::numbers::pi / 180)) {
+            ++smoothSides;
+        }
+    }
+    EXPECT_EQ(smoothSides, 32u * 6);
+}
+
 double triangulatedArea(const Triangulation& t) {
     double area = 0;
     for (std::size_t i = 0; i + 2 < t.indices.size(); i += 3) {

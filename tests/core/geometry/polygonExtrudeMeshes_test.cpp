@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace tevro {
@@ -58,8 +59,8 @@ TEST(ExtrudeGeometry, RoundShapesAlongTheLength) {
     const MeshData frustum = buildExtrudeGeometry("frustum", {0.04, 0.04, 0.1}, {}, 0.02);
     EXPECT_EQ(watertightProblem(frustum), "");
     const double r0 = 0.02, r1 = 0.01;
-    EXPECT_NEAR(signedVolume(frustum),
-                ngonArea(1, 64) * 0.1 / 3 * (r0 * r0 + r0 * r1 + r1 * r1), 1e-9);
+    EXPECT_NEAR(signedVolume(frustum), ngonArea(1, 64) * 0.1 / 3 * (r0 * r0 + r0 * r1 + r1 * r1),
+                1e-9);
     test::Corner top{};
     for (std::size_t v = 0; v < frustum.vertexCount(); ++v) {
         if (frustum.positions[v * 3 + 2] > 0.049f) {
@@ -78,7 +79,8 @@ TEST(ExtrudeGeometry, HoleIsEllipticOnANonSquarePart) {
     // Inner points are those well inside the outer rectangle.
     float maxX = 0, maxY = 0;
     for (std::size_t v = 0; v < mesh.vertexCount(); ++v) {
-        const float px = std::fabs(mesh.positions[v * 3]), py = std::fabs(mesh.positions[v * 3 + 1]);
+        const float px = std::fabs(mesh.positions[v * 3]),
+                    py = std::fabs(mesh.positions[v * 3 + 1]);
         if (px < 0.019f && py < 0.0099f) {
             maxX = std::max(maxX, px);
             maxY = std::max(maxY, py);
@@ -86,6 +88,15 @@ TEST(ExtrudeGeometry, HoleIsEllipticOnANonSquarePart) {
     }
     EXPECT_NEAR(maxX * 2, 0.02, 1e-6);
     EXPECT_NEAR(maxY * 2, 0.01, 1e-6);
+}
+
+// A text part of a damaged size gave points that are not numbers, which the
+// mesh check refuses; it now comes out as the smallest part, as other shapes do.
+TEST(ExtrudeGeometry, TextOfASizeThatIsNotFiniteGivesAUsableMesh) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const ShapedGeometry shaped = buildTextExtrudeGeometry("A", {nan, inf, inf});
+    EXPECT_EQ(meshDataProblem(shaped.geometry), "");
 }
 
 TEST(ExtrudeGeometry, UnsupportedShapeThrows) {
@@ -150,8 +161,8 @@ TEST(ExtrudeMesh, FreeformTagsItsAspect) {
 
 // A 10 cm cube, its faces wound outward.
 ObjectRecord cubeRecord() {
-    std::vector<Vec3> v{{0, 0, 0},   {10, 0, 0},  {10, 10, 0}, {0, 10, 0},
-                        {0, 0, 10},  {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
+    std::vector<Vec3> v{{0, 0, 0},  {10, 0, 0},  {10, 10, 0},  {0, 10, 0},
+                        {0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
     std::vector<PolygonFace> faces{{{0, 3, 2, 1}, {}, {}}, {{4, 5, 6, 7}, {}, {}},
                                    {{0, 1, 5, 4}, {}, {}}, {{3, 7, 6, 2}, {}, {}},
                                    {{0, 4, 7, 3}, {}, {}}, {{1, 2, 6, 5}, {}, {}}};
@@ -180,9 +191,9 @@ TEST(PolygonMesh, UvsMaterialsAndSkippedFaces) {
     auto& p = r.as<PolygonRecord>();
     (*p.faces)[1].uvs = std::vector<FaceUv>{{0.5, 0.5}, {1, 0}, {1, 1}, {0, 1}};
     (*p.faces)[1].materialIndex = 1;
-    (*p.faces)[2].materialIndex = 5;  // out of range: slot 0
-    p.faces->push_back({{0, 1}, {}, {}});          // too few indices
-    p.faces->push_back({{0, 1, 99}, {}, {}});      // a missing vertex
+    (*p.faces)[2].materialIndex = 5;           // out of range: slot 0
+    p.faces->push_back({{0, 1}, {}, {}});      // too few indices
+    p.faces->push_back({{0, 1, 99}, {}, {}});  // a missing vertex
     p.materials = std::vector<PolygonMaterial>(2);
     (*p.materials)[1].alphaMode = "MASK";
     const SceneObject mesh = createPolygonMesh(r);
@@ -282,8 +293,8 @@ TEST(SolidMeshes, MergedReadsItsStoredGeometry) {
     EXPECT_EQ(merged.geometry.normals, toNonIndexed(cube.geometry).normals);
     EXPECT_EQ(merged.geometry.uvs.size(), merged.geometry.vertexCount() * 2);
 
-    r.as<MergedRecord>().mergedGeometry.meshGeometry = Json{
-        {"data", {{"attributes", {{"position", {{"itemSize", 3}, {"array", {1, 2}}}}}}}}};
+    r.as<MergedRecord>().mergedGeometry.meshGeometry =
+        Json{{"data", {{"attributes", {{"position", {{"itemSize", 3}, {"array", {1, 2}}}}}}}}};
     EXPECT_TRUE(createMergedMesh(r).geometry.positions.empty());  // unreadable: empty, logged
 }
 
@@ -326,8 +337,8 @@ TEST(MovableMarker, HingeSweepAndSlideHead) {
     ASSERT_EQ(slide.children.size(), 3u);  // shaft lines, head, head lines
     EXPECT_DOUBLE_EQ(slide.children[1].position.z, n / 2 + 0.16 * n);
     EXPECT_EQ(slide.children[2].position, slide.children[1].position);
-    EXPECT_NEAR(signedVolume(slide.children[1].geometry),
-                ngonArea(0.18 * n, 24) * 0.32 * n / 3, 1e-12);
+    EXPECT_NEAR(signedVolume(slide.children[1].geometry), ngonArea(0.18 * n, 24) * 0.32 * n / 3,
+                1e-12);
 }
 
 }  // namespace

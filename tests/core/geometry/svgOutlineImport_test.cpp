@@ -231,6 +231,53 @@ TEST(SvgOutlineImport, HostileSizesAreRefused) {
     EXPECT_EQ(cycle.outlines.size(), 1u);
 }
 
+// Random straight segments cross nearly every other one; the union used to run
+// on all those crossings (hundreds of segments: 10 s, two thousand: minutes).
+TEST(SvgOutlineImport, TangledPathsAreRefusedBeforeTheUnion) {
+    for (const char* file : {"svg-random-segments.svg", "svg-random-2000-segments.svg"}) {
+        const SvgImportResult r = importSvgPattern(fixture(file));
+        EXPECT_FALSE(r.ok) << file;
+        EXPECT_EQ(keys(r), std::vector<std::string>{"pattern.import.error.parseFailed"}) << file;
+    }
+    // The stored path of a freeform part (read when a design is opened or
+    // pasted) has the same limit, though it is never simplified.
+    EXPECT_TRUE(parseSvgPathOutlines(fixture("stored-path-random-segments.txt")).empty());
+
+    // Some crossings are no problem: a star polygon of 41 points, each edge
+    // crossing 32 others, imports.
+    std::string star = "<svg><path d='M0 0";
+    for (int i = 1; i < 41; ++i) {
+        const double a = 2 * std::numbers::pi * (i * 17 % 41) / 41;
+        star += " L" + std::to_string(100 * std::cos(a)) + " " + std::to_string(100 * std::sin(a));
+    }
+    star += " Z'/></svg>";
+    EXPECT_TRUE(importSvgPattern(star).ok);
+}
+
+TEST(OutlineLoops, CrossingsAreCountedAgainstTheLimit) {
+    // n horizontal and n vertical bars: n * n * 4 edge crossings.
+    auto grid = [](int n) {
+        std::vector<Loop2> loops;
+        for (int i = 0; i < n; ++i) {
+            const double at = i * 3;
+            loops.push_back({{at, -1}, {at + 1, -1}, {at + 1, 3.0 * n}, {at, 3.0 * n}});
+            loops.push_back({{-1, at}, {3.0 * n, at}, {3.0 * n, at + 1}, {-1, at + 1}});
+        }
+        return loops;
+    };
+    EXPECT_FALSE(outlineLoopsTooTangled(grid(10)));
+    EXPECT_FALSE(normalizeOutlineLoops(grid(10)).empty());
+    EXPECT_TRUE(outlineLoopsTooTangled(grid(80)));  // 25,600 crossings
+    EXPECT_TRUE(normalizeOutlineLoops(grid(80)).empty());
+    // Many edges that touch without crossing: one ring of 200,000 points.
+    Loop2 ring;
+    for (int i = 0; i < 200000; ++i) {
+        const double a = 2 * std::numbers::pi * i / 200000;
+        ring.push_back({1000 * std::cos(a), 1000 * std::sin(a)});
+    }
+    EXPECT_FALSE(outlineLoopsTooTangled({ring}));
+}
+
 TEST(SvgOutlineImport, ManyPointsAreSimplifiedWithTheCounts) {
     // A star of 20,000 points with small ripples on its rays.
     std::string d;

@@ -519,5 +519,47 @@ TEST(LegacyPictureData, RawPicturesBecomeZlibAndInflatingIsCapped) {
     EXPECT_FALSE(decodeBase64("YWJjZ"));
 }
 
+// A raw deflate stream of `size` zero bytes: a few bytes in the file, many once inflated.
+std::vector<std::uint8_t> rawZeros(std::size_t size) {
+    const std::vector<std::uint8_t> zlib = deflateZlib(std::vector<std::uint8_t>(size, 0));
+    return {zlib.begin() + 2, zlib.end() - 4};
+}
+
+TEST(LegacyPictureData, RefusedAndBrokenStreamsAreChargedToTheBudget) {
+    const std::vector<std::uint8_t> bomb = rawZeros(4000);
+    std::vector<std::uint8_t> broken = bomb;
+    broken.resize(broken.size() - 2);  // stops before its end
+
+    std::size_t inflated = 0;
+    EXPECT_FALSE(inflateRaw(bomb, 1000, &inflated));
+    EXPECT_GE(inflated, 1000u);
+    EXPECT_FALSE(inflateRaw(broken, 10000, &inflated));
+    EXPECT_GT(inflated, 0u);
+
+    LegacyPictureRecoder recoder(10000);
+    EXPECT_EQ(recoder.recode(encodeBase64(broken)), encodeBase64(broken));
+    const std::size_t afterBroken = recoder.budgetLeft();
+    EXPECT_LT(afterBroken, 10000u);
+    // Over what is left: refused, and what it inflated on the way is charged too.
+    LegacyPictureRecoder small(3000);
+    EXPECT_EQ(small.recode(encodeBase64(bomb)), encodeBase64(bomb));
+    EXPECT_EQ(small.budgetLeft(), 0u);
+    // Once spent, even a good picture is kept as read, without inflating.
+    const std::vector<std::uint8_t> good = rawZeros(10);
+    EXPECT_EQ(small.recode(encodeBase64(good)), encodeBase64(good));
+}
+
+TEST(LegacyPictureData, SharedTableImageIsInflatedOnce) {
+    const std::string bomb = encodeBase64(rawZeros(5000));
+    LegacyPictureRecoder recoder(100000);
+    const std::string first = recoder.recodeTableImage(3, bomb);
+    const std::size_t left = recoder.budgetLeft();
+    EXPECT_EQ(left, 95000u);
+    for (int i = 0; i < 60; ++i) {
+        EXPECT_EQ(recoder.recodeTableImage(3, bomb), first);
+    }
+    EXPECT_EQ(recoder.budgetLeft(), left);
+}
+
 }  // namespace
 }  // namespace tevro::legacy

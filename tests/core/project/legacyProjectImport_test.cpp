@@ -1,14 +1,17 @@
 // Legacy ".tevro" import: the document around the objects (camera, folders,
 // slides, paints, cut list, thumbnail), the warnings, refusal of broken XML,
 // and an imported design saved as ".tevro4" and read back.
+#include "core/base/base64.h"
 #include "core/base/i18n/I18n.h"
 #include "core/project/importLegacyProjectXml.h"
+#include "core/project/legacyPictureData.h"
 #include "core/project/parseProjectJson.h"
 #include "core/project/stringifyProject.h"
 #include "support/core/testPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -234,6 +237,32 @@ TEST_F(LegacyImport, ThumbnailIsKeptAndItsBitmapInflates) {
     EXPECT_FALSE(legacy::legacyThumbnailImage(""));
     EXPECT_FALSE(legacy::legacyThumbnailImage("not base64!"));
     EXPECT_FALSE(legacy::legacyThumbnailImage("AAAA"));
+}
+
+// A table image that inflates past the per-picture cap, shared by 60 pictures:
+// it used to be inflated again for every picture, uncharged, and timed out.
+TEST_F(LegacyImport, PicturesSharingOneOversizedTableImageImportQuickly) {
+    const std::vector<std::uint8_t> zlib =
+        legacy::deflateZlib(std::vector<std::uint8_t>(legacy::MAX_INFLATED_PICTURE_BYTES + 1, 0));
+    const std::string bomb =
+        encodeBase64(std::vector<std::uint8_t>(zlib.begin() + 2, zlib.end() - 4));
+    std::string text =
+        "<_2xModel><_2xPictureImageInfos><_2xPictureImageInfo><ImageBase64ID>3</ImageBase64ID>"
+        "<ImageBase64>" +
+        bomb + "</ImageBase64></_2xPictureImageInfo></_2xPictureImageInfos><_2xObject>";
+    for (int i = 0; i < 60; ++i) {
+        text +=
+            "<_2xPicture><Location>0,1,0</Location><Size>0.2,0,0.3</Size>"
+            "<ImageMode>true</ImageMode><ImageBase64ID>3</ImageBase64ID></_2xPicture>";
+    }
+    text += "</_2xObject></_2xModel>";
+    const auto started = std::chrono::steady_clock::now();
+    const auto r = importOk(text);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    ASSERT_EQ(r.project.objects.size(), 60u);
+    for (const ObjectRecord& o : r.project.objects) {
+        EXPECT_EQ(o.as<PictureRecord>().imageBase64, bomb);  // refused: kept as read
+    }
 }
 
 TEST_F(LegacyImport, UnknownObjectsAndMissingModelsAreReported) {
