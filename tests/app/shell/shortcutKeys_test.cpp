@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include "app/panels/ConfirmDialogHost.h"
 #include "app/shell/ShortcutKeyFilter.h"
@@ -270,12 +271,18 @@ std::string runName(const ActionRun& run) {
     }
 }
 
+ActionRun runOfKind(RunKind kind) {
+    ActionRun run;
+    run.kind = kind;
+    return run;
+}
+
 // Every target, recording what it was asked before it does it.
 ActionTargets recording(ActionTargets t, std::vector<std::string>& ran) {
     const auto wrap = [&ran](std::function<void()>& fn, RunKind kind) {
         if (fn) {
             fn = [&ran, kind, inner = fn] {
-                ran.push_back(runName(ActionRun{kind}));
+                ran.push_back(runName(runOfKind(kind)));
                 inner();
             };
         }
@@ -298,12 +305,12 @@ ActionTargets recording(ActionTargets t, std::vector<std::string>& ran) {
         ran.push_back(runName(run));
     };
     t.setTool = [&ran](ToolMode mode) {
-        ActionRun run{RunKind::Tool};
+        ActionRun run = runOfKind(RunKind::Tool);
         run.tool = mode;
         ran.push_back(runName(run));
     };
     t.showFace = [&ran](std::string_view face) {
-        ActionRun run{RunKind::Face};
+        ActionRun run = runOfKind(RunKind::Face);
         run.face = face;
         ran.push_back(runName(run));
     };
