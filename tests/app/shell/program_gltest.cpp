@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QWindow>
 
 #include <memory>
@@ -14,20 +13,14 @@
 #include "config/AppContext.h"
 #include "core/base/i18n/I18n.h"
 #include "host/HostSession.h"
+#include "host/bridgeTesting.h"
 #include "host/MainWindow.h"
 #include "support/core/testPaths.h"
 
 namespace tevro {
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
+using test::waitUntil;
 
 struct Program {
     explicit Program(QStringList arguments) : context(generate_context({})) {

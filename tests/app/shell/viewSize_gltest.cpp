@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QWindow>
 
 #include <memory>
@@ -17,18 +16,12 @@
 #include "app/shell/App.h"
 #include "app/shell/AppStores.h"
 #include "core/base/LocalStorage.h"
+#include "host/bridgeTesting.h"
 
 namespace tevro {
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
+using test::waitUntil;
 
 struct RootWithView {
     LocalStorage storage;
