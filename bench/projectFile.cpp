@@ -30,7 +30,7 @@ std::vector<Vec3> catalogueVertices(int model) {
 std::vector<PolygonFace> catalogueFaces() {
     std::vector<PolygonFace> faces;
     for (int i = 0; i + 2 < 600; ++i) {
-        faces.push_back({{i, i + 1, i + 2}, std::nullopt, std::nullopt});
+        faces.push_back({{double(i), double(i + 1), double(i + 2)}, std::nullopt, std::nullopt});
     }
     return faces;
 }

@@ -45,6 +45,10 @@ int Modal::maxWidthPx(ModalOptions::Size size) {
     return 480;
 }
 
+bool Modal::anyOpen() {
+    return !openModals().empty();
+}
+
 Modal::Modal(QWidget* window, ModalOptions options)
     : QWidget(window), _window(window), _options(std::move(options)), _box(new QFrame(this)) {
     setProperty("modalOverlay", true);
@@ -78,6 +82,7 @@ Modal::Modal(QWidget* window, ModalOptions options)
         connect(_closeButton, &QPushButton::clicked, this, [this] { requestClose(); });
         row->addWidget(_closeButton);
         column->addWidget(bar);
+        _titleBar = bar;
     }
 
     auto* scroll = new QScrollArea(_box);
@@ -101,6 +106,7 @@ Modal::Modal(QWidget* window, ModalOptions options)
         _footerLayout->setSpacing(uiPx(8));
         _footerLayout->addStretch();
         column->addWidget(footer);
+        _footer = footer;
     }
     _window->installEventFilter(this);
 }
@@ -136,10 +142,25 @@ void Modal::fitToWindow() {
     _box->setFixedWidth(std::max(0, width));
     const int maxHeight = _window->height() * 9 / 10;
     _box->setMaximumHeight(maxHeight);
-    _box->adjustSize();
-    const int height = std::min(_box->sizeHint().height(), maxHeight);
+    const int height = std::min(naturalHeight(_box->width()), maxHeight);
     _box->setGeometry((this->width() - _box->width()) / 2, (this->height() - height) / 2,
                       _box->width(), height);
+}
+
+// The scroll area's own hint knows nothing of wrapping: a text that wraps asks
+// for its height at the box's width, and the body scrolls only beyond the limit.
+int Modal::naturalHeight(int boxWidth) const {
+    const QMargins frame = _box->layout()->contentsMargins();
+    const int inner = boxWidth - frame.left() - frame.right();
+    int height = frame.top() + frame.bottom();
+    for (const QWidget* part : {_titleBar, _footer}) {
+        if (part) {
+            height += part->sizeHint().height();
+        }
+    }
+    const int body =
+        _body->hasHeightForWidth() ? _body->heightForWidth(inner) : _body->sizeHint().height();
+    return height + body;
 }
 
 void Modal::requestClose() {

@@ -46,6 +46,8 @@ class Modal : public QWidget {
 
     // The box's widest, in interface pixels at zoom 1.
     static int maxWidthPx(ModalOptions::Size size);
+    // Whether any dialog is open now.
+    static bool anyOpen();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,9 +55,12 @@ class Modal : public QWidget {
 
   private:
     void fitToWindow();
+    int naturalHeight(int boxWidth) const;
     void requestClose();
 
     QWidget* _window;
+    QWidget* _titleBar = nullptr;
+    QWidget* _footer = nullptr;
     ModalOptions _options;
     bool _open = false;
     QFrame* _box;

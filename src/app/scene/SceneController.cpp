@@ -278,7 +278,10 @@ void SceneController::onSettingsChanged(const SettingsState& s) {
 void SceneController::installResizeObserver(QWidget* container) {
     removeResizeObserver();
     _resizeObserver = std::make_unique<InputFilter>([this](QObject* watched, QEvent* event) {
-        if (event->type() == QEvent::Resize && watched == _container) {
+        // A view shown again may have been laid out while hidden.
+        const bool sized = event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                           event->type() == QEvent::LayoutRequest;
+        if (sized && watched == _container) {
             if (_canvas) {
                 _canvas->setGeometry(_container->rect());
             }

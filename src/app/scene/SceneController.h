@@ -143,7 +143,15 @@ class SceneController : public SceneSink {
     render::Node* importPreviewMesh() const { return _importPreviewMesh.get(); }
 
     // Project loading puts the saved view back (the orthographic camera stays).
+    // Until the view moves, `documentView` gives back the numbers it was given:
+    // the camera works in float, a saved file must not drift.
+    void restoreCamera(const Vec3& position, const Vec3& target);
     void restoreCamera(const QVector3D& position, const QVector3D& target);
+    struct DocumentView {
+        Vec3 position;
+        Vec3 target;
+    };
+    DocumentView documentView() const;
 
     // View options (the toolbar and menus store them in the editor store beside).
     void setDrawMode(DrawMode mode) { _meshes.setDrawMode(mode); }
@@ -222,6 +230,7 @@ class SceneController : public SceneSink {
     std::optional<double> _importPreviewLastTime;
     // Where the controls will look when they are made (a project opened before any view).
     QVector3D _initialTarget = CAMERA_HOME_TARGET;
+    std::optional<DocumentView> _restoredView;
     MeshRegistry _meshes{_scene, _partsLabelManager, _stores};
     bool _shadowEnabled = true;
 

@@ -150,6 +150,11 @@ void SceneController::handleResize(QWidget* container) {
     if (w <= 0 || h <= 0) {
         return;
     }
+    // The canvas fills its container: a view moved into another layout keeps
+    // no size of the one it left.
+    if (_canvas->parentWidget() == container && _canvas->geometry() != container->rect()) {
+        _canvas->setGeometry(container->rect());
+    }
     _camera.aspect = float(w) / float(h);
     _camera.updateProjectionMatrix();
     const float halfWidth = (_orthoCamera.top - _orthoCamera.bottom) / 2 * float(w) / float(h);

@@ -9,6 +9,7 @@
 #include "app/render/Renderer.h"
 #include "app/render/WorldBounds.h"
 #include "app/scene/OrbitControls.h"
+#include "app/scene/qtValues.h"
 #include "core/model/AppModeStore.h"
 
 namespace tevro::scene {
@@ -57,7 +58,28 @@ bool SceneController::isInteractionLocked() const {
     return _stores.appMode && _stores.appMode->isCutListOrPrintMode();
 }
 
+void SceneController::restoreCamera(const Vec3& position, const Vec3& target) {
+    restoreCamera(toQt(position), toQt(target));
+    _restoredView = DocumentView{position, target};
+}
+
+SceneController::DocumentView SceneController::documentView() const {
+    const QVector3D position = _camera.position;
+    const QVector3D target = getCameraTarget();
+    // The controls recompute the position every frame, a few float steps off.
+    const auto near = [](const QVector3D& now, const Vec3& restored) {
+        const QVector3D r = toQt(restored);
+        return (now - r).length() <= 1e-5f * (1 + r.length());
+    };
+    if (_restoredView && near(position, _restoredView->position) &&
+        near(target, _restoredView->target)) {
+        return *_restoredView;
+    }
+    return {toVec3(position), toVec3(target)};
+}
+
 void SceneController::restoreCamera(const QVector3D& position, const QVector3D& target) {
+    _restoredView.reset();
     _camera.position = position;
     _initialTarget = target;
     if (_controls) {

@@ -1,6 +1,8 @@
 // The title and menu bar.
 #include "app/shell/AppMenuBar.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -127,6 +129,7 @@ AppMenuBar::AppMenuBar(AppMenuBarSources sources, AppMenuBarViewTargets view, bo
     _menuBar->setNativeMenuBar(false);
     _menuBar->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     row->addWidget(_menuBar, 0, Qt::AlignVCenter);
+    _menuBar->installEventFilter(this);
     _hamburger = barButton(this, "menu", 40);
     _hamburger->setObjectName("__hamburger__");
     _hamburger->setAccessibleName(QStringLiteral("__hamburger__"));
@@ -134,6 +137,7 @@ AppMenuBar::AppMenuBar(AppMenuBarSources sources, AppMenuBarViewTargets view, bo
     _hamburgerMenu = new QMenu(_hamburger);
     _hamburger->setMenu(_hamburgerMenu);
     row->addWidget(_hamburger);
+    _hamburger->installEventFilter(this);
 
     row->addSpacing(8);
     auto* divider = new QFrame(this);
@@ -633,11 +637,19 @@ void AppMenuBar::updateNarrow() {
     _hamburger->setVisible(narrow);
 }
 
+// Centred over the bar, unless the menus reach that far: then it stands just
+// right of them (the title gives way first, see elideTitle).
 void AppMenuBar::placeModeSwitch() {
+    if (!_modeSwitch || !_hamburger) {
+        return;
+    }
     _modeSwitch->adjustSize();
     const QSize size = _modeSwitch->sizeHint();
-    _modeSwitch->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2,
-                             size.width(), size.height());
+    const QWidget* menus = _menuBar->isVisibleTo(this) ? static_cast<QWidget*>(_menuBar)
+                                                       : static_cast<QWidget*>(_hamburger);
+    const int menusEnd = menus->geometry().right() + 1 + MODE_SWITCH_GAP;
+    const int left = std::max((width() - size.width()) / 2, menusEnd);
+    _modeSwitch->setGeometry(left, (height() - size.height()) / 2, size.width(), size.height());
     _modeSwitch->raise();
     elideTitle();
 }
@@ -696,6 +708,12 @@ bool AppMenuBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _title && (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
                               event->type() == QEvent::FontChange)) {
         elideTitle();
+    }
+    // The menus' width follows the language and the font.
+    if ((watched == _menuBar || watched == _hamburger) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+         event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        placeModeSwitch();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -57,6 +57,8 @@ struct AppMenuBarViewTargets {
 
 inline constexpr int APP_MENU_BAR_HEIGHT = 48;
 inline constexpr int NARROW_WINDOW_MAX_WIDTH = 1099;
+// The least room between the last menu and the mode switch.
+inline constexpr int MODE_SWITCH_GAP = 12;
 inline constexpr int SUBMENU_CLOSE_DELAY_MS = 60;
 
 class AppMenuBar : public QWidget {

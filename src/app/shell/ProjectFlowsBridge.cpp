@@ -3,12 +3,8 @@
 
 #include "app/render/Material.h"
 #include "app/scene/SceneController.h"
-#include "app/scene/qtValues.h"
 
 namespace tevro {
-
-using scene::toQt;
-using scene::toVec3;
 
 void ProjectFlowsBridge::confirmLeaveProject(const std::string& reason,
                                              std::function<void(bool)> done) {
@@ -48,15 +44,14 @@ ProjectCamera SceneProjectHooks::captureCamera() {
     if (!scene::SceneController::hasInstance()) {
         return camera;
     }
-    scene::SceneController& controller = scene::SceneController::getInstance();
-    camera.position = toVec3(controller.camera().position);
-    camera.target = toVec3(controller.getCameraTarget());
+    const auto view = scene::SceneController::getInstance().documentView();
+    camera.position = view.position;
+    camera.target = view.target;
     return camera;
 }
 
 void SceneProjectHooks::restoreCamera(const ProjectCamera& camera) {
-    scene::SceneController::getInstance().restoreCamera(toQt(camera.position),
-                                                         toQt(camera.target));
+    scene::SceneController::getInstance().restoreCamera(camera.position, camera.target);
 }
 
 void SceneProjectHooks::goHome() {

@@ -10,6 +10,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "app/panels/Modal.h"
+#include "app/panels/confirmDialog.h"
 #include "app/shell/physicalKeyCode.h"
 #include "app/shell/runShortcutForKey.h"
 
@@ -34,6 +36,12 @@ bool isTextInput(const QWidget* widget) {
     return false;
 }
 
+bool isAnythingOpenOver(const QWidget* window) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return hasPendingQuestion() || Modal::anyOpen() || QApplication::activePopupWidget() ||
+           (modal && modal != window);
+}
+
 ShortcutKeyFilter::ShortcutKeyFilter(ModeSource mode, FactsSource facts, ActionTargets targets,
                                      QObject* parent)
     : QObject(parent),
@@ -55,7 +63,8 @@ bool ShortcutKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (watched != _window || event->type() != QEvent::KeyPress) {
         return false;
     }
-    if (isTextInput(QApplication::focusWidget())) {
+    // Keys typed into a field, a question, a dialog or an open menu are theirs.
+    if (isTextInput(QApplication::focusWidget()) || isAnythingOpenOver(_window)) {
         return false;
     }
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -37,5 +37,8 @@ class ShortcutKeyFilter : public QObject {
 
 // Whether the widget takes typed text (line and text edits, spin boxes, editable combos).
 bool isTextInput(const QWidget* widget);
+// Whether a question, a dialog or a menu is open over `window`: the design's
+// keys wait until it is answered or closed.
+bool isAnythingOpenOver(const QWidget* window);
 
 }  // namespace tevro

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAbstractItemView>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,9 +54,24 @@ QString keyCapsText(const std::vector<std::string>& keyTexts) {
 ShortcutsDialog::ShortcutsDialog(SettingsStore& settings, AppDialogStore& dialogs, QWidget* parent)
     : QDialog(parent), _settings(settings), _dialogs(dialogs) {
     setObjectName("shortcutsDialog");
+    // Drawn as every dialog of the program is, with its own title bar and close
+    // button: without a window manager there is no other way to close it.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
     resize(720, 640);
     auto* column = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    _title = plainLabel({}, this);
+    _title->setProperty("modalTitle", true);
+    bar->addWidget(_title, 1);
+    _close = new QPushButton(QStringLiteral("×"), this);
+    _close->setObjectName("shortcutsClose");
+    _close->setProperty("modalClose", true);
+    _close->setAutoDefault(false);
+    _close->setFocusPolicy(Qt::NoFocus);
+    connect(_close, &QPushButton::clicked, this, [this] { reject(); });
+    bar->addWidget(_close);
+    column->addLayout(bar);
     auto* top = new QHBoxLayout;
     _search = new QLineEdit(this);
     _resetAll = new QPushButton(this);
@@ -71,6 +87,8 @@ ShortcutsDialog::ShortcutsDialog(SettingsStore& settings, AppDialogStore& dialog
     _scroll = new QScrollArea(this);
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
+    // The rows fit the dialog's width; only the list scrolls, downwards.
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(_scroll, 1);
 
     connect(_search, &QLineEdit::textChanged, this, [this] { rebuild(); });
@@ -161,6 +179,10 @@ QWidget* ShortcutsDialog::stampPickerFor(const std::string& actionId, QWidget* p
     const std::vector<RadialSlot>& slots = _settings.state().radialMenuSlots;
     auto* picker = new QComboBox(parent);
     picker->setObjectName(QString::fromStdString("stamp:" + actionId));
+    // Its longest entry names another command: the closed box stays narrow,
+    // the open list as wide as its entries.
+    picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    picker->setMinimumContentsLength(8);
     picker->setToolTip(tq("settings.shortcuts.stampTip"));
     picker->addItem(tq("settings.shortcuts.stampUnset"), -1);
     for (int i = 0; i < int(RADIAL_SLOT_COUNT); ++i) {
@@ -174,6 +196,7 @@ QWidget* ShortcutsDialog::stampPickerFor(const std::string& actionId, QWidget* p
             picker->addItem(tq("settings.shortcuts.stampPosition", {{"n", i}}), i);
         }
     }
+    picker->view()->setMinimumWidth(picker->view()->sizeHintForColumn(0));
     const std::optional<int> index = radialSlotIndexOf(slots, actionId);
     picker->setCurrentIndex(index ? *index + 1 : 0);
     connect(picker, &QComboBox::activated, this, [this, actionId, picker](int row) {
@@ -187,6 +210,8 @@ QWidget* ShortcutsDialog::stampPickerFor(const std::string& actionId, QWidget* p
 
 void ShortcutsDialog::rebuild() {
     setWindowTitle(tq("shortcuts.title"));
+    _title->setText(tq("shortcuts.title"));
+    _close->setAccessibleName(tq("common.close"));
     _search->setPlaceholderText(tq("settings.shortcuts.searchPlaceholder"));
     _resetAll->setText(tq("settings.shortcuts.resetAll"));
     _hint->setText(tq(_capturing.empty() ? "shortcuts.editHint" : "settings.shortcuts.capturing"));
@@ -222,7 +247,9 @@ void ShortcutsDialog::rebuild() {
             auto* cell = new QWidget(content);
             auto* cellRow = new QHBoxLayout(cell);
             cellRow->setContentsMargins(0, 0, 0, 0);
-            cellRow->addWidget(plainLabel(label, cell));
+            QLabel* name = plainLabel(label, cell);
+            name->setWordWrap(true);
+            cellRow->addWidget(name, 1);
             if (!row.scope.empty()) {
                 // The scope tells keys of every mode from keys of one mode.
                 QLabel* scope = plainLabel(tq(scopeLabelKey(row.scope)), cell);

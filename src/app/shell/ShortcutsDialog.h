@@ -53,6 +53,8 @@ class ShortcutsDialog : public QDialog {
 
     SettingsStore& _settings;
     AppDialogStore& _dialogs;
+    QLabel* _title = nullptr;
+    QPushButton* _close = nullptr;
     QLineEdit* _search = nullptr;
     QPushButton* _resetAll = nullptr;
     QLabel* _hint = nullptr;

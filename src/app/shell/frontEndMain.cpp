@@ -20,6 +20,7 @@
 #include "app/shell/CloseGuard.h"
 #include "app/shell/InterfaceTheme.h"
 #include "app/shell/ProjectFlowsBridge.h"
+#include "app/shell/QtTranslations.h"
 #include "app/shell/ShortcutsDialog.h"
 #include "app/shell/connectStoreFeedback.h"
 #include "app/shell/keymap.h"
@@ -72,6 +73,7 @@ struct FrontEnd : MountedApplication {
     EmbeddedAssetSource fontAssets;
     std::shared_future<bool> fontLoad;  // reads fontAssets on a thread of its own
     std::unique_ptr<LocalStorage> storage;
+    std::unique_ptr<QtTranslations> qtTexts;
     std::unique_ptr<AppStores> stores;
     MovableGroupStore groups;
     std::unique_ptr<SlideStore> slides;
@@ -98,6 +100,7 @@ FrontEnd::~FrontEnd() {
     recentFiles.reset();
     slides.reset();
     stores.reset();
+    qtTexts.reset();
     storage.reset();
     // The font manager outlives the run; it must not keep reading from here.
     if (fontLoad.valid()) {
@@ -198,6 +201,7 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     fe.storage = std::make_unique<LocalStorage>(session.folders().appConfig.toStdString());
     const std::string systemLanguage = QLocale::system().name().toStdString();
     I18n::getInstance().start(fe.storage.get(), systemLanguage);
+    fe.qtTexts = std::make_unique<QtTranslations>();
     SettingsEnvironment environment;
     environment.interfaceLanguage = I18n::getInstance().currentLanguage();
     environment.systemLanguage = systemLanguage;

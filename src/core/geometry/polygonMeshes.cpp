@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tevro {
 namespace {
@@ -34,32 +35,45 @@ struct Triangle {
     bool hasUvs = false;
 };
 
+// The vertex a face index names, when it names one.
+std::optional<std::size_t> cornerOf(double index, std::size_t vertexCount) {
+    if (!(index >= 0) || index != std::trunc(index) || index >= double(vertexCount)) {
+        return std::nullopt;
+    }
+    return std::size_t(index);
+}
+
 // The face's fan with the triangles whose corners all exist.
 std::vector<Triangle> fanTriangles(const PolygonFace& face, const std::vector<Vec3>& vertices,
                                    double scale) {
     std::vector<Triangle> out;
-    const std::vector<int>& idx = face.indices;
+    const std::vector<double>& idx = face.indices;
     if (idx.size() < 3) {
         return out;
     }
     const bool faceUvs = face.uvs && face.uvs->size() == idx.size();
     // A corner that is missing or not a number cannot be drawn.
-    const auto exists = [&](int i) {
-        if (i < 0 || std::size_t(i) >= vertices.size()) {
-            return false;
+    const auto corner = [&](std::size_t k) -> std::optional<std::size_t> {
+        const auto i = cornerOf(idx[k], vertices.size());
+        if (!i) {
+            return std::nullopt;
         }
-        const Vec3& v = vertices[std::size_t(i)];
-        return std::isfinite(v.x * scale) && std::isfinite(v.y * scale) &&
-               std::isfinite(v.z * scale);
+        const Vec3& v = vertices[*i];
+        if (!std::isfinite(v.x * scale) || !std::isfinite(v.y * scale) ||
+            !std::isfinite(v.z * scale)) {
+            return std::nullopt;
+        }
+        return i;
     };
     for (std::size_t k = 1; k + 1 < idx.size(); ++k) {
         const std::size_t pick[3] = {0, k, k + 1};
-        if (!exists(idx[0]) || !exists(idx[k]) || !exists(idx[k + 1])) {
+        const std::optional<std::size_t> corners[3] = {corner(0), corner(k), corner(k + 1)};
+        if (!corners[0] || !corners[1] || !corners[2]) {
             continue;
         }
         Triangle t;
         for (int c = 0; c < 3; ++c) {
-            const Vec3& v = vertices[std::size_t(idx[pick[c]])];
+            const Vec3& v = vertices[*corners[c]];
             t.corners[c] = {v.x * scale, v.y * scale, v.z * scale};
             if (faceUvs) {
                 t.uvs[c] = (*face.uvs)[pick[c]];

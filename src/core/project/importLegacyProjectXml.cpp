@@ -4,6 +4,7 @@
 #include "core/project/importLegacyProjectXml.h"
 
 #include "core/base/i18n/I18n.h"
+#include "core/model/layerList.h"
 #include "core/project/legacyValueForms.h"
 #include "core/project/parseProjectJson.h"
 #include "core/records/newUuid.h"
@@ -64,13 +65,6 @@ ProjectCamera readCamera(pugi::xml_node root) {
     return camera;
 }
 
-LayerRecord defaultRootLayer() {
-    LayerRecord root;
-    root.id = ROOT_LAYER_ID;
-    root.name = t("common.untitled");
-    return root;
-}
-
 struct Folders {
     std::vector<LayerRecord> layers;
     std::map<long long, int> newIds;  // old id to new
@@ -78,7 +72,7 @@ struct Folders {
 
 Folders readFolders(pugi::xml_node root) {
     Folders folders;
-    folders.layers.push_back(defaultRootLayer());
+    folders.layers.push_back(createDefaultLayer());
     int next = 1;
     for (pugi::xml_node item : root.child("_2xLayer").children("_2xLayerInfoItem")) {
         const long long oldId = integerOf(itemMember(item, "LayerID")).value_or(0);

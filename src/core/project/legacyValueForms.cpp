@@ -364,7 +364,7 @@ std::vector<PolygonFace> toPolygonFaces(const std::vector<LegacyFace>& faces) {
     out.reserve(faces.size());
     for (const LegacyFace& face : faces) {
         PolygonFace polygon;
-        polygon.indices = face.indices;
+        polygon.indices.assign(face.indices.begin(), face.indices.end());
         out.push_back(std::move(polygon));
     }
     return out;

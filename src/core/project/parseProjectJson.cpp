@@ -359,6 +359,10 @@ class ObjectsReader {
 };
 
 ProjectFile readDocument(const Json& value) {
+    // An array is an object to the first test: it has no version, and says so.
+    if (value.is_array()) {
+        refuse(std::string(PROJECT_NO_VERSION_MESSAGE));
+    }
     if (!value.is_object()) {
         refuse(std::string(PROJECT_NOT_OBJECT_MESSAGE));
     }

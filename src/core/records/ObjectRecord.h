@@ -67,7 +67,9 @@ struct FaceUv {
 };
 
 struct PolygonFace {
-    std::vector<int> indices;
+    // As the file holds them: an index that names no vertex is skipped when the
+    // mesh is built, and written back unchanged.
+    std::vector<double> indices;
     std::optional<int> materialIndex;
     std::optional<std::vector<FaceUv>> uvs;
     friend bool operator==(const PolygonFace&, const PolygonFace&) = default;

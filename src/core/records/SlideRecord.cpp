@@ -25,6 +25,26 @@ ObjectPose readPose(const Json& plain, const std::string& path) {
     return {r.vec3("position", {}), r.quat("quaternion", IDENTITY_QUATERNION)};
 }
 
+// The members that were read go first, as they came; members the file did not
+// have follow in the writer's own order.
+Json inReadOrder(Json written, const MemberOrder& order) {
+    if (order.names.empty()) {
+        return written;
+    }
+    Json out = Json::object();
+    for (const std::string& name : order.names) {
+        if (auto it = written.find(name); it != written.end()) {
+            out[name] = std::move(*it);
+        }
+    }
+    for (auto it = written.begin(); it != written.end(); ++it) {
+        if (!out.contains(it.key())) {
+            out[it.key()] = std::move(it.value());
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 OrthoFrustum readOrthoFrustum(const Json& plain, const std::string& path) {
@@ -60,6 +80,9 @@ SlideCamera readSlideCamera(const Json& plain, const std::string& path) {
     c.legacyPartsNameMode = r.optText("legacyPartsNameMode");
     c.legacyViewingMode = r.optText("legacyViewingMode");
     c.legacyLayerColorMode = r.optFlag("legacyLayerColorMode");
+    for (auto it = plain.begin(); it != plain.end(); ++it) {
+        c.readOrder.names.push_back(it.key());
+    }
     return c;
 }
 
@@ -82,7 +105,7 @@ Json writeSlideCamera(const SlideCamera& c) {
     putIf(out, "legacyPartsNameMode", c.legacyPartsNameMode);
     putIf(out, "legacyViewingMode", c.legacyViewingMode);
     putIf(out, "legacyLayerColorMode", c.legacyLayerColorMode);
-    return out;
+    return inReadOrder(std::move(out), c.readOrder);
 }
 
 RecordResult<SlideRecord> readSlideRecord(const Json& plain) {

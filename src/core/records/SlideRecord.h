@@ -41,6 +41,13 @@ struct OrthoFrustum {
     friend bool operator==(const OrthoFrustum&, const OrthoFrustum&) = default;
 };
 
+// The member names of a camera in the order its file gave them, so that a saved
+// slide keeps its members where they were. The order is no part of the value.
+struct MemberOrder {
+    std::vector<std::string> names;
+    friend bool operator==(const MemberOrder&, const MemberOrder&) { return true; }
+};
+
 struct SlideCamera {
     Vec3 position;
     Vec3 target;
@@ -60,6 +67,7 @@ struct SlideCamera {
     std::optional<std::string> legacyPartsNameMode;
     std::optional<std::string> legacyViewingMode;
     std::optional<bool> legacyLayerColorMode;
+    MemberOrder readOrder;
     friend bool operator==(const SlideCamera&, const SlideCamera&) = default;
 };
 

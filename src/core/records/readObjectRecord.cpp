@@ -58,7 +58,7 @@ Vec3 readVertex(const Json& value, const std::string& path) {
 PolygonFace readPolygonFace(const Json& value, const std::string& path) {
     R r(value, path);
     PolygonFace face;
-    face.indices = r.list("indices", R::wholeValue);
+    face.indices = r.list("indices", R::numberValue);
     face.materialIndex = r.optWhole("materialIndex");
     face.uvs = r.optList("uvs", [](const Json& uv, const std::string& p) {
         R u(uv, p);

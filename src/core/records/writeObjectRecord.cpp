@@ -112,7 +112,11 @@ Json vertexListJson(const std::vector<Vec3>& list) {
 Json facesJson(const std::vector<PolygonFace>& faces) {
     Json out = Json::array();
     for (const auto& f : faces) {
-        Json face{{"indices", f.indices}};
+        Json indices = Json::array();
+        for (const double i : f.indices) {
+            indices.push_back(jsonNumber(i));
+        }
+        Json face{{"indices", std::move(indices)}};
         if (f.materialIndex) {
             face["materialIndex"] = *f.materialIndex;
         }

@@ -23,6 +23,8 @@
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
+#include "core/project/parseProjectJson.h"
+#include "core/project/stringifyProject.h"
 #include "host/hostSessionTesting.h"
 #include "sceneProjectFlows.h"
 #include "support/qt/imageCompare.h"
@@ -171,6 +173,41 @@ TEST_F(ViewportTest, AProjectOpenedBeforeTheViewIsShownKeepsItsView) {
     EXPECT_NEAR(scene().getCameraTarget().y(), 0.4f, 1e-4f);
     EXPECT_NEAR(scene().camera().position.x(), 2.9f, 1e-3f);
     EXPECT_EQ(scene().registeredIds().size(), 6u);
+}
+
+// The view works in float; a file opened and saved again must not change.
+TEST_F(ViewportTest, OpenAndSaveDoNotDriftTheSavedCamera) {
+    show(320, 240);
+    ASSERT_TRUE(waitFrames(scene(), 2));
+    const test::TempDir dir;
+    const std::string path = (dir.path() / "shelf.tevro4").string();
+    // The fixture in the writer's own form; its camera (2.9, 2.1, 3.6) is no float.
+    const auto fixture = parseProjectJson(test::readFile(FIXTURE));
+    ASSERT_TRUE(fixture) << fixture.error;
+    const std::string first = stringifyProject(*fixture.project);
+    test::writeFile(path, first);
+
+    const auto openAndSave = [&] {
+        std::optional<OpenResult> opened;
+        project->flows.openProjectFromPath(path, [&](OpenResult r) { opened = r; });
+        EXPECT_TRUE(waitUntil([&] { return opened.has_value(); }));
+        EXPECT_EQ(opened, OpenResult::Opened);
+        EXPECT_TRUE(waitFrames(scene(), 10)) << "the orbit controls run in between";
+        std::optional<SaveResult> saved;
+        project->flows.saveProject(false, [&](SaveResult r) { saved = r; });
+        EXPECT_TRUE(waitUntil([&] { return saved.has_value(); }));
+        EXPECT_EQ(saved, SaveResult::Saved);
+        return test::readFile(path);
+    };
+    const std::string once = openAndSave();
+    const std::string twice = openAndSave();
+    EXPECT_EQ(once, twice);
+
+    auto saved = parseProjectJson(once);
+    ASSERT_TRUE(saved) << saved.error;
+    EXPECT_TRUE(saved.project->thumbnail) << "a thumbnail was rendered";
+    saved.project->thumbnail.reset();
+    EXPECT_EQ(stringifyProject(*saved.project), first);
 }
 
 TEST_F(ViewportTest, DraggingWithTheRightButtonOrbitsAndTheWheelZoomsIn) {

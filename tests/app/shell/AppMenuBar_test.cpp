@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QStyle>
 #include <QToolButton>
@@ -299,6 +300,71 @@ TEST(AppMenuBar, PicturesInEveryModeAtBothWidths) {
     for (const Case& c : cases) {
         EXPECT_TRUE(test::matchesGolden(takeBarPictures(c.theme, c.width), c.golden, 8, 100))
             << c.golden;
+    }
+}
+
+// Between 1100 and 1200 px the centred switch covered the last menu ("ヘルプ"
+// read "ヘル") and the file name: menus, title and switch never overlap.
+TEST(AppMenuBar, MenusTitleAndSwitchNeverOverlapFrom1100Px) {
+    for (const char* language : {"ja", "en"}) {
+        for (int width = 1100; width <= 1400; width += 10) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
+            BarFixture f;
+            I18n::getInstance().setLanguage(language);
+            f.dialogs.setLastSavedPath("/d/" + std::string(40, 'w') + ".tevro4");
+            f.window->resize(width, APP_MENU_BAR_HEIGHT);
+            f.bar->resize(width, APP_MENU_BAR_HEIGHT);
+            f.window->show();
+            QApplication::processEvents();
+            const QWidget* modeSwitch = f.bar->findChild<QWidget*>("modeSwitch");
+            const QWidget* menus = f.bar->findChild<QMenuBar*>();
+            ASSERT_TRUE(modeSwitch && menus && menus->isVisible());
+            const int lastMenuEnd = menus->mapTo(f.bar, QPoint(menus->sizeHint().width(), 0)).x();
+            EXPECT_LE(menus->width(), menus->sizeHint().width() + 1);
+            EXPECT_GE(menus->width(), menus->sizeHint().width()) << "the menus are cut";
+            EXPECT_GT(modeSwitch->x(), lastMenuEnd);
+            for (QLabel* label :
+                 f.bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (!label->property("barTitle").toBool() || label->text().isEmpty()) {
+                    continue;
+                }
+                const int textEnd =
+                    label->x() + label->fontMetrics().horizontalAdvance(label->text());
+                EXPECT_TRUE(textEnd <= modeSwitch->x() ||
+                            label->x() >= modeSwitch->x() + modeSwitch->width())
+                    << label->text().toStdString();
+            }
+        }
+    }
+}
+
+// The bar in the design mode with a file name, in a window of `width` pixels.
+QImage takeTitledBar(const char* language, int width) {
+    BarFixture f;
+    I18n::getInstance().setLanguage(language);
+    ThemeStore themes(f.storage, false);
+    InterfaceTheme interfaceTheme(themes, f.settings, nullptr);
+    loadInterfaceFonts(EmbeddedAssetTable::builtIn());
+    interfaceTheme.start();
+    f.dialogs.setLastSavedPath("/d/bookshelf-with-doors.tevro4");
+    f.window->setProperty("tevroRole", "root");
+    f.window->setAttribute(Qt::WA_StyledBackground);
+    f.window->resize(width, APP_MENU_BAR_HEIGHT);
+    f.bar->resize(width, APP_MENU_BAR_HEIGHT);
+    f.window->show();
+    QApplication::processEvents();
+    return f.window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(AppMenuBar, PicturesBetween1100And1200PxInBothLanguages) {
+    for (const char* language : {"ja", "en"}) {
+        for (int width : {1100, 1150, 1200}) {
+            const QString golden = QString("app/shell/data/menuBar_%1_%2.png")
+                                       .arg(QString::fromLatin1(language))
+                                       .arg(width);
+            EXPECT_TRUE(test::matchesGolden(takeTitledBar(language, width), golden, 8, 100))
+                << golden.toStdString();
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "app/panels/ConfirmDialogHost.h"
 #include "app/panels/Modal.h"
@@ -216,6 +218,38 @@ TEST(ShortcutsDialog, ItsQuestionsAreDrawnOverIt) {
     ASSERT_NE(host.dialog(), nullptr);
     EXPECT_EQ(host.dialog()->window(), &mainWindow);
     answerPendingQuestion(false);
+}
+
+// Its right column sat behind a horizontal scroll bar, and without a window
+// manager nothing closed it.
+TEST(ShortcutsDialog, FitsItsWidthAndShowsItsCloseButton) {
+    for (const char* language : {"ja", "en"}) {
+        SCOPED_TRACE(language);
+        DialogFixture f;
+        I18n::getInstance().setLanguage(language);
+        ShortcutsDialog dialog(f.settings, f.dialogs);
+        f.dialogs.openShortcuts();
+        QApplication::processEvents();
+        auto* scroll = dialog.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+        EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+        EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width());
+        // The stamp pickers stand wholly inside the list's width.
+        QComboBox* picker = dialog.stampPicker("file.new");
+        ASSERT_NE(picker, nullptr);
+        const QPoint right = picker->mapTo(scroll->viewport(), QPoint(picker->width(), 0));
+        EXPECT_LE(right.x(), scroll->viewport()->width());
+
+        auto* close = dialog.findChild<QPushButton*>("shortcutsClose");
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(close->isVisible());
+        EXPECT_TRUE(dialog.rect().contains(close->mapTo(&dialog, close->rect().bottomRight())));
+        EXPECT_EQ(close->accessibleName().toStdString(), t("common.close"));
+        close->click();
+        EXPECT_FALSE(f.dialogs.state().shortcutsOpen);
+        EXPECT_FALSE(dialog.isVisible());
+    }
 }
 
 }  // namespace

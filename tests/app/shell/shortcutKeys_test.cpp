@@ -1,15 +1,19 @@
 // Key presses to commands through the window's key filter: physical keys on
 // another layout, the guard toasts, the movable and cut-list rules, text fields,
-// one open dialog for two quick Ctrl+O, and Quit asking through the close guard.
+// one open dialog for two quick Ctrl+O, Quit asking through the close guard,
+// keys while a question or a menu is open, and every default key of the table.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
+#include "app/panels/ConfirmDialogHost.h"
 #include "app/shell/ShortcutKeyFilter.h"
 #include "app/shell/menuController.h"
 #include "app/shell/physicalKeyCode.h"
@@ -68,6 +72,12 @@ struct KeyFixture : StoreFixture {
                QWidget* target = nullptr) {
         QKeyEvent event(QEvent::KeyPress, qtKey, mods, scan, 0, 0);
         QApplication::sendEvent(target ? target : &window, &event);
+    }
+    // As the window system delivers it: to the window, which hands it to the
+    // focused widget (or an open menu), from where it travels up.
+    void type(int qtKey, quint32 scan, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, qtKey, mods, scan, 0, 0);
+        QApplication::sendEvent(window.windowHandle(), &event);
     }
 };
 
@@ -188,6 +198,187 @@ TEST(ShortcutKeys, QuitWithADirtyDesignAsks) {
     f.menu.handleMenuAction(MenuAction::Quit);
     answerPendingQuestion(std::string("discard"));
     EXPECT_FALSE(f.window.isVisible());
+}
+
+// With unsaved changes Ctrl+O asked first; Ctrl+A and Delete typed while the
+// question was up deleted every part behind it, and "o" ran the overlap check.
+TEST(ShortcutKeys, KeysTypedWhileAQuestionIsOpenNeverReachTheDesign) {
+    if (nativeScanCodeScheme() != ScanCodeScheme::Evdev) {
+        GTEST_SKIP() << "scan codes of another platform";
+    }
+    KeyFixture f;
+    ConfirmDialogHost dialogs(&f.window);
+    std::vector<std::string> ran;
+    f.menu.targets().confirmLeaveProject = [](std::string_view, std::function<void(bool)> go) {
+        confirmSaveDialog({.message = "unsaved"}, [go](const std::string& a) { go(a != "cancel"); });
+    };
+    f.menu.targets().checkOverlap = [&ran](bool, std::function<void(int)> done) {
+        ran.push_back("overlap");
+        done(0);
+    };
+    QApplication::setActiveWindow(&f.window);
+    f.addBoards(3);
+    f.stores.editor.setDirty(true);
+
+    f.type(Qt::Key_O, X11(24), Qt::ControlModifier);
+    ASSERT_TRUE(dialogs.dialog() && dialogs.dialog()->isOpen());
+    f.type(Qt::Key_A, X11(30), Qt::ControlModifier);
+    f.type(Qt::Key_Delete, X11(111));
+    f.type(Qt::Key_O, X11(24));
+    EXPECT_EQ(f.stores.objects.objects().size(), 3u);
+    EXPECT_TRUE(f.stores.editor.state().selectedObjectIds.empty());
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(f.picks, 0);
+    EXPECT_TRUE(f.toasts.toasts.empty());
+
+    // Escape answers the question; the keys are the design's again.
+    f.type(Qt::Key_Escape, X11(1));
+    EXPECT_FALSE(hasPendingQuestion());
+    f.type(Qt::Key_O, X11(24));
+    EXPECT_EQ(ran, std::vector<std::string>{"overlap"});
+}
+
+TEST(ShortcutKeys, KeysTypedWhileAMenuIsOpenStayWithTheMenu) {
+    if (nativeScanCodeScheme() != ScanCodeScheme::Evdev) {
+        GTEST_SKIP() << "scan codes of another platform";
+    }
+    KeyFixture f;
+    QApplication::setActiveWindow(&f.window);
+    f.addBoards(2);
+    f.stores.objects.selectAll();
+    QMenu menu(&f.window);
+    menu.addAction("Item");
+    menu.popup(f.window.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QApplication::activePopupWidget());
+    f.type(Qt::Key_Delete, X11(111));
+    f.press(Qt::Key_Delete, X11(111));  // even where it reaches the window itself
+    EXPECT_EQ(f.stores.objects.objects().size(), 2u);
+    menu.close();
+    f.type(Qt::Key_Delete, X11(111));
+    EXPECT_TRUE(f.stores.objects.objects().empty());
+}
+
+// What each target of the key table was asked to do, by name.
+std::string runName(const ActionRun& run) {
+    switch (run.kind) {
+        case RunKind::Menu: return "menu " + std::to_string(int(run.menu));
+        case RunKind::Tool: return "tool " + std::to_string(int(run.tool));
+        case RunKind::Face: return "face " + std::string(run.face);
+        case RunKind::Align:
+            return "align " + std::to_string(int(run.axis)) + std::to_string(int(run.edge));
+        case RunKind::Distribute: return "distribute " + std::to_string(int(run.axis));
+        default: return "run " + std::to_string(int(run.kind));
+    }
+}
+
+ActionRun runOfKind(RunKind kind) {
+    ActionRun run;
+    run.kind = kind;
+    return run;
+}
+
+// Every target, recording what it was asked before it does it.
+ActionTargets recording(ActionTargets t, std::vector<std::string>& ran) {
+    const auto wrap = [&ran](std::function<void()>& fn, RunKind kind) {
+        if (fn) {
+            fn = [&ran, kind, inner = fn] {
+                ran.push_back(runName(runOfKind(kind)));
+                inner();
+            };
+        }
+    };
+    wrap(t.performUndo, RunKind::Undo);
+    wrap(t.performRedo, RunKind::Redo);
+    wrap(t.selectAll, RunKind::SelectAll);
+    wrap(t.copySelected, RunKind::Copy);
+    wrap(t.cutSelected, RunKind::Cut);
+    wrap(t.paste, RunKind::Paste);
+    wrap(t.groupSelected, RunKind::Group);
+    wrap(t.ungroupSelected, RunKind::Ungroup);
+    wrap(t.placeOnFloor, RunKind::PlaceOnFloor);
+    wrap(t.removeSelectedObjects, RunKind::Delete);
+    wrap(t.dropOnFloor, RunKind::DropOnFloor);
+    wrap(t.beginCapture, RunKind::Capture);
+    t.runMenu = [&ran](MenuAction action) {
+        ActionRun run;
+        run.menu = action;
+        ran.push_back(runName(run));
+    };
+    t.setTool = [&ran](ToolMode mode) {
+        ActionRun run = runOfKind(RunKind::Tool);
+        run.tool = mode;
+        ran.push_back(runName(run));
+    };
+    t.showFace = [&ran](std::string_view face) {
+        ActionRun run = runOfKind(RunKind::Face);
+        run.face = face;
+        ran.push_back(runName(run));
+    };
+    return t;
+}
+
+// Qt's key for a physical code of the table ("KeyA", "F2", "Delete").
+int qtKeyOf(const std::string& code) {
+    if (code.starts_with("Key")) {
+        return Qt::Key_A + (code[3] - 'A');
+    }
+    if (code.starts_with("F")) {
+        return Qt::Key_F1 + std::stoi(code.substr(1)) - 1;
+    }
+    return code == "Delete" ? int(Qt::Key_Delete) : 0;
+}
+
+quint32 scanCodeOf(const std::string& code) {
+    for (quint32 scan = 0; scan < 512; ++scan) {
+        if (codeFromScanCode(scan, ScanCodeScheme::Evdev) == code) {
+            return scan;
+        }
+    }
+    return 0;
+}
+
+// Each default key, typed as the window system delivers it, runs its own
+// action; an action whose target is not built yet runs nothing and says nothing.
+TEST(ShortcutKeys, EveryDefaultKeyRunsItsActionThroughTheWindow) {
+    if (nativeScanCodeScheme() != ScanCodeScheme::Evdev) {
+        GTEST_SKIP() << "scan codes of another platform";
+    }
+    int rows = 0;
+    for (const ShortcutAction& action : shortcutActions()) {
+        if (!action.defaultKey) {
+            continue;
+        }
+        const KeyBinding& key = *action.defaultKey;
+        SCOPED_TRACE(std::string(action.id) + " " + key.code);
+        ++rows;
+        KeyFixture f;
+        QApplication::setActiveWindow(&f.window);
+        std::vector<std::string> ran;
+        f.filter.targets() = recording(f.filter.targets(), ran);
+        f.addBoards(3);
+        f.stores.objects.selectAll();  // enough for every guard
+        const int qtKey = qtKeyOf(key.code);
+        const quint32 scan = scanCodeOf(key.code);
+        ASSERT_NE(qtKey, 0);
+        ASSERT_NE(scan, 0u);
+        Qt::KeyboardModifiers mods;
+        mods.setFlag(Qt::ControlModifier, key.ctrl);
+        mods.setFlag(Qt::ShiftModifier, key.shift);
+        mods.setFlag(Qt::AltModifier, key.alt);
+        f.type(qtKey, scan, mods);
+
+        const bool available =
+            action.run.kind != RunKind::Menu || f.menu.isAvailable(action.run.menu);
+        if (available) {
+            EXPECT_EQ(ran, std::vector<std::string>{runName(action.run)});
+        } else {
+            EXPECT_TRUE(ran.empty());
+            for (const RecordedToast& toast : f.toasts.toasts) {
+                EXPECT_NE(toast.severity, "success") << toast.message;
+            }
+        }
+    }
+    EXPECT_GT(rows, 30);
 }
 
 }  // namespace

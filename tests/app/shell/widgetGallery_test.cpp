@@ -1,15 +1,20 @@
 // The widget kit side by side, taken offscreen in the light and the dark theme
-// and at interface zoom 1.25, against golden pictures.
+// and at interface zoom 1.25, the design layout and the unsaved-changes
+// question in both languages, against golden pictures.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <memory>
 
 #include "app/panels/Button.h"
+#include "app/panels/Modal.h"
+#include "app/panels/confirmDialog.h"
 #include "app/panels/ChoiceGroup.h"
 #include "app/panels/FolderSelect.h"
 #include "app/panels/IconButton.h"
@@ -25,6 +30,7 @@
 #include "app/shell/InterfaceTheme.h"
 #include "app/shell/PlaceholderSceneSink.h"
 #include "config/EmbeddedAssetTable.h"
+#include "core/base/i18n/I18n.h"
 #include "support/qt/imageCompare.h"
 
 namespace tevro {
@@ -165,6 +171,51 @@ TEST(DesignLayout, LightAndDark) {
                                     "app/shell/data/designLayoutLight.png", 8, 200));
     EXPECT_TRUE(test::matchesGolden(takeDesignLayout(Theme::Dark),
                                     "app/shell/data/designLayoutDark.png", 8, 200));
+}
+
+// The Japanese question wrapped to three lines and showed two with a scroll bar.
+TEST(QuestionLayout, TheUnsavedChangesQuestionShowsItsWholeTextInBothLanguages) {
+    LocalStorage storage;
+    PlaceholderSceneSink scene;
+    AppStores stores(storage, scene, {}, false);
+    InterfaceTheme interfaceTheme(stores.themes, stores.settings, nullptr);
+    loadInterfaceFonts(EmbeddedAssetTable::builtIn());
+    interfaceTheme.start();
+    ManualTimerSource timers;
+    AppSeams seams;
+    seams.timers = &timers;
+    App app(stores, std::move(seams));
+    app.resize(1280, 800);
+    app.show();
+    const std::pair<const char*, const char*> cases[] = {
+        {"ja", "app/shell/data/saveQuestionJa.png"}, {"en", "app/shell/data/saveQuestionEn.png"}};
+    for (const auto& [language, golden] : cases) {
+        SCOPED_TRACE(language);
+        I18n::getInstance().setLanguage(language);
+        for (const char* key : {"confirm.saveMessageClose", "confirm.saveMessageNew",
+                                "confirm.saveMessageOpen"}) {
+            confirmSaveDialog({.message = t(key)}, [](const std::string&) {});
+            QApplication::processEvents();
+            Modal* modal = nullptr;
+            for (Modal* open : app.findChildren<Modal*>()) {
+                if (open->isOpen()) {
+                    modal = open;
+                }
+            }
+            ASSERT_NE(modal, nullptr);
+            auto* scroll = modal->box()->findChild<QScrollArea*>();
+            ASSERT_NE(scroll, nullptr);
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << key << ": the text scrolls";
+            if (std::string_view(key) == "confirm.saveMessageClose") {
+                const QImage box =
+                    modal->box()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                EXPECT_TRUE(test::matchesGolden(box, golden, 8, 100));
+            }
+            answerPendingQuestion(std::string("cancel"));
+            QApplication::processEvents();
+        }
+    }
+    I18n::getInstance().setLanguage("ja");
 }
 
 }  // namespace

@@ -216,6 +216,17 @@ TEST(PolygonMesh, UvsMaterialsAndSkippedFaces) {
     EXPECT_TRUE(painted.geometry.groups.empty());
 }
 
+// A file may hold any number as an index; only whole ones inside the vertex list
+// make a corner.
+TEST(PolygonMesh, FaceIndicesThatNameNoVertexAreSkipped) {
+    ObjectRecord r = cubeRecord();
+    auto& p = r.as<PolygonRecord>();
+    for (const double bad : {4294967296.0, -1.0, 1.5, 8.0, 1e300}) {
+        p.faces->push_back({{0, 1, bad}, {}, {}});
+    }
+    EXPECT_EQ(createPolygonMesh(r).geometry.triangleCount(), 12u);
+}
+
 TEST(PolygonMesh, ImportedMaterialRules) {
     PolygonMaterial blend;
     blend.alphaMode = "BLEND";

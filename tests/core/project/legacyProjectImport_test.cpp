@@ -3,6 +3,7 @@
 // and an imported design saved as ".tevro4" and read back.
 #include "core/base/base64.h"
 #include "core/base/i18n/I18n.h"
+#include "core/model/layerList.h"
 #include "core/project/importLegacyProjectXml.h"
 #include "core/project/legacyPictureData.h"
 #include "core/project/parseProjectJson.h"
@@ -57,6 +58,16 @@ TEST_F(LegacyImport, EmptyRootIsAnEmptyDesignWithTheRootFolder) {
     EXPECT_TRUE(r.warnings.empty());
     EXPECT_FALSE(r.legacyThumbnailBase64);
     EXPECT_TRUE(r.legacyBaseOverrides.empty());
+}
+
+// The root folder was grey; a new design's root takes the palette's first colour.
+TEST_F(LegacyImport, RootFolderTakesTheDefaultFolderColour) {
+    for (const char* fixture : {"empty.tevro", "folders.tevro"}) {
+        SCOPED_TRACE(fixture);
+        const auto r = importOk(legacyFixture(fixture));
+        ASSERT_FALSE(r.layers.empty());
+        EXPECT_EQ(r.layers[0], createDefaultLayer());
+    }
 }
 
 TEST_F(LegacyImport, MalformedXmlIsRefusedWithTheFixedPrefix) {

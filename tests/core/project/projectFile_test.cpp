@@ -271,7 +271,6 @@ TEST(ProjectReader, RefusesFilesItCannotReadWithTheUsersMessage) {
         {"too deep", std::string(300, '[') + std::string(300, ']'),
          std::string(PROJECT_NOT_JSON_MESSAGE)},
         {"null", "null", std::string(PROJECT_NOT_OBJECT_MESSAGE)},
-        {"array", "[1]", std::string(PROJECT_NOT_OBJECT_MESSAGE)},
         {"no version", R"({"objects":[]})", std::string(PROJECT_NO_VERSION_MESSAGE)},
         {"version text", R"({"version":"1","objects":[]})",
          std::string(PROJECT_NO_VERSION_MESSAGE)},
@@ -303,6 +302,57 @@ TEST(ProjectReader, RefusesFilesItCannotReadWithTheUsersMessage) {
         const std::string error = readError(c.text);
         EXPECT_TRUE(error.starts_with(c.message)) << error;
     }
+}
+
+// An array passes the object test and is refused by the version check.
+TEST(ProjectReader, TopLevelArrayIsRefusedByTheVersionCheck) {
+    for (const char* text : {"[1]", "[]", R"([{"version":1,"objects":[]}])"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(readError(text), PROJECT_NO_VERSION_MESSAGE);
+    }
+}
+
+// Records are not validated on read: such a face is skipped when the mesh is
+// built, and its indices are saved as they came.
+TEST(ProjectReader, FaceIndexThatFitsNoVertexKeepsTheFileAndIsSavedAsRead) {
+    const std::string faces =
+        R"([{"indices":[0,1,4294967296]},{"indices":[0,1,3]},{"indices":[2,1,0]}])";
+    const std::string vertices = R"([{"x":0,"y":0,"z":0},{"x":1,"y":0,"z":0},{"x":0,"y":1,"z":0}])";
+    const std::string inTable = R"({"version":1,"objects":[{"id":"p","type":"polygon","meshRef":"m"}],)"
+                                R"("polygonMeshTable":[{"meshId":"m","vertices":)" +
+                                vertices + R"(,"faces":)" + faces + "}]}";
+    const std::string inline_ = R"({"version":1,"objects":[{"id":"p","type":"polygon","vertices":)" +
+                                vertices + R"(,"faces":)" + faces + "}]}";
+    for (const std::string& text : {inTable, inline_}) {
+        const ProjectFile project = readOk(text);
+        ASSERT_EQ(project.objects.size(), 1u);
+        const auto& polygon = project.objects[0].as<PolygonRecord>();
+        ASSERT_TRUE(polygon.faces);
+        ASSERT_EQ(polygon.faces->size(), 3u);
+        EXPECT_EQ(Json(polygon.faces->at(0).indices).dump(), "[0.0,1.0,4294967296.0]");
+        EXPECT_NE(stringifyProject(project).find(R"("faces":)" + faces), std::string::npos)
+            << stringifyProject(project);
+    }
+}
+
+// A slide's camera keeps the member order of its file, whatever order the
+// writer would choose; members the file lacked follow.
+TEST(ProjectReader, SlideCameraMembersAreWrittenBackInReadOrder) {
+    const std::string camera =
+        R"({"isOrthographic":false,"target":{"x":0,"y":0,"z":0},"legacyDrawMode":"1",)"
+        R"("fov":40,"position":{"x":1,"y":2,"z":3}})";
+    const ProjectFile project =
+        readOk(R"({"version":1,"objects":[],"snaps":[{"id":1,"name":"a","camera":)" + camera +
+               "}]}");
+    EXPECT_NE(stringifyProject(project).find(R"("camera":)" + camera), std::string::npos)
+        << stringifyProject(project);
+
+    const ProjectFile partial = readOk(
+        R"({"version":1,"objects":[],"snaps":[{"id":1,"name":"a","camera":{"target":{"x":0,"y":0,"z":0}}}]})");
+    EXPECT_NE(stringifyProject(partial).find(
+                  R"("camera":{"target":{"x":0,"y":0,"z":0},"position":{"x":0,"y":0,"z":0},"fov":50,"isOrthographic":false})"),
+              std::string::npos)
+        << stringifyProject(partial);
 }
 
 TEST(ProjectReader, BrokenRecordMessageSaysWhere) {

@@ -1,0 +1,77 @@
+// The whole program on a fresh profile, as a new user starts it: the host
+// session, the application layer and the main window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWindow>
+
+#include <memory>
+
+#include "app/panels/SnackbarProvider.h"
+#include "app/scene/SceneController.h"
+#include "app/shell/frontEndMain.h"
+#include "config/AppContext.h"
+#include "core/base/i18n/I18n.h"
+#include "host/HostSession.h"
+#include "host/bridgeTesting.h"
+#include "host/MainWindow.h"
+#include "support/core/testPaths.h"
+
+namespace tevro {
+namespace {
+
+using test::waitUntil;
+
+struct Program {
+    explicit Program(QStringList arguments) : context(generate_context({})) {
+        HostOptions options;
+        options.arguments = std::move(arguments);
+        options.folders = UserFolders::underRoot(QString::fromStdString(root.path().string()),
+                                                 QString::fromStdString(context.config.identifier));
+        options.secrets = std::make_unique<MemorySecretBackend>();
+        options.mountApplication = [](HostSession& s) { return frontEndMain(s); };
+        session = std::make_unique<HostSession>(context, std::move(options));
+        session->start();
+        EXPECT_TRUE(waitUntil([&] {
+            return window() && window()->windowHandle() && window()->windowHandle()->isExposed();
+        }));
+    }
+    ~Program() {
+        session.reset();
+        scene::SceneController::resetInstance();
+        I18n::getInstance().setLanguage("ja");
+    }
+
+    MainWindow* window() const { return session->window(); }
+    const SnackbarProvider* toasts() const {
+        return window() ? window()->findChild<SnackbarProvider*>() : nullptr;
+    }
+    bool toasted(const std::string& message) const {
+        const SnackbarProvider* provider = toasts();
+        if (!provider) {
+            return false;
+        }
+        for (const ToastItem& toast : provider->toasts()) {
+            if (toast.message == message) {
+                return toast.severity == ToastSeverity::Warning && toast.duration == 3500;
+            }
+        }
+        return false;
+    }
+
+    test::TempDir root;
+    AppContext context;
+    std::unique_ptr<HostSession> session;
+};
+
+// A file named on the command line that does not exist showed nothing.
+TEST(Program, AStartupFileThatDoesNotExistSaysSo) {
+    test::TempDir elsewhere;
+    const QString missing = QString::fromStdString((elsewhere.path() / "gone.tevro4").string());
+    Program program({missing});
+    EXPECT_TRUE(waitUntil([&] { return program.toasted(t("notify.fileNotFound")); }))
+        << "no file-not-found warning";
+}
+
+}  // namespace
+}  // namespace tevro
