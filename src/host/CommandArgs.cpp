@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/base/numberFormat.h"
+
 namespace tevro {
 namespace {
 
@@ -45,9 +47,7 @@ std::string debugQuoted(const std::string& text) {
 
 std::string formatFloat(double value) {
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e16) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.1f", value);
-        return buf;
+        return formatFixed(value, 1);
     }
     Json number = value;
     return number.dump();

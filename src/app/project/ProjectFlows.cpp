@@ -17,6 +17,7 @@
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/cutlist/CutListSettingsStore.h"
+#include "core/cutlist/legacyBaseOverrides.h"
 #include "core/model/DesignStores.h"
 #include "core/model/MovableGroupStore.h"
 #include "core/model/SlideStore.h"
@@ -104,7 +105,8 @@ ProjectContent ProjectFlows::currentContent() const {
     content.cutList.cutWidthMm = cut.cutWidthMm;
     content.cutList.packingMode = choiceToText(cut.packingMode, PACKING_MODE_NAMES);
     content.cutList.layouts = _hooks.serializeLayouts();
-    content.cutList.baseOverrides = _hooks.serializeBaseOverrides();
+    content.cutList.baseOverrides = withLegacyBaseOverrides(
+        _hooks.serializeBaseOverrides(), content.records, _hooks.pendingLegacyBaseOverrides());
     content.cutList.cutCountOverride = _hooks.cutCountOverride();
     content.paintSnapshot = _hooks.paintSnapshot();
     content.annotationTextSize =

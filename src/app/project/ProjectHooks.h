@@ -3,8 +3,9 @@
 // list's placements and the paint shelf's project snapshot. Every member has
 // a harmless default, so the commands work before those parts are mounted;
 // the application root overrides what it has. Until the cut list and the paint
-// shelf take them, the cut-list placements and the paints an opened project
-// brought are kept here and written back unchanged, so a save never drops them.
+// shelf take them, the cut-list placements, stock lengths (a legacy design's
+// too) and the paints an opened project brought are kept here and written
+// back, so a save never drops them.
 #pragma once
 
 #include <optional>
@@ -46,7 +47,12 @@ class ProjectHooks {
     }
     virtual void setPendingLegacyBaseOverrides(
         std::optional<std::vector<LegacyBaseOverride>> overrides) {
-        (void)overrides;
+        _keptLegacyOverrides = std::move(overrides).value_or(std::vector<LegacyBaseOverride>{});
+    }
+    // The legacy lengths the cut list has not taken over; a save writes them
+    // as the cut list's own entries.
+    virtual std::vector<LegacyBaseOverride> pendingLegacyBaseOverrides() {
+        return _keptLegacyOverrides;
     }
     // Sets the typed saw-cut count without marking the document changed.
     virtual void restoreCutCountOverride(std::optional<int> count) { _keptCutCount = count; }
@@ -68,6 +74,7 @@ class ProjectHooks {
   private:
     std::vector<CutListLayoutEntry> _keptLayouts;
     std::vector<CutListBaseOverride> _keptOverrides;
+    std::vector<LegacyBaseOverride> _keptLegacyOverrides;
     std::optional<int> _keptCutCount;
     Json _keptPaints = Json::object();
 };

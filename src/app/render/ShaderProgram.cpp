@@ -3,10 +3,10 @@
 // applies the reduced-saturation variant where asked.
 #include "app/render/ShaderProgram.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "app/render/Material.h"
+#include "core/base/numberFormat.h"
 
 namespace tevro::render {
 
@@ -395,9 +395,7 @@ std::string header(const ProgramFeatures& f) {
     define(f.fatLine, "FAT_LINE");
     define(f.dashed, "DASHED");
     if (f.saturation < 0.999f) {
-        char factor[32];
-        std::snprintf(factor, sizeof factor, "%.4f", double(f.saturation));
-        h += std::string("#define SATURATION ") + factor + "\n";
+        h += "#define SATURATION " + formatFixed(f.saturation, 4) + "\n";
     }
     return h;
 }
@@ -422,9 +420,7 @@ std::string ProgramFeatures::key() const {
     add(fatLine, "fatLine");
     add(dashed, "dashed");
     if (saturation < 0.999f) {
-        char factor[32];
-        std::snprintf(factor, sizeof factor, "|sat=%.4f", double(saturation));
-        k += factor;
+        k += "|sat=" + formatFixed(saturation, 4);
     }
     return k;
 }

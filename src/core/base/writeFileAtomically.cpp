@@ -1,10 +1,12 @@
 // The atomic file write: temporary file, flush, rename.
 #include "core/base/writeFileAtomically.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
+#include <random>
 #include <system_error>
 
 #ifdef _WIN32
@@ -30,11 +32,24 @@ int processId() {
 #endif
 }
 
-// Two writes of one file from two threads would share the temporary name;
-// writes are short, so they simply take turns.
-std::mutex& writeTurn() {
-    static std::mutex turn;
-    return turn;
+// Drawn once per process: with the process id and a count it keeps the
+// temporary names of two processes apart even where their ids are alike
+// (containers sharing a folder, a reused id).
+std::uint64_t processSalt() {
+    static const std::uint64_t salt = [] {
+        std::random_device device;
+        return (std::uint64_t(device()) << 32) ^ device();
+    }();
+    return salt;
+}
+
+// A well-mixed 64-bit value (splitmix64's finaliser).
+std::uint64_t mixed(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
 }
 
 // A link keeps pointing where it did: the file it names is the one replaced.
@@ -54,7 +69,7 @@ AtomicWriteFailure failure(AtomicWriteStep step, const fs::path& path, int error
 #ifdef _WIN32
 std::optional<AtomicWriteFailure> writeTemporary(const fs::path& temp, std::string_view bytes,
                                                  const fs::path&) {
-    std::FILE* file = _wfopen(temp.c_str(), L"wb");
+    std::FILE* file = _wfopen(temp.c_str(), L"wbx");
     if (file == nullptr) {
         return failure(AtomicWriteStep::Create, temp, errno);
     }
@@ -74,7 +89,7 @@ std::optional<AtomicWriteFailure> writeTemporary(const fs::path& temp, std::stri
     struct stat old {};
     const bool existed = ::stat(original.c_str(), &old) == 0;
     const mode_t mode = existed ? (old.st_mode & 07777) : 0666;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
         return failure(AtomicWriteStep::Create, temp, errno);
     }
@@ -125,19 +140,26 @@ const char* verbOf(AtomicWriteStep step) {
 }  // namespace
 
 fs::path temporaryPathFor(const fs::path& path) {
+    static std::atomic<std::uint64_t> writes{0};
+    const std::uint64_t n = writes.fetch_add(1, std::memory_order_relaxed);
+    char random[17];
+    std::snprintf(random, sizeof random, "%016llx",
+                  static_cast<unsigned long long>(mixed(processSalt() + n)));
     fs::path temp = path;
-    temp += ".tmp-" + std::to_string(processId());
+    temp += ".tmp-" + std::to_string(processId()) + "-" + std::to_string(n) + "-" + random;
     return temp;
 }
 
 std::optional<AtomicWriteFailure> replaceFileAtomically(const fs::path& path,
                                                         std::string_view bytes) {
-    const std::lock_guard<std::mutex> turn(writeTurn());
     const fs::path target = finalPathOf(path);
     const fs::path temp = temporaryPathFor(target);
     std::error_code ignored;
     if (auto failed = writeTemporary(temp, bytes, target)) {
-        fs::remove(temp, ignored);
+        // A temporary file that could not be created is none of ours to remove.
+        if (failed->step != AtomicWriteStep::Create) {
+            fs::remove(temp, ignored);
+        }
         return failed;
     }
     std::error_code renameError;

@@ -3,16 +3,15 @@
 // screen-size lines, arrows and distance-field texts.
 #include "core/geometry/annotationMeshes.h"
 
+#include "core/base/numberFormat.h"
 #include "core/geometry/annotationLines.h"
 #include "core/geometry/boxGeometry.h"
 #include "core/geometry/meshFactory.h"
 #include "core/geometry/meshFinishing.h"
 #include "core/geometry/sdfText.h"
 #include "core/records/poseMath.h"
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <stdexcept>
 
@@ -195,13 +194,7 @@ std::vector<double> protractorArcAngles(double degrees) {
 
 std::string protractorLabel(double degrees) {
     const double rounded = std::round(clampProtractorAngle(degrees) * 10) / 10;
-    char text[32];
-    if (rounded == std::floor(rounded)) {
-        std::snprintf(text, sizeof text, "%.0f", rounded);
-    } else {
-        std::snprintf(text, sizeof text, "%.1f", rounded);
-    }
-    return std::string(text) + "\u00B0";
+    return formatFixed(rounded, rounded == std::floor(rounded) ? 0 : 1) + "\u00B0";
 }
 
 bool dimensionShowsInsideArrows(double lengthM, double pixelSize) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 
+#include "core/base/numberFormat.h"
 #include "core/geometry/TextureCache.h"
 
 namespace tevro {
@@ -15,9 +15,7 @@ constexpr double ROUGH_FINISH_NORMAL_SCALE = 0.4;
 std::atomic<bool> edgeToolActive{false};
 
 std::string fourDecimals(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    return text;
+    return formatFixed(value, 4);
 }
 
 }  // namespace

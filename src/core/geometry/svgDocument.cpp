@@ -3,12 +3,12 @@
 // nested <svg> viewports and <use> copies of elements of the same file.
 #include "core/geometry/svgDocument.h"
 
+#include "core/base/numberFormat.h"
 #include "core/geometry/svgNumbers.h"
 
 #include <pugixml.hpp>
 
 #include <cctype>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -173,9 +173,7 @@ void forEachElement(const pugi::xml_node& root, Visit visit) {
 }
 
 std::string formatNumber(double v) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", v);
-    return buffer;
+    return formatGeneral(v, 17);
 }
 
 // Path data for the basic shapes, so that they go through the one path reader.

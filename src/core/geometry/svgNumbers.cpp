@@ -4,9 +4,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
+#include "core/base/numberFormat.h"
 #include "core/base/textScan.h"
 
 namespace tevro {
@@ -39,10 +39,7 @@ std::optional<double> NumberScanner::number() {
     if (i == start) {
         return std::nullopt;
     }
-    // strtod needs a terminated copy; numbers are short, except hostile ones,
-    // whose digits beyond a few hundred change nothing we can represent anyway.
-    std::string copy(_text.substr(start, i - start));
-    const double value = std::strtod(copy.c_str(), nullptr);
+    const double value = decimalLiteralValue(_text.substr(start, i - start));
     _at = i;
     return value;
 }

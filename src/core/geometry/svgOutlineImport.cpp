@@ -3,13 +3,13 @@
 #include "core/geometry/svgOutlineImport.h"
 
 #include "core/base/i18n/I18n.h"
+#include "core/base/numberFormat.h"
 #include "core/geometry/svgDocument.h"
 #include "core/geometry/svgNumbers.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 
 namespace tevro {
 
@@ -61,9 +61,7 @@ std::size_t sampledPointCount(const SvgSubpath& subpath, int curveSegments) {
 
 // Rounded to 4 decimals without trailing zeros; never "-0".
 std::string compactNumber(double v) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.4f", v);
-    std::string text = buffer;
+    std::string text = formatFixed(v, 4);
     if (text.find('.') != std::string::npos) {
         while (text.back() == '0') {
             text.pop_back();

@@ -2,15 +2,16 @@
 #include "core/project/polygonMeshId.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
+
+#include "core/base/numberFormat.h"
 
 namespace tevro {
 
 namespace {
 
 // One decimal, as the file has always written it: a value exactly halfway
-// rounds away from zero (printf would round it to even).
+// rounds away from zero (the C formatting would round it to even).
 std::string oneDecimal(double value) {
     if (std::isnan(value)) {
         return "NaN";
@@ -18,9 +19,7 @@ std::string oneDecimal(double value) {
     if (std::isinf(value)) {
         return value > 0 ? "Infinity" : "-Infinity";
     }
-    char exact[400];
-    std::snprintf(exact, sizeof exact, "%.60f", value);
-    const std::string digits(exact);
+    const std::string digits = formatFixed(value, 60);
     const auto dot = digits.find('.');
     const bool halfway = dot != std::string::npos && digits.size() > dot + 2 &&
                          digits[dot + 2] == '5' &&
@@ -28,12 +27,10 @@ std::string oneDecimal(double value) {
     double rounded = value;
     if (halfway) {
         // value = k/10 + 1/20 exactly; step outward by a quarter of a tenth so
-        // that printf has no tie left to break.
+        // that the formatting has no tie left to break.
         rounded = value + (value < 0 ? -0.025 : 0.025);
     }
-    char out[400];
-    std::snprintf(out, sizeof out, "%.1f", rounded);
-    return out;
+    return formatFixed(rounded, 1);
 }
 
 }  // namespace

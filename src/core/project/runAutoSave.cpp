@@ -10,6 +10,8 @@
 #include <map>
 #include <set>
 
+#include "core/base/numberFormat.h"
+
 namespace tevro {
 
 namespace fs = std::filesystem;
@@ -287,18 +289,16 @@ std::string formatBackupTime(std::int64_t timeMs) {
 std::string formatFileSize(double bytes) {
     constexpr double KIB = 1024;
     constexpr double MIB = 1024 * 1024;
-    char text[32];
     if (!std::isfinite(bytes) || bytes <= 0) {
         return "0 B";
     }
     if (bytes < KIB) {
-        std::snprintf(text, sizeof text, "%.0f B", std::floor(bytes));
-    } else if (bytes < MIB) {
-        std::snprintf(text, sizeof text, "%.0f KB", std::round(bytes / KIB));
-    } else {
-        std::snprintf(text, sizeof text, "%.1f MB", bytes / MIB);
+        return formatFixed(std::floor(bytes), 0) + " B";
     }
-    return text;
+    if (bytes < MIB) {
+        return formatFixed(std::round(bytes / KIB), 0) + " KB";
+    }
+    return formatFixed(bytes / MIB, 1) + " MB";
 }
 
 }  // namespace tevro

@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <numeric>
+
+#include "core/base/numberFormat.h"
 
 namespace tevro {
 
@@ -34,14 +35,6 @@ UnitSystem weightSystem(std::optional<UnitSystem> system) {
 }
 UnitSystem volumeSystem(std::optional<UnitSystem> system) {
     return system ? *system : resolveVolumeUnit();
-}
-
-std::string printFixed(double value, int decimals) {
-    const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-    std::string out(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(out.data(), out.size(), "%.*f", decimals, value);
-    out.resize(static_cast<std::size_t>(size));
-    return out;
 }
 
 // Adds one unit in the last place of a non-negative decimal text.
@@ -207,7 +200,7 @@ std::string toFixed(double value, int decimals) {
     std::string text;
     // A tie is possible only when the binary value ends within one more decimal.
     const double scaled = std::ldexp(a, decimals + 1);
-    const std::string longer = printFixed(a, decimals + 1);
+    const std::string longer = formatFixed(a, decimals + 1);
     if (scaled == std::trunc(scaled) && longer.back() == '5') {
         std::string cut = longer.substr(0, longer.size() - 1);
         if (!cut.empty() && cut.back() == '.') {
@@ -215,7 +208,7 @@ std::string toFixed(double value, int decimals) {
         }
         text = incrementLastDigit(cut);
     } else {
-        text = printFixed(a, decimals);
+        text = formatFixed(a, decimals);
     }
     return negative ? "-" + text : text;
 }
@@ -239,7 +232,7 @@ InchFraction toInchFraction(double inches, int denominator) {
 std::string formatInches(const InchFraction& f, bool withMark) {
     const std::string sign = f.negative ? "-" : "";
     const std::string mark = withMark ? "\"" : "";
-    const std::string whole = printFixed(f.whole, 0);
+    const std::string whole = formatFixed(f.whole, 0);
     if (f.num == 0) {
         return sign + whole + mark;
     }
@@ -256,7 +249,7 @@ std::string formatFeetInches(const InchFraction& f, bool withMark) {
     if (feet == 0) {
         return formatInches(f, withMark);
     }
-    std::string text = (f.negative ? "-" : "") + printFixed(feet, 0) + "'";
+    std::string text = (f.negative ? "-" : "") + formatFixed(feet, 0) + "'";
     if (inches == 0 && f.num == 0) {
         return text;
     }

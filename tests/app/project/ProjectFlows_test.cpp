@@ -398,6 +398,36 @@ TEST_F(ProjectFlowsTest, CutListPlacementsAndPaintsSurviveASave) {
     EXPECT_EQ(hooks.paintSnapshot(), Json::object());
 }
 
+TEST_F(ProjectFlowsTest, LegacyStockLengthsAreNotLostAtTheFirstSave) {
+    const std::string legacy = path("stock.tevro");
+    test::writeFile(legacy,
+                    test::readFile(std::string(TEVRO_TEST_DIR) + "/data/legacyStockLengths.tevro"));
+    ASSERT_EQ(open([&](auto done) { flows.openProjectFromPath(legacy, done); }), OpenResult::Opened);
+    ASSERT_EQ(design.objects.objects().size(), 3u);
+    const std::string key = "2x4材,Lumber,0.089000,0.089000,1.820000";
+
+    const std::string saved = path("stock.tevro4");
+    ASSERT_EQ(save(false, saved, true), SaveResult::Saved);
+    ProjectFile file = onDisk(saved);
+    ASSERT_TRUE(file.cutList);
+    const std::vector<CutListBaseOverride> lengths{{key, 1, 1200}, {key, 2, 900}};
+    EXPECT_EQ(file.cutList->baseOverrides, lengths);
+    EXPECT_EQ(file.cutList->layouts.size(), 3u) << "the placements beside them";
+
+    // Opened again, they are the file's own and stay through the next save.
+    ASSERT_EQ(open([&](auto done) { flows.openProjectFromPath(saved, done); }), OpenResult::Opened);
+    design.editor.setDirty(true);
+    ASSERT_EQ(save(false), SaveResult::Saved);
+    file = onDisk(saved);
+    ASSERT_TRUE(file.cutList);
+    EXPECT_EQ(file.cutList->baseOverrides, lengths);
+
+    // A new design has none.
+    flows.newProject();
+    EXPECT_TRUE(hooks.pendingLegacyBaseOverrides().empty());
+    EXPECT_EQ(flows.currentContent().cutList.baseOverrides, std::vector<CutListBaseOverride>{});
+}
+
 // The file size limit stops the write after the first half of the bytes, as a
 // full disk would.
 struct FileSizeLimit {

@@ -151,7 +151,8 @@ struct RecordingHooks : ProjectHooks {
     }
     void setPendingLegacyBaseOverrides(
         std::optional<std::vector<LegacyBaseOverride>> overrides) override {
-        pendingLegacy = std::move(overrides);
+        pendingLegacy = overrides;
+        ProjectHooks::setPendingLegacyBaseOverrides(std::move(overrides));
     }
 };
 

@@ -112,13 +112,16 @@ TEST(LocalStorage, InterruptedWriteLeavesThePreviousPreferences) {
     // What a crash part-way through the next write leaves behind: a truncated
     // temporary file beside the preferences.
     const fs::path temp = temporaryPathFor(file);
-    test::writeFile(temp, before.substr(0, before.size() / 2));
+    const std::string truncated = before.substr(0, before.size() / 2);
+    test::writeFile(temp, truncated);
 
     LocalStorage reopened(dir.path());
     EXPECT_EQ(reopened.getItem("tevro4.gridPitchMm"), "500");
     EXPECT_TRUE(reopened.setItem("tevro4.gridPitchMm", "250"));
     EXPECT_EQ(LocalStorage(dir.path()).getItem("tevro4.gridPitchMm"), "250");
-    EXPECT_FALSE(fs::exists(temp));
+    // Temporary names are never reused, so the next write never touches a file
+    // that may be another writer's.
+    EXPECT_EQ(test::readFile(temp), truncated);
 }
 
 #ifdef __linux__

@@ -15,13 +15,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST(WriteFileAtomically, ReplacesTheBytesAndLeavesNoTemporaryFile) {
     test::TempDir dir;
     const fs::path file = dir.path() / "design.tevro4";
     test::writeFile(file, "old contents, longer than the new ones");
     EXPECT_EQ(writeFileAtomically(file, "new"), "");
     EXPECT_EQ(test::readFile(file), "new");
-    EXPECT_FALSE(fs::exists(temporaryPathFor(file)));
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"design.tevro4"});
 }
 
 TEST(WriteFileAtomically, AFolderThatIsNotThereIsACreateFailureNamingTheFile) {
@@ -30,7 +39,8 @@ TEST(WriteFileAtomically, AFolderThatIsNotThereIsACreateFailureNamingTheFile) {
     const auto failed = replaceFileAtomically(file, "bytes");
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->step, AtomicWriteStep::Create);
-    EXPECT_EQ(failed->path, temporaryPathFor(file));
+    EXPECT_EQ(failed->path.parent_path(), file.parent_path());
+    EXPECT_TRUE(failed->path.filename().string().starts_with("design.tevro4.tmp-"));
     EXPECT_FALSE(failed->reason.empty());
     EXPECT_NE(writeFileAtomically(file, "bytes").find("cannot create "), std::string::npos);
 }
@@ -60,8 +70,19 @@ TEST(WriteFileAtomically, ALinkKeepsPointingAtTheFileItNames) {
 }
 #endif
 
-// Writes of one file from the host's worker threads share the temporary name;
-// each must still land whole.
+TEST(WriteFileAtomically, TemporaryNamesAreFreshForEveryWrite) {
+    const fs::path file = "/folder/design.tevro4";
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i) {
+        names.push_back(temporaryPathFor(file).string());
+        EXPECT_TRUE(names.back().starts_with("/folder/design.tevro4.tmp-"))
+            << names.back();
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+}
+
+// Writes of one file from the host's worker threads each land whole.
 TEST(WriteFileAtomically, WritesOfOneFileFromManyThreadsEachLandWhole) {
     test::TempDir dir;
     const fs::path file = dir.path() / "autosave.tevro4";
@@ -87,7 +108,40 @@ TEST(WriteFileAtomically, WritesOfOneFileFromManyThreadsEachLandWhole) {
     }
     const std::string last = test::readFile(file);
     EXPECT_NE(std::find(payloads.begin(), payloads.end(), last), payloads.end());
-    EXPECT_FALSE(fs::exists(temporaryPathFor(file)));
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"autosave.tevro4"});
+}
+
+// With the process id alone for a name, two writes of one file at once (a save
+// beside an autosave) raced for one temporary file; here two files of one
+// folder are each written by two threads at once.
+TEST(WriteFileAtomically, TwoFilesWrittenAtOnceIntoOneFolderDoNotShareATemporaryFile) {
+    test::TempDir dir;
+    const std::vector<fs::path> files{dir.path() / "a.json", dir.path() / "b.json"};
+    std::vector<std::string> errors(files.size() * 2);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        threads.emplace_back([&, i] {
+            const fs::path& file = files[i % files.size()];
+            const std::string bytes(32 * 1024 + i, static_cast<char>('a' + i));
+            for (int round = 0; round < 20 && errors[i].empty(); ++round) {
+                errors[i] = writeFileAtomically(file, bytes);
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    for (const std::string& error : errors) {
+        EXPECT_EQ(error, "");
+    }
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const std::string bytes = test::readFile(files[f]);
+        ASSERT_FALSE(bytes.empty());
+        const std::size_t writer = bytes.size() - 32 * 1024;
+        EXPECT_EQ(writer % files.size(), f) << "a write of the other file landed here";
+        EXPECT_EQ(bytes, std::string(bytes.size(), static_cast<char>('a' + writer)));
+    }
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a.json", "b.json"}));
 }
 
 }  // namespace
