@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QThreadPool>
@@ -330,6 +332,13 @@ void StlExportDialog::resetForOpening() {
     setBusy(false);
     rebuildScopeChoice();
     startPreview();
+    // A new opening starts at the top, not where the last one was scrolled to.
+    for (QWidget* w = _modal->body(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->verticalScrollBar()->setValue(0);
+            break;
+        }
+    }
 }
 
 double StlExportDialog::exportScale() const {
