@@ -10,6 +10,7 @@
 #include <future>
 #include <memory>
 
+#include "app/motion/StlExportDialog.h"
 #include "app/project/FileDialogService.h"
 #include "app/project/ProjectFlows.h"
 #include "app/scene/SceneController.h"
@@ -255,6 +256,16 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     AppStores* stores = fe.stores.get();
     seams.dialogs.shortcuts = [stores](QWidget* parent) -> QWidget* {
         return new ShortcutsDialog(stores->settings, stores->dialogs, parent);
+    };
+    seams.dialogs.stlExport = [stores, files](QWidget* parent) -> QWidget* {
+        DesignStores& design = stores->design;
+        StlExportServices services{
+            {design.objects, design.editor, design.layers, scene::SceneController::getInstance()},
+            stores->dialogs,
+            [&design] { return modelExportDrawingTitle(design.layers); },
+            saveThrough(*files),
+            {}};
+        return new StlExportDialog(std::move(services), parent);
     };
     if (wire) {
         wire(seams, *fe.stores, *fe.theme);
