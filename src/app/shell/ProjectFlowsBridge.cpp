@@ -59,6 +59,14 @@ void SceneProjectHooks::restoreCamera(const ProjectCamera& camera) {
                                                          toQt(camera.target));
 }
 
+LegacyImportOptions SceneProjectHooks::legacyImportOptions() {
+    LegacyImportOptions options = ProjectHooks::legacyImportOptions();
+    if (activeStandardSet) {
+        options.activeSet = activeStandardSet();
+    }
+    return options;
+}
+
 void SceneProjectHooks::goHome() {
     scene::SceneController::getInstance().restoreCamera(scene::CAMERA_HOME_POSITION,
                                                          scene::CAMERA_HOME_TARGET);
