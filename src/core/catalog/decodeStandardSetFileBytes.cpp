@@ -1,30 +1,13 @@
 // Text decoding of imported standard-set files.
 #include "core/catalog/decodeStandardSetFileBytes.h"
 
+#include "core/base/utf8.h"
 #include "core/project/legacyPictureData.h"
 
 namespace tevro {
 namespace {
 
 constexpr char32_t REPLACEMENT = 0xFFFD;
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // The length of the well-formed UTF-8 sequence at `data`, or 0.
 std::size_t validSequence(const std::uint8_t* data, std::size_t size) {
