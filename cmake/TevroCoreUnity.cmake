@@ -4,8 +4,9 @@
 
 # Compiled on their own (paths under src/core): the solid module (the one source
 # that includes CGAL) and its two users in geometry, so that a unit pulled in for
-# other code never brings the solids along; and sources whose file-local helpers
-# share a name with another's.
+# other code never brings the solids along; the users of the generated
+# standard-set table, so that the importers link without it; and sources whose
+# file-local helpers share a name with another's.
 set(TEVRO_CORE_SOLO_SOURCES
   geometry/Solid.cpp geometry/solidBooleans.cpp geometry/dropTest.cpp
   base/prefs/LeftPanelStore.cpp base/prefs/PrintOptionsStore.cpp
@@ -13,7 +14,8 @@ set(TEVRO_CORE_SOLO_SOURCES
   geometry/aabbContainer.cpp geometry/annotationMeshes.cpp geometry/cutListDrawing.cpp
   geometry/dimensionGeometry.cpp geometry/featureEdges.cpp geometry/woodTextures.cpp
   model/CommentModel.cpp
-  project/importLegacyProjectXml.cpp)
+  project/importLegacyProjectXml.cpp
+  catalog/StandardSetStore.cpp catalog/builtInStandardSets.cpp)
 
 # Call from the directory that creates the target: source properties are per directory.
 function(tevro_unity_core target core_dir)

@@ -25,6 +25,8 @@ struct LayerRule {
 };
 
 constexpr std::string_view CORE_ORDER = "base < records < geometry < model < the rest of core";
+constexpr std::string_view CATALOG_ORDER =
+    "base < records < geometry < model < project, cutlist < catalog";
 constexpr std::string_view APP_ORDER =
     "render, panels < scene, project and the subsystem folders < shell";
 
@@ -38,7 +40,14 @@ const std::vector<LayerRule>& layerRules() {
          {"core/base/", "core/records/", "core/geometry/", "core/model/"},
          {},
          CORE_ORDER},
-        {"core/", {"core/"}, {}, "the core includes nothing above it"},
+        // The catalog keeps its set files through the project's file system and
+        // stands above project and cutlist, which never include it.
+        {"core/catalog/",
+         {"core/base/", "core/records/", "core/geometry/", "core/model/",
+          "core/project/FileSystem.h", "core/project/legacyPictureData.h", "core/catalog/"},
+         {},
+         CATALOG_ORDER},
+        {"core/", {"core/"}, {"core/catalog/"}, CATALOG_ORDER},
         {"config/", {"core/", "config/"}, {}, "core < config < host < app"},
         {"host/", {"core/", "config/", "host/"}, {}, "core < config < host < app"},
         {"app/render/", {"core/", "config/", "host/", "app/render/"}, {}, APP_ORDER},

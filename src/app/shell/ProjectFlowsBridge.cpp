@@ -54,6 +54,14 @@ void SceneProjectHooks::restoreCamera(const ProjectCamera& camera) {
     scene::SceneController::getInstance().restoreCamera(camera.position, camera.target);
 }
 
+LegacyImportOptions SceneProjectHooks::legacyImportOptions() {
+    LegacyImportOptions options = ProjectHooks::legacyImportOptions();
+    if (activeStandardSet) {
+        options.activeSet = activeStandardSet();
+    }
+    return options;
+}
+
 void SceneProjectHooks::goHome() {
     scene::SceneController::getInstance().restoreCamera(scene::CAMERA_HOME_POSITION,
                                                          scene::CAMERA_HOME_TARGET);

@@ -3,7 +3,9 @@
 // theme's scene colours.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/project/ProjectFlows.h"
 #include "app/project/ProjectThumbnailRenderer.h"
@@ -40,6 +42,9 @@ class SceneProjectHooks : public ProjectHooks {
     // A new design starts from the home view.
     void goHome() override;
     std::string renderThumbnail() override;
+    // Legacy designs match their stock sizes against the active standard set.
+    LegacyImportOptions legacyImportOptions() override;
+    std::function<std::optional<legacy::ActiveStandardSet>()> activeStandardSet;
     // Frees the thumbnail renderer's GL objects while their context still exists.
     void releaseGlObjects() { _thumbnails.reset(); }
 

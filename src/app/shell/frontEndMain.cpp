@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <chrono>
@@ -26,13 +27,18 @@
 #include "app/shell/connectStoreFeedback.h"
 #include "app/shell/keymap.h"
 #include "app/shell/mountMenus.h"
+#include "app/shell/standardSetWiring.h"
 #include "config/EmbeddedAssetTable.h"
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
+#include "core/base/SaveQueue.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
+#include "core/catalog/StandardSetStore.h"
+#include "core/catalog/standardSetFiles.h"
 #include "core/geometry/FontManager.h"
 #include "core/model/MovableGroupStore.h"
 #include "core/model/SlideStore.h"
+#include "core/project/FileSystem.h"
 #include "core/project/RecentFilesStore.h"
 #include "core/records/ModelEnvironment.h"
 #include "host/HostSession.h"
@@ -76,6 +82,9 @@ struct FrontEnd : MountedApplication {
     std::unique_ptr<LocalStorage> storage;
     std::unique_ptr<QtTranslations> qtTexts;
     std::unique_ptr<AppStores> stores;
+    std::unique_ptr<StandardSetStore> standardSets;
+    std::unique_ptr<SaveQueue> standardSaves;
+    std::unique_ptr<StandardSetFolder> standardFiles;
     MovableGroupStore groups;
     std::unique_ptr<SlideStore> slides;
     AnnotationTextSizeStore textSize;
@@ -100,6 +109,11 @@ FrontEnd::~FrontEnd() {
     files.reset();
     recentFiles.reset();
     slides.reset();
+    // The model must not look standards up in a store that is gone.
+    setModelEnvironment({});
+    standardFiles.reset();
+    standardSaves.reset();
+    standardSets.reset();
     stores.reset();
     qtTexts.reset();
     storage.reset();
@@ -155,15 +169,42 @@ void loadJapaneseFont(FrontEnd& fe) {
     poll->start(100);
 }
 
-// Default names and the "auto" units follow the interface language, and the
-// model reads the unit settings as they are now.
-void installModelEnvironment(const SettingsStore& settings) {
+// The disk the user's files go to; it keeps no state, so a write still
+// running on a worker when the run ends finds it there.
+DiskFileSystem& userDataDisk() {
+    static DiskFileSystem disk;
+    return disk;
+}
+
+// Set files are written on a worker; the queue hears the result on the main thread.
+void writeOnWorker(const std::string& path, const std::string& text, SaveQueue::Done done) {
+    QThreadPool::globalInstance()->start([path, text, done] {
+        const std::string error = userDataDisk().writeText(path, text);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [done, error] { done(error); }, Qt::QueuedConnection);
+    });
+}
+
+void makeStandardSets(FrontEnd& fe, const HostSession& session) {
+    fe.standardSets = std::make_unique<StandardSetStore>(fe.storage.get());
+    fe.standardSaves = std::make_unique<SaveQueue>(writeOnWorker);
+    fe.standardFiles = std::make_unique<StandardSetFolder>(
+        &userDataDisk(), session.folders().appData.toStdString(), *fe.standardSaves);
+    StandardSetStore* sets = fe.standardSets.get();
+    fe.sceneHooks.activeStandardSet = [sets] { return activeStandardSetOf(*sets); };
+}
+
+// Default names and the "auto" units follow the interface language, the
+// model reads the unit settings as they are now, and a part's standard is
+// looked up in the standard sets of the run.
+void installModelEnvironment(const SettingsStore& settings, const StandardSetStore& standards) {
     ModelEnvironment environment;
     environment.interfaceLanguage = [] { return I18n::getInstance().currentLanguage(); };
     environment.unitSettings = [&settings] {
         const SettingsState& s = settings.state();
         return UnitSettings{s.lengthUnit, s.weightUnit, s.volumeUnit};
     };
+    environment.findStandard = standardFinder(standards);
     setModelEnvironment(std::move(environment));
 }
 
@@ -208,7 +249,8 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     environment.systemLanguage = systemLanguage;
     fe.stores = std::make_unique<AppStores>(*fe.storage, scene::SceneController::getInstance(),
                                             environment, systemPrefersDark());
-    installModelEnvironment(fe.stores->settings);
+    makeStandardSets(fe, session);
+    installModelEnvironment(fe.stores->settings, *fe.standardSets);
     makeProjectFlows(fe);
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                      [&fe] { releaseAtQuit(fe); });
@@ -253,6 +295,7 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     };
     seams.rebuildAllMeshes = [] { scene::SceneController::getInstance().rebuildAllMeshes(); };
     seams.loadJapaneseFont = [&fe] { loadJapaneseFont(fe); };
+    wireStandardSets(seams, *fe.standardSets, *fe.standardFiles);
     AppStores* stores = fe.stores.get();
     seams.dialogs.shortcuts = [stores](QWidget* parent) -> QWidget* {
         return new ShortcutsDialog(stores->settings, stores->dialogs, parent);

@@ -1,5 +1,6 @@
-// The fields of a stock-material standard that are copied onto a record when an
-// object is made from it or replaced by it.
+// One stock material as a shop sells it: its stock size (metres), density,
+// unit price, look and the few details its object type needs. Most fields are
+// copied onto a record when an object is made from it or replaced by it.
 #pragma once
 
 #include "core/records/ObjectType.h"
@@ -14,6 +15,7 @@ struct Standard {
     std::string targetType;  // the object type the standard makes
     std::string id;
     std::string name;
+    std::string category;  // the panel tab that lists it ("lumber", "diyMaterial", ...)
     Vec3 size;
     std::optional<ColorRgb> diffuseColor;
     std::optional<int> textureId;
@@ -34,9 +36,11 @@ struct Standard {
     std::optional<std::string> extrudeShape;
     std::optional<double> extrudeHoleDiameter;
     std::optional<double> extrudeTopDiameter;
+    std::optional<double> specular;  // gloss 0..1, shown by the editor; not copied onto objects
     std::optional<std::string> extrudeText;
     std::optional<std::string> extrudeSvgPath;
     std::optional<std::string> extrudeSvgLabel;
+    friend bool operator==(const Standard&, const Standard&) = default;
 };
 
 }  // namespace tevro

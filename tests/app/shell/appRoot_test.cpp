@@ -27,9 +27,16 @@
 #include "app/shell/StandInProjectFlows.h"
 #include "app/shell/menuController.h"
 #include "app/shell/mountMenus.h"
+#include "app/shell/ProjectFlowsBridge.h"
+#include "app/shell/standardSetWiring.h"
 #include "app/shell/connectStoreFeedback.h"
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
+#include "core/catalog/builtInStandardSets.h"
+#include "core/model/modelFromPlain.h"
+#include "core/project/FileSystem.h"
+#include "core/records/ModelEnvironment.h"
+#include "core/records/recordFactories.h"
 #include "support/core/testPaths.h"
 
 namespace tevro {
@@ -670,6 +677,80 @@ TEST(StartupSteps, StartupFileAndLanguageChanges) {
     EXPECT_EQ(rebuilds, 2);  // the length unit follows the language
     EXPECT_EQ(f.stores.design.editor.state().statusMessage, toolGuideText(ToolMode::Move));
     I18n::getInstance().setLanguage(before);
+}
+
+// The user's sets in a standards folder of their own, loaded by the real root.
+struct StandardSetsFixture {
+    test::TempDir appData;
+    DiskFileSystem disk;
+    SaveQueue queue{[this](const std::string& path, const std::string& text, SaveQueue::Done done) {
+        done(disk.writeText(path, text));
+    }};
+    StandardSetFolder folder{&disk, appData.path(), queue};
+    LocalStorage storage;
+    StandardSetStore store{&storage};
+
+    StandardSetsFixture() {
+        for (const char* id : {"user.b", "user.a"}) {
+            StandardSet set;
+            set.id = id;
+            set.name = id;
+            set.version = "4.0";
+            set.region = "ja-JP";
+            Standard narrow = PRESET_BASIC_SET.standards[10];  // an SPF 2x4
+            narrow.id = std::string(id) + ".narrow";
+            narrow.size = {0.05, 0.03, 2};
+            set.standards.push_back(narrow);
+            folder.saveUserSet(set, [](auto, const std::string& error) { EXPECT_EQ(error, ""); });
+        }
+    }
+};
+
+TEST(StartupSteps, UserStandardSetsLoadBehindTheBuiltInOnesThenFollowTheLanguage) {
+    StandardSetsFixture sets;
+    sets.storage.setItem(ACTIVE_STANDARD_SET_KEY, "user.a");
+    RootFixture f([&](AppSeams& s) { wireStandardSets(s, sets.store, sets.folder); });
+    f.app->start();
+    std::vector<std::string> ids;
+    for (const StandardSetPtr& set : sets.store.state().sets) {
+        ids.push_back(set->id);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"preset.basic", "preset.basic.us", "preset.printerParts",
+                                             "preset.printerParts.us", "user.a", "user.b"}));
+    EXPECT_EQ(sets.store.state().activeSetId, "user.a") << "a Japanese user set stays";
+
+    const std::string before = I18n::getInstance().language();
+    I18n::getInstance().setLanguage("en");
+    EXPECT_EQ(sets.store.state().activeSetId, "preset.basic.us");
+    I18n::getInstance().setLanguage(before);
+}
+
+TEST(StandardSetWiring, APartFromAUserStandardIsLimitedToItsWidth) {
+    StandardSetsFixture sets;
+    mergeUserStandardSets(sets.store, sets.folder.loadUserStandardSets().sets, "ja-JP");
+    ModelEnvironment environment;
+    environment.findStandard = standardFinder(sets.store);
+    setModelEnvironment(environment);
+    const Standard narrow = *sets.store.getStandard("user.b", "user.b.narrow");
+    const auto lumber = modelFromPlain(applyStandardToObject(createLumberRecord(), narrow, "user.b"));
+    const ResizeHandleConfig config = lumber->getResizeHandleConfig();
+    setModelEnvironment({});
+    ASSERT_TRUE(config.maxSize);
+    EXPECT_EQ(config.maxSize->x, 0.05);
+    EXPECT_EQ(config.maxSize->y, 0.03);
+}
+
+TEST(StandardSetWiring, LegacyImportsMatchTheActiveSet) {
+    LocalStorage storage;
+    StandardSetStore store(&storage);
+    SceneProjectHooks hooks;
+    EXPECT_FALSE(hooks.legacyImportOptions().activeSet);
+    hooks.activeStandardSet = [&store] { return activeStandardSetOf(store); };
+    store.setActiveSet("preset.basic.us");
+    const auto options = hooks.legacyImportOptions();
+    ASSERT_TRUE(options.activeSet);
+    EXPECT_EQ(options.activeSet->id, "preset.basic.us");
+    EXPECT_EQ(options.activeSet->standards, PRESET_BASIC_US_SET.standards);
 }
 
 }  // namespace

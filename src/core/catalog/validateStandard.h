@@ -1,0 +1,20 @@
+// The check every standard of an imported set passes, and the order of the
+// sizes of one material.
+#pragma once
+
+#include <optional>
+
+#include "core/catalog/StandardSet.h"
+
+namespace tevro {
+
+// The checked copy of any value that claims to be a standard, or nothing when
+// a required member is missing or out of bounds. Optional members that fail
+// their check are dropped one by one; unknown members are dropped.
+std::optional<Standard> validateStandard(const Json& value);
+
+// Negative, zero or positive: by volume (equal within a billionth), then by
+// length z, width x and height y. Use with a stable sort.
+int compareStandardSizes(const Standard& a, const Standard& b);
+
+}  // namespace tevro
