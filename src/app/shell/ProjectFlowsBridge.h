@@ -26,6 +26,7 @@ class ProjectFlowsBridge : public RootProjectFlows {
     ProjectContent collectProjectContent() override;
     ProjectCamera currentCamera() override;
     std::string renderThumbnail() override;
+    std::function<std::string()> thumbnailEncoder() override;
 
   private:
     ProjectFlows& _flows;
@@ -40,6 +41,7 @@ class SceneProjectHooks : public ProjectHooks {
     // A new design starts from the home view.
     void goHome() override;
     std::string renderThumbnail() override;
+    std::function<std::string()> thumbnailEncoder();
     // Frees the thumbnail renderer's GL objects while their context still exists.
     void releaseGlObjects() { _thumbnails.reset(); }
 
