@@ -4,84 +4,17 @@
 // ".tevro4" text, and the autosave fingerprint of the same design.
 #include "core/project/buildProjectJson.h"
 #include "core/project/parseProjectJson.h"
-#include "core/records/recordFactories.h"
+#include "largeDesign.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace {
 
 using namespace tevro;
-
-constexpr int PART_COUNT = 2000;
-
-std::vector<Vec3> catalogueVertices(int model) {
-    std::vector<Vec3> vertices;
-    for (int i = 0; i < 600; ++i) {
-        const double a = i * 0.0105 + model;
-        vertices.push_back({std::cos(a) * 2.5, i * 0.01, std::sin(a) * 1.5});
-    }
-    return vertices;
-}
-
-std::vector<PolygonFace> catalogueFaces() {
-    std::vector<PolygonFace> faces;
-    for (int i = 0; i + 2 < 600; ++i) {
-        faces.push_back({{double(i), double(i + 1), double(i + 2)}, std::nullopt, std::nullopt});
-    }
-    return faces;
-}
-
-ProjectContent largeDesign() {
-    ProjectContent c;
-    const std::string image(100'000, 'A');  // about 75 KB of picture data
-    for (int i = 0; i < PART_COUNT; ++i) {
-        const double x = (i % 50) * 0.15;
-        const double z = (i / 50) * 0.15;
-        ObjectRecord r;
-        switch (i % 10) {
-            case 0:
-            case 1:
-            case 2:
-                r = createBoardRecord();
-                r.as<BoardRecord>().edgeCuts = {{1, "chamfer45", 0.01, 0.01},
-                                                {5, "round", 0.005, 0.005}};
-                break;
-            case 3:
-            case 4:
-            case 5:
-                r = createLumberRecord();
-                r.as<LumberRecord>().cutAngles[2] = 15;
-                break;
-            case 6:
-            case 7: {
-                const int model = (i / 10) % 10;
-                r = createPolygonRecord("Hardware/part" + std::to_string(model) + ".dmesh",
-                                        catalogueVertices(model), catalogueFaces());
-                r.name = "Part " + std::to_string(model);
-                break;
-            }
-            case 8:
-                r = createScrewRecord();
-                break;
-            default:
-                r = (i % 100 == 9)
-                        ? createPictureRecord(image + std::to_string(i % 5), "image/png", 1.5)
-                        : createDimensionRecord({x, 0, z}, {x + 0.3, 0, z});
-        }
-        r.id = "part-" + std::to_string(i);
-        r.position = {x, 0.1, z};
-        c.records.push_back(std::move(r));
-    }
-    LayerRecord root;
-    root.name = "Workshop";
-    c.layers = {root};
-    c.cutList.packingMode = "adjacent";
-    return c;
-}
+using tevro::bench::largeDesign;
+using tevro::bench::PART_COUNT;
 
 const ProjectContent& design() {
     static const ProjectContent content = largeDesign();

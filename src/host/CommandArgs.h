@@ -26,6 +26,10 @@ class CommandArgs {
     // A bytes body, or an array of byte values / a base64 text under the key.
     QByteArray bytes(const char* key);
 
+    // Refuses the argument under `key` for a reason found by the caller (a
+    // member of an options object of the wrong type, say).
+    void reject(const char* key, const std::string& reason) { fail(key, reason); }
+
     bool ok() const { return _error.empty(); }
     const std::string& error() const { return _error; }
     CommandReply failure() const { return CommandReply::failure(_error); }

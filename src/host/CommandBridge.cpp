@@ -3,6 +3,9 @@
 
 #include <QRandomGenerator>
 
+#include <exception>
+#include <new>
+
 namespace tevro {
 namespace {
 
@@ -23,6 +26,21 @@ bool sameKey(const std::string& a, const std::string& b) {
     for (std::size_t i = 0; i < a.size(); ++i)
         diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
+}
+
+// The system's words for memory that could not be had, as the file commands say it.
+constexpr const char* OUT_OF_MEMORY_TEXT = "Cannot allocate memory";
+
+std::string textOfException(const std::exception_ptr& thrown) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+        return OUT_OF_MEMORY_TEXT;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
 }
 
 }  // namespace
@@ -51,29 +69,44 @@ void CommandBridge::invoke(const CommandRequest& request, Responder::Callback on
 }
 
 void CommandBridge::route(const CommandRequest& request, const Responder& reply) {
+    // A command that throws answers with its error; the responder drops that
+    // when the command had answered already.
+    const CommandReply outcome = replyOfWork([&] {
+        return routeKnown(request, reply) ? CommandReply::value(nullptr)
+                                          : CommandReply::failure("Command " + request.name +
+                                                                  " not found");
+    });
+    if (outcome.isError())
+        reply(outcome);
+}
+
+bool CommandBridge::routeKnown(const CommandRequest& request, const Responder& reply) {
     const std::string& name = request.name;
-    const auto notFound = [&] { reply(CommandReply::failure("Command " + name + " not found")); };
-    if (name.rfind(PLUGIN_PREFIX, 0) != 0) {
-        if (!_handler || !_handler(request, reply))
-            notFound();
-        return;
-    }
+    if (name.rfind(PLUGIN_PREFIX, 0) != 0)
+        return _handler && _handler(request, reply);
     if (!_capability.allows(name, request.windowLabel, request.origin)) {
         reply(CommandReply::failure("Command " + name + " not allowed by ACL"));
-        return;
+        return true;
     }
     const auto bar = name.find('|');
     const std::string plugin =
         name.substr(7, bar == std::string::npos ? std::string::npos : bar - 7);
     const std::string command = bar == std::string::npos ? std::string() : name.substr(bar + 1);
     const auto it = _services.find(plugin);
-    if (it == _services.end() || !it->second->handle(command, request, reply))
-        notFound();
+    return it != _services.end() && it->second->handle(command, request, reply);
+}
+
+CommandReply replyOfWork(const std::function<CommandReply()>& work) {
+    try {
+        return work();
+    } catch (...) {
+        return CommandReply::failure(textOfException(std::current_exception()));
+    }
 }
 
 void answerFromWorker(CommandBridge& bridge, const Responder& reply,
                       std::function<CommandReply()> work) {
-    bridge.workers().start([reply, work = std::move(work)] { reply(work()); });
+    bridge.workers().start([reply, work = std::move(work)] { reply(replyOfWork(work)); });
 }
 
 }  // namespace tevro

@@ -41,6 +41,8 @@ class CommandBridge : public QObject {
 
   private:
     void route(const CommandRequest& request, const Responder& reply);
+    // False for a command nobody knows.
+    bool routeKnown(const CommandRequest& request, const Responder& reply);
 
     const MainWindowCapability& _capability;
     std::string _commandKey;
@@ -50,8 +52,11 @@ class CommandBridge : public QObject {
     QThreadPool _workers;
 };
 
-// Runs work on the bridge's worker pool and answers with its result.
+// Runs work on the bridge's worker pool and answers with its result; an
+// exception thrown by the work is answered as its error.
 void answerFromWorker(CommandBridge& bridge, const Responder& reply,
                       std::function<CommandReply()> work);
+// The work's reply, or the error reply of whatever it threw.
+CommandReply replyOfWork(const std::function<CommandReply()>& work);
 
 }  // namespace tevro

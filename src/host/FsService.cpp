@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <filesystem>
+#include <new>
 
+#include "core/base/SerialQueues.h"
 #include "core/base/writeFileAtomically.h"
 #include "host/CommandArgs.h"
 
@@ -32,35 +35,134 @@ Json nullableTime(const QDateTime& time) {
     return ms < 0 ? Json(nullptr) : Json(ms);
 }
 
-CommandReply readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return CommandReply::failure(failureText("open file", path, file.errorString()));
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return CommandReply::failure(failureText("read file", path, file.errorString()));
+// The system's words for a file past the read limit (EFBIG).
+constexpr const char* TOO_LARGE_TEXT = "File too large";
+constexpr const char* OUT_OF_MEMORY_TEXT = "Cannot allocate memory";
+// What a read asks for first when the file system tells no size (/proc, pipes).
+constexpr qint64 UNSIZED_READ_STEP = 64 * 1024;
+
+// The flags of an "options" object, checked before any work starts.
+struct FsOptions {
+    bool recursive = false;
+    bool append = false;
+    bool create = true;
+    bool createNew = false;
+};
+
+// Absent or null keeps the default; any other type is an argument error.
+void readFlag(CommandArgs& args, const Json& options, const char* key, bool& flag) {
+    const auto it = options.find(key);
+    if (it == options.end() || it->is_null())
+        return;
+    if (!it->is_boolean())
+        return args.reject("options", invalidTypeReason(*it, "a boolean"));
+    flag = it->get<bool>();
+}
+
+// Only the flags the command reads are checked; others are ignored as before.
+FsOptions readOptions(CommandArgs& args, const std::string& command, const Json& options) {
+    FsOptions flags;
+    if (command == "mkdir" || command == "remove") {
+        readFlag(args, options, "recursive", flags.recursive);
+    } else if (command == "write_file" || command == "write_text_file") {
+        readFlag(args, options, "append", flags.append);
+        readFlag(args, options, "create", flags.create);
+        readFlag(args, options, "createNew", flags.createNew);
     }
-    return CommandReply::bytes(std::move(data));
+    return flags;
+}
+
+// Reads to the end into one buffer that grows only as far as the limit.
+template <class Buffer>
+void readBounded(QFile& file, qint64 maxBytes, WholeFile<Buffer>& out) {
+    qint64 capacity = out.size > 0 ? std::min(out.size, maxBytes) : UNSIZED_READ_STEP;
+    qint64 filled = 0;
+    out.bytes.resize(capacity);
+    for (;;) {
+        if (filled == capacity) {
+            if (capacity >= maxBytes) {
+                char probe = 0;
+                if (file.read(&probe, 1) > 0) {
+                    out.size = std::max(out.size, maxBytes + 1);
+                    out.tooLarge = true;
+                    out.error = TOO_LARGE_TEXT;
+                    out.bytes = Buffer();
+                    return;
+                }
+                break;
+            }
+            capacity = std::min(maxBytes, capacity * 2);
+            out.bytes.resize(capacity);
+        }
+        const qint64 got = file.read(out.bytes.data() + filled, capacity - filled);
+        if (got < 0) {
+            out.error = file.errorString().toStdString();
+            out.bytes = Buffer();
+            return;
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    out.bytes.resize(filled);
+}
+
+template <class Buffer>
+WholeFile<Buffer> readInto(const QString& path, qint64 maxBytes, std::string& action) {
+    WholeFile<Buffer> out;
+    QFile file(path);
+    action = "open file";
+    if (!file.open(QIODevice::ReadOnly)) {
+        out.error = file.errorString().toStdString();
+        return out;
+    }
+    action = "read file";
+    out.size = file.size();
+    if (out.size > maxBytes) {
+        out.tooLarge = true;
+        out.error = TOO_LARGE_TEXT;
+        return out;
+    }
+    try {
+        readBounded(file, maxBytes, out);
+    } catch (const std::bad_alloc&) {
+        out.bytes = Buffer();
+        out.error = OUT_OF_MEMORY_TEXT;
+    }
+    return out;
+}
+
+template <class Buffer>
+CommandReply failedRead(const QString& path, const std::string& action,
+                        const WholeFile<Buffer>& read) {
+    return CommandReply::failure(failureText(action.c_str(), path, toQ(read.error)));
+}
+
+CommandReply readFile(const QString& path) {
+    std::string action;
+    WholeFile<QByteArray> read = readInto<QByteArray>(path, FS_MAX_READ_BYTES, action);
+    if (!read.error.empty())
+        return failedRead(path, action, read);
+    return CommandReply::bytes(std::move(read.bytes));
 }
 
 CommandReply readTextFile(const QString& path) {
-    CommandReply raw = readFile(path);
-    if (raw.isError())
-        return raw;
-    return CommandReply::value(textOfFileBytes(raw.data()));
+    std::string action;
+    WholeFile<std::string> read = readInto<std::string>(path, FS_MAX_READ_BYTES, action);
+    if (!read.error.empty())
+        return failedRead(path, action, read);
+    makeFileText(read.bytes);
+    return CommandReply::value(std::move(read.bytes));
 }
 
-CommandReply writeFile(const QString& path, const QByteArray& bytes, const Json& options) {
-    const bool append = options.value("append", false);
-    const bool create = options.value("create", true);
-    const bool createNew = options.value("createNew", false);
+CommandReply writeFile(const QString& path, const QByteArray& bytes, const FsOptions& options) {
     const bool exists = QFileInfo::exists(path);
-    if (createNew && exists)
+    if (options.createNew && exists)
         return CommandReply::failure(failureText("create file", path, "File exists"));
-    if (!create && !createNew && !exists) {
+    if (!options.create && !options.createNew && !exists) {
         return CommandReply::failure(failureText("open file", path, "No such file or directory"));
     }
-    if (append) {
+    if (options.append) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
             return CommandReply::failure(failureText("open file", path, file.errorString()));
@@ -140,11 +242,32 @@ CommandReply statPath(const QString& path) {
 
 }  // namespace
 
-std::string textOfFileBytes(QByteArray bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        bytes.remove(0, 3);
+WholeFile<QByteArray> readWholeFile(const QString& path, qint64 maxBytes) {
+    std::string action;
+    return readInto<QByteArray>(path, maxBytes, action);
+}
+
+WholeFile<std::string> readWholeTextFile(const QString& path, qint64 maxBytes) {
+    std::string action;
+    WholeFile<std::string> read = readInto<std::string>(path, maxBytes, action);
+    makeFileText(read.bytes);
+    return read;
+}
+
+void makeFileText(std::string& bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.erase(0, 3);
     }
-    return QString::fromUtf8(bytes).toStdString();
+    if (!QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8()) {
+        bytes = QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).toStdString();
+    }
+}
+
+std::string textOfFileBytes(QByteArray bytes) {
+    std::string text(bytes.constData(), std::size_t(bytes.size()));
+    bytes.clear();
+    makeFileText(text);
+    return text;
 }
 
 std::string writeFileAtomically(const QString& path, const QByteArray& bytes) {
@@ -158,24 +281,29 @@ std::string writeFileAtomically(const QString& path, const QByteArray& bytes) {
 }
 
 FsService::FsService(CommandBridge& bridge, FsScope scope)
-    : _bridge(bridge), _scope(std::move(scope)) {}
+    : _bridge(bridge),
+      _scope(std::move(scope)),
+      _writes(std::make_unique<SerialQueues>(
+          [&bridge](std::function<void()> job) { bridge.workers().start(std::move(job)); })) {}
+
+FsService::~FsService() = default;
 
 bool FsService::handle(const std::string& command, const CommandRequest& request,
                        const Responder& reply) {
-    using Work = std::function<CommandReply(const QString&, const Json&)>;
+    using Work = std::function<CommandReply(const QString&, const FsOptions&)>;
     const std::map<std::string, Work> table = {
-        {"read_file", [](const QString& p, const Json&) { return readFile(p); }},
-        {"read_text_file", [](const QString& p, const Json&) { return readTextFile(p); }},
+        {"read_file", [](const QString& p, const FsOptions&) { return readFile(p); }},
+        {"read_text_file", [](const QString& p, const FsOptions&) { return readTextFile(p); }},
         {"exists",
-         [](const QString& p, const Json&) {
+         [](const QString& p, const FsOptions&) {
              return CommandReply::value(QFileInfo::exists(p) || QFileInfo(p).isSymLink());
          }},
         {"mkdir", [](const QString& p,
-                     const Json& o) { return makeFolder(p, o.value("recursive", false)); }},
+                     const FsOptions& o) { return makeFolder(p, o.recursive); }},
         {"remove", [](const QString& p,
-                      const Json& o) { return removePath(p, o.value("recursive", false)); }},
-        {"read_dir", [](const QString& p, const Json&) { return readFolder(p); }},
-        {"stat", [](const QString& p, const Json&) { return statPath(p); }},
+                      const FsOptions& o) { return removePath(p, o.recursive); }},
+        {"read_dir", [](const QString& p, const FsOptions&) { return readFolder(p); }},
+        {"stat", [](const QString& p, const FsOptions&) { return statPath(p); }},
         {"write_file", nullptr},
         {"write_text_file", nullptr},
     };
@@ -185,7 +313,7 @@ bool FsService::handle(const std::string& command, const CommandRequest& request
 
     CommandArgs args(request, command);
     const std::string path = args.string("path");
-    Json options = args.optionalObject("options");
+    const FsOptions options = readOptions(args, command, args.optionalObject("options"));
     QByteArray data;
     if (it->second == nullptr) {
         if (!request.hasBytesBody() && command == "write_text_file") {
@@ -203,10 +331,16 @@ bool FsService::handle(const std::string& command, const CommandRequest& request
         return true;
     }
     const QString qpath = toQ(path);
-    Work work = it->second;
-    if (!work)
-        work = [data](const QString& p, const Json& o) { return writeFile(p, data, o); };
-    answerFromWorker(_bridge, reply, [work, qpath, options] { return work(qpath, options); });
+    if (it->second) {
+        answerFromWorker(_bridge, reply,
+                         [work = it->second, qpath, options] { return work(qpath, options); });
+        return true;
+    }
+    // Two writes of one file never overlap, and the later one lands last.
+    const std::string key = QDir::cleanPath(QFileInfo(qpath).absoluteFilePath()).toStdString();
+    _writes->post(key, [reply, qpath, data = std::move(data), options] {
+        reply(replyOfWork([&] { return writeFile(qpath, data, options); }));
+    });
     return true;
 }
 

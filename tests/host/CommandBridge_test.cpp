@@ -2,6 +2,9 @@
 // their exact texts, the command key, and the application command table.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "bridgeTesting.h"
 #include "host/CommandBridge.h"
 #include "host/dispatchCommand.h"
@@ -167,6 +170,40 @@ TEST_F(BridgeTest, RepliesArriveLaterNeverInsideInvoke) {
     test::waitForReply(
         [&](Responder::Callback done) { bridge.invoke(request(bridge, "get_device_info"), done); });
     EXPECT_TRUE(answered);
+}
+
+// Stands in for the file service: its commands throw, on the worker or at once.
+class ThrowingService : public PlatformService {
+  public:
+    explicit ThrowingService(CommandBridge& bridge) : _bridge(bridge) {}
+    std::string pluginName() const override { return "fs"; }
+    bool handle(const std::string& command, const CommandRequest&,
+                const Responder& reply) override {
+        if (command == "read_file") {
+            answerFromWorker(_bridge, reply, []() -> CommandReply { throw std::bad_alloc(); });
+        } else if (command == "read_text_file") {
+            answerFromWorker(_bridge, reply,
+                             []() -> CommandReply { throw std::runtime_error("broken read"); });
+        } else if (command == "stat") {
+            throw std::invalid_argument("bad stat");
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    CommandBridge& _bridge;
+};
+
+// An exception in a host command used to end the program from the worker.
+TEST_F(BridgeTest, ACommandThatThrowsAnswersWithItsError) {
+    ThrowingService service(bridge);
+    bridge.registerService(service);
+    EXPECT_EQ(call(bridge, "plugin:fs|read_file").error(), "Cannot allocate memory");
+    EXPECT_EQ(call(bridge, "plugin:fs|read_text_file").error(), "broken read");
+    EXPECT_EQ(call(bridge, "plugin:fs|stat").error(), "bad stat");
+    EXPECT_EQ(call(bridge, "plugin:fs|exists").error(), "Command plugin:fs|exists not found");
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <optional>
 
 #include "bridgeTesting.h"
 #include "hostSessionTesting.h"
@@ -16,6 +20,29 @@ namespace tevro {
 namespace {
 
 using test::call;
+
+// No file can be opened while it lasts: a new descriptor would take the lowest
+// free number, and the limit is that number.
+struct OpenFileLimit {
+    OpenFileLimit() {
+        getrlimit(RLIMIT_NOFILE, &_old);
+        const int lowestFree = ::open("/dev/null", O_RDONLY);
+        ::close(lowestFree);
+        rlimit tight = _old;
+        tight.rlim_cur = rlim_t(lowestFree);
+        setrlimit(RLIMIT_NOFILE, &tight);
+    }
+    ~OpenFileLimit() { setrlimit(RLIMIT_NOFILE, &_old); }
+    OpenFileLimit(const OpenFileLimit&) = delete;
+    OpenFileLimit& operator=(const OpenFileLimit&) = delete;
+    rlimit _old{};
+};
+
+// A file of `bytes` that takes no room on the disk.
+void makeSparseFile(const std::filesystem::path& file, std::uintmax_t bytes) {
+    test::writeFile(file, "{");
+    std::filesystem::resize_file(file, bytes);
+}
 
 class FsTest : public ::testing::Test {
   protected:
@@ -108,17 +135,33 @@ TEST_F(FsTest, ABufferedWriteThatFailsAtTheFlushLeavesThePreviousFileWhole) {
     EXPECT_EQ(test::readFile(target), "previous contents");
 }
 
-TEST_F(FsTest, WriteIntoAReadOnlyFolderLeavesThePreviousFileWhole) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
+// A write that cannot even make its temporary file, as in a read-only folder.
+// Permissions do not bind root, who runs CI; no descriptor left binds everyone.
+TEST_F(FsTest, AWriteThatCannotCreateItsTemporaryFileLeavesThePreviousFileWhole) {
     const auto folder = host.root.path() / "locked";
     std::filesystem::create_directory(folder);
     test::writeFile(folder / "f", "old");
-    std::filesystem::permissions(
-        folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_TRUE(writeBytes((folder / "f").string(), "new").isError());
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+
+    CommandRequest r = test::request(bridge(), "plugin:fs|write_file");
+    r.body = QByteArray("new");
+    r.headers = Json{{"path", (folder / "f").string()}, {"options", Json::object()}};
+    // A worker thread made now, while it may still open what a thread needs;
+    // the write below runs on it.
+    ASSERT_FALSE(call(bridge(), "plugin:fs|exists", Json{{"path", path("x")}}).isError());
+    std::optional<CommandReply> reply;
+    {
+        const OpenFileLimit limit;
+        bridge().invoke(r, [&](CommandReply answer) { reply = std::move(answer); });
+        ASSERT_TRUE(test::waitUntil([&] { return reply.has_value(); }));
+    }
+    ASSERT_TRUE(reply->isError());
+    EXPECT_NE(reply->error().find("failed to open file at path: " + (folder / "f").string()),
+              std::string::npos)
+        << reply->error();
     EXPECT_EQ(test::readFile(folder / "f"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(FsTest, FoldersExistenceAndFacts) {
@@ -160,6 +203,79 @@ TEST_F(FsTest, MissingFilesAndBadPathsAreErrors) {
     EXPECT_EQ(
         call(bridge(), "plugin:fs|read_file", Json::object()).error(),
         "invalid args `path` for command `read_file`: command read_file missing required key path");
+}
+
+// Whole-file reads check the size first: a huge file is an error reply, not
+// an allocation that ends the program.
+TEST_F(FsTest, ReadsOfAMissingPathAFolderOrAHugeFileAnswerErrors) {
+    std::filesystem::create_directory(host.root.path() / "folder");
+    makeSparseFile(host.root.path() / "huge.bin", std::uintmax_t{2} << 30);
+    struct Case {
+        const char* name;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"none", "failed to open file at path: " + path("none")},
+        {"folder", "failed to open file at path: " + path("folder")},
+        {"huge.bin", "failed to read file at path: " + path("huge.bin") +
+                         " with error: File too large"},
+    };
+    for (const char* command : {"plugin:fs|read_file", "plugin:fs|read_text_file"}) {
+        for (const Case& c : cases) {
+            const CommandReply reply = call(bridge(), command, Json{{"path", path(c.name)}});
+            ASSERT_TRUE(reply.isError()) << command << " " << c.name;
+            EXPECT_EQ(reply.error().substr(0, c.error.size()), c.error) << reply.error();
+        }
+    }
+}
+
+TEST_F(FsTest, OptionsOfTheWrongTypeAnswerTheArgumentError) {
+    struct Case {
+        const char* command;
+        Json options;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"write_file", Json{{"append", "yes"}},
+         "invalid args `options` for command `write_file`: invalid type: string \"yes\", "
+         "expected a boolean"},
+        {"write_file", Json{{"createNew", 1}},
+         "invalid args `options` for command `write_file`: invalid type: integer `1`, expected a "
+         "boolean"},
+        {"mkdir", Json{{"recursive", Json::array()}},
+         "invalid args `options` for command `mkdir`: invalid type: sequence, expected a boolean"},
+        {"remove", Json{{"recursive", Json::object()}},
+         "invalid args `options` for command `remove`: invalid type: map, expected a boolean"},
+    };
+    for (const Case& c : cases) {
+        CommandReply reply = std::string(c.command) == "write_file"
+                                 ? writeBytes(path("t"), "x", c.options)
+                                 : call(bridge(), std::string("plugin:fs|") + c.command,
+                                        Json{{"path", path("t")}, {"options", c.options}});
+        EXPECT_EQ(reply.error(), c.error);
+    }
+    EXPECT_FALSE(std::filesystem::exists(host.root.path() / "t")) << "nothing ran";
+    // Null is as good as absent.
+    EXPECT_FALSE(writeBytes(path("t"), "x", Json{{"append", nullptr}}).isError());
+}
+
+// Writes of one file land in the order they were asked for, never interleaved.
+TEST_F(FsTest, WritesOfOneFileLandInTheOrderAsked) {
+    const std::string target = path("order.txt");
+    std::vector<std::optional<CommandReply>> replies(20);
+    for (int i = 0; i < 20; ++i) {
+        CommandRequest r = test::request(bridge(), "plugin:fs|write_file");
+        r.body = QByteArray(256 * 1024, char('a' + i));
+        r.headers = Json{{"path", target}, {"options", Json::object()}};
+        bridge().invoke(r, [&replies, i](CommandReply reply) { replies[i] = std::move(reply); });
+    }
+    ASSERT_TRUE(test::waitUntil([&] {
+        return std::all_of(replies.begin(), replies.end(), [](auto& r) { return r.has_value(); });
+    }));
+    for (const auto& reply : replies) {
+        EXPECT_FALSE(reply->isError()) << reply->error();
+    }
+    EXPECT_EQ(test::readFile(target), std::string(256 * 1024, char('a' + 19)));
 }
 
 TEST_F(FsTest, AnyAbsolutePathIsInScope) {

@@ -1,7 +1,6 @@
 // The project commands over the stores, the file dialogs and the host.
 #include "app/project/ProjectFlows.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <exception>
@@ -9,6 +8,7 @@
 
 #include "app/panels/confirmDialog.h"
 #include "app/panels/notify.h"
+#include "app/project/backgroundWork.h"
 #include "app/project/FileDialogService.h"
 #include "app/project/ProjectHooks.h"
 #include "app/project/legacyThumbnailToWebp.h"
@@ -25,6 +25,7 @@
 #include "core/project/AppDialogStore.h"
 #include "core/project/RecentFilesStore.h"
 #include "core/project/findDuplicateObjects.h"
+#include "core/project/parseProjectJson.h"
 #include "core/project/projectFileNames.h"
 #include "host/FsService.h"
 #include "host/HostChannel.h"
@@ -618,20 +619,39 @@ void ProjectFlows::openDroppedPath(const std::string& path, std::function<void(O
                                 }
                                 return;
                             }
-                            QFile file(QString::fromStdString(path));
-                            if (!file.open(QIODevice::ReadOnly)) {
-                                const std::string reason = file.errorString().toStdString();
-                                consoleError("[Viewport] File open failed: " + reason);
-                                errorToast(t("dialog.fileOpenFailedReason", {{"reason", reason}}));
-                                if (done) {
-                                    done(OpenResult::Failed);
-                                }
-                                return;
-                            }
-                            // Read as the Open command reads it.
-                            openDroppedFile(QFileInfo(file).fileName().toStdString(),
-                                            textOfFileBytes(file.readAll()), done);
+                            readDroppedPath(path, done);
                         }));
+}
+
+// Read on a worker, as the Open command reads it, and never past the reader's
+// own limit: the view takes any file, a film or a disk image too.
+void ProjectFlows::readDroppedPath(const std::string& path, std::function<void(OpenResult)> done) {
+    const QString file = QString::fromStdString(path);
+    const unsigned generation = _documentGeneration;
+    auto arrived = guarded([this, file, generation, done](WholeFile<std::string>& read) {
+        if (generation != _documentGeneration) {
+            // Another design came in while the file was read; it stays.
+            if (done) {
+                done(OpenResult::Cancelled);
+            }
+            return;
+        }
+        if (!read.error.empty()) {
+            const std::string reason = read.tooLarge ? projectTooLargeMessage(read.size) : read.error;
+            consoleError("[Viewport] File open failed: " + reason);
+            errorToast(t("dialog.fileOpenFailedReason", {{"reason", reason}}));
+            if (done) {
+                done(OpenResult::Failed);
+            }
+            return;
+        }
+        openDroppedFile(QFileInfo(file).fileName().toStdString(), read.bytes, done);
+    });
+    runInBackground([file, arrived = std::move(arrived)]() mutable {
+        auto read = std::make_shared<WholeFile<std::string>>(
+            readWholeTextFile(file, qint64(MAX_PROJECT_TEXT_BYTES)));
+        onInterfaceThread([read, arrived = std::move(arrived)]() mutable { arrived(*read); });
+    });
 }
 
 // The overlap check ------------------------------------------------------

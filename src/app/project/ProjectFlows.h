@@ -100,7 +100,8 @@ class ProjectFlows {
     void openDroppedFile(const std::string& fileName, const std::string& text,
                          std::function<void(OpenResult)> done = {});
     // A file dropped on the 3D view by path: the leave question first, then
-    // the file read and opened as dropped.
+    // the file read off the interface thread and opened as dropped. A file
+    // past the reader's size limit is refused before it is read.
     void openDroppedPath(const std::string& path, std::function<void(OpenResult)> done = {});
 
     // The steps the commands are made of.
@@ -137,6 +138,7 @@ class ProjectFlows {
                       std::function<void(OpenResult)> done);
     void loadAndApplyFromPath(const std::string& path, LoadOptions options, const char* logTag,
                               std::function<void(OpenResult)> done);
+    void readDroppedPath(const std::string& path, std::function<void(OpenResult)> done);
     void showImportWarnings(const std::vector<std::string>& warnings);
     std::optional<std::string> rootFolderName() const;
     template <class Fn>

@@ -119,6 +119,11 @@ std::string ProjectThumbnailRenderer::renderProjectThumbnail(render::Scene* scen
                                                              render::Camera* camera,
                                                              const std::string& type,
                                                              double quality) {
+    return thumbnailDataUrl(renderThumbnailImage(scene, camera), type, quality);
+}
+
+QImage ProjectThumbnailRenderer::renderThumbnailImage(render::Scene* scene,
+                                                      render::Camera* camera) {
     if (scene == nullptr || camera == nullptr || !ensureReady()) {
         return {};
     }
@@ -138,6 +143,13 @@ std::string ProjectThumbnailRenderer::renderProjectThumbnail(render::Scene* scen
     _context->doneCurrent();
     if (previous != nullptr) {
         previous->makeCurrent(previousSurface);
+    }
+    return image;
+}
+
+std::string thumbnailDataUrl(const QImage& image, const std::string& type, double quality) {
+    if (image.isNull()) {
+        return {};
     }
     const std::string url = dataUrl(image.convertToFormat(QImage::Format_RGB32), type, quality);
     return url.starts_with("data:image/") ? url : std::string();

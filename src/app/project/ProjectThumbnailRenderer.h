@@ -3,6 +3,7 @@
 // URL. Once its GL context cannot be made it never tries again.
 #pragma once
 
+#include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 
@@ -35,6 +36,8 @@ class ProjectThumbnailRenderer {
     std::string renderProjectThumbnail(render::Scene* scene, render::Camera* camera,
                                        const std::string& type = THUMBNAIL_DEFAULT_TYPE,
                                        double quality = THUMBNAIL_DEFAULT_QUALITY);
+    // The picture alone, to be encoded elsewhere; null when it cannot be made.
+    QImage renderThumbnailImage(render::Scene* scene, render::Camera* camera);
 
   private:
     bool ensureReady();
@@ -45,5 +48,10 @@ class ProjectThumbnailRenderer {
     std::unique_ptr<render::Renderer> _renderer;
     render::RenderTarget _target{QSize(THUMBNAIL_SIZE_PX, THUMBNAIL_SIZE_PX), 4};
 };
+
+// A rendered picture as a data URL, "" when it cannot be encoded. Needs no GL
+// and may run on any thread: the encoding is the slow part of a thumbnail.
+std::string thumbnailDataUrl(const QImage& image, const std::string& type = THUMBNAIL_DEFAULT_TYPE,
+                             double quality = THUMBNAIL_DEFAULT_QUALITY);
 
 }  // namespace tevro

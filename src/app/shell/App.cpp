@@ -15,6 +15,7 @@
 #include "app/panels/ConfirmDialogHost.h"
 #include "app/panels/SnackbarProvider.h"
 #include "app/panels/TimerSource.h"
+#include "app/project/BackgroundAutoSave.h"
 #include "app/shell/AppStores.h"
 #include "app/shell/AutoSaveTimer.h"
 #include "app/shell/CloseGuard.h"
@@ -40,11 +41,6 @@ using Axis = FramePlaceholder::Axis;
 std::optional<bool>& updateAnswer() {
     static std::optional<bool> answer;
     return answer;
-}
-
-DiskFileSystem& disk() {
-    static DiskFileSystem files;
-    return files;
 }
 
 }  // namespace
@@ -88,6 +84,7 @@ App::App(AppStores& stores, AppSeams seams, QWidget* parent)
 App::~App() {
     *_alive = false;
     _autoSave.reset();
+    _backups.reset();
     _closeGuard.reset();
     // The question host answers an open question while the stores still live.
     delete _questions;
@@ -442,21 +439,21 @@ void App::start() {
     if (_seams.desktopShell) {
         RootProjectFlows* flows = _flows;
         AppStores* stores = &_stores;
-        const std::string folder = _seams.appDataFolder;
+        AutoSaveSource source;
+        source.content = [flows] { return flows->collectProjectContent(); };
+        source.dirty = [stores] { return stores->design.editor.state().isDirty; };
+        source.boundPath = [stores] { return stores->dialogs.state().lastSavedPath; };
+        source.camera = [flows] { return flows->currentCamera(); };
+        source.thumbnail = [flows] { return flows->thumbnailEncoder(); };
+        // The interface thread takes the copy and the thumbnail; a worker writes and prunes.
+        _backups = std::make_unique<BackgroundAutoSave>(std::make_shared<DiskFileSystem>(),
+                                                        _seams.appDataFolder, std::move(source));
+        BackgroundAutoSave* backups = _backups.get();
         _autoSave = std::make_unique<AutoSaveTimer>(
             _stores.settings, _stores.design.editor, *_seams.timers,
-            [flows, stores, folder](const AutoSaveTimer::RunRequest& request,
-                                    std::function<void(AutoSaveResult)> done) {
-                const ProjectContent content = flows->collectProjectContent();
-                AutoSaveDocument document;
-                document.content = &content;
-                document.dirty = stores->design.editor.state().isDirty;
-                document.boundPath = stores->dialogs.state().lastSavedPath;
-                document.camera = [flows] { return flows->currentCamera(); };
-                document.renderThumbnail = [flows] { return flows->renderThumbnail(); };
-                const AutoSaveFolder backups(disk(), folder);
-                done(runAutoSave(backups, document, request.nowMs, request.limits,
-                                 request.lastFingerprint, request.onWriteStart));
+            [backups](const AutoSaveTimer::RunRequest& request,
+                      std::function<void(AutoSaveResult)> done) {
+                backups->run(request, std::move(done));
             });
     }
     // 4. Copied parts are not pasted into text fields.

@@ -20,6 +20,7 @@ class QHBoxLayout;
 namespace tevro {
 
 class AutoSaveTimer;
+class BackgroundAutoSave;
 class CloseGuard;
 class ConfirmDialogHost;
 class ContextMenuBlocker;
@@ -99,6 +100,7 @@ class App : public QWidget {
 
     std::unique_ptr<CloseGuard> _closeGuard;
     std::unique_ptr<AutoSaveTimer> _autoSave;
+    std::unique_ptr<BackgroundAutoSave> _backups;
     PasteGuard* _pasteGuard = nullptr;
     ContextMenuBlocker* _contextMenus = nullptr;
     bool _updateFound = false;

@@ -19,13 +19,7 @@ namespace tevro {
 
 class AutoSaveTimer {
   public:
-    struct RunRequest {
-        std::int64_t nowMs = 0;
-        AutoSaveLimits limits;
-        std::optional<std::string> lastFingerprint;
-        // Called by the run just before it writes.
-        std::function<void()> onWriteStart;
-    };
+    using RunRequest = AutoSaveRequest;
     // Runs once and calls `done` with its result (now or later).
     using Runner = std::function<void(const RunRequest&, std::function<void(AutoSaveResult)> done)>;
 

@@ -39,6 +39,10 @@ std::string ProjectFlowsBridge::renderThumbnail() {
     return _scene.renderThumbnail();
 }
 
+std::function<std::string()> ProjectFlowsBridge::thumbnailEncoder() {
+    return _scene.thumbnailEncoder();
+}
+
 ProjectCamera SceneProjectHooks::captureCamera() {
     ProjectCamera camera;
     if (!scene::SceneController::hasInstance()) {
@@ -68,14 +72,20 @@ void SceneProjectHooks::goHome() {
 }
 
 std::string SceneProjectHooks::renderThumbnail() {
+    return thumbnailEncoder()();
+}
+
+std::function<std::string()> SceneProjectHooks::thumbnailEncoder() {
     if (!scene::SceneController::hasInstance()) {
-        return {};
+        return [] { return std::string(); };
     }
     scene::SceneController& controller = scene::SceneController::getInstance();
     if (!_thumbnails) {
         _thumbnails = std::make_unique<ProjectThumbnailRenderer>();
     }
-    return _thumbnails->renderProjectThumbnail(&controller.getScene(), &controller.getActiveCamera());
+    QImage image =
+        _thumbnails->renderThumbnailImage(&controller.getScene(), &controller.getActiveCamera());
+    return [image = std::move(image)] { return thumbnailDataUrl(image); };
 }
 
 void SceneThemeBridge::setBackgroundColor(unsigned rgb) {

@@ -28,6 +28,7 @@ class ProjectFlowsBridge : public RootProjectFlows {
     ProjectContent collectProjectContent() override;
     ProjectCamera currentCamera() override;
     std::string renderThumbnail() override;
+    std::function<std::string()> thumbnailEncoder() override;
 
   private:
     ProjectFlows& _flows;
@@ -45,6 +46,7 @@ class SceneProjectHooks : public ProjectHooks {
     // Legacy designs match their stock sizes against the active standard set.
     LegacyImportOptions legacyImportOptions() override;
     std::function<std::optional<legacy::ActiveStandardSet>()> activeStandardSet;
+    std::function<std::string()> thumbnailEncoder();
     // Frees the thumbnail renderer's GL objects while their context still exists.
     void releaseGlObjects() { _thumbnails.reset(); }
 

@@ -26,6 +26,11 @@ class RootProjectFlows {
     // The view and a fresh thumbnail for a backup being written.
     virtual ProjectCamera currentCamera() { return {}; }
     virtual std::string renderThumbnail() { return {}; }
+    // Draws the thumbnail now and leaves its encoding, the slow part, to the
+    // function it gives, which may run on any thread.
+    virtual std::function<std::string()> thumbnailEncoder() {
+        return [thumbnail = renderThumbnail()] { return thumbnail; };
+    }
 };
 
 }  // namespace tevro

@@ -15,8 +15,8 @@
 #include "app/shell/ShortcutKeyFilter.h"
 #include "app/panels/keyText.h"
 #include "app/shell/menuController.h"
+#include "app/shell/mergeShowingBusy.h"
 #include "app/shell/storeActionTargets.h"
-#include "core/geometry/solidBooleans.h"
 #include "config/AppConfig.h"
 #include "core/model/SystemClipboard.h"
 #include "host/MainWindow.h"
@@ -142,9 +142,7 @@ class Menus : public MountedMenus {
         t.groupSelected = [design] { design->commands.groupSelected(); };
         t.ungroupSelected = [design] { design->commands.ungroupSelected(); };
         t.mergeSelected = [design](std::string_view operation, std::function<void()> done) {
-            if (const auto op = parseBooleanOperation(operation)) {
-                design->commands.mergeSelected(*op);
-            }
+            mergeSelectedShowingBusy(design->commands, operation);
             if (done) {
                 done();
             }

@@ -425,10 +425,13 @@ ProjectReadResult normalizeProject(const Json& value) {
     }
 }
 
+std::string projectTooLargeMessage(std::uint64_t bytes) {
+    return "ファイルが大きすぎて開けません (" + std::to_string(bytes >> 20) + " MB)。";
+}
+
 ProjectReadResult parseProjectJson(std::string_view text) {
     if (text.size() > MAX_PROJECT_TEXT_BYTES) {
-        return {std::nullopt,
-                "ファイルが大きすぎて開けません (" + std::to_string(text.size() >> 20) + " MB)。"};
+        return {std::nullopt, projectTooLargeMessage(text.size())};
     }
     if (!nestingWithin(text, MAX_PROJECT_JSON_DEPTH)) {
         return {std::nullopt, std::string(PROJECT_NOT_JSON_MESSAGE)};

@@ -6,6 +6,7 @@
 #include "core/project/ProjectFile.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ inline constexpr std::string_view PROJECT_NO_OBJECTS_MESSAGE = "オブジェク�
 
 // "未対応のバージョンです (v2)。アプリを更新してください。"
 std::string unsupportedVersionMessage(double version);
+// "ファイルが大きすぎて開けません (1536 MB)。" for a text over the limit.
+std::string projectTooLargeMessage(std::uint64_t bytes);
 // The message for a polygon whose shared mesh is not in the file.
 std::string missingPolygonMeshMessage(std::string_view meshRef);
 

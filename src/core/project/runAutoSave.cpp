@@ -102,12 +102,10 @@ std::optional<ParsedAutoSaveName> parseAutoSaveFileName(std::string_view name) {
     return ParsedAutoSaveName{std::string(stem.substr(0, separator)), timestamp};
 }
 
-AutoSaveResult runAutoSave(const AutoSaveFolder& folder, const AutoSaveDocument& document,
-                           std::int64_t nowMs, const AutoSaveLimits& limits,
-                           const std::optional<std::string>& lastFingerprint,
-                           const std::function<void()>& onStart) {
+AutoSaveResult checkAutoSave(const ProjectContent* content, bool dirty,
+                             const std::optional<std::string>& lastFingerprint) {
     AutoSaveResult result;
-    if (!document.dirty || document.content == nullptr) {
+    if (!dirty || content == nullptr) {
         result.skipped = true;
         if (lastFingerprint) {
             result.fingerprint = *lastFingerprint;
@@ -115,30 +113,52 @@ AutoSaveResult runAutoSave(const AutoSaveFolder& folder, const AutoSaveDocument&
         return result;
     }
     // Computed before anything is rendered, so an unchanged design costs no thumbnail.
-    result.fingerprint = projectFingerprint(*document.content);
+    result.fingerprint = projectFingerprint(*content);
     if (lastFingerprint && *lastFingerprint == result.fingerprint) {
         result.skipped = true;
-        return result;
     }
-    if (onStart) {
-        onStart();
-    }
-    const ProjectCamera camera = document.camera ? document.camera() : ProjectCamera{};
-    const std::string thumbnail = document.renderThumbnail ? document.renderThumbnail() : "";
-    const std::string json = buildProjectJson(*document.content, camera, thumbnail).json;
+    return result;
+}
 
+AutoSaveResult writeAutoSave(const AutoSaveFolder& folder, const ProjectContent& content,
+                             const AutoSaveWrite& write) {
+    AutoSaveResult result;
+    result.fingerprint = write.fingerprint;
+    const std::string json = buildProjectJson(content, write.camera, write.thumbnail).json;
     if (std::string problem = folder.ensureExists(); !problem.empty()) {
         result.error = std::move(problem);
         return result;
     }
-    const fs::path file = folder.path() / autoSaveFileName(autoSaveKey(document.boundPath), nowMs);
+    const fs::path file =
+        folder.path() / autoSaveFileName(autoSaveKey(write.boundPath), write.nowMs);
     if (std::string problem = folder.files().writeText(file, json); !problem.empty()) {
         result.error = std::move(problem);
         return result;
     }
     result.path = file;
-    pruneAutoSaves(folder, limits.maxGenerations, limits.maxSizeBytes, file);
+    pruneAutoSaves(folder, write.limits.maxGenerations, write.limits.maxSizeBytes, file);
     return result;
+}
+
+AutoSaveResult runAutoSave(const AutoSaveFolder& folder, const AutoSaveDocument& document,
+                           std::int64_t nowMs, const AutoSaveLimits& limits,
+                           const std::optional<std::string>& lastFingerprint,
+                           const std::function<void()>& onStart) {
+    AutoSaveResult checked = checkAutoSave(document.content, document.dirty, lastFingerprint);
+    if (checked.skipped) {
+        return checked;
+    }
+    if (onStart) {
+        onStart();
+    }
+    AutoSaveWrite write;
+    write.boundPath = document.boundPath;
+    write.nowMs = nowMs;
+    write.limits = limits;
+    write.camera = document.camera ? document.camera() : ProjectCamera{};
+    write.thumbnail = document.renderThumbnail ? document.renderThumbnail() : "";
+    write.fingerprint = std::move(checked.fingerprint);
+    return writeAutoSave(folder, *document.content, write);
 }
 
 std::optional<std::vector<AutoSaveEntry>> listAutoSaveEntries(const AutoSaveFolder& folder,

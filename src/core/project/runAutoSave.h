@@ -103,6 +103,34 @@ struct ParsedAutoSaveName {
 };
 std::optional<ParsedAutoSaveName> parseAutoSaveFileName(std::string_view name);
 
+// What one run is asked to do, by the autosave period.
+struct AutoSaveRequest {
+    std::int64_t nowMs = 0;
+    AutoSaveLimits limits;
+    std::optional<std::string> lastFingerprint;
+    // Called by the run just before it writes.
+    std::function<void()> onWriteStart;
+};
+
+// What a write takes besides the content, gathered once a file is to be written.
+struct AutoSaveWrite {
+    std::optional<std::string> boundPath;
+    std::int64_t nowMs = 0;
+    AutoSaveLimits limits;
+    ProjectCamera camera;
+    std::string thumbnail;
+    std::string fingerprint;  // checkAutoSave's
+};
+
+// The two steps of a run that need no interface, for callers that run them on
+// a worker over a copy of the content. The check: skipped when the document is
+// clean or unchanged since the last run, else the fingerprint to be written.
+AutoSaveResult checkAutoSave(const ProjectContent* content, bool dirty,
+                             const std::optional<std::string>& lastFingerprint);
+// The text built, the generation written and the folder pruned.
+AutoSaveResult writeAutoSave(const AutoSaveFolder& folder, const ProjectContent& content,
+                             const AutoSaveWrite& write);
+
 // Writes a generation when the document is dirty and differs from the last
 // run; prunes the folder after a write. A failed write comes back in `error`
 // and leaves the caller's last fingerprint to be kept, so the next run retries.

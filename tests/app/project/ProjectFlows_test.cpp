@@ -343,6 +343,43 @@ TEST_F(ProjectFlowsTest, DroppedFilesOpenUnboundAndShowTheReadersMessage) {
     EXPECT_EQ(toasts.shown.back().options.duration, 3000);
 }
 
+// The view takes any file; one past the reader's limit used to be read whole
+// on the interface thread before anything looked at its size.
+TEST_F(ProjectFlowsTest, ADroppedHugeFileIsRefusedBeforeItIsReadAndTheDesignStays) {
+    const std::string kept = writeProject("kept.tevro4", 2);
+    ASSERT_EQ(open([&](auto done) { flows.openProjectFromPath(kept, done); }), OpenResult::Opened);
+    const std::string huge = path("huge.tevro4");
+    test::writeFile(huge, "{");
+    std::filesystem::resize_file(huge, std::uintmax_t{2} << 30);  // sparse: no room taken
+    CapturedConsole console;
+    EXPECT_EQ(open([&](auto done) { flows.openDroppedPath(huge, done); }), OpenResult::Failed);
+    EXPECT_EQ(toasts.messages().back(),
+              "プロジェクトを開けませんでした\n" + projectTooLargeMessage(std::uint64_t{2} << 30));
+    EXPECT_EQ(projectTooLargeMessage(std::uint64_t{2} << 30),
+              "ファイルが大きすぎて開けません (2048 MB)。");
+    EXPECT_TRUE(console.saw("[Viewport] File open failed:"));
+    EXPECT_EQ(design.objects.objects().size(), 2u);
+    EXPECT_EQ(bound(), kept);
+    EXPECT_FALSE(dirty());
+
+    // A file that opens is read off the interface thread and opened as dropped.
+    const std::string dropped = writeProject("dropped.tevro4", 3);
+    EXPECT_EQ(open([&](auto done) { flows.openDroppedPath(dropped, done); }), OpenResult::Opened);
+    EXPECT_EQ(design.objects.objects().size(), 3u);
+    EXPECT_FALSE(bound());
+}
+
+// A file still being read when another design comes in must not replace it.
+TEST_F(ProjectFlowsTest, ADropStillReadingWhenAnotherDesignOpensIsDropped) {
+    const std::string dropped = writeProject("slow.tevro4", 3);
+    std::optional<OpenResult> result;
+    flows.openDroppedPath(dropped, [&](OpenResult r) { result = r; });
+    flows.newProject();  // before the read can have come back
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, OpenResult::Cancelled);
+    EXPECT_TRUE(design.objects.objects().empty());
+}
+
 TEST_F(ProjectFlowsTest, CutListSettingsFollowTheOpenedFile) {
     cutList.setCutWidthMm(5);
     cutList.setPackingMode(PackingMode::Shelf);

@@ -15,6 +15,7 @@
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
+#include "host/bridgeTesting.h"
 #include "sceneProjectFlows.h"
 
 namespace tevro::scene {
@@ -343,8 +344,12 @@ TEST_F(SceneControllerTest, DroppingAProjectOnUnsavedChangesAsksFirst) {
     const SettingsStore settings(storage, SettingsEnvironment{});
     test::SceneProjectFlows project(storage, *stores, textSize, settings);
     std::vector<OpenResult> results;
+    // The file is read on a worker: a drop ends when its answer is in.
     const auto drop = [&](const std::string& path) {
         project.flows.openDroppedPath(path, [&](OpenResult r) { results.push_back(r); });
+    };
+    const auto dropped = [&](std::size_t answers) {
+        return test::waitUntil([&] { return results.size() == answers; });
     };
 
     add(ObjectType::Board);
@@ -357,6 +362,7 @@ TEST_F(SceneControllerTest, DroppingAProjectOnUnsavedChangesAsksFirst) {
 
     drop(fixture);
     answerPendingQuestion(std::string("discard"));
+    ASSERT_TRUE(dropped(2));
     EXPECT_EQ(stores->objects.objects().size(), 6u);
     EXPECT_FALSE(stores->editor.state().isDirty);
     EXPECT_EQ(scene().registeredIds().size(), 6u);
@@ -364,12 +370,15 @@ TEST_F(SceneControllerTest, DroppingAProjectOnUnsavedChangesAsksFirst) {
     // A clean design is replaced without a question; a file that is no project
     // leaves the design as it was.
     drop(fixture);
+    ASSERT_TRUE(dropped(3));
     EXPECT_EQ(host.asked.size(), 2u);
     const std::string broken = std::string(TEVRO_TEST_DIR) + "/data/shelfFixture.png";
     drop(broken);
+    ASSERT_TRUE(dropped(4));
     EXPECT_EQ(stores->objects.objects().size(), 6u);
     // A file that cannot be read at all says so too, and changes nothing.
     drop(std::string(TEVRO_TEST_DIR) + "/data/no-such-file.tevro4");
+    ASSERT_TRUE(dropped(5));
     EXPECT_EQ(stores->objects.objects().size(), 6u);
     EXPECT_EQ(results, (std::vector<OpenResult>{OpenResult::Cancelled, OpenResult::Opened,
                                                 OpenResult::Opened, OpenResult::Failed,

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QThreadPool>
 
 #include <filesystem>
 #include <memory>
@@ -448,6 +449,15 @@ std::vector<std::string> backupFiles(const std::filesystem::path& folder) {
     return names;
 }
 
+// A run hops between the workers and the interface thread; this lets every
+// hop of the runs started so far happen.
+void settleBackgroundWork() {
+    for (int hop = 0; hop < 4; ++hop) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST(AutoSave, UnchangedDesignOnceAndAFolderRenameAloneIsBackedUp) {
     test::TempDir dir;
     RootFixture f([&](AppSeams& s) {
@@ -458,14 +468,17 @@ TEST(AutoSave, UnchangedDesignOnceAndAFolderRenameAloneIsBackedUp) {
     f.app->start();
     f.stores.design.editor.setDirty(true);
     f.timers.advance(60'000);
+    settleBackgroundWork();
     EXPECT_EQ(backupFiles(dir.path()).size(), 1u);
     f.timers.advance(60'000);  // unchanged: skipped
+    settleBackgroundWork();
     EXPECT_EQ(backupFiles(dir.path()).size(), 1u);
     LayerPatch rename;
     rename.name = "Bookshelf";
     f.stores.design.layers.updateLayer(0, rename);
     ASSERT_TRUE(f.stores.design.editor.state().isDirty);
     f.timers.advance(60'000);
+    settleBackgroundWork();
     EXPECT_EQ(backupFiles(dir.path()).size(), 2u);
     f.timers.advance(700);
     EXPECT_FALSE(f.stores.design.editor.state().isAutoSaving);
