@@ -52,7 +52,7 @@ using test::waitUntil;
 
 // A board (drawn with the desaturating shader), a wedge-shaped polygon part
 // and a freeform part, apart from each other, under fixed ids.
-PolygonFace face(std::vector<int> indices) {
+PolygonFace face(std::vector<double> indices) {
     PolygonFace f;
     f.indices = std::move(indices);
     return f;
