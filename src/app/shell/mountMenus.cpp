@@ -143,7 +143,10 @@ class Menus : public MountedMenus {
         t.ungroupSelected = [design] { design->commands.ungroupSelected(); };
         t.mergeSelected = [design](std::string_view operation, std::function<void()> done) {
             if (const auto op = parseBooleanOperation(operation)) {
+                // A merge of many parts holds the window for a while.
+                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
                 design->commands.mergeSelected(*op);
+                QGuiApplication::restoreOverrideCursor();
             }
             if (done) {
                 done();
