@@ -243,6 +243,52 @@ std::optional<std::vector<Loop>> patchLoops(const Mesh& mesh, const FlatPatches&
 
 using Fill = std::vector<std::array<VertexIndex, 3>>;
 
+// The tessellator may join three corners of one straight stretch into a sliver.
+// Its middle corner then lies on the long side, which the triangle beyond shares:
+// that triangle is split at the corner and the sliver goes. False when a sliver
+// stays.
+bool splitSlivers(const Mesh& mesh, Fill& fill) {
+    const auto at = [&](VertexIndex v) -> const Point& { return mesh.point(v); };
+    for (std::size_t round = 0; round <= fill.size(); ++round) {
+        const auto sliver = std::find_if(fill.begin(), fill.end(), [&](const auto& t) {
+            return isSliver({at(t[0]), at(t[1]), at(t[2])});
+        });
+        if (sliver == fill.end()) {
+            return true;
+        }
+        const std::array<VertexIndex, 3> t = *sliver;
+        int m = 0;
+        while (m < 3 && !CGAL::collinear_are_strictly_ordered_along_line(
+                            at(t[(m + 1) % 3]), at(t[m]), at(t[(m + 2) % 3]))) {
+            ++m;
+        }
+        if (m == 3) {
+            return false;  // two corners in one place
+        }
+        const VertexIndex middle = t[m], p = t[(m + 1) % 3], q = t[(m + 2) % 3];
+        // The triangle beyond runs q -> p.
+        const auto beyond = std::find_if(fill.begin(), fill.end(), [&](const auto& u) {
+            for (int e = 0; e < 3; ++e) {
+                if (u[e] == q && u[(e + 1) % 3] == p) {
+                    return true;
+                }
+            }
+            return false;
+        });
+        if (beyond == fill.end()) {
+            return false;
+        }
+        int e = 0;
+        while ((*beyond)[e] != q) {
+            ++e;
+        }
+        const VertexIndex d = (*beyond)[(e + 2) % 3];
+        *beyond = {q, middle, d};
+        *sliver = {middle, p, d};
+    }
+    return false;
+}
+
 // The loops filled in the plane the patch faces most; nothing when the
 // triangulation needs new points, misses triangles or makes a sliver.
 std::optional<Fill> fillLoops(const Mesh& mesh, const std::vector<Loop>& loops,
@@ -274,12 +320,10 @@ std::optional<Fill> fillLoops(const Mesh& mesh, const std::vector<Loop>& loops,
     }
     Fill fill;
     for (std::size_t c = 0; c < t.indices.size(); c += 3) {
-        const std::array<VertexIndex, 3> tri{byIndex[t.indices[c]], byIndex[t.indices[c + 1]],
-                                             byIndex[t.indices[c + 2]]};
-        if (isSliver({mesh.point(tri[0]), mesh.point(tri[1]), mesh.point(tri[2])})) {
-            return std::nullopt;
-        }
-        fill.push_back(tri);
+        fill.push_back({byIndex[t.indices[c]], byIndex[t.indices[c + 1]], byIndex[t.indices[c + 2]]});
+    }
+    if (!splitSlivers(mesh, fill)) {
+        return std::nullopt;
     }
     return fill;
 }
@@ -366,7 +410,181 @@ void mergeFlatFaces(Mesh& mesh) {
     }
 }
 
-enum class Op { Union, Difference, Intersection };
+
+// --- booleans of boxes along the axes -------------------------------------------
+
+using AxisBox = std::array<std::array<double, 3>, 2>;  // min, max
+
+// The box when the mesh is one: 8 corners at the extremes, 12 triangles each in
+// a face of the box.
+std::optional<AxisBox> axisBoxOf(const Mesh& mesh) {
+    if (mesh.number_of_vertices() != 8 || mesh.number_of_faces() != 12) {
+        return std::nullopt;
+    }
+    AxisBox box{{{mesh.point(*mesh.vertices().begin()).x(), 0, 0}, {0, 0, 0}}};
+    for (int a = 0; a < 3; ++a) {
+        box[0][a] = std::numeric_limits<double>::infinity();
+        box[1][a] = -std::numeric_limits<double>::infinity();
+        for (const VertexIndex v : mesh.vertices()) {
+            box[0][a] = std::min(box[0][a], mesh.point(v)[a]);
+            box[1][a] = std::max(box[1][a], mesh.point(v)[a]);
+        }
+    }
+    std::set<int> corners;
+    for (const VertexIndex v : mesh.vertices()) {
+        int corner = 0;
+        for (int a = 0; a < 3; ++a) {
+            const double c = mesh.point(v)[a];
+            if (c != box[0][a] && c != box[1][a]) {
+                return std::nullopt;
+            }
+            corner |= (c == box[1][a]) << a;
+        }
+        corners.insert(corner);
+    }
+    if (corners.size() != 8) {
+        return std::nullopt;  // also a flat box
+    }
+    for (const FaceIndex f : mesh.faces()) {
+        const std::array<Point, 3> c = cornersOf(mesh, f);
+        const Vector n = CGAL::cross_product(c[1] - c[0], c[2] - c[0]);
+        bool onFace = false;
+        for (int a = 0; a < 3 && !onFace; ++a) {
+            const bool same = c[0][a] == c[1][a] && c[1][a] == c[2][a];
+            onFace = same && (c[0][a] == box[1][a] ? n[a] > 0 : n[a] < 0);
+        }
+        if (!onFace) {
+            return std::nullopt;
+        }
+    }
+    return box;
+}
+
+constexpr std::size_t AXIS_GRID_MAX_CELLS = 1u << 21;
+
+// The cells of the grid through all box coordinates that the operation keeps,
+// and the faces between kept and dropped cells as a closed mesh, or nothing
+// when the grid is too large or the cells meet only along an edge or a corner.
+std::optional<Mesh> gridBoolean(const std::vector<AxisBox>& boxes, BooleanOperation op) {
+    std::array<std::vector<double>, 3> lines;
+    for (const AxisBox& b : boxes) {
+        for (int a = 0; a < 3; ++a) {
+            lines[a].insert(lines[a].end(), {b[0][a], b[1][a]});
+        }
+    }
+    std::array<std::size_t, 3> n{};
+    for (int a = 0; a < 3; ++a) {
+        std::sort(lines[a].begin(), lines[a].end());
+        lines[a].erase(std::unique(lines[a].begin(), lines[a].end()), lines[a].end());
+        n[a] = lines[a].size() - 1;
+    }
+    if (n[0] * n[1] * n[2] > AXIS_GRID_MAX_CELLS) {
+        return std::nullopt;
+    }
+    const auto cellIndex = [&](std::size_t i, std::size_t j, std::size_t k) {
+        return (k * n[1] + j) * n[0] + i;
+    };
+    // How many boxes cover a cell; for a difference the first box counts apart.
+    std::vector<std::uint16_t> cover(n[0] * n[1] * n[2], 0);
+    std::vector<char> inFirst(cover.size(), 0);
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        std::array<std::size_t, 2> range[3];
+        for (int a = 0; a < 3; ++a) {
+            for (int e = 0; e < 2; ++e) {
+                range[a][e] = static_cast<std::size_t>(
+                    std::lower_bound(lines[a].begin(), lines[a].end(), boxes[b][e][a]) -
+                    lines[a].begin());
+            }
+        }
+        for (std::size_t k = range[2][0]; k < range[2][1]; ++k) {
+            for (std::size_t j = range[1][0]; j < range[1][1]; ++j) {
+                for (std::size_t i = range[0][0]; i < range[0][1]; ++i) {
+                    if (b == 0) {
+                        inFirst[cellIndex(i, j, k)] = 1;
+                    } else {
+                        ++cover[cellIndex(i, j, k)];
+                    }
+                }
+            }
+        }
+    }
+    const auto kept = [&](long i, long j, long k) {
+        if (i < 0 || j < 0 || k < 0 || i >= static_cast<long>(n[0]) ||
+            j >= static_cast<long>(n[1]) || k >= static_cast<long>(n[2])) {
+            return false;
+        }
+        const std::size_t c = cellIndex(static_cast<std::size_t>(i), static_cast<std::size_t>(j),
+                                        static_cast<std::size_t>(k));
+        switch (op) {
+            case BooleanOperation::Union:
+                return inFirst[c] || cover[c] > 0;
+            case BooleanOperation::Difference:
+                return inFirst[c] && cover[c] == 0;
+            case BooleanOperation::Intersection:
+                return inFirst[c] && cover[c] + 1u == boxes.size();
+        }
+        return false;
+    };
+    Mesh mesh;
+    std::vector<VertexIndex> vertexAt((n[0] + 1) * (n[1] + 1) * (n[2] + 1), Mesh::null_vertex());
+    const auto vertexOf = [&](std::array<std::size_t, 3> g) {
+        VertexIndex& v = vertexAt[(g[2] * (n[1] + 1) + g[1]) * (n[0] + 1) + g[0]];
+        if (v == Mesh::null_vertex()) {
+            v = mesh.add_vertex(Point(lines[0][g[0]], lines[1][g[1]], lines[2][g[2]]));
+        }
+        return v;
+    };
+    bool manifold = true;
+    for (int a = 0; a < 3 && manifold; ++a) {
+        const int b = (a + 1) % 3;
+        const int c = (a + 2) % 3;
+        // Walk every wall between two cells along axis a (and the outer walls).
+        std::array<std::size_t, 3> g{};
+        for (g[a] = 0; g[a] <= n[a]; ++g[a]) {
+            for (g[b] = 0; g[b] < n[b]; ++g[b]) {
+                for (g[c] = 0; g[c] < n[c]; ++g[c]) {
+                    std::array<long, 3> before{static_cast<long>(g[0]), static_cast<long>(g[1]),
+                                               static_cast<long>(g[2])};
+                    before[a] -= 1;
+                    const bool low = kept(before[0], before[1], before[2]);
+                    const bool high = kept(static_cast<long>(g[0]), static_cast<long>(g[1]),
+                                           static_cast<long>(g[2]));
+                    if (low == high) {
+                        continue;
+                    }
+                    std::array<std::size_t, 3> p0 = g, p1 = g, p2 = g, p3 = g;
+                    p1[b] += 1;
+                    p2[b] += 1;
+                    p2[c] += 1;
+                    p3[c] += 1;
+                    // Counter-clockwise seen from the dropped side.
+                    std::array<VertexIndex, 4> q{vertexOf(p0), vertexOf(p1), vertexOf(p2),
+                                                 vertexOf(p3)};
+                    if (high) {
+                        std::swap(q[1], q[3]);
+                    }
+                    manifold = manifold && mesh.add_face(q[0], q[1], q[2]) != Mesh::null_face() &&
+                               mesh.add_face(q[0], q[2], q[3]) != Mesh::null_face();
+                }
+            }
+        }
+    }
+    if (!manifold || !CGAL::is_closed(mesh)) {
+        return std::nullopt;
+    }
+    // A corner where cells meet only at a point has two fans: not a solid's surface.
+    std::size_t aroundCorners = 0;
+    for (const VertexIndex v : mesh.vertices()) {
+        aroundCorners += CGAL::halfedges_around_target(mesh.halfedge(v), mesh).size();
+    }
+    if (aroundCorners != mesh.number_of_halfedges()) {
+        return std::nullopt;
+    }
+    mergeFlatFaces(mesh);
+    return mesh;
+}
+
+using Op = BooleanOperation;
 
 void shiftMesh(Mesh& mesh, const Vector& shift) {
     for (const VertexIndex v : mesh.vertices()) {
@@ -374,28 +592,45 @@ void shiftMesh(Mesh& mesh, const Vector& shift) {
     }
 }
 
-// Corefinement refines both inputs in place, so it works on copies.
+// Corefinement refines both inputs in place, so it works on copies; the result
+// is written over the first copy, which is quicker than building a third mesh.
 Mesh combine(const Mesh& a, const Mesh& b, Op op) {
     Mesh left = a;
     Mesh right = b;
-    Mesh out;
     bool ok = false;
     switch (op) {
         case Op::Union:
-            ok = PMP::corefine_and_compute_union(left, right, out);
+            ok = PMP::corefine_and_compute_union(left, right, left);
             break;
         case Op::Difference:
-            ok = PMP::corefine_and_compute_difference(left, right, out);
+            ok = PMP::corefine_and_compute_difference(left, right, left);
             break;
         case Op::Intersection:
-            ok = PMP::corefine_and_compute_intersection(left, right, out);
+            ok = PMP::corefine_and_compute_intersection(left, right, left);
             break;
     }
     if (!ok) {
         throw SolidError("Solid: the boolean result is not a closed solid");
     }
-    mergeFlatFaces(out);
-    return out;
+    left.collect_garbage();
+    mergeFlatFaces(left);
+    return left;
+}
+
+}  // namespace
+
+namespace {
+
+// Two boxes along the axes go by the grid, anything else by corefinement.
+Mesh combineSolids(const Mesh& a, const Mesh& b, Op op) {
+    const std::optional<AxisBox> boxA = axisBoxOf(a);
+    const std::optional<AxisBox> boxB = boxA ? axisBoxOf(b) : std::nullopt;
+    if (boxB) {
+        if (std::optional<Mesh> grid = gridBoolean({*boxA, *boxB}, op)) {
+            return std::move(*grid);
+        }
+    }
+    return combine(a, b, op);
 }
 
 }  // namespace
@@ -407,7 +642,7 @@ Solid Solid::add(const Solid& other) const {
     } else if (other.isEmpty()) {
         impl->mesh = _impl->mesh;
     } else {
-        impl->mesh = combine(_impl->mesh, other._impl->mesh, Op::Union);
+        impl->mesh = combineSolids(_impl->mesh, other._impl->mesh, Op::Union);
     }
     return Solid(std::move(impl));
 }
@@ -417,7 +652,7 @@ Solid Solid::subtract(const Solid& other) const {
     if (isEmpty() || other.isEmpty()) {
         impl->mesh = _impl->mesh;
     } else {
-        impl->mesh = combine(_impl->mesh, other._impl->mesh, Op::Difference);
+        impl->mesh = combineSolids(_impl->mesh, other._impl->mesh, Op::Difference);
     }
     return Solid(std::move(impl));
 }
@@ -425,8 +660,30 @@ Solid Solid::subtract(const Solid& other) const {
 Solid Solid::intersect(const Solid& other) const {
     auto impl = std::make_unique<Impl>();
     if (!isEmpty() && !other.isEmpty()) {
-        impl->mesh = combine(_impl->mesh, other._impl->mesh, Op::Intersection);
+        impl->mesh = combineSolids(_impl->mesh, other._impl->mesh, Op::Intersection);
     }
+    return Solid(std::move(impl));
+}
+
+std::optional<Solid> Solid::ofAxisBoxes(const std::vector<const Solid*>& solids,
+                                        BooleanOperation operation) {
+    std::vector<AxisBox> boxes;
+    for (const Solid* solid : solids) {
+        const std::optional<AxisBox> box = axisBoxOf(solid->_impl->mesh);
+        if (!box) {
+            return std::nullopt;
+        }
+        boxes.push_back(*box);
+    }
+    if (boxes.empty()) {
+        return Solid();
+    }
+    std::optional<Mesh> grid = gridBoolean(boxes, operation);
+    if (!grid) {
+        return std::nullopt;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->mesh = std::move(*grid);
     return Solid(std::move(impl));
 }
 
@@ -801,7 +1058,7 @@ bool SolidOverlapTest::overlapsAt(const Vec3& shift) const {
     for (const auto& [i, j] : meeting) {
         Mesh moved = *impl.moving[i];
         shiftMesh(moved, Vector(offset[0], offset[1], offset[2]));
-        const Mesh both = combine(moved, *impl.fixed[j], Op::Intersection);
+        const Mesh both = combineSolids(moved, *impl.fixed[j], Op::Intersection);
         common += both.number_of_faces() == 0 ? 0.0 : CGAL::to_double(PMP::volume(both));
         if (common > impl.emptyVolume) {
             return true;

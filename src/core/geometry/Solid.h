@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -18,6 +19,8 @@ class SolidError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+enum class BooleanOperation { Union, Difference, Intersection };
 
 // Positions (numProp floats per vertex, x y z first) and triangles as indices.
 struct SolidMesh {
@@ -47,6 +50,12 @@ class Solid {
     // The union of solids that lie apart (boxes that do not touch): the shells
     // side by side, with no boolean.
     Solid addApart(const Solid& other) const;
+    // When every solid is a box along the axes: the union of all, the first
+    // minus the others or the part all share, worked out on the grid of their
+    // coordinates (exact, and much quicker than cutting faces that lie in one
+    // plane everywhere). Nothing otherwise, or for a grid too large.
+    static std::optional<Solid> ofAxisBoxes(const std::vector<const Solid*>& solids,
+                                            BooleanOperation operation);
     Solid translate(const Vec3& offset) const;
     double volume() const;
     bool isEmpty() const;

@@ -272,6 +272,13 @@ Solid applyBooleanOpToAll(std::vector<Solid> solids, BooleanOperation operation)
     if (solids.empty()) {
         return Solid();
     }
+    std::vector<const Solid*> all;
+    for (const Solid& solid : solids) {
+        all.push_back(&solid);
+    }
+    if (std::optional<Solid> boxes = Solid::ofAxisBoxes(all, operation)) {
+        return std::move(*boxes);
+    }
     if (operation == BooleanOperation::Union) {
         return unionOfAll(boxed(std::move(solids)));
     }

@@ -13,8 +13,6 @@
 
 namespace tevro {
 
-enum class BooleanOperation { Union, Difference, Intersection };
-
 // "union", "difference", "intersection"; nothing for any other text.
 std::optional<BooleanOperation> parseBooleanOperation(std::string_view text);
 std::string_view booleanOperationName(BooleanOperation operation);
