@@ -53,7 +53,8 @@ class Solid {
     // When every solid is a box along the axes: the union of all, the first
     // minus the others or the part all share, worked out on the grid of their
     // coordinates (exact, and much quicker than cutting faces that lie in one
-    // plane everywhere). Nothing otherwise, or for a grid too large.
+    // plane everywhere). Nothing otherwise, for a grid too large, or where the
+    // result's cells meet only along an edge or at a corner.
     static std::optional<Solid> ofAxisBoxes(const std::vector<const Solid*>& solids,
                                             BooleanOperation operation);
     Solid translate(const Vec3& offset) const;

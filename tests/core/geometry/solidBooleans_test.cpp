@@ -93,16 +93,33 @@ TEST(SolidBooleans, DisjointIntersectionIsEmptyAndTranslateMoves) {
 }
 
 // A solid box from its corners: boxes that share a coordinate share its float.
-Solid solidBox(const Vec3& min, const Vec3& max) {
+// With fans, every face is four triangles about its centre: no longer the
+// plain box that booleans of boxes work on, so corefinement cuts it.
+Solid solidBox(const Vec3& min, const Vec3& max, bool fans = false) {
     SolidMesh mesh;
+    std::vector<Vec3> corners;
     for (int corner = 0; corner < 8; ++corner) {  // x = bit 0, y = bit 1, z = bit 2
-        for (int axis = 0; axis < 3; ++axis) {
-            mesh.vertProperties.push_back(
-                static_cast<float>((corner >> axis & 1) ? max[axis] : min[axis]));
+        corners.push_back({(corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y,
+                           (corner & 4) ? max.z : min.z});
+    }
+    const std::uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                       {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& q : quads) {
+        if (!fans) {
+            mesh.triVerts.insert(mesh.triVerts.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+            continue;
+        }
+        const auto centre = static_cast<std::uint32_t>(corners.size());
+        corners.push_back((corners[q[0]] + corners[q[2]]) * 0.5);
+        for (int e = 0; e < 4; ++e) {
+            mesh.triVerts.insert(mesh.triVerts.end(), {q[e], q[(e + 1) % 4], centre});
         }
     }
-    mesh.triVerts = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
-                     2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+    for (const Vec3& c : corners) {
+        mesh.vertProperties.insert(mesh.vertProperties.end(), {static_cast<float>(c.x),
+                                                               static_cast<float>(c.y),
+                                                               static_cast<float>(c.z)});
+    }
     return Solid::fromMesh(mesh);
 }
 
@@ -115,28 +132,39 @@ void expectClosedSolid(const Solid& solid, const char* name) {
 TEST(FlatFaces, BooleansLeaveOnlyTheTrianglesTheFacesNeed) {
     struct Case {
         const char* name;
-        Solid result;
+        Solid (*result)(bool fans);
         double volume;
         std::size_t triangles;
     };
-    const Solid panel = solidBox({0, 0, 0}, {2, 1, 0.5});
     const Case cases[] = {
         // Corners on straight edges between two faces go: a plain box is left.
-        {"two cubes side by side", solidBox({0, 0, 0}, {1, 1, 1}).add(solidBox({1, 0, 0}, {2, 1, 1})),
+        {"two cubes side by side",
+         [](bool f) { return solidBox({0, 0, 0}, {1, 1, 1}, f).add(solidBox({1, 0, 0}, {2, 1, 1}, f)); },
          2, 12},
         // The big top face keeps a square hole: 8 triangles around it.
         {"small box on a big one's top",
-         solidBox({0, 0, 0}, {4, 1, 4}).add(solidBox({1, 1, 1}, {2, 2, 2})), 17, 28},
+         [](bool f) { return solidBox({0, 0, 0}, {4, 1, 4}, f).add(solidBox({1, 1, 1}, {2, 2, 2}, f)); },
+         17, 28},
         // An L-shaped prism: two L ends of 4 triangles and six sides.
-        {"rebate along an edge", panel.subtract(solidBox({0, 0.75, 0.25}, {2, 1, 0.5})), 0.875,
-         20},
-        {"overlapping cubes", solidBox({0, 0, 0}, {1, 1, 1}).intersect(solidBox({0.5, 0.5, 0}, {2, 2, 2})),
+        {"rebate along an edge",
+         [](bool f) {
+             return solidBox({0, 0, 0}, {2, 1, 0.5}, f).subtract(solidBox({0, 0.75, 0.25}, {2, 1, 0.5}, f));
+         },
+         0.875, 20},
+        {"overlapping cubes",
+         [](bool f) {
+             return solidBox({0, 0, 0}, {1, 1, 1}, f).intersect(solidBox({0.5, 0.5, 0}, {2, 2, 2}, f));
+         },
          0.25, 12},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(c.result.volume(), c.volume, 1e-12) << c.name;
-        EXPECT_EQ(c.result.triangleCount(), c.triangles) << c.name;
-        expectClosedSolid(c.result, c.name);
+        for (const bool fans : {false, true}) {
+            const Solid result = c.result(fans);
+            const std::string name = std::string(c.name) + (fans ? ", corefined" : ", on the grid");
+            EXPECT_NEAR(result.volume(), c.volume, 1e-12) << name;
+            EXPECT_EQ(result.triangleCount(), c.triangles) << name;
+            expectClosedSolid(result, name.c_str());
+        }
     }
 }
 
@@ -163,20 +191,21 @@ std::vector<std::pair<Vec3, Vec3>> shelfUnitBoards() {
 
 TEST(BooleansOfMany, ShelfUnitUnionIsTheFoldsSolidWithFewTriangles) {
     std::vector<Solid> parts;
+    Solid folded;  // part by part, through corefinement
     double boardVolume = 0;
     for (const auto& [min, max] : shelfUnitBoards()) {
         parts.push_back(solidBox(min, max));
         boardVolume += parts.back().volume();
-    }
-    Solid folded = parts[0].translate({0, 0, 0});
-    for (std::size_t i = 1; i < parts.size(); ++i) {
-        folded = folded.add(parts[i]);
+        folded = folded.add(solidBox(min, max, true));
     }
     const Solid merged = applyBooleanOpToAll(std::move(parts), BooleanOperation::Union);
     EXPECT_NEAR(merged.volume(), boardVolume, 1e-12);
-    EXPECT_NEAR(merged.volume(), folded.volume(), 1e-12);
-    EXPECT_LE(merged.triangleCount(), 2 * 252u) << "flat faces are filled anew";
-    expectClosedSolid(merged, "shelf unit");
+    EXPECT_NEAR(folded.volume(), boardVolume, 1e-12);
+    const Solid* results[] = {&merged, &folded};
+    for (const Solid* s : results) {
+        EXPECT_LE(s->triangleCount(), 2 * 252u) << "flat faces are filled anew";
+        expectClosedSolid(*s, s == &merged ? "merged" : "folded");
+    }
 }
 
 TEST(BooleansOfMany, PartsApartAndCuttersThatMiss) {
