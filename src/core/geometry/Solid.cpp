@@ -1,16 +1,27 @@
-// The solid kernel: CGAL surface meshes with corefinement booleans. The only
-// file that includes CGAL, because one such file takes over a minute to build.
+// The solid kernel: CGAL surface meshes with corefinement booleans, the clean-up
+// of flat faces after them and the overlap test of moved solids. The only file
+// that includes CGAL, because one such file takes over a minute to build.
 #include "core/geometry/Solid.h"
+
+#include "core/geometry/triangulatePolygon.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
 #include <CGAL/Polygon_mesh_processing/self_intersections.h>
+#include <CGAL/Side_of_triangle_mesh.h>
+#include <CGAL/boost/graph/Euler_operations.h>
 #include <CGAL/Surface_mesh.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace tevro {
 
@@ -18,7 +29,11 @@ namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Point = Kernel::Point_3;
+using Vector = Kernel::Vector_3;
 using Mesh = CGAL::Surface_mesh<Point>;
+using VertexIndex = Mesh::Vertex_index;
+using HalfedgeIndex = Mesh::Halfedge_index;
+using FaceIndex = Mesh::Face_index;
 namespace PMP = CGAL::Polygon_mesh_processing;
 
 }  // namespace
@@ -82,29 +97,59 @@ Solid Solid::fromMesh(const SolidMesh& input) {
 
 namespace {
 
-enum class Op { Union, Difference, Intersection };
+#include "core/geometry/solidFlatFaces.inc"
 
-// Corefinement refines both inputs in place, so it works on copies.
+#include "core/geometry/solidAxisBoxes.inc"
+
+using Op = BooleanOperation;
+
+void shiftMesh(Mesh& mesh, const Vector& shift) {
+    for (const VertexIndex v : mesh.vertices()) {
+        mesh.point(v) = mesh.point(v) + shift;
+    }
+}
+
+// Corefinement refines both inputs in place, so it works on copies; the result
+// is written over the first copy, which is quicker than building a third mesh.
 Mesh combine(const Mesh& a, const Mesh& b, Op op) {
     Mesh left = a;
     Mesh right = b;
-    Mesh out;
     bool ok = false;
     switch (op) {
         case Op::Union:
-            ok = PMP::corefine_and_compute_union(left, right, out);
+            ok = PMP::corefine_and_compute_union(left, right, left);
             break;
         case Op::Difference:
-            ok = PMP::corefine_and_compute_difference(left, right, out);
+            ok = PMP::corefine_and_compute_difference(left, right, left);
             break;
         case Op::Intersection:
-            ok = PMP::corefine_and_compute_intersection(left, right, out);
+            ok = PMP::corefine_and_compute_intersection(left, right, left);
             break;
     }
     if (!ok) {
         throw SolidError("Solid: the boolean result is not a closed solid");
     }
-    return out;
+    mergeFlatFaces(left);
+    if (left.has_garbage()) {
+        left.collect_garbage();
+    }
+    return left;
+}
+
+}  // namespace
+
+namespace {
+
+// Two boxes along the axes go by the grid, anything else by corefinement.
+Mesh combineSolids(const Mesh& a, const Mesh& b, Op op) {
+    const std::optional<AxisBox> boxA = axisBoxOf(a);
+    const std::optional<AxisBox> boxB = boxA ? axisBoxOf(b) : std::nullopt;
+    if (boxB) {
+        if (std::optional<Mesh> grid = gridBoolean({*boxA, *boxB}, op)) {
+            return std::move(*grid);
+        }
+    }
+    return combine(a, b, op);
 }
 
 }  // namespace
@@ -116,7 +161,7 @@ Solid Solid::add(const Solid& other) const {
     } else if (other.isEmpty()) {
         impl->mesh = _impl->mesh;
     } else {
-        impl->mesh = combine(_impl->mesh, other._impl->mesh, Op::Union);
+        impl->mesh = combineSolids(_impl->mesh, other._impl->mesh, Op::Union);
     }
     return Solid(std::move(impl));
 }
@@ -126,7 +171,7 @@ Solid Solid::subtract(const Solid& other) const {
     if (isEmpty() || other.isEmpty()) {
         impl->mesh = _impl->mesh;
     } else {
-        impl->mesh = combine(_impl->mesh, other._impl->mesh, Op::Difference);
+        impl->mesh = combineSolids(_impl->mesh, other._impl->mesh, Op::Difference);
     }
     return Solid(std::move(impl));
 }
@@ -134,18 +179,44 @@ Solid Solid::subtract(const Solid& other) const {
 Solid Solid::intersect(const Solid& other) const {
     auto impl = std::make_unique<Impl>();
     if (!isEmpty() && !other.isEmpty()) {
-        impl->mesh = combine(_impl->mesh, other._impl->mesh, Op::Intersection);
+        impl->mesh = combineSolids(_impl->mesh, other._impl->mesh, Op::Intersection);
     }
+    return Solid(std::move(impl));
+}
+
+std::optional<Solid> Solid::ofAxisBoxes(const std::vector<const Solid*>& solids,
+                                        BooleanOperation operation) {
+    std::vector<AxisBox> boxes;
+    for (const Solid* solid : solids) {
+        const std::optional<AxisBox> box = axisBoxOf(solid->_impl->mesh);
+        if (!box) {
+            return std::nullopt;
+        }
+        boxes.push_back(*box);
+    }
+    if (boxes.empty()) {
+        return Solid();
+    }
+    std::optional<Mesh> grid = gridBoolean(boxes, operation);
+    if (!grid) {
+        return std::nullopt;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->mesh = std::move(*grid);
+    return Solid(std::move(impl));
+}
+
+Solid Solid::addApart(const Solid& other) const {
+    auto impl = std::make_unique<Impl>();
+    impl->mesh = _impl->mesh;
+    impl->mesh += other._impl->mesh;
     return Solid(std::move(impl));
 }
 
 Solid Solid::translate(const Vec3& offset) const {
     auto impl = std::make_unique<Impl>();
     impl->mesh = _impl->mesh;
-    const Kernel::Vector_3 shift(offset.x, offset.y, offset.z);
-    for (const auto v : impl->mesh.vertices()) {
-        impl->mesh.point(v) = impl->mesh.point(v) + shift;
-    }
+    shiftMesh(impl->mesh, Vector(offset.x, offset.y, offset.z));
     return Solid(std::move(impl));
 }
 
@@ -159,6 +230,15 @@ bool Solid::isEmpty() const {
 
 std::size_t Solid::triangleCount() const {
     return _impl->mesh.number_of_faces();
+}
+
+BoundingBox Solid::bounds() const {
+    BoundingBox box;
+    for (const auto v : _impl->mesh.vertices()) {
+        const Point& p = _impl->mesh.point(v);
+        box.expandByPoint({p.x(), p.y(), p.z()});
+    }
+    return box;
 }
 
 SolidMesh Solid::getMesh() const {
@@ -182,6 +262,196 @@ SolidMesh Solid::getMesh() const {
         }
     }
     return out;
+}
+
+namespace {
+
+#include "core/geometry/solidTriangleTree.inc"
+
+}  // namespace
+
+struct SolidOverlapTest::Impl {
+    std::vector<const Mesh*> moving;
+    std::vector<const Mesh*> fixed;
+    double emptyVolume = 0;
+    std::unique_ptr<TriangleTree> movingTree;
+    std::unique_ptr<TriangleTree> fixedTree;
+    std::vector<Box3> movingBoxes;
+    std::vector<Box3> fixedBoxes;
+    // One corner of every connected shell, for the inside test.
+    std::vector<std::vector<Point>> movingShellCorners;
+    std::vector<std::vector<Point>> fixedShellCorners;
+    mutable std::vector<std::unique_ptr<CGAL::Side_of_triangle_mesh<Mesh, Kernel>>> movingInside;
+    mutable std::vector<std::unique_ptr<CGAL::Side_of_triangle_mesh<Mesh, Kernel>>> fixedInside;
+
+    // Whether two triangles share a point (touching counts).
+    bool surfacesMeet(const std::array<Point, 3>& a, const std::array<Point, 3>& b) const;
+    bool inside(const Point& p, std::size_t solid, bool ofMoving) const;
+};
+
+namespace {
+
+Point shifted(const Point& p, const std::array<double, 3>& offset) {
+    return Point(p.x() + offset[0], p.y() + offset[1], p.z() + offset[2]);
+}
+
+std::array<int, 2> sidesOf(const std::array<Point, 3>& plane, const std::array<Point, 3>& t) {
+    std::array<int, 2> sides{0, 0};  // below, above
+    for (const Point& p : t) {
+        const CGAL::Orientation o = CGAL::orientation(plane[0], plane[1], plane[2], p);
+        if (o == CGAL::NEGATIVE) {
+            ++sides[0];
+        } else if (o == CGAL::POSITIVE) {
+            ++sides[1];
+        }
+    }
+    return sides;
+}
+
+std::vector<Point> shellCorners(const Mesh& mesh) {
+    std::vector<Point> corners;
+    std::vector<char> seen(mesh.num_vertices(), 0);
+    for (const VertexIndex start : mesh.vertices()) {
+        if (seen[start.idx()]) {
+            continue;
+        }
+        corners.push_back(mesh.point(start));
+        std::vector<VertexIndex> open{start};
+        seen[start.idx()] = 1;
+        while (!open.empty()) {
+            const VertexIndex v = open.back();
+            open.pop_back();
+            for (const VertexIndex w : CGAL::vertices_around_target(mesh.halfedge(v), mesh)) {
+                if (!seen[w.idx()]) {
+                    seen[w.idx()] = 1;
+                    open.push_back(w);
+                }
+            }
+        }
+    }
+    return corners;
+}
+
+}  // namespace
+
+bool SolidOverlapTest::Impl::surfacesMeet(const std::array<Point, 3>& a,
+                                          const std::array<Point, 3>& b) const {
+    const auto apart = [](const std::array<Point, 3>& plane, const std::array<Point, 3>& t) {
+        const std::array<int, 2> sides = sidesOf(plane, t);
+        return sides[0] == 3 || sides[1] == 3;
+    };
+    return !apart(b, a) && !apart(a, b) &&
+           CGAL::do_intersect(Kernel::Triangle_3(a[0], a[1], a[2]),
+                              Kernel::Triangle_3(b[0], b[1], b[2]));
+}
+
+bool SolidOverlapTest::Impl::inside(const Point& p, std::size_t solid, bool ofMoving) const {
+    auto& testers = ofMoving ? movingInside : fixedInside;
+    auto& tester = testers[solid];
+    if (!tester) {
+        const Mesh& mesh = *(ofMoving ? moving : fixed)[solid];
+        tester = std::make_unique<CGAL::Side_of_triangle_mesh<Mesh, Kernel>>(mesh);
+    }
+    return (*tester)(p) == CGAL::ON_BOUNDED_SIDE;
+}
+
+SolidOverlapTest::SolidOverlapTest(const std::vector<const Solid*>& moving,
+                                   const std::vector<const Solid*>& fixed, double emptyVolume)
+    : _impl(std::make_unique<Impl>()) {
+    Impl& impl = *_impl;
+    impl.emptyVolume = emptyVolume;
+    const auto collect = [](const std::vector<const Solid*>& solids, std::vector<const Mesh*>& meshes,
+                            std::vector<Box3>& boxes, std::vector<std::vector<Point>>& shells) {
+        for (const Solid* solid : solids) {
+            const Mesh& mesh = solid->_impl->mesh;
+            meshes.push_back(&mesh);
+            Box3& box = boxes.emplace_back();
+            for (const VertexIndex v : mesh.vertices()) {
+                box.add(mesh.point(v));
+            }
+            shells.push_back(shellCorners(mesh));
+        }
+    };
+    collect(moving, impl.moving, impl.movingBoxes, impl.movingShellCorners);
+    collect(fixed, impl.fixed, impl.fixedBoxes, impl.fixedShellCorners);
+    impl.movingInside.resize(impl.moving.size());
+    impl.fixedInside.resize(impl.fixed.size());
+    impl.movingTree = std::make_unique<TriangleTree>(impl.moving);
+    impl.fixedTree = std::make_unique<TriangleTree>(impl.fixed);
+}
+
+SolidOverlapTest::~SolidOverlapTest() = default;
+
+bool SolidOverlapTest::overlapsAt(const Vec3& shift) const {
+    const Impl& impl = *_impl;
+    const TriangleTree& a = *impl.movingTree;
+    const TriangleTree& b = *impl.fixedTree;
+    const std::array<double, 3> offset{shift.x, shift.y, shift.z};
+    std::set<std::pair<std::size_t, std::size_t>> meeting;  // moving solid, fixed solid
+    walkPairs(
+        a, b, [&](const Box3& p, const Box3& q) { return boxesMeet(p, offset, q); },
+        [&](std::size_t ta, std::size_t tb) {
+            const std::pair pair{a.solidOf[ta], b.solidOf[tb]};
+            const std::array<Point, 3> moving = a.corners(ta);
+            if (meeting.count(pair) == 0 &&
+                impl.surfacesMeet({shifted(moving[0], offset), shifted(moving[1], offset),
+                                   shifted(moving[2], offset)},
+                                  b.corners(tb))) {
+                meeting.insert(pair);
+            }
+            return meeting.size() == impl.moving.size() * impl.fixed.size();
+        });
+    // Surfaces that never meet overlap only when one shell holds the other.
+    const std::array<double, 3> back{-offset[0], -offset[1], -offset[2]};
+    for (std::size_t i = 0; i < impl.moving.size(); ++i) {
+        for (std::size_t j = 0; j < impl.fixed.size(); ++j) {
+            if (meeting.count({i, j}) != 0 ||
+                !boxesMeet(impl.movingBoxes[i], offset, impl.fixedBoxes[j])) {
+                continue;
+            }
+            const bool holds =
+                std::any_of(impl.movingShellCorners[i].begin(), impl.movingShellCorners[i].end(),
+                            [&](const Point& p) { return impl.inside(shifted(p, offset), j, false); }) ||
+                std::any_of(impl.fixedShellCorners[j].begin(), impl.fixedShellCorners[j].end(),
+                            [&](const Point& p) { return impl.inside(shifted(p, back), i, true); });
+            if (holds) {
+                meeting.insert({i, j});
+            }
+        }
+    }
+    // Where they meet, the common volume decides (faces that only touch have none).
+    double common = 0;
+    for (const auto& [i, j] : meeting) {
+        Mesh moved = *impl.moving[i];
+        shiftMesh(moved, Vector(offset[0], offset[1], offset[2]));
+        const Mesh both = combineSolids(moved, *impl.fixed[j], Op::Intersection);
+        common += both.number_of_faces() == 0 ? 0.0 : CGAL::to_double(PMP::volume(both));
+        if (common > impl.emptyVolume) {
+            return true;
+        }
+    }
+    return false;
+}
+
+double SolidOverlapTest::freeFallBound() const {
+    const TriangleTree& a = *_impl->movingTree;
+    const TriangleTree& b = *_impl->fixedTree;
+    double best = std::numeric_limits<double>::infinity();
+    const std::array<double, 3> still{0, 0, 0};
+    // The drop at which two boxes that share x and z start to share y.
+    const auto meetsAfter = [&](const Box3& p, const Box3& q) {
+        if (!boxesMeet(p, still, q, {0, 2}) || p.hi[1] < q.lo[1]) {
+            return std::numeric_limits<double>::infinity();
+        }
+        return std::max(0.0, p.lo[1] - q.hi[1]);
+    };
+    walkPairs(
+        a, b, [&](const Box3& p, const Box3& q) { return meetsAfter(p, q) < best; },
+        [&](std::size_t ta, std::size_t tb) {
+            best = std::min(best, meetsAfter(a.boxes[ta], b.boxes[tb]));
+            return best <= 0;
+        });
+    return best;
 }
 
 }  // namespace tevro

@@ -1,4 +1,6 @@
 // The drop test: floor cases first, then solids and boxes against the parts below.
+// The solids are tested for overlap triangle by triangle, never by a boolean
+// (except where faces only touch).
 #include "core/geometry/dropTest.h"
 
 #include "core/geometry/orientedBox.h"
@@ -62,43 +64,56 @@ std::vector<OrientedBox> boxesOf(const std::vector<const SceneObject*>& meshes) 
     return boxes;
 }
 
-// The union of the meshes that convert; meshes that do not are reported and left
-// to the box test.
-std::optional<Solid> unitedSolid(const std::vector<MeshData>& geometries, const char* warning,
-                                 std::vector<std::string>* warnings) {
-    std::optional<Solid> united;
+// The solids of the meshes that convert; meshes that do not are reported and
+// left to the box test.
+std::vector<Solid> solidsOf(const std::vector<MeshData>& geometries, const char* warning,
+                            std::vector<std::string>* warnings) {
+    std::vector<Solid> solids;
     for (const MeshData& geometry : geometries) {
         try {
-            Solid solid = threeGeometryToManifold(geometry);
-            united =
-                united ? applyBooleanOp(*united, solid, BooleanOperation::Union) : std::move(solid);
+            solids.push_back(threeGeometryToManifold(geometry));
         } catch (const SolidError&) {
             if (warnings) {
                 warnings->push_back(warning);
             }
         }
     }
-    return united;
+    return solids;
 }
 
-double solidDrop(const Solid& sources, const Solid& obstacles, double lowest) {
-    const auto overlapAt = [&](double d) {
-        return sources.translate({0, -d, 0}).intersect(obstacles).volume();
-    };
-    if (overlapAt(lowest) <= DROP_EMPTY_OVERLAP_VOLUME) {
+std::vector<const Solid*> pointersTo(const std::vector<Solid>& solids) {
+    std::vector<const Solid*> out;
+    for (const Solid& solid : solids) {
+        out.push_back(&solid);
+    }
+    return out;
+}
+
+// The largest drop found free by bisection, the sources lowered by the drop.
+double solidDrop(const SolidOverlapTest& test, double lowest) {
+    const auto overlapAt = [&](double d) { return test.overlapsAt({0, -d, 0}); };
+    if (!overlapAt(lowest)) {
         return lowest;
     }
     double lo = 0;
     double hi = lowest;
     for (int step = 0; hi - lo > DROP_BISECTION_WIDTH && step < DROP_MAX_BISECTION_STEPS; ++step) {
         const double mid = (lo + hi) / 2;
-        if (overlapAt(mid) > DROP_EMPTY_OVERLAP_VOLUME) {
+        if (overlapAt(mid)) {
             hi = mid;
         } else {
             lo = mid;
         }
     }
     return lo;
+}
+
+// Whether the solid drop lies past the box drop and its band, known without the
+// bisection: no surface can touch another before the free-fall bound, and the
+// bisection ends within its width of the first touch or at the floor.
+bool boxDropDecides(const SolidOverlapTest& test, double boxDrop, double lowest) {
+    const double solidAtLeast = std::min(test.freeFallBound() - DROP_BISECTION_WIDTH, lowest);
+    return solidAtLeast > boxDrop + DROP_ACCEPT_BAND && !test.overlapsAt({0, 0, 0});
 }
 
 }  // namespace
@@ -153,15 +168,22 @@ double dropDistance(const std::vector<const SceneObject*>& sources,
     for (const SceneObject* obstacle : obstacles) {
         obstacleGeometries.push_back(worldGeometry(*obstacle));
     }
-    const std::optional<Solid> a =
-        unitedSolid(sourceGeometries,
-                    "dropDistance: src manifold convert failed, AABB-only for this mesh", warnings);
-    const std::optional<Solid> b =
-        unitedSolid(obstacleGeometries,
-                    "dropDistance: dst manifold convert failed, AABB-only for this mesh", warnings);
+    const std::vector<Solid> a =
+        solidsOf(sourceGeometries,
+                 "dropDistance: src manifold convert failed, AABB-only for this mesh", warnings);
+    const std::vector<Solid> b =
+        solidsOf(obstacleGeometries,
+                 "dropDistance: dst manifold convert failed, AABB-only for this mesh", warnings);
 
     const double boxDrop = boxStepDrop(sources, obstacles, lowest);
-    const double solid = a && b ? solidDrop(*a, *b, lowest) : lowest;
+    double solid = lowest;
+    if (!a.empty() && !b.empty()) {
+        const SolidOverlapTest test(pointersTo(a), pointersTo(b), DROP_EMPTY_OVERLAP_VOLUME);
+        if (boxDropDecides(test, boxDrop, lowest)) {
+            return std::clamp(boxDrop, 0.0, lowest);
+        }
+        solid = solidDrop(test, lowest);
+    }
     const double result =
         solid > boxDrop && solid - boxDrop <= DROP_ACCEPT_BAND ? solid : std::min(solid, boxDrop);
     return std::clamp(result, 0.0, lowest);

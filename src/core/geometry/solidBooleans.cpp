@@ -179,4 +179,125 @@ Solid applyBooleanOp(const Solid& a, const Solid& b, BooleanOperation operation)
     return a.add(b);
 }
 
+namespace {
+
+bool boxesTouch(const BoundingBox& a, const BoundingBox& b) {
+    for (int axis = 0; axis < 3; ++axis) {
+        if (a.min[axis] > b.max[axis] || b.min[axis] > a.max[axis]) {
+            return false;
+        }
+    }
+    return !a.isEmpty() && !b.isEmpty();
+}
+
+struct BoxedSolid {
+    Solid solid;
+    BoundingBox box;
+};
+
+std::vector<BoxedSolid> boxed(std::vector<Solid> solids) {
+    std::vector<BoxedSolid> out;
+    out.reserve(solids.size());
+    for (Solid& solid : solids) {
+        const BoundingBox box = solid.bounds();
+        out.push_back({std::move(solid), box});
+    }
+    return out;
+}
+
+// One round of the tree: every part is combined with the next unpaired part
+// its box touches; parts with no such partner wait for the next round.
+// Returns false when no pair touched.
+template <class Combine>
+bool combineTouchingPairs(std::vector<BoxedSolid>& parts, Combine combine) {
+    std::vector<BoxedSolid> next;
+    std::vector<char> used(parts.size(), 0);
+    bool paired = false;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (used[i]) {
+            continue;
+        }
+        used[i] = 1;
+        std::size_t j = i + 1;
+        while (j < parts.size() && (used[j] || !boxesTouch(parts[i].box, parts[j].box))) {
+            ++j;
+        }
+        if (j == parts.size()) {
+            next.push_back(std::move(parts[i]));
+            continue;
+        }
+        used[j] = 1;
+        paired = true;
+        next.push_back(combine(parts[i], parts[j]));
+    }
+    parts = std::move(next);
+    return paired;
+}
+
+Solid unionOfAll(std::vector<BoxedSolid> parts) {
+    const auto unite = [](const BoxedSolid& a, const BoxedSolid& b) {
+        BoundingBox box = a.box;
+        box.unite(b.box);
+        return BoxedSolid{a.solid.add(b.solid), box};
+    };
+    while (parts.size() > 1 && combineTouchingPairs(parts, unite)) {
+    }
+    // What is left lies apart, box from box.
+    Solid out;
+    for (const BoxedSolid& part : parts) {
+        out = out.addApart(part.solid);
+    }
+    return out;
+}
+
+Solid intersectionOfAll(std::vector<BoxedSolid> parts) {
+    bool apart = false;
+    const auto meet = [&](const BoxedSolid& a, const BoxedSolid& b) {
+        Solid common = a.solid.intersect(b.solid);
+        const BoundingBox box = common.bounds();
+        apart = apart || common.isEmpty();
+        return BoxedSolid{std::move(common), box};
+    };
+    while (parts.size() > 1 && !apart) {
+        if (!combineTouchingPairs(parts, meet)) {
+            return Solid();  // two parts that do not meet leave nothing
+        }
+    }
+    return apart ? Solid() : std::move(parts.front().solid);
+}
+
+}  // namespace
+
+Solid applyBooleanOpToAll(std::vector<Solid> solids, BooleanOperation operation) {
+    if (solids.empty()) {
+        return Solid();
+    }
+    std::vector<const Solid*> all;
+    for (const Solid& solid : solids) {
+        all.push_back(&solid);
+    }
+    if (std::optional<Solid> boxes = Solid::ofAxisBoxes(all, operation)) {
+        return std::move(*boxes);
+    }
+    if (operation == BooleanOperation::Union) {
+        return unionOfAll(boxed(std::move(solids)));
+    }
+    if (operation == BooleanOperation::Intersection) {
+        return intersectionOfAll(boxed(std::move(solids)));
+    }
+    Solid first = std::move(solids.front());
+    const BoundingBox box = first.bounds();
+    std::vector<BoxedSolid> cutters;
+    for (BoxedSolid& cutter : boxed(std::vector<Solid>(std::make_move_iterator(solids.begin() + 1),
+                                                       std::make_move_iterator(solids.end())))) {
+        if (boxesTouch(box, cutter.box)) {
+            cutters.push_back(std::move(cutter));
+        }
+    }
+    if (cutters.empty()) {
+        return first;
+    }
+    return first.subtract(unionOfAll(std::move(cutters)));
+}
+
 }  // namespace tevro

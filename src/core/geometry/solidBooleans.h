@@ -13,8 +13,6 @@
 
 namespace tevro {
 
-enum class BooleanOperation { Union, Difference, Intersection };
-
 // "union", "difference", "intersection"; nothing for any other text.
 std::optional<BooleanOperation> parseBooleanOperation(std::string_view text);
 std::string_view booleanOperationName(BooleanOperation operation);
@@ -52,5 +50,12 @@ void nudgeBoxFace(MeshData& geometry, int axis, int dir, double distance);
 
 // union: a + b, difference: a - b, intersection: a and b.
 Solid applyBooleanOp(const Solid& a, const Solid& b, BooleanOperation operation);
+
+// The same solid as folding the operation over the list from the left (the
+// first minus all others for a difference), formed as a balanced tree: parts
+// are paired with a part their box touches, and parts whose boxes stay apart
+// are joined without a boolean (a union) or dropped (cutters that miss). An
+// empty list is the empty solid.
+Solid applyBooleanOpToAll(std::vector<Solid> solids, BooleanOperation operation);
 
 }  // namespace tevro

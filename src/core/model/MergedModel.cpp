@@ -164,10 +164,11 @@ std::unique_ptr<MergedModel> MergedModel::mergeFromPlains(const std::vector<Obje
     }
     prepareForBoolean(geometries, static_cast<std::size_t>(baseIndex), operation);
 
-    Solid result = threeGeometryToManifold(geometries[0]);
-    for (std::size_t i = 1; i < geometries.size(); ++i) {
-        result = applyBooleanOp(result, threeGeometryToManifold(geometries[i]), operation);
+    std::vector<Solid> solids;
+    for (const MeshData& g : geometries) {
+        solids.push_back(threeGeometryToManifold(g));
     }
+    const Solid result = applyBooleanOpToAll(std::move(solids), operation);
 
     FlattenedParts parts = flattenOriginalModels(records, baseIndex);
     const ObjectRecord& namingPart =

@@ -3,10 +3,12 @@
 #include "core/geometry/dropTest.h"
 #include "core/geometry/boxGeometry.h"
 #include "core/geometry/orientedBox.h"
+#include "core/geometry/roundGeometry.h"
 #include "core/records/poseMath.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 namespace tevro {
@@ -89,6 +91,78 @@ TEST(DropTest, BoxSteppingStopsAtTheFirstOverlappingFineStep) {
     const double d = boxStepDrop({&cube}, {&board}, 0.30025);
     EXPECT_NEAR(d, 0.1913, 1e-9);
     EXPECT_NEAR(boxStepDrop({&cube}, {}, 0.30025), 0.30025, 1e-12) << "never blocked: the limit";
+}
+
+// A part of any shape as the scene holds it, its size tag the box around it.
+SceneObject shaped(MeshData geometry, const Vec3& size, const Vec3& position,
+                   const Quat& q = IDENTITY_QUATERNION) {
+    SceneObject mesh;
+    mesh.geometry = std::move(geometry);
+    mesh.position = position;
+    mesh.quaternion = q;
+    mesh.tags.objectSize = size;
+    return mesh;
+}
+
+// A ball of 48 x 24 facets from a half circle turned about the y axis.
+MeshData ball(double radius) {
+    std::vector<RoundProfilePoint> profile;
+    for (int i = 0; i <= 24; ++i) {
+        const double a = std::numbers::pi * i / 24;
+        profile.push_back({radius * std::sin(a), radius * std::cos(a)});
+    }
+    return buildLatheGeometry(profile, 48);
+}
+
+// The answers as the overlap volume of booleans gave them at every step, to
+// within the bisection's width: the tree test must find the very same places.
+TEST(DropTest, TableOfRestingPlaces) {
+    const Quat lying = axisAngle({0, 1, 0}, std::numbers::pi / 2);  // a turned part's axis along x
+    const Quat upright = axisAngle({1, 0, 0}, std::numbers::pi / 2);
+    const Quat tilted = axisAngle({0, 0, 1}, std::numbers::pi / 4);
+    const SceneObject board = part({0.6, 0.018, 0.4}, {0, 0.1, 0});    // top at 0.109
+    const SceneObject block = part({0.4, 0.1, 0.3}, {-0.2, 0.05, 0});  // x -0.4..0, top 0.1
+    struct Case {
+        const char* name;
+        SceneObject source;
+        std::vector<SceneObject> obstacles;
+        double expected;
+    };
+    const Case cases[] = {
+        {"board onto a board", part({0.5, 0.018, 0.3}, {0.05, 0.3, 0}), {board}, 0.182},
+        {"board onto one of the same size", part({0.6, 0.018, 0.4}, {0, 0.3, 0}), {board}, 0.182},
+        {"board onto the higher of two boards side by side",
+         part({1.2, 0.018, 0.4}, {0, 0.4, 0}),
+         {part({0.6, 0.018, 0.4}, {-0.3, 0.1, 0}), part({0.6, 0.018, 0.4}, {0.3, 0.2, 0})},
+         0.182},
+        // Its side slides along the block's: the boxes stop it, the solids would not.
+        {"board past the side of a lower block", part({0.4, 0.018, 0.3}, {0.2, 0.3, 0}), {block},
+         0.191},
+        {"lying round part onto a board",
+         shaped(buildTurnedGeometry(0.03, 0.03, 0.3, 32), {0.06, 0.06, 0.3}, {0, 0.3, 0}, lying),
+         {board}, 0.161},
+        {"standing round part onto a board",
+         shaped(buildTurnedGeometry(0.03, 0.03, 0.2, 32), {0.06, 0.06, 0.2}, {0, 0.3, 0}, upright),
+         {board}, 0.090999605},
+        // The balls' boxes meet 4.6 mm before the balls do: the box test decides.
+        {"ball onto a ball beside it", shaped(ball(0.05), {0.1, 0.1, 0.1}, {0.03, 0.4, 0}),
+         {shaped(ball(0.05), {0.1, 0.1, 0.1}, {0, 0.2, 0})}, 0.1},
+        // An edge sinks 0.1 mm before the overlap reaches a cubic millimetre.
+        {"cube on its edge onto a board", part({0.1, 0.1, 0.1}, {0, 0.3, 0}, tilted), {board},
+         0.120388615},
+        {"resting just above a board cannot fall",
+         part({0.1, 0.1, 0.1}, {0, 0.109 + 0.05 + 0.00005, 0}), {board}, 0.000049919},
+        {"on the floor cannot fall", part({0.1, 0.1, 0.1}, {0.5, 0.05, 0}), {board}, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<const SceneObject*> others;
+        for (const SceneObject& o : c.obstacles) {
+            others.push_back(&o);
+        }
+        std::vector<std::string> warnings;
+        EXPECT_NEAR(dropDistance({&c.source}, others, &warnings), c.expected, 2e-6) << c.name;
+        EXPECT_TRUE(warnings.empty()) << c.name;
+    }
 }
 
 TEST(OrientedBoxes, SeparatingAxisCases) {

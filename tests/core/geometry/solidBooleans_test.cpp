@@ -3,6 +3,7 @@
 #include "core/geometry/solidBooleans.h"
 #include "core/geometry/boxGeometry.h"
 #include "core/geometry/transformGeometry.h"
+#include "core/records/poseMath.h"
 #include "solidChecks.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,156 @@ TEST(SolidBooleans, DisjointIntersectionIsEmptyAndTranslateMoves) {
     EXPECT_TRUE(a.intersect(b).isEmpty());
     EXPECT_DOUBLE_EQ(a.intersect(b).volume(), 0);
     EXPECT_NEAR(a.translate({2.5, 0, 0}).intersect(b).volume(), 0.5, 1e-9);
+}
+
+// A solid box from its corners: boxes that share a coordinate share its float.
+// With fans, every face is four triangles about its centre: no longer the
+// plain box that booleans of boxes work on, so corefinement cuts it.
+Solid solidBox(const Vec3& min, const Vec3& max, bool fans = false) {
+    SolidMesh mesh;
+    std::vector<Vec3> corners;
+    for (int corner = 0; corner < 8; ++corner) {  // x = bit 0, y = bit 1, z = bit 2
+        corners.push_back({(corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y,
+                           (corner & 4) ? max.z : min.z});
+    }
+    const std::uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                       {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& q : quads) {
+        if (!fans) {
+            mesh.triVerts.insert(mesh.triVerts.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+            continue;
+        }
+        const auto centre = static_cast<std::uint32_t>(corners.size());
+        corners.push_back((corners[q[0]] + corners[q[2]]) * 0.5);
+        for (int e = 0; e < 4; ++e) {
+            mesh.triVerts.insert(mesh.triVerts.end(), {q[e], q[(e + 1) % 4], centre});
+        }
+    }
+    for (const Vec3& c : corners) {
+        mesh.vertProperties.insert(mesh.vertProperties.end(), {static_cast<float>(c.x),
+                                                               static_cast<float>(c.y),
+                                                               static_cast<float>(c.z)});
+    }
+    return Solid::fromMesh(mesh);
+}
+
+// The result as the program reads it back, checked to be a closed solid again.
+void expectClosedSolid(const Solid& solid, const char* name) {
+    EXPECT_EQ(test::watertightProblem(manifoldToThreeGeometry(solid)), "") << name;
+    EXPECT_NO_THROW(Solid::fromMesh(solid.getMesh())) << name;
+}
+
+TEST(FlatFaces, BooleansLeaveOnlyTheTrianglesTheFacesNeed) {
+    struct Case {
+        const char* name;
+        Solid (*result)(bool fans);
+        double volume;
+        std::size_t triangles;
+    };
+    const Case cases[] = {
+        // Corners on straight edges between two faces go: a plain box is left.
+        {"two cubes side by side",
+         [](bool f) { return solidBox({0, 0, 0}, {1, 1, 1}, f).add(solidBox({1, 0, 0}, {2, 1, 1}, f)); },
+         2, 12},
+        // The big top face keeps a square hole: 8 triangles around it.
+        {"small box on a big one's top",
+         [](bool f) { return solidBox({0, 0, 0}, {4, 1, 4}, f).add(solidBox({1, 1, 1}, {2, 2, 2}, f)); },
+         17, 28},
+        // An L-shaped prism: two L ends of 4 triangles and six sides.
+        {"rebate along an edge",
+         [](bool f) {
+             return solidBox({0, 0, 0}, {2, 1, 0.5}, f).subtract(solidBox({0, 0.75, 0.25}, {2, 1, 0.5}, f));
+         },
+         0.875, 20},
+        {"overlapping cubes",
+         [](bool f) {
+             return solidBox({0, 0, 0}, {1, 1, 1}, f).intersect(solidBox({0.5, 0.5, 0}, {2, 2, 2}, f));
+         },
+         0.25, 12},
+    };
+    for (const Case& c : cases) {
+        for (const bool fans : {false, true}) {
+            const Solid result = c.result(fans);
+            const std::string name = std::string(c.name) + (fans ? ", corefined" : ", on the grid");
+            EXPECT_NEAR(result.volume(), c.volume, 1e-12) << name;
+            EXPECT_EQ(result.triangleCount(), c.triangles) << name;
+            expectClosedSolid(result, name.c_str());
+        }
+    }
+}
+
+// Boards of a two-bay shelf unit, all butted face to face (metres).
+std::vector<std::pair<Vec3, Vec3>> shelfUnitBoards() {
+    std::vector<std::pair<Vec3, Vec3>> boards = {
+        {{0, 0, 0}, {18, 300, 1800}},        {{1182, 0, 0}, {1200, 300, 1800}},
+        {{18, 0, 80}, {1182, 300, 98}},      {{18, 0, 1782}, {1182, 300, 1800}},
+        {{591, 0, 98}, {609, 291, 1782}},    {{18, 291, 98}, {1182, 300, 1782}},
+        {{18, 20, 0}, {1182, 38, 80}},       {{18, 262, 0}, {1182, 280, 80}},
+        {{0, -18, 80}, {599, 0, 1800}},      {{601, -18, 80}, {1200, 0, 1800}},
+        {{-10, -28, 1800}, {1210, 300, 1840}}, {{18, 273, 1682}, {591, 291, 1782}},
+    };
+    for (const double z : {420.0, 760.0, 1100.0, 1440.0}) {
+        boards.push_back({{18, 0, z}, {591, 291, z + 18}});
+        boards.push_back({{609, 0, z}, {1182, 291, z + 18}});
+    }
+    for (auto& [min, max] : boards) {
+        min = min * 0.001;
+        max = max * 0.001;
+    }
+    return boards;
+}
+
+TEST(BooleansOfMany, ShelfUnitUnionIsTheFoldsSolidWithFewTriangles) {
+    std::vector<Solid> parts;
+    Solid folded;  // part by part, through corefinement
+    double boardVolume = 0;
+    for (const auto& [min, max] : shelfUnitBoards()) {
+        parts.push_back(solidBox(min, max));
+        boardVolume += parts.back().volume();
+        folded = folded.add(solidBox(min, max, true));
+    }
+    const Solid merged = applyBooleanOpToAll(std::move(parts), BooleanOperation::Union);
+    EXPECT_NEAR(merged.volume(), boardVolume, 1e-12);
+    EXPECT_NEAR(folded.volume(), boardVolume, 1e-12);
+    const Solid* results[] = {&merged, &folded};
+    for (const Solid* s : results) {
+        EXPECT_LE(s->triangleCount(), 2 * 252u) << "flat faces are filled anew";
+        expectClosedSolid(*s, s == &merged ? "merged" : "folded");
+    }
+}
+
+TEST(BooleansOfMany, PartsApartAndCuttersThatMiss) {
+    const Solid a = solidBox({0, 0, 0}, {1, 1, 1});
+    const auto copy = [](const Solid& s) { return s.translate({0, 0, 0}); };
+    const auto all = [&](std::vector<Solid> solids, BooleanOperation op) {
+        return applyBooleanOpToAll(std::move(solids), op);
+    };
+    std::vector<Solid> apart;
+    apart.push_back(copy(a));
+    apart.push_back(solidBox({2, 0, 0}, {3, 1, 1}));
+    const Solid joined = all(std::move(apart), BooleanOperation::Union);
+    EXPECT_NEAR(joined.volume(), 2, 1e-12);
+    EXPECT_EQ(joined.triangleCount(), 24u) << "shells side by side, untouched";
+
+    std::vector<Solid> cut;
+    cut.push_back(copy(a));
+    cut.push_back(solidBox({0.5, 0, 0}, {1.5, 1, 1}));
+    cut.push_back(solidBox({5, 5, 5}, {6, 6, 6}));  // misses
+    cut.push_back(solidBox({-0.5, 0, 0}, {0.25, 1, 1}));
+    EXPECT_NEAR(all(std::move(cut), BooleanOperation::Difference).volume(), 0.25, 1e-12);
+
+    std::vector<Solid> common;
+    common.push_back(copy(a));
+    common.push_back(solidBox({0.5, 0, 0}, {1.5, 1, 1}));
+    common.push_back(solidBox({0.75, 0, 0}, {2, 1, 1}));
+    EXPECT_NEAR(all(std::move(common), BooleanOperation::Intersection).volume(), 0.25, 1e-12);
+
+    std::vector<Solid> none;
+    none.push_back(copy(a));
+    none.push_back(solidBox({0.5, 0, 0}, {1.5, 1, 1}));
+    none.push_back(solidBox({3, 0, 0}, {4, 1, 1}));
+    EXPECT_TRUE(all(std::move(none), BooleanOperation::Intersection).isEmpty());
+    EXPECT_TRUE(all({}, BooleanOperation::Union).isEmpty());
 }
 
 TEST(SolidBooleans, OperationNames) {
