@@ -1,5 +1,6 @@
 // Material conversion, splitting and merging for the kinds that keep materials.
 #include "core/motion/exportMaterials.h"
+#include "core/base/numberFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +12,7 @@ namespace tevro {
 namespace {
 
 std::string number(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    return buffer;
+    return formatGeneral(value, 17);
 }
 
 std::string hexColor(const std::optional<ColorRgb>& color) {

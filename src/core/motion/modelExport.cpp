@@ -1,5 +1,6 @@
 // Writing a collected export scene in one of the five kinds.
 #include "core/motion/modelExport.h"
+#include "core/base/numberFormat.h"
 
 #include "core/motion/exportMaterials.h"
 #include "core/motion/modelWriters.h"
@@ -102,13 +103,10 @@ double exportUnitScale(std::string_view unit) {
 }
 
 std::string formatExportScale(double scale) {
-    char buffer[48];
     if (scale >= 1 && scale == std::floor(scale) && scale < 1e15) {
-        std::snprintf(buffer, sizeof buffer, "%.0f", scale);
-    } else {
-        std::snprintf(buffer, sizeof buffer, scale >= 1 ? "%.2f" : "%.4f", scale);
+        return formatFixed(scale, 0);
     }
-    return buffer;
+    return formatFixed(scale, scale >= 1 ? 2 : 4);
 }
 
 int exportBoundsDecimals(std::string_view unit) {

@@ -1,4 +1,5 @@
 // Wavefront OBJ text: one object per mesh, positions, uvs and normals, faces.
+#include "core/base/numberFormat.h"
 #include "core/motion/fileVertices.h"
 #include "core/motion/modelWriters.h"
 
@@ -10,10 +11,9 @@ namespace {
 
 void appendLine(std::string& out, const char* tag, const float* values, int count) {
     out += tag;
-    char buffer[32];
     for (int i = 0; i < count; ++i) {
-        std::snprintf(buffer, sizeof buffer, " %.7g", values[i]);
-        out += buffer;
+        out += ' ';
+        out += formatGeneral(values[i], 7);
     }
     out += '\n';
 }

@@ -1,5 +1,6 @@
 // PLY: vertices (with normals and uvs when every mesh has them) and triangle
 // faces, as ASCII or binary big-endian.
+#include "core/base/numberFormat.h"
 #include "core/motion/byteOrder.h"
 #include "core/motion/fileVertices.h"
 #include "core/motion/modelWriters.h"
@@ -53,9 +54,8 @@ void putValue(std::string& out, float value, bool binary) {
         bytes::putBeFloat(out, value);
         return;
     }
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g ", value);
-    out += buffer;
+    out += formatGeneral(value, 7);
+    out += ' ';
 }
 
 void endLine(std::string& out, bool binary) {

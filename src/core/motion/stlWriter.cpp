@@ -1,4 +1,5 @@
 // STL, binary (little-endian, as the format has it) and ASCII.
+#include "core/base/numberFormat.h"
 #include "core/motion/byteOrder.h"
 #include "core/motion/fileVertices.h"
 #include "core/motion/modelWriters.h"
@@ -15,9 +16,8 @@ Vec3 corner(const std::vector<float>& p, std::uint32_t v) {
 }
 
 void appendAsciiNumber(std::string& out, double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, " %.6g", value);
-    out += buffer;
+    out += ' ';
+    out += formatGeneral(value, 6);
 }
 
 }  // namespace

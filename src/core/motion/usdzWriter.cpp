@@ -1,6 +1,7 @@
 // USDZ: a USDA layer (metres, Y up) with an Xform root holding the export
 // root's scale, turn and offset, one Mesh per export mesh bound to a
 // UsdPreviewSurface material, and the textures as PNG entries of the package.
+#include "core/base/numberFormat.h"
 #include "core/motion/colorSpace.h"
 #include "core/motion/exportMaterials.h"
 #include "core/motion/modelWriters.h"
@@ -16,9 +17,7 @@ namespace tevro {
 namespace {
 
 std::string num(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.9g", value);
-    return buffer;
+    return formatGeneral(value, 9);
 }
 
 std::string triple(double a, double b, double c) {

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -251,8 +250,9 @@ TEST_F(LegacyImport, ThumbnailIsKeptAndItsBitmapInflates) {
 }
 
 // A table image that inflates past the per-picture cap, shared by 60 pictures:
-// it used to be inflated again for every picture, uncharged, and timed out.
-TEST_F(LegacyImport, PicturesSharingOneOversizedTableImageImportQuickly) {
+// it used to be inflated again for every picture, uncharged, and timed out
+// (the recoder's own tests count the inflating; bench_hostileReaders times it).
+TEST_F(LegacyImport, PicturesSharingOneOversizedTableImageImportAsRead) {
     const std::vector<std::uint8_t> zlib =
         legacy::deflateZlib(std::vector<std::uint8_t>(legacy::MAX_INFLATED_PICTURE_BYTES + 1, 0));
     const std::string bomb =
@@ -267,9 +267,7 @@ TEST_F(LegacyImport, PicturesSharingOneOversizedTableImageImportQuickly) {
             "<ImageMode>true</ImageMode><ImageBase64ID>3</ImageBase64ID></_2xPicture>";
     }
     text += "</_2xObject></_2xModel>";
-    const auto started = std::chrono::steady_clock::now();
     const auto r = importOk(text);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
     ASSERT_EQ(r.project.objects.size(), 60u);
     for (const ObjectRecord& o : r.project.objects) {
         EXPECT_EQ(o.as<PictureRecord>().imageBase64, bomb);  // refused: kept as read
