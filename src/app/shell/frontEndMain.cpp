@@ -116,6 +116,7 @@ FrontEnd::~FrontEnd() {
     standardSets.reset();
     stores.reset();
     qtTexts.reset();
+    I18n::getInstance().releaseStorage(storage.get());
     storage.reset();
     // The font manager outlives the run; it must not keep reading from here.
     if (fontLoad.valid()) {
