@@ -137,6 +137,8 @@ void Modal::setOpen(bool open) {
 }
 
 void Modal::fitToWindow() {
+    // Measured with the theme's border and fonts, which arrive with the polish.
+    ensurePolished();
     setGeometry(_window->rect());
     const int width = std::min(uiPx(maxWidthPx(_options.size)), _window->width() - uiPx(32));
     _box->setFixedWidth(std::max(0, width));
@@ -149,10 +151,12 @@ void Modal::fitToWindow() {
 
 // The scroll area's own hint knows nothing of wrapping: a text that wraps asks
 // for its height at the box's width, and the body scrolls only beyond the limit.
+// The box's own border (the theme's) lies inside its width as well.
 int Modal::naturalHeight(int boxWidth) const {
-    const QMargins frame = _box->layout()->contentsMargins();
-    const int inner = boxWidth - frame.left() - frame.right();
-    int height = frame.top() + frame.bottom();
+    const QMargins margins = _box->layout()->contentsMargins();
+    const int border = 2 * _box->frameWidth();
+    const int inner = boxWidth - border - margins.left() - margins.right();
+    int height = border + margins.top() + margins.bottom();
     for (const QWidget* part : {_titleBar, _footer}) {
         if (part) {
             height += part->sizeHint().height();

@@ -3,6 +3,7 @@
 #include "app/shell/frontEndMain.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLocale>
 #include <QThreadPool>
 #include <QTimer>
@@ -116,6 +117,7 @@ FrontEnd::~FrontEnd() {
     standardSets.reset();
     stores.reset();
     qtTexts.reset();
+    I18n::getInstance().releaseStorage(storage.get());
     storage.reset();
     // The font manager outlives the run; it must not keep reading from here.
     if (fontLoad.valid()) {
@@ -229,7 +231,10 @@ std::optional<std::string> cliFile(const HostSession& session) {
     if (args.is_object() && args.contains("file") && args["file"].is_object()) {
         const Json& value = args["file"].value("value", Json());
         if (value.is_string() && !value.get<std::string>().empty()) {
-            return value.get<std::string>();
+            // A name typed in a shell is relative to where it was typed; the
+            // file commands take whole paths only.
+            const QString named = QString::fromStdString(value.get<std::string>());
+            return QDir::cleanPath(QDir::current().absoluteFilePath(named)).toStdString();
         }
     }
     return std::nullopt;

@@ -392,11 +392,7 @@ std::optional<int> radialSlotIndexOf(const std::vector<RadialSlot>& slots,
     return std::nullopt;
 }
 
-namespace {
-
-// The menu command a run stands for: its own, or for the clipboard and
-// grouping runs the menu's commands of the same name.
-std::optional<MenuAction> menuBehind(const ActionRun& run) {
+std::optional<MenuAction> menuCommandBehind(const ActionRun& run) {
     switch (run.kind) {
         case RunKind::Menu: return run.menu;
         case RunKind::Copy: return MenuAction::Copy;
@@ -408,11 +404,9 @@ std::optional<MenuAction> menuBehind(const ActionRun& run) {
     }
 }
 
-}  // namespace
-
 bool runShortcutAction(const ShortcutAction& action, const ActionTargets& targets) {
     const ActionRun& run = action.run;
-    if (const auto command = menuBehind(run);
+    if (const auto command = menuCommandBehind(run);
         command && targets.menuAvailable && !targets.menuAvailable(*command)) {
         return false;
     }

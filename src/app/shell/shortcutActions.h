@@ -130,6 +130,10 @@ struct ActionTargets {
     std::function<void()> beginCapture;
 };
 
+// The menu command a run stands for: its own, or for the clipboard and
+// grouping runs the menu's commands of the same name; a run without one has none.
+std::optional<MenuAction> menuCommandBehind(const ActionRun& run);
+
 // False when the action's target is not there yet: nothing ran.
 bool runShortcutAction(const ShortcutAction& action, const ActionTargets& targets);
 

@@ -23,6 +23,7 @@
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
+#include "core/model/layerList.h"
 #include "core/project/parseProjectJson.h"
 #include "core/project/stringifyProject.h"
 #include "host/hostSessionTesting.h"
@@ -182,9 +183,17 @@ TEST_F(ViewportTest, OpenAndSaveDoNotDriftTheSavedCamera) {
     const test::TempDir dir;
     const std::string path = (dir.path() / "shelf.tevro4").string();
     // The fixture in the writer's own form; its camera (2.9, 2.1, 3.6) is no float.
-    const auto fixture = parseProjectJson(test::readFile(FIXTURE));
+    auto fixture = parseProjectJson(test::readFile(FIXTURE));
     ASSERT_TRUE(fixture) << fixture.error;
-    const std::string first = stringifyProject(*fixture.project);
+    // Opening repairs the fixture's grey folder and fills in the slides and the
+    // cut list; with those as the program writes them, only the camera may move.
+    ProjectFile& written = *fixture.project;
+    ASSERT_TRUE(written.layers && !written.layers->empty());
+    written.layers->front().color = layerPaletteColor(0);
+    written.snaps.emplace();
+    written.cutList.emplace();
+    written.cutList->packingMode = "guillotine";
+    const std::string first = stringifyProject(written);
     test::writeFile(path, first);
 
     const auto openAndSave = [&] {

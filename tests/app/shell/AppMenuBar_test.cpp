@@ -258,14 +258,26 @@ TEST(AppMenuBar, RecentProjectsInTheDesktopHost) {
     EXPECT_FALSE(recentMenu->menuAction()->isEnabled());
 }
 
+// The theme and its fonts, applied before the bar is built as the program
+// applies them: widgets built before took the first picture in another font.
+struct ThemedInterface {
+    explicit ThemedInterface(Theme theme) {
+        loadInterfaceFonts(EmbeddedAssetTable::builtIn());
+        interfaceTheme.start();
+        themes.setTheme(theme);
+    }
+    ~ThemedInterface() { themes.setTheme(Theme::Light); }
+
+    LocalStorage storage;
+    SettingsStore settings{storage, {"en", "en-US", 1.0}};
+    ThemeStore themes{storage, false};
+    InterfaceTheme interfaceTheme{themes, settings, nullptr};
+};
+
 // The bar in each mode, stacked top to bottom, in a window of `width` pixels.
 QImage takeBarPictures(Theme theme, int width) {
+    const ThemedInterface themed(theme);
     BarFixture f;
-    ThemeStore themes(f.storage, false);
-    InterfaceTheme interfaceTheme(themes, f.settings, nullptr);
-    loadInterfaceFonts(EmbeddedAssetTable::builtIn());
-    interfaceTheme.start();
-    themes.setTheme(theme);
     f.window->setProperty("tevroRole", "root");
     f.window->setAttribute(Qt::WA_StyledBackground);
     f.window->resize(width, APP_MENU_BAR_HEIGHT);
@@ -281,7 +293,6 @@ QImage takeBarPictures(Theme theme, int width) {
         y += APP_MENU_BAR_HEIGHT;
     }
     painter.end();
-    themes.setTheme(Theme::Light);
     return sheet;
 }
 
@@ -340,12 +351,9 @@ TEST(AppMenuBar, MenusTitleAndSwitchNeverOverlapFrom1100Px) {
 
 // The bar in the design mode with a file name, in a window of `width` pixels.
 QImage takeTitledBar(const char* language, int width) {
+    const ThemedInterface themed(Theme::Light);
     BarFixture f;
     I18n::getInstance().setLanguage(language);
-    ThemeStore themes(f.storage, false);
-    InterfaceTheme interfaceTheme(themes, f.settings, nullptr);
-    loadInterfaceFonts(EmbeddedAssetTable::builtIn());
-    interfaceTheme.start();
     f.dialogs.setLastSavedPath("/d/bookshelf-with-doors.tevro4");
     f.window->setProperty("tevroRole", "root");
     f.window->setAttribute(Qt::WA_StyledBackground);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QWindow>
 
 #include <memory>
@@ -46,14 +47,14 @@ struct Program {
     const SnackbarProvider* toasts() const {
         return window() ? window()->findChild<SnackbarProvider*>() : nullptr;
     }
-    bool toasted(const std::string& message) const {
+    bool toasted(const std::string& message, ToastSeverity severity, int duration) const {
         const SnackbarProvider* provider = toasts();
         if (!provider) {
             return false;
         }
         for (const ToastItem& toast : provider->toasts()) {
             if (toast.message == message) {
-                return toast.severity == ToastSeverity::Warning && toast.duration == 3500;
+                return toast.severity == severity && toast.duration == duration;
             }
         }
         return false;
@@ -69,8 +70,24 @@ TEST(Program, AStartupFileThatDoesNotExistSaysSo) {
     test::TempDir elsewhere;
     const QString missing = QString::fromStdString((elsewhere.path() / "gone.tevro4").string());
     Program program({missing});
-    EXPECT_TRUE(waitUntil([&] { return program.toasted(t("notify.fileNotFound")); }))
-        << "no file-not-found warning";
+    EXPECT_TRUE(waitUntil([&] {
+        return program.toasted(t("notify.fileNotFound"), ToastSeverity::Warning, 3500);
+    })) << "no file-not-found warning";
+}
+
+// A name relative to the working directory opened nothing: the file commands
+// take whole paths.
+TEST(Program, AStartupFileNamedRelativeToTheWorkingDirectoryOpens) {
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral(TEVRO_TEST_ROOT)));
+    {
+        Program program({QStringLiteral("app/scene/data/shelf.tevro4")});
+        QDir::setCurrent(before);
+        EXPECT_TRUE(waitUntil(
+            [&] { return program.toasted(t("notify.opened"), ToastSeverity::Success, 1500); }))
+            << "the file did not open";
+    }
+    QDir::setCurrent(before);
 }
 
 }  // namespace

@@ -353,6 +353,14 @@ TEST(ShortcutKeys, EveryDefaultKeyRunsItsActionThroughTheWindow) {
         ++rows;
         KeyFixture f;
         QApplication::setActiveWindow(&f.window);
+        // The clipboard and grouping keys run these menu commands.
+        MenuTargets& commands = f.menu.targets();
+        const auto answered = [](std::function<void()> done) { done(); };
+        commands.copySelected = answered;
+        commands.cutSelected = answered;
+        commands.paste = answered;
+        commands.groupSelected = [] {};
+        commands.ungroupSelected = [] {};
         std::vector<std::string> ran;
         f.filter.targets() = recording(f.filter.targets(), ran);
         f.addBoards(3);
@@ -367,8 +375,8 @@ TEST(ShortcutKeys, EveryDefaultKeyRunsItsActionThroughTheWindow) {
         mods.setFlag(Qt::AltModifier, key.alt);
         f.type(qtKey, scan, mods);
 
-        const bool available =
-            action.run.kind != RunKind::Menu || f.menu.isAvailable(action.run.menu);
+        const std::optional<MenuAction> command = menuCommandBehind(action.run);
+        const bool available = !command || f.menu.isAvailable(*command);
         if (available) {
             EXPECT_EQ(ran, std::vector<std::string>{runName(action.run)});
         } else {

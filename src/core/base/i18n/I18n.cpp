@@ -129,6 +129,12 @@ void I18n::start(LocalStorage* storage, std::string_view systemLanguage) {
     _language = detectInitialLanguage(storage, systemLanguage);
 }
 
+void I18n::releaseStorage(const LocalStorage* storage) {
+    if (_storage == storage) {
+        _storage = nullptr;
+    }
+}
+
 std::string I18n::currentLanguage() const {
     return isSupported(_language) ? _language : std::string(FALLBACK_LANGUAGE);
 }

@@ -66,6 +66,8 @@ class I18n {
 
     // Chooses the language at start-up and keeps `storage` for later choices.
     void start(LocalStorage* storage, std::string_view systemLanguage);
+    // The storage is going away: later choices last for this run only.
+    void releaseStorage(const LocalStorage* storage);
 
     const std::string& language() const { return _language; }
     // The language when it is "ja" or "en", else "ja".

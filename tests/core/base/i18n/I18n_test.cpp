@@ -44,6 +44,21 @@ TEST(I18n, ChosenLanguageLastsAcrossRuns) {
     EXPECT_EQ(again.t("common.cancel"), "Cancel");
 }
 
+// The program's front end let its storage go while the texts still wrote to it.
+TEST(I18n, AReleasedStorageIsNoLongerWritten) {
+    I18n texts;
+    {
+        LocalStorage other;
+        texts.start(&other, "ja-JP");
+        texts.releaseStorage(nullptr);  // not the one held: kept
+        texts.setLanguage("en");
+        EXPECT_EQ(other.getItem(LANGUAGE_KEY), "en");
+        texts.releaseStorage(&other);
+    }
+    texts.setLanguage("ja");  // the storage is gone: nothing to write to
+    EXPECT_EQ(texts.language(), "ja");
+}
+
 TEST(I18n, ListenersHearTheSwitchInSubscriptionOrder) {
     I18n texts;
     std::vector<std::string> heard;
