@@ -65,6 +65,7 @@ class Renderer {
     float pixelRatio() const { return _pixelRatio; }
     QSize drawingBufferSize() const;
     void setSamples(int samples);  // multisampling of the canvas (0: none)
+    int samples() const;
 
     void setClearColor(const QVector3D& srgb, float alpha = 1);
     bool autoClear = true;
@@ -96,6 +97,9 @@ class Renderer {
 
     const RenderInfo& info() const { return _info; }
     void resetInfo() { _info = {}; }
+    // Draw and GL calls of the frame so far; beginFrame() starts a new one.
+    const FrameCounters& frameCounters() const { return _frameCounters; }
+    void beginFrame() { _frameCounters = {}; }
     GlStats stats() const;
     int maxAnisotropy() const { return _maxAnisotropy; }
     // The log of the last shader that failed to build, empty when none did.
@@ -112,6 +116,14 @@ class Renderer {
     struct FrameState;
 
     bool contextCurrent() const;
+    QOpenGLFunctions_3_3_Core* gl(GlCall kind) {
+        ++_frameCounters.glCalls[int(kind)];
+        return _gl;
+    }
+    void countDraw() {
+        ++_info.drawCalls;
+        ++_frameCounters.drawCalls[int(_pass)];
+    }
     void runDeferred();
     void watch(class GpuResource& resource);
     void onDisposed(std::uint64_t id);
@@ -171,6 +183,8 @@ class Renderer {
     int _maxSamples = 0;
     int _maxAnisotropy = 1;
     RenderInfo _info;
+    FrameCounters _frameCounters;
+    RenderPass _pass = RenderPass::Opaque;
 };
 
 }  // namespace tevro::render

@@ -258,6 +258,7 @@ void SceneController::placeOverlays() {
 }
 
 void SceneController::onSettingsChanged(const SettingsState& s) {
+    requestRender();
     const SettingsState before = _seenSettings.value_or(s);
     _seenSettings = s;
     if (s.outlineEnabled != before.outlineEnabled && _outlineRenderer) {
@@ -316,6 +317,8 @@ void SceneController::setupEventListeners() {
         setEdgeToolActive(_stores.editor->state().toolMode == ToolMode::Edge);
         _storeSubscriptions.push_back(_stores.editor->subscribe(
             [this, tool = _stores.editor->state().toolMode](const EditorState& state) mutable {
+                // Hover, selection and view options live here.
+                requestRender();
                 if (state.toolMode != tool) {
                     tool = state.toolMode;
                     setEdgeToolActive(tool == ToolMode::Edge);
@@ -325,6 +328,7 @@ void SceneController::setupEventListeners() {
     if (_stores.appMode) {
         _storeSubscriptions.push_back(_stores.appMode->subscribe(
             [this, mode = _stores.appMode->state().appMode](const AppModeState& state) mutable {
+                requestRender();
                 if (state.appMode != mode) {
                     mode = state.appMode;
                     applyAllObjectVisibilities();
@@ -334,6 +338,7 @@ void SceneController::setupEventListeners() {
     if (_stores.layers) {
         _storeSubscriptions.push_back(_stores.layers->subscribe(
             [this, layers = _stores.layers->state().layers](const LayerState& state) mutable {
+                requestRender();
                 if (state.layers != layers) {
                     layers = state.layers;
                     applyAllObjectVisibilities();
@@ -351,6 +356,7 @@ void SceneController::setupEventListeners() {
 }
 
 void SceneController::onObjectsChanged() {
+    requestRender();
     // Models are replaced on every edit: a new instance is a changed object.
     std::vector<const BaseModel*> now;
     for (const auto& model : _stores.objects->objects()) {
@@ -447,6 +453,8 @@ bool SceneController::handleCanvasEvent(QObject*, QEvent* event) {
             } else {
                 _controls->panByPixels(delta, view);
             }
+            // The frame compares the camera with the last one drawn.
+            _canvas->frames().wake();
             return true;
         }
         case QEvent::MouseButtonRelease: {
@@ -461,6 +469,7 @@ bool SceneController::handleCanvasEvent(QObject*, QEvent* event) {
             auto* wheel = static_cast<QWheelEvent*>(event);
             const double steps = wheel->angleDelta().y() / 120.0;
             _controls->zoomStep(steps, wheel->position(), view);
+            _canvas->frames().wake();
             return true;
         }
         case QEvent::ContextMenu:
