@@ -180,6 +180,15 @@ struct Renderer::Item {
     std::size_t count;
     float z;
     std::size_t order;  // collection order, the last tie-break
+    // More than one range: ranges [firstRange, firstRange + rangeCount) of _ranges, one multi-draw.
+    std::size_t firstRange = 0;
+    std::size_t rangeCount = 0;
+};
+
+struct Renderer::GroupRange {
+    Material* material;
+    std::size_t start, count;
+    std::size_t look;  // index of the first range that draws alike
 };
 
 struct Renderer::LightSet {
@@ -757,6 +766,11 @@ void Renderer::setSamples(int samples) {
     _canvas = std::move(canvas);
 }
 
+QOpenGLFunctions* Renderer::functions(GlCall kind) {
+    ++_frameCounters.glCalls[int(kind)];
+    return _context->functions();
+}
+
 int Renderer::samples() const {
     return _canvas->samples();
 }
@@ -935,9 +949,7 @@ void Renderer::collect(Node& node, const Camera& camera, const float planes[6][4
                 }
             };
             if (d.hasMaterialArray() && d.kind() == NodeKind::Mesh) {
-                for (const MaterialGroup& g : d.geometry->effectiveGroups()) {
-                    add(d.materialFor(g.materialIndex), g.start, g.count);
-                }
+                addGroups(d, z, drawBegin, drawEnd, items);
             } else {
                 add(d.materials.front().get(), 0, total);
             }
@@ -945,6 +957,65 @@ void Renderer::collect(Node& node, const Camera& camera, const float planes[6][4
     }
     for (const auto& c : node.children()) {
         collect(*c, camera, planes, items, lights);
+    }
+}
+
+void Renderer::addGroups(Drawable& d, float z, std::size_t drawBegin, std::size_t drawEnd,
+                         std::vector<Item>& items) {
+    // Opaque faces that draw alike (a board's six faces of one colour) become one
+    // item: one draw call for contiguous faces, one multi-draw otherwise.
+    // Transparent faces keep their own items and their order.
+    std::vector<GroupRange>& ranges = _groupScratch;
+    ranges.clear();
+    for (const MaterialGroup& g : d.geometry->effectiveGroups()) {
+        Material* m = d.materialFor(g.materialIndex);
+        const std::size_t b = std::max(std::size_t(g.start), drawBegin);
+        const std::size_t e = std::min(std::size_t(g.start) + std::size_t(g.count), drawEnd);
+        if (!m || !m->visible || e <= b) {
+            continue;
+        }
+        std::size_t look = ranges.size();
+        if (!m->transparent && m->depthTest) {
+            for (std::size_t i = 0; i < ranges.size(); ++i) {
+                if (ranges[i].look == i && !ranges[i].material->transparent &&
+                    ranges[i].material->depthTest && drawsAlike(*ranges[i].material, *m)) {
+                    look = i;
+                    break;
+                }
+            }
+        }
+        ranges.push_back({m, b, e - b, look});
+    }
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        if (ranges[i].look != i) {
+            continue;
+        }
+        Item item{&d, ranges[i].material, ranges[i].start, ranges[i].count, z, items.size()};
+        const std::size_t first = _ranges.size();
+        for (std::size_t j = i; j < ranges.size(); ++j) {
+            if (ranges[j].look != i) {
+                continue;
+            }
+            if (!_ranges.empty() && _ranges.size() > first &&
+                _ranges.back().first + _ranges.back().second == ranges[j].start) {
+                _ranges.back().second += ranges[j].count;
+            } else {
+                _ranges.emplace_back(ranges[j].start, ranges[j].count);
+            }
+        }
+        if (_ranges.size() - first == 1) {
+            item.start = _ranges.back().first;
+            item.count = _ranges.back().second;
+            _ranges.pop_back();
+        } else {
+            item.firstRange = first;
+            item.rangeCount = _ranges.size() - first;
+            item.count = 0;
+            for (std::size_t k = first; k < _ranges.size(); ++k) {
+                item.count += _ranges[k].second;
+            }
+        }
+        items.push_back(item);
     }
 }
 
@@ -1088,6 +1159,7 @@ void Renderer::render(Scene& scene, Camera& camera) {
     FrameState frame;
     frame.camera = &camera;
     std::vector<Item> items;
+    _ranges.clear();
     collect(scene, camera, planes, items, frame.lights);
     if (shadowsEnabled && frame.lights.shadowLight) {
         _pass = RenderPass::Shadow;
@@ -1257,6 +1329,32 @@ void Renderer::setFrameUniforms(Program& program, const FrameState& frame) {
     gl(GlCall::Uniform)->glUniform2f(u.resolution, float(frame.viewport.width()), float(frame.viewport.height()));
 }
 
+void Renderer::drawRanges(const Item& item, unsigned mode, bool indexed) {
+    std::vector<GLsizei>& counts = _multiCounts;
+    counts.clear();
+    for (std::size_t k = 0; k < item.rangeCount; ++k) {
+        counts.push_back(GLsizei(_ranges[item.firstRange + k].second));
+    }
+    if (indexed) {
+        std::vector<const void*>& offsets = _multiOffsets;
+        offsets.clear();
+        for (std::size_t k = 0; k < item.rangeCount; ++k) {
+            offsets.push_back(reinterpret_cast<const void*>(_ranges[item.firstRange + k].first *
+                                                            sizeof(std::uint32_t)));
+        }
+        gl(GlCall::Draw)->glMultiDrawElements(mode, counts.data(), GL_UNSIGNED_INT,
+                                              offsets.data(), GLsizei(item.rangeCount));
+    } else {
+        std::vector<GLint>& firsts = _multiFirsts;
+        firsts.clear();
+        for (std::size_t k = 0; k < item.rangeCount; ++k) {
+            firsts.push_back(GLint(_ranges[item.firstRange + k].first));
+        }
+        gl(GlCall::Draw)->glMultiDrawArrays(mode, firsts.data(), counts.data(),
+                                            GLsizei(item.rangeCount));
+    }
+}
+
 void Renderer::drawItem(const Item& item, const FrameState& frame) {
     Drawable& node = *item.node;
     Material& m = *item.material;
@@ -1335,18 +1433,17 @@ void Renderer::drawItem(const Item& item, const FrameState& frame) {
         }
     }
     // Attributes the geometry lacks read these constants.
-    QOpenGLFunctions* f = _context->functions();
-    f->glVertexAttrib3f(NORMAL, 0, 0, 0);
-    f->glVertexAttrib2f(UV, 0, 0);
-    f->glVertexAttrib3f(COLOR, 1, 1, 1);
+    functions(GlCall::Buffer)->glVertexAttrib3f(NORMAL, 0, 0, 0);
+    functions(GlCall::Buffer)->glVertexAttrib2f(UV, 0, 0);
+    functions(GlCall::Buffer)->glVertexAttrib3f(COLOR, 1, 1, 1);
 
     if (fat) {
         gl(GlCall::Uniform)->glUniform1f(u.lineWidth, m.lineWidth);
         gl(GlCall::Uniform)->glUniform1f(u.dashSize, m.dashSize);
         gl(GlCall::Uniform)->glUniform1f(u.gapSize, m.gapSize);
         gl(GlCall::Uniform)->glUniform1f(u.dashScale, m.dashScale);
-        f->glVertexAttrib3f(COLOR_START, 1, 1, 1);
-        f->glVertexAttrib3f(COLOR_END, 1, 1, 1);
+        functions(GlCall::Buffer)->glVertexAttrib3f(COLOR_START, 1, 1, 1);
+        functions(GlCall::Buffer)->glVertexAttrib3f(COLOR_END, 1, 1, 1);
         const std::size_t first = item.start / 2;
         const std::size_t segments = item.count / 2;
         if (segments == 0) {
@@ -1382,7 +1479,9 @@ void Renderer::drawItem(const Item& item, const FrameState& frame) {
         mode = GL_POINTS;
     }
     gl(GlCall::Buffer)->glBindVertexArray(g.vao);
-    if (g.index) {
+    if (item.rangeCount > 1) {
+        drawRanges(item, mode, g.index != 0);
+    } else if (g.index) {
         gl(GlCall::Draw)->glDrawElements(mode, GLsizei(item.count), GL_UNSIGNED_INT,
                             reinterpret_cast<const void*>(item.start * sizeof(std::uint32_t)));
     } else {

@@ -27,6 +27,7 @@
 #include "app/render/ShaderProgram.h"
 
 class QOpenGLContext;
+class QOpenGLFunctions;
 class QOpenGLFunctions_3_3_Core;
 
 namespace tevro::render {
@@ -112,6 +113,7 @@ class Renderer {
     struct TargetGl;
     struct EnvironmentGl;
     struct Item;
+    struct GroupRange;
     struct LightSet;
     struct FrameState;
 
@@ -120,6 +122,8 @@ class Renderer {
         ++_frameCounters.glCalls[int(kind)];
         return _gl;
     }
+    // The ES-level functions (vertex attribute constants).
+    QOpenGLFunctions* functions(GlCall kind);
     void countDraw() {
         ++_info.drawCalls;
         ++_frameCounters.drawCalls[int(_pass)];
@@ -150,7 +154,10 @@ class Renderer {
     void collect(Node& node, const Camera& camera, const float planes[6][4],
                  std::vector<Item>& items, LightSet& lights);
     bool renderShadowMap(Scene& scene, Light& light, FrameState& frame);
+    void addGroups(Drawable& d, float z, std::size_t drawBegin, std::size_t drawEnd,
+                   std::vector<Item>& items);
     void drawItem(const Item& item, const FrameState& frame);
+    void drawRanges(const Item& item, unsigned mode, bool indexed);
     void setFrameUniforms(Program& program, const FrameState& frame);
     void applyMaterialState(const Material& material, bool triangles, bool mirrored);
 
@@ -185,6 +192,12 @@ class Renderer {
     RenderInfo _info;
     FrameCounters _frameCounters;
     RenderPass _pass = RenderPass::Opaque;
+    // Draw ranges of the render's multi-range items, and scratch space reused per render.
+    std::vector<std::pair<std::size_t, std::size_t>> _ranges;
+    std::vector<GroupRange> _groupScratch;
+    std::vector<int> _multiCounts;
+    std::vector<const void*> _multiOffsets;
+    std::vector<int> _multiFirsts;
 };
 
 }  // namespace tevro::render
