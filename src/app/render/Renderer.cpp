@@ -373,6 +373,7 @@ void Renderer::forgetGlObjects() {
     _deferred.clear();
     _shadowFbo = _shadowTexture = 0;
     _shadowSize = 0;
+    _shadowKeep.valid = false;
     _fatQuadVertices = _fatQuadIndices = 0;
     _counts = {};
     _gl = nullptr;
@@ -742,6 +743,7 @@ void Renderer::deleteShadowMap() {
     }
     _shadowFbo = _shadowTexture = 0;
     _shadowSize = 0;
+    _shadowKeep.valid = false;
 }
 // ---- canvas, targets, viewport ----
 
@@ -1050,6 +1052,21 @@ bool Renderer::renderShadowMap(Scene& scene, Light& light, FrameState& frame) {
     const QMatrix4x4 lightViewProjection =
         shadowCamera.projectionMatrix() * shadowCamera.viewMatrix();
 
+    // Clip space to shadow-map coordinates 0..1.
+    QMatrix4x4 toTexture;
+    toTexture.translate(0.5f, 0.5f, 0.5f);
+    toTexture.scale(0.5f);
+    frame.shadowMatrix = toTexture * lightViewProjection;
+    frame.shadowBias = light.shadow.bias;
+    frame.shadowNormalBias = light.shadow.normalBias;
+    frame.shadowTexel = light.shadow.radius / float(size);
+    // Turning the view moves no shadow: the map stays while the casters and the light do.
+    if (!shadowMapAutoUpdate && _shadowKeep.valid && _shadowKeep.scene == &scene &&
+        _shadowKeep.viewProjection == lightViewProjection) {
+        return true;
+    }
+    _shadowKeep = {true, &scene, lightViewProjection};
+
     gl(GlCall::Buffer)->glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
     gl(GlCall::State)->glViewport(0, 0, size, size);
     gl(GlCall::State)->glDisable(GL_SCISSOR_TEST);
@@ -1126,15 +1143,6 @@ bool Renderer::renderShadowMap(Scene& scene, Light& light, FrameState& frame) {
     };
     visit(scene);
     gl(GlCall::State)->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-
-    // Clip space to shadow-map coordinates 0..1.
-    QMatrix4x4 toTexture;
-    toTexture.translate(0.5f, 0.5f, 0.5f);
-    toTexture.scale(0.5f);
-    frame.shadowMatrix = toTexture * lightViewProjection;
-    frame.shadowBias = light.shadow.bias;
-    frame.shadowNormalBias = light.shadow.normalBias;
-    frame.shadowTexel = light.shadow.radius / float(size);
     return true;
 }
 

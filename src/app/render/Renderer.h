@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMatrix4x4>
 #include <QRect>
 #include <QSize>
 #include <QSizeF>
@@ -76,6 +77,11 @@ class Renderer {
     bool autoResetInfo = true;
     // Shadow maps on or off for every later render (materials follow by themselves).
     bool shadowsEnabled = false;
+    // Off: the shadow map is drawn again only when the light's view changed, a
+    // different scene is drawn or invalidateShadowMap() was called (the caller
+    // reports changed casters).
+    bool shadowMapAutoUpdate = true;
+    void invalidateShadowMap() { _shadowKeep.valid = false; }
 
     // Null renders to the canvas again.
     void setRenderTarget(RenderTarget* target);
@@ -170,6 +176,11 @@ class Renderer {
     std::unordered_map<std::uint64_t, TargetGl> _targets;
     std::unordered_map<std::uint64_t, EnvironmentGl> _environments;
     unsigned _shadowFbo = 0;
+    struct ShadowKeep {
+        bool valid = false;
+        const Scene* scene = nullptr;
+        QMatrix4x4 viewProjection;
+    } _shadowKeep;
     unsigned _shadowTexture = 0;
     int _shadowSize = 0;
     unsigned _fatQuadVertices = 0;

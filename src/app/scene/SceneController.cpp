@@ -190,6 +190,8 @@ void SceneController::firstMount(QWidget* container) {
     _canvas = new render::GlView(container);
     render::Renderer& renderer = _canvas->renderer();
     renderer.setSamples(CANVAS_SAMPLES);
+    // The loop reports changed casters (invalidateShadowMap).
+    renderer.shadowMapAutoUpdate = false;
     _canvas->onContextReady = [this] {
         if (render::Renderer* r = getRenderer()) {
             _meshes.textures().setAnisotropy(r->maxAnisotropy());

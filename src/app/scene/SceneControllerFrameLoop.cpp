@@ -37,6 +37,10 @@ void SceneController::startAnimationLoop() {
 
 void SceneController::requestRender() {
     _renderWanted = true;
+    if (_canvas) {
+        // Whatever was reported may cast a shadow.
+        _canvas->renderer().invalidateShadowMap();
+    }
     if (_canvas && _animationId) {
         _canvas->frames().wake();
     }
@@ -63,15 +67,20 @@ void SceneController::frame(double) {
     render::FrameDriver& frames = _canvas->frames();
     _animationId = frames.waitForFrame([this](double t) { frame(t); });
     try {
-        bool changed = std::exchange(_renderWanted, false) || frames.requestedRunThisFrame() > 0;
+        const bool reported =
+            std::exchange(_renderWanted, false) || frames.requestedRunThisFrame() > 0;
         const bool orbiting = _controls && _controls->update();
         const bool spinning = _importPreviewMesh != nullptr;
         spinImportPreview();
         followOrbitTarget();
         updateFloorLift();
         updateGrid();
-        changed = _meshes.syncAll() || changed;
-        changed = cameraMovedSinceLastFrame() || changed;
+        const bool sceneChanged = _meshes.syncAll() || reported || spinning;
+        if (sceneChanged) {
+            // The casters may have changed; a camera that only turned keeps the shadows.
+            _canvas->renderer().invalidateShadowMap();
+        }
+        const bool changed = cameraMovedSinceLastFrame() || sceneChanged;
         const bool moving = orbiting || spinning;
         if (moving) {
             // Damping and the preview's spin go on by themselves.
@@ -140,6 +149,7 @@ void SceneController::renderOnce() {
         return;
     }
     _meshes.syncAll();
+    _canvas->renderer().invalidateShadowMap();
     renderMainPasses(false);
 }
 
