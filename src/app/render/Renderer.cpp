@@ -658,6 +658,7 @@ Program* Renderer::ensureProgram(Material& material, const ProgramFeatures& feat
     const std::string key = features.key();
     if (std::find(e.keys.begin(), e.keys.end(), key) == e.keys.end()) {
         e.keys.push_back(key);
+        _state.program = ~0u;  // building one binds it
         return _programs.acquire(key, features);
     }
     return _programs.find(key);
@@ -1228,6 +1229,8 @@ void Renderer::render(Scene& scene, Camera& camera) {
         }
         return a->order < b->order;
     });
+    // Others (the shadow pass, clears, Qt) set state directly: start the cache afresh.
+    _state = {};
     if (frame.shadow) {
         gl(GlCall::Texture)->glActiveTexture(GL_TEXTURE0 + ShaderPrograms::SHADOW_MAP);
         gl(GlCall::Texture)->glBindTexture(GL_TEXTURE_2D, _shadowTexture);
@@ -1248,6 +1251,7 @@ void Renderer::render(Scene& scene, Camera& camera) {
     }
     _pass = RenderPass::Opaque;
     // Leave the state that clears and the next pass expect.
+    _state = {};
     gl(GlCall::Buffer)->glBindVertexArray(0);
     gl(GlCall::State)->glDepthMask(GL_TRUE);
     gl(GlCall::State)->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -1257,46 +1261,88 @@ void Renderer::render(Scene& scene, Camera& camera) {
     gl(GlCall::State)->glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void Renderer::applyMaterialState(const Material& m, bool triangles, bool mirrored) {
-    if (m.depthTest) {
-        gl(GlCall::State)->glEnable(GL_DEPTH_TEST);
-        gl(GlCall::State)->glDepthFunc(glCompare(m.depthFunc));
-    } else {
-        gl(GlCall::State)->glDisable(GL_DEPTH_TEST);
+void Renderer::setCap(Cap cap, bool on) {
+    static constexpr GLenum CAPS[] = {GL_DEPTH_TEST,          GL_BLEND,        GL_CULL_FACE,
+                                      GL_POLYGON_OFFSET_FILL, GL_STENCIL_TEST, GL_PROGRAM_POINT_SIZE};
+    const int bit = 1 << int(cap);
+    const int known = _state.known & bit;
+    if (known && bool(_state.caps & bit) == on) {
+        return;
     }
-    gl(GlCall::State)->glDepthMask(m.depthWrite ? GL_TRUE : GL_FALSE);
-    if (m.transparent) {
-        gl(GlCall::State)->glEnable(GL_BLEND);
+    _state.known |= bit;
+    _state.caps = on ? (_state.caps | bit) : (_state.caps & ~bit);
+    if (on) {
+        gl(GlCall::State)->glEnable(CAPS[int(cap)]);
+    } else {
+        gl(GlCall::State)->glDisable(CAPS[int(cap)]);
+    }
+}
+
+void Renderer::applyMaterialState(const Material& m, bool triangles, bool mirrored) {
+    // Through the cache: items in a row mostly share all of it.
+    DrawState want;
+    want.depthFunc = m.depthTest ? glCompare(m.depthFunc) : 0;
+    want.depthWrite = m.depthWrite;
+    want.cullFace = (triangles && m.side != Side::Double)
+                        ? (m.side == Side::Front ? GL_BACK : GL_FRONT)
+                        : 0;
+    want.frontFace = mirrored ? GL_CW : GL_CCW;
+    want.colorWrite = m.colorWrite;
+    setCap(Cap::DepthTest, m.depthTest);
+    if (m.depthTest && (!_state.valid || _state.draw.depthFunc != want.depthFunc)) {
+        gl(GlCall::State)->glDepthFunc(want.depthFunc);
+    }
+    if (!_state.valid || _state.draw.depthWrite != want.depthWrite) {
+        gl(GlCall::State)->glDepthMask(m.depthWrite ? GL_TRUE : GL_FALSE);
+    }
+    setCap(Cap::Blend, m.transparent);
+    if (m.transparent && !(_state.valid && _state.blendSet)) {
         gl(GlCall::State)->glBlendEquation(GL_FUNC_ADD);
         gl(GlCall::State)->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                 GL_ONE_MINUS_SRC_ALPHA);
-    } else {
-        gl(GlCall::State)->glDisable(GL_BLEND);
+                                               GL_ONE_MINUS_SRC_ALPHA);
+        _state.blendSet = true;
     }
-    if (triangles && m.side != Side::Double) {
-        gl(GlCall::State)->glEnable(GL_CULL_FACE);
-        gl(GlCall::State)->glCullFace(m.side == Side::Front ? GL_BACK : GL_FRONT);
-    } else {
-        gl(GlCall::State)->glDisable(GL_CULL_FACE);
+    setCap(Cap::CullFace, want.cullFace != 0);
+    if (want.cullFace && (!_state.valid || _state.draw.cullFace != want.cullFace)) {
+        gl(GlCall::State)->glCullFace(want.cullFace);
     }
-    gl(GlCall::State)->glFrontFace(mirrored ? GL_CW : GL_CCW);
+    if (!_state.valid || _state.draw.frontFace != want.frontFace) {
+        gl(GlCall::State)->glFrontFace(want.frontFace);
+    }
+    setCap(Cap::PolygonOffset, m.polygonOffset.enabled);
     if (m.polygonOffset.enabled) {
-        gl(GlCall::State)->glEnable(GL_POLYGON_OFFSET_FILL);
         gl(GlCall::State)->glPolygonOffset(m.polygonOffset.factor, m.polygonOffset.units);
-    } else {
-        gl(GlCall::State)->glDisable(GL_POLYGON_OFFSET_FILL);
     }
-    const GLboolean c = m.colorWrite ? GL_TRUE : GL_FALSE;
-    gl(GlCall::State)->glColorMask(c, c, c, c);
+    if (!_state.valid || _state.draw.colorWrite != want.colorWrite) {
+        const GLboolean c = m.colorWrite ? GL_TRUE : GL_FALSE;
+        gl(GlCall::State)->glColorMask(c, c, c, c);
+    }
+    setCap(Cap::Stencil, m.stencil.enabled);
     if (m.stencil.enabled) {
-        gl(GlCall::State)->glEnable(GL_STENCIL_TEST);
         gl(GlCall::State)->glStencilFunc(glCompare(m.stencil.func), m.stencil.ref, m.stencil.readMask);
         gl(GlCall::State)->glStencilOp(glStencilOp(m.stencil.fail), glStencilOp(m.stencil.depthFail),
                          glStencilOp(m.stencil.pass));
         gl(GlCall::State)->glStencilMask(m.stencil.writeMask);
-    } else {
-        gl(GlCall::State)->glDisable(GL_STENCIL_TEST);
     }
+    // A depth test left off keeps the last function set.
+    if (!m.depthTest && _state.valid) {
+        want.depthFunc = _state.draw.depthFunc;
+    } else if (!m.depthTest) {
+        want.depthFunc = ~0u;
+    }
+    if (!want.cullFace) {
+        want.cullFace = _state.valid ? _state.draw.cullFace : ~0u;
+    }
+    _state.draw = want;
+    _state.valid = true;
+}
+
+void Renderer::useProgram(unsigned id) {
+    if (_state.program == id) {
+        return;
+    }
+    _state.program = id;
+    gl(GlCall::Program)->glUseProgram(id);
 }
 
 void Renderer::setFrameUniforms(Program& program, const FrameState& frame) {
@@ -1406,11 +1452,11 @@ void Renderer::drawItem(const Item& item, const FrameState& frame) {
     const QMatrix4x4& world = node.worldMatrix();
     applyMaterialState(m, kind == NodeKind::Mesh, world.determinant() < 0);
     if (fat) {
-        gl(GlCall::State)->glDisable(GL_CULL_FACE);
+        setCap(Cap::CullFace, false);
     }
 
     const ProgramUniforms& u = program->uniforms;
-    gl(GlCall::Program)->glUseProgram(program->id);
+    useProgram(program->id);
     setFrameUniforms(*program, frame);
     gl(GlCall::Uniform)->glUniformMatrix4fv(u.model, 1, GL_FALSE, world.constData());
     gl(GlCall::Uniform)->glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, world.normalMatrix().constData());
@@ -1422,7 +1468,7 @@ void Renderer::drawItem(const Item& item, const FrameState& frame) {
     }
     if (features.points) {
         gl(GlCall::Uniform)->glUniform1f(u.pointSize, m.pointSize * _pixelRatio);
-        gl(GlCall::State)->glEnable(GL_PROGRAM_POINT_SIZE);
+        setCap(Cap::PointSize, true);
     }
     if (m.shading == Shading::Standard) {
         gl(GlCall::Uniform)->glUniform1f(u.roughness, m.roughness);

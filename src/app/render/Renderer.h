@@ -166,6 +166,9 @@ class Renderer {
     void drawRanges(const Item& item, unsigned mode, bool indexed);
     void setFrameUniforms(Program& program, const FrameState& frame);
     void applyMaterialState(const Material& material, bool triangles, bool mirrored);
+    enum class Cap { DepthTest, Blend, CullFace, PolygonOffset, Stencil, PointSize };
+    void setCap(Cap cap, bool on);
+    void useProgram(unsigned id);
 
     QOpenGLContext* _context = nullptr;
     QOpenGLFunctions_3_3_Core* _gl = nullptr;
@@ -203,6 +206,22 @@ class Renderer {
     RenderInfo _info;
     FrameCounters _frameCounters;
     RenderPass _pass = RenderPass::Opaque;
+    // What the item loop last set, so that an unchanged state is not set again.
+    struct DrawState {
+        unsigned depthFunc = 0;
+        bool depthWrite = true;
+        unsigned cullFace = 0;  // 0: culling off
+        unsigned frontFace = 0;
+        bool colorWrite = true;
+    };
+    struct StateCache {
+        bool valid = false;
+        int known = 0;  // caps whose state is known
+        int caps = 0;   // which of them are on
+        bool blendSet = false;
+        unsigned program = ~0u;
+        DrawState draw;
+    } _state;
     // Draw ranges of the render's multi-range items, and scratch space reused per render.
     std::vector<std::pair<std::size_t, std::size_t>> _ranges;
     std::vector<GroupRange> _groupScratch;
