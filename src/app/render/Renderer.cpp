@@ -1460,9 +1460,24 @@ void Renderer::drawItem(const Item& item, const FrameState& frame) {
     setFrameUniforms(*program, frame);
     gl(GlCall::Uniform)->glUniformMatrix4fv(u.model, 1, GL_FALSE, world.constData());
     gl(GlCall::Uniform)->glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, world.normalMatrix().constData());
-    const QVector3D color = srgbToLinear(m.color);
-    gl(GlCall::Uniform)->glUniform3f(u.color, color.x(), color.y(), color.z());
-    gl(GlCall::Uniform)->glUniform1f(u.opacity, m.opacity);
+    const bool standard = m.shading == Shading::Standard;
+    MaterialUniformValues values;
+    values.color = srgbToLinear(m.color);
+    values.opacity = m.opacity;
+    if (standard) {
+        values.roughness = m.roughness;
+        values.metalness = m.metalness;
+        values.emissive = srgbToLinear(m.emissive) * m.emissiveIntensity;
+        values.envIntensity = frame.environmentIntensity * m.envMapIntensity;
+    }
+    // Parts of one look in a row set their values once.
+    const bool newValues = program->material != values;
+    if (newValues) {
+        program->material = values;
+        const QVector3D& color = values.color;
+        gl(GlCall::Uniform)->glUniform3f(u.color, color.x(), color.y(), color.z());
+        gl(GlCall::Uniform)->glUniform1f(u.opacity, m.opacity);
+    }
     if (m.map) {
         gl(GlCall::Uniform)->glUniformMatrix3fv(u.mapTransform, 1, GL_FALSE, m.map->uvTransform().constData());
     }
@@ -1470,12 +1485,14 @@ void Renderer::drawItem(const Item& item, const FrameState& frame) {
         gl(GlCall::Uniform)->glUniform1f(u.pointSize, m.pointSize * _pixelRatio);
         setCap(Cap::PointSize, true);
     }
-    if (m.shading == Shading::Standard) {
-        gl(GlCall::Uniform)->glUniform1f(u.roughness, m.roughness);
-        gl(GlCall::Uniform)->glUniform1f(u.metalness, m.metalness);
-        const QVector3D e = srgbToLinear(m.emissive) * m.emissiveIntensity;
-        gl(GlCall::Uniform)->glUniform3f(u.emissive, e.x(), e.y(), e.z());
-        gl(GlCall::Uniform)->glUniform1f(u.envIntensity, frame.environmentIntensity * m.envMapIntensity);
+    if (standard) {
+        if (newValues) {
+            gl(GlCall::Uniform)->glUniform1f(u.roughness, m.roughness);
+            gl(GlCall::Uniform)->glUniform1f(u.metalness, m.metalness);
+            const QVector3D& e = values.emissive;
+            gl(GlCall::Uniform)->glUniform3f(u.emissive, e.x(), e.y(), e.z());
+            gl(GlCall::Uniform)->glUniform1f(u.envIntensity, values.envIntensity);
+        }
         if (features.normalMap) {
             gl(GlCall::Uniform)->glUniformMatrix3fv(u.normalMapTransform, 1, GL_FALSE,
                                     m.normalMap->uvTransform().constData());
@@ -1487,9 +1504,12 @@ void Renderer::drawItem(const Item& item, const FrameState& frame) {
         }
     }
     // Attributes the geometry lacks read these constants.
-    functions(GlCall::Buffer)->glVertexAttrib3f(NORMAL, 0, 0, 0);
-    functions(GlCall::Buffer)->glVertexAttrib2f(UV, 0, 0);
-    functions(GlCall::Buffer)->glVertexAttrib3f(COLOR, 1, 1, 1);
+    if (!_state.attributeConstants) {
+        functions(GlCall::Buffer)->glVertexAttrib3f(NORMAL, 0, 0, 0);
+        functions(GlCall::Buffer)->glVertexAttrib2f(UV, 0, 0);
+        functions(GlCall::Buffer)->glVertexAttrib3f(COLOR, 1, 1, 1);
+        _state.attributeConstants = true;
+    }
 
     if (fat) {
         gl(GlCall::Uniform)->glUniform1f(u.lineWidth, m.lineWidth);

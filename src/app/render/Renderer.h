@@ -219,6 +219,7 @@ class Renderer {
         int known = 0;  // caps whose state is known
         int caps = 0;   // which of them are on
         bool blendSet = false;
+        bool attributeConstants = false;  // the constants absent attributes read
         unsigned program = ~0u;
         DrawState draw;
     } _state;
