@@ -5,10 +5,13 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
+#include <string>
 
 #include "app/render/Environment.h"
 #include "app/render/GlView.h"
@@ -196,6 +199,14 @@ void SceneController::firstMount(QWidget* container) {
         if (render::Renderer* r = getRenderer()) {
             _meshes.textures().setAnisotropy(r->maxAnisotropy());
         }
+        const QOpenGLContext* context = QOpenGLContext::currentContext();
+        const auto* name =
+            context ? reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER))
+                    : nullptr;
+        const std::string renderer = name ? name : "";
+        _softwareRenderer = renderer.find("llvmpipe") != std::string::npos ||
+                            renderer.find("softpipe") != std::string::npos;
+        applyRenderPath();
     };
     _canvas->setGeometry(container->rect());
     _canvas->show();
@@ -243,6 +254,22 @@ void SceneController::firstMount(QWidget* container) {
         setDrawMode(e.drawMode);
     }
     startAnimationLoop();
+}
+
+void SceneController::setSoftwarePath(std::optional<bool> on) {
+    _softwarePathSetting = on;
+    applyRenderPath();
+}
+
+void SceneController::applyRenderPath() {
+    const bool software = _softwarePathSetting.value_or(_softwareRenderer);
+    if (!_canvas || software == _softwarePathActive) {
+        return;
+    }
+    _softwarePathActive = software;
+    // Multisampling about triples what a CPU rasteriser does per frame.
+    _canvas->renderer().setSamples(software ? 0 : CANVAS_SAMPLES);
+    requestRender();
 }
 
 void SceneController::placeOverlays() {

@@ -244,6 +244,11 @@ class SceneController : public SceneSink {
     // Outlines drawn over what `target` holds now, for a camera and output height.
     void renderOutlineForOffscreen(render::Renderer& target, render::Camera& camera,
                                    int targetHeightPx);
+    // The software path (no multisampling) for renderers that rasterise on the
+    // CPU: on, off, or (nullopt, the default) on when GL_RENDERER names llvmpipe
+    // or softpipe. Only antialiasing differs from the other path.
+    void setSoftwarePath(std::optional<bool> on);
+    bool isSoftwarePathActive() const { return _softwarePathActive; }
     // Frames the loop has drawn since the instance was made (frames without a change draw nothing).
     std::uint64_t framesRendered() const { return _framesRendered; }
     bool isLoopRunning() const { return _animationId != 0; }
@@ -265,6 +270,7 @@ class SceneController : public SceneSink {
     void onObjectsChanged();
     void frame(double timeMs);
     bool canRender() const;
+    void applyRenderPath();
     void renderMainPasses(bool withLabels);
     // True when the active camera's view or projection differs from the last drawn frame's.
     bool cameraMovedSinceLastFrame();
@@ -327,6 +333,9 @@ class SceneController : public SceneSink {
     std::optional<int> _lastMeasuredFps;
     std::uint64_t _framesRendered = 0;
     bool _renderWanted = true;
+    std::optional<bool> _softwarePathSetting;
+    bool _softwareRenderer = false;
+    bool _softwarePathActive = false;
     bool _wasMoving = false;
     const render::Camera* _drawnCamera = nullptr;
     QMatrix4x4 _drawnView, _drawnProjection;

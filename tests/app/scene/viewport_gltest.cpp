@@ -166,6 +166,7 @@ TEST_F(ViewportTest, TheShelfFixtureShowsLitShadowedAndOutlined) {
     settings->setOutlineEnabled(true);
     settings->setGraphicsQuality(GraphicsQuality::Manual);
     settings->setManualPixelRatioStep(1);
+    scene().setSoftwarePath(false);  // the picture a GPU shows
     show(480, 360);
     ASSERT_TRUE(openStartupFile(FIXTURE));
     EXPECT_EQ(stores->objects.objects().size(), 6u);
@@ -184,6 +185,28 @@ TEST_F(ViewportTest, TheShelfFixtureShowsLitShadowedAndOutlined) {
     const QImage unshadowed = scene().captureFrame();
     scene().setShadowEnabled(true);
     EXPECT_GT(test::compareImages(unshadowed, frame, 8).pixelsOver, 1000);
+}
+
+TEST_F(ViewportTest, TheSoftwarePathDiffersOnlyInAntialiasing) {
+    settings->setOutlineEnabled(true);
+    settings->setGraphicsQuality(GraphicsQuality::Manual);
+    settings->setManualPixelRatioStep(1);
+    show(480, 360);
+    EXPECT_TRUE(scene().isSoftwarePathActive()) << "the tests run on llvmpipe";
+    EXPECT_EQ(scene().getRenderer()->samples(), 0);
+    ASSERT_TRUE(openStartupFile(FIXTURE));
+    ASSERT_TRUE(waitFrames(scene(), 30));
+    const QImage software = scene().captureFrame();
+    ASSERT_FALSE(software.isNull());
+    EXPECT_TRUE(test::matchesGolden(software, "app/scene/data/shelfFixtureSoftware.png", 24, 600));
+
+    scene().setSoftwarePath(false);
+    EXPECT_EQ(scene().getRenderer()->samples(), 4);
+    const QImage hardware = scene().captureFrame();
+    // Edges only: a few per cent of the pixels, none of the shading or the shadows.
+    const test::ImageDiff diff = test::compareImages(software, hardware, 24);
+    EXPECT_LT(diff.pixelsOver, software.width() * software.height() / 25);
+    EXPECT_LT(diff.meanChannelDelta, 2.0);
 }
 
 TEST_F(ViewportTest, AProjectOpenedBeforeTheViewIsShownKeepsItsView) {
