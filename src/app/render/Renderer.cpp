@@ -160,6 +160,9 @@ struct Renderer::TextureGl {
 struct Renderer::MaterialGl {
     GpuResource* owner = nullptr;
     std::vector<std::string> keys;  // programs held (shadow on and off, say)
+    // The program of the last draw, so that an unchanged material builds no key.
+    ProgramFeatures lastFeatures;
+    Program* lastProgram = nullptr;
 };
 
 struct Renderer::TargetGl {
@@ -655,13 +658,21 @@ Program* Renderer::ensureProgram(Material& material, const ProgramFeatures& feat
         e.owner = &material;
         watch(material);
     }
+    if (e.lastProgram && e.lastFeatures == features) {
+        return e.lastProgram;
+    }
     const std::string key = features.key();
+    Program* program = nullptr;
     if (std::find(e.keys.begin(), e.keys.end(), key) == e.keys.end()) {
         e.keys.push_back(key);
         _state.program = ~0u;  // building one binds it
-        return _programs.acquire(key, features);
+        program = _programs.acquire(key, features);
+    } else {
+        program = _programs.find(key);
     }
-    return _programs.find(key);
+    e.lastFeatures = features;
+    e.lastProgram = program;
+    return program;
 }
 
 Renderer::TargetGl& Renderer::ensureTarget(RenderTarget& target) {

@@ -30,6 +30,7 @@ struct ProgramFeatures {
 
     // The cache key, e.g. "2|map|shadow|sat=0.5000".
     std::string key() const;
+    bool operator==(const ProgramFeatures&) const = default;
 };
 
 struct ProgramUniforms {
