@@ -1,15 +1,25 @@
 // Loading a 2,000-part design into the 3D view: the time from handing the parts
-// to the document to the first frame on screen, then the steady frame time of
-// the render loop (outline on, shadows on, pixel ratio 1). Needs a display:
-// run it under xvfb-run. Prints one line per measure.
+// to the document to the first frame on screen; then what an idle second draws
+// and what an orbit frame costs (outline on, shadows on, pixel ratio 1, 1280 x 720):
+// wall time, draw and GL calls per frame, CPU of the interface thread and of the
+// process. Needs a display: run it under xvfb-run. Prints one line per measure.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QWindow>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "app/render/GlView.h"
+#include "app/render/Renderer.h"
+#include "app/scene/OrbitControls.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/Viewport.h"
 #include "core/base/LocalStorage.h"
@@ -23,7 +33,7 @@ using namespace tevro;
 namespace {
 
 constexpr int PARTS = 2000;
-constexpr int STEADY_FRAMES = 120;
+constexpr int ORBIT_FRAMES = 60;
 
 std::vector<ObjectRecord> furniture() {
     std::mt19937 random(7);
@@ -51,6 +61,27 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
     return done();
 }
 
+double cpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one;
+    in >> one;
+    return one.empty() ? "?" : one;
+}
+
+std::string glRenderer(render::GlView& canvas) {
+    canvas.makeCurrent();
+    const auto* name = canvas.context() ? reinterpret_cast<const char*>(
+                                              canvas.context()->functions()->glGetString(GL_RENDERER))
+                                        : nullptr;
+    return name ? name : "?";
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -71,7 +102,7 @@ int main(int argc, char* argv[]) {
         auto* viewport = new scene::Viewport(&window);
         viewport->setGeometry(0, 0, 1280, 720);
         window.show();
-        if (!waitFor([&] { return view.framesRendered() >= 2; }, 20000)) {
+        if (!waitFor([&] { return view.framesRendered() >= 1; }, 20000)) {
             std::fprintf(stderr, "no frames: is there a display with OpenGL 3.3?\n");
             return 1;
         }
@@ -86,16 +117,67 @@ int main(int argc, char* argv[]) {
         waitFor([&] { return view.framesRendered() > before; }, 60000);
         const double firstFrameMs = double(timer.nsecsElapsed()) / 1e6;
 
-        const std::uint64_t start = view.framesRendered();
-        timer.restart();
-        waitFor([&] { return view.framesRendered() >= start + STEADY_FRAMES; }, 120000);
-        const double frames = double(view.framesRendered() - start);
-        const double steadyMs = frames > 0 ? double(timer.nsecsElapsed()) / 1e6 / frames : 0;
+        // Let the view come to rest, then count what an idle second draws.
+        waitFor([] { return false; }, 500);
+        const std::uint64_t idleStart = view.framesRendered();
+        waitFor([] { return false; }, 1000);
+        const std::uint64_t idleFrames = view.framesRendered() - idleStart;
 
+        // Orbit: each frame turns the view a little, as a drag does.
+        render::Renderer& renderer = *view.getRenderer();
+        const QSizeF size(1280, 720);
+        long long draws = 0, glCalls = 0;
+        long long byKind[render::GL_CALL_KINDS] = {};
+        long long byPass[render::RENDER_PASSES] = {};
+        int frames = 0;
+        const double threadStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        const double processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        timer.restart();
+        for (int i = 0; i < ORBIT_FRAMES; ++i) {
+            view.controls()->rotateByPixels(QPointF(6, 0), size);
+            view.canvas()->frames().wake();
+            const std::uint64_t at = view.framesRendered();
+            if (!waitFor([&] { return view.framesRendered() > at; }, 60000)) {
+                break;
+            }
+            const render::FrameCounters& c = renderer.frameCounters();
+            draws += c.totalDraws();
+            glCalls += c.totalGlCalls();
+            for (int k = 0; k < render::GL_CALL_KINDS; ++k) {
+                byKind[k] += c.glCalls[k];
+            }
+            for (int p = 0; p < render::RENDER_PASSES; ++p) {
+                byPass[p] += c.drawCalls[p];
+            }
+            ++frames;
+        }
+        const double wallMs = double(timer.nsecsElapsed()) / 1e6;
+        const double threadMs = cpuMs(CLOCK_THREAD_CPUTIME_ID) - threadStart;
+        const double processMs = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+        const double n = frames > 0 ? frames : 1;
+
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        std::printf("GL_RENDERER           %s\n", glRenderer(*view.canvas()).c_str());
+        std::printf("LP_NUM_THREADS        %s\n", threads ? threads : "(unset)");
+        std::printf("samples               %d\n", renderer.samples());
+        std::printf("pixel ratio           %.2f\n", double(renderer.pixelRatio()));
+        std::printf("load (1 min)          %s\n", loadAverage().c_str());
         std::printf("parts                 %d\n", PARTS);
         std::printf("meshes built (ms)     %.1f\n", builtMs);
         std::printf("time to first frame   %.1f ms\n", firstFrameMs);
-        std::printf("steady frame time     %.2f ms (%.0f frames)\n", steadyMs, frames);
+        std::printf("idle second           %llu frames\n", (unsigned long long)idleFrames);
+        std::printf("orbit frame time      %.2f ms (%d frames)\n", wallMs / n, frames);
+        std::printf("draw calls / frame    %.0f (shadow %.0f, opaque %.0f, transparent %.0f, "
+                    "overlay %.0f)\n",
+                    double(draws) / n, double(byPass[0]) / n, double(byPass[1]) / n,
+                    double(byPass[2]) / n, double(byPass[3]) / n);
+        std::printf("GL calls / frame      %.0f (program %.0f, uniform %.0f, texture %.0f, "
+                    "buffer/VAO %.0f, state %.0f, upload %.0f, draw %.0f, other %.0f)\n",
+                    double(glCalls) / n, double(byKind[0]) / n, double(byKind[1]) / n,
+                    double(byKind[2]) / n, double(byKind[3]) / n, double(byKind[4]) / n,
+                    double(byKind[5]) / n, double(byKind[6]) / n, double(byKind[7]) / n);
+        std::printf("UI thread CPU / frame %.2f ms\n", threadMs / n);
+        std::printf("process CPU / frame   %.2f ms\n", processMs / n);
         std::fflush(stdout);
         scene::SceneController::resetInstance();
     }

@@ -21,17 +21,33 @@ FrameDriver::Clock FrameDriver::steadyClock() {
     };
 }
 
-int FrameDriver::requestFrame(FrameCallback callback) {
-    const bool first = _pending.empty();
+int FrameDriver::add(FrameCallback callback, bool asked) {
     const int handle = _nextHandle++;
     if (_nextHandle <= 0) {
         _nextHandle = 1;
     }
-    _pending.push_back({handle, std::move(callback)});
-    if (first && onFrameRequested) {
+    _pending.push_back({handle, std::move(callback), asked});
+    return handle;
+}
+
+int FrameDriver::requestFrame(FrameCallback callback) {
+    const int handle = add(std::move(callback), true);
+    wake();
+    return handle;
+}
+
+int FrameDriver::waitForFrame(FrameCallback callback) {
+    return add(std::move(callback), false);
+}
+
+void FrameDriver::wake() {
+    if (_frameAsked) {
+        return;
+    }
+    _frameAsked = true;
+    if (onFrameRequested) {
         onFrameRequested();
     }
-    return handle;
 }
 
 void FrameDriver::cancelFrame(int handle) {
@@ -45,13 +61,29 @@ void FrameDriver::cancelFrame(int handle) {
 }
 
 void FrameDriver::runFrame() {
+    _frameAsked = false;
     _running.swap(_pending);
     _pending.clear();
     const double t = now();
+    _requestedRun = 0;
+    // Those that asked first, so that a waiting loop sees what they changed.
+    runEach(true, t);
+    runEach(false, t);
+    _running.clear();
+    _requestedRun = 0;
+}
+
+void FrameDriver::runEach(bool asked, double t) {
     for (std::size_t i = 0; i < _running.size(); ++i) {
+        if (_running[i].asked != asked) {
+            continue;
+        }
         FrameCallback callback = std::move(_running[i].callback);
         if (!callback) {
             continue;
+        }
+        if (asked) {
+            ++_requestedRun;
         }
         try {
             callback(t);
@@ -59,7 +91,6 @@ void FrameDriver::runFrame() {
             // One failing animation must not stop the loop or the others.
         }
     }
-    _running.clear();
 }
 
 }  // namespace tevro::render

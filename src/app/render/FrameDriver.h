@@ -2,6 +2,9 @@
 // order asked, with the frame time in milliseconds of a monotonic clock. A
 // callback asked for while a frame runs waits for the next frame. The clock and
 // the "a frame is wanted" hook are injectable, so tests step frames by hand.
+// A callback may also wait for a frame without asking for one (a render loop
+// that draws only on change): it runs in the next frame someone asks for, after
+// the callbacks that asked.
 #pragma once
 
 #include <functional>
@@ -18,6 +21,12 @@ class FrameDriver {
 
     // Returns a handle (never 0) for cancelFrame.
     int requestFrame(FrameCallback callback);
+    // Waits for the next frame without asking for one; handle as for requestFrame.
+    int waitForFrame(FrameCallback callback);
+    // Asks for the next frame (once until it runs).
+    void wake();
+    // Inside a frame: how many callbacks that asked for it ran before.
+    int requestedRunThisFrame() const { return _requestedRun; }
     void cancelFrame(int handle);
     bool hasPendingFrames() const { return !_pending.empty(); }
 
@@ -36,11 +45,16 @@ class FrameDriver {
     struct Pending {
         int handle;
         FrameCallback callback;
+        bool asked;
     };
+    int add(FrameCallback callback, bool asked);
+    void runEach(bool asked, double t);
     Clock _clock;
     std::vector<Pending> _pending;
     std::vector<Pending> _running;  // the frame being run
     int _nextHandle = 1;
+    bool _frameAsked = false;
+    int _requestedRun = 0;
 };
 
 }  // namespace tevro::render

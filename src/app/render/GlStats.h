@@ -23,6 +23,39 @@ struct GlStats {
     }
 };
 
+// GL calls by what they do, for the frame counters.
+enum class GlCall { Program, Uniform, Texture, Buffer, State, Upload, Draw, Other };
+inline constexpr int GL_CALL_KINDS = 8;
+
+// The passes draw calls are counted in.
+enum class RenderPass { Shadow, Opaque, Transparent, Overlay };
+inline constexpr int RENDER_PASSES = 4;
+
+// What one frame cost, over every render call since the frame began (the
+// scene, the outline's mask and lines, any overlay).
+struct FrameCounters {
+    long long drawCalls[RENDER_PASSES] = {};
+    long long glCalls[GL_CALL_KINDS] = {};
+    int renders = 0;
+
+    long long draws(RenderPass pass) const { return drawCalls[int(pass)]; }
+    long long calls(GlCall kind) const { return glCalls[int(kind)]; }
+    long long totalDraws() const {
+        long long n = 0;
+        for (long long d : drawCalls) {
+            n += d;
+        }
+        return n;
+    }
+    long long totalGlCalls() const {
+        long long n = 0;
+        for (long long c : glCalls) {
+            n += c;
+        }
+        return n;
+    }
+};
+
 // What the last render calls drew (reset by every render unless told otherwise).
 struct RenderInfo {
     int drawCalls = 0;

@@ -93,6 +93,10 @@ class Material : public GpuResource {
     float dashScale = 1;
 };
 
+// True when the two draw exactly alike (every value and texture the same), so
+// their triangles may go in one draw call.
+bool drawsAlike(const Material& a, const Material& b);
+
 // Convenience for colours written as 0xRRGGBB.
 QVector3D colorFromHex(std::uint32_t rgb);
 

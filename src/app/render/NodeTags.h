@@ -38,6 +38,8 @@ struct NodeTags {
     std::optional<QVector3D> baseEdgeColor;  // an edge line with a style of its own
     // Nodes that belong to this object but sit at the scene root.
     std::vector<std::shared_ptr<Node>> overlayChildren;
+
+    bool operator==(const NodeTags&) const = default;
 };
 
 }  // namespace tevro::render

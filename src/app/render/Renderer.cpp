@@ -160,6 +160,9 @@ struct Renderer::TextureGl {
 struct Renderer::MaterialGl {
     GpuResource* owner = nullptr;
     std::vector<std::string> keys;  // programs held (shadow on and off, say)
+    // The program of the last draw, so that an unchanged material builds no key.
+    ProgramFeatures lastFeatures;
+    Program* lastProgram = nullptr;
 };
 
 struct Renderer::TargetGl {
@@ -180,6 +183,15 @@ struct Renderer::Item {
     std::size_t count;
     float z;
     std::size_t order;  // collection order, the last tie-break
+    // More than one range: ranges [firstRange, firstRange + rangeCount) of _ranges, one multi-draw.
+    std::size_t firstRange = 0;
+    std::size_t rangeCount = 0;
+};
+
+struct Renderer::GroupRange {
+    Material* material;
+    std::size_t start, count;
+    std::size_t look;  // index of the first range that draws alike
 };
 
 struct Renderer::LightSet {
@@ -221,19 +233,19 @@ bool Renderer::initialize() {
     if (!context) {
         return false;
     }
-    auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(context);
-    if (!gl) {
+    auto* functions = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(context);
+    if (!functions) {
         return false;
     }
     _context = context;
-    _gl = gl;
-    _programs.setFunctions(gl);
-    _gl->glGetIntegerv(GL_MAX_SAMPLES, &_maxSamples);
+    _gl = functions;
+    _programs.setFunctions(functions);
+    gl(GlCall::Other)->glGetIntegerv(GL_MAX_SAMPLES, &_maxSamples);
     _maxAnisotropy = 1;
     if (context->hasExtension("GL_EXT_texture_filter_anisotropic") ||
         context->hasExtension("GL_ARB_texture_filter_anisotropic")) {
         GLfloat max = 1;
-        _gl->glGetFloatv(MAX_TEXTURE_MAX_ANISOTROPY, &max);
+        gl(GlCall::Other)->glGetFloatv(MAX_TEXTURE_MAX_ANISOTROPY, &max);
         _maxAnisotropy = std::max(1, int(max));
     }
     return true;
@@ -332,8 +344,8 @@ void Renderer::releaseGlObjects() {
     _programs.deleteAll();
     deleteShadowMap();
     if (_fatQuadVertices) {
-        _gl->glDeleteBuffers(1, &_fatQuadVertices);
-        _gl->glDeleteBuffers(1, &_fatQuadIndices);
+        gl(GlCall::Other)->glDeleteBuffers(1, &_fatQuadVertices);
+        gl(GlCall::Other)->glDeleteBuffers(1, &_fatQuadIndices);
         _fatQuadVertices = _fatQuadIndices = 0;
         _counts.ownBuffers -= 2;
     }
@@ -364,6 +376,7 @@ void Renderer::forgetGlObjects() {
     _deferred.clear();
     _shadowFbo = _shadowTexture = 0;
     _shadowSize = 0;
+    _shadowKeep.valid = false;
     _fatQuadVertices = _fatQuadIndices = 0;
     _counts = {};
     _gl = nullptr;
@@ -397,30 +410,30 @@ Renderer::GeometryGl& Renderer::ensureGeometry(Geometry& geometry, bool fatLines
     const MeshData& d = geometry.data();
     const std::size_t n = d.vertexCount();
     if (!e.vao) {
-        _gl->glGenVertexArrays(1, &e.vao);
+        gl(GlCall::Other)->glGenVertexArrays(1, &e.vao);
         ++_counts.vertexArrays;
     }
-    _gl->glBindVertexArray(e.vao);
+    gl(GlCall::Buffer)->glBindVertexArray(e.vao);
     auto upload = [&](Attribute a, const std::vector<float>& values, int components) {
         const bool present = n > 0 && values.size() == n * std::size_t(components);
         if (!present) {
-            _gl->glDisableVertexAttribArray(a);
+            gl(GlCall::Buffer)->glDisableVertexAttribArray(a);
             if (e.buffers[a]) {
-                _gl->glDeleteBuffers(1, &e.buffers[a]);
+                gl(GlCall::Other)->glDeleteBuffers(1, &e.buffers[a]);
                 e.buffers[a] = 0;
                 --_counts.buffers;
             }
             return;
         }
         if (!e.buffers[a]) {
-            _gl->glGenBuffers(1, &e.buffers[a]);
+            gl(GlCall::Other)->glGenBuffers(1, &e.buffers[a]);
             ++_counts.buffers;
         }
-        _gl->glBindBuffer(GL_ARRAY_BUFFER, e.buffers[a]);
-        _gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(values.size() * sizeof(float)), values.data(),
+        gl(GlCall::Buffer)->glBindBuffer(GL_ARRAY_BUFFER, e.buffers[a]);
+        gl(GlCall::Upload)->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(values.size() * sizeof(float)), values.data(),
                           GL_DYNAMIC_DRAW);
-        _gl->glEnableVertexAttribArray(a);
-        _gl->glVertexAttribPointer(a, components, GL_FLOAT, GL_FALSE, 0, nullptr);
+        gl(GlCall::Buffer)->glEnableVertexAttribArray(a);
+        gl(GlCall::Buffer)->glVertexAttribPointer(a, components, GL_FLOAT, GL_FALSE, 0, nullptr);
     };
     upload(POSITION, d.positions, 3);
     upload(NORMAL, d.normals, 3);
@@ -428,20 +441,20 @@ Renderer::GeometryGl& Renderer::ensureGeometry(Geometry& geometry, bool fatLines
     upload(COLOR, geometry.colors(), 3);
     if (!d.indices.empty()) {
         if (!e.index) {
-            _gl->glGenBuffers(1, &e.index);
+            gl(GlCall::Other)->glGenBuffers(1, &e.index);
             ++_counts.buffers;
         }
-        _gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.index);
-        _gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+        gl(GlCall::Buffer)->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.index);
+        gl(GlCall::Upload)->glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                           GLsizeiptr(d.indices.size() * sizeof(std::uint32_t)), d.indices.data(),
                           GL_DYNAMIC_DRAW);
     } else if (e.index) {
-        _gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        _gl->glDeleteBuffers(1, &e.index);
+        gl(GlCall::Buffer)->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        gl(GlCall::Other)->glDeleteBuffers(1, &e.index);
         e.index = 0;
         --_counts.buffers;
     }
-    _gl->glBindVertexArray(0);
+    gl(GlCall::Buffer)->glBindVertexArray(0);
     e.version = geometry.version();
     return e;
 }
@@ -450,14 +463,14 @@ void Renderer::ensureFatQuad() {
     if (_fatQuadVertices) {
         return;
     }
-    _gl->glGenBuffers(1, &_fatQuadVertices);
-    _gl->glGenBuffers(1, &_fatQuadIndices);
+    gl(GlCall::Other)->glGenBuffers(1, &_fatQuadVertices);
+    gl(GlCall::Other)->glGenBuffers(1, &_fatQuadIndices);
     _counts.ownBuffers += 2;
-    _gl->glBindBuffer(GL_ARRAY_BUFFER, _fatQuadVertices);
-    _gl->glBufferData(GL_ARRAY_BUFFER, sizeof FAT_QUAD, FAT_QUAD, GL_STATIC_DRAW);
+    gl(GlCall::Buffer)->glBindBuffer(GL_ARRAY_BUFFER, _fatQuadVertices);
+    gl(GlCall::Upload)->glBufferData(GL_ARRAY_BUFFER, sizeof FAT_QUAD, FAT_QUAD, GL_STATIC_DRAW);
     // Filled through the array target: core profile binds element buffers only to a VAO.
-    _gl->glBindBuffer(GL_ARRAY_BUFFER, _fatQuadIndices);
-    _gl->glBufferData(GL_ARRAY_BUFFER, sizeof FAT_QUAD_INDICES, FAT_QUAD_INDICES, GL_STATIC_DRAW);
+    gl(GlCall::Buffer)->glBindBuffer(GL_ARRAY_BUFFER, _fatQuadIndices);
+    gl(GlCall::Upload)->glBufferData(GL_ARRAY_BUFFER, sizeof FAT_QUAD_INDICES, FAT_QUAD_INDICES, GL_STATIC_DRAW);
 }
 
 void Renderer::uploadFatLines(GeometryGl& e, const Geometry& geometry) {
@@ -489,19 +502,19 @@ void Renderer::uploadFatLines(GeometryGl& e, const Geometry& geometry) {
         distances.push_back(travelled);
     }
     if (!e.fatVao) {
-        _gl->glGenVertexArrays(1, &e.fatVao);
-        _gl->glGenBuffers(3, e.fatBuffers);
+        gl(GlCall::Other)->glGenVertexArrays(1, &e.fatVao);
+        gl(GlCall::Other)->glGenBuffers(3, e.fatBuffers);
         ++_counts.vertexArrays;
         _counts.buffers += 3;
     }
-    _gl->glBindVertexArray(e.fatVao);
-    _gl->glBindBuffer(GL_ARRAY_BUFFER, _fatQuadVertices);
-    _gl->glEnableVertexAttribArray(POSITION);
-    _gl->glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-    _gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _fatQuadIndices);
+    gl(GlCall::Buffer)->glBindVertexArray(e.fatVao);
+    gl(GlCall::Buffer)->glBindBuffer(GL_ARRAY_BUFFER, _fatQuadVertices);
+    gl(GlCall::Buffer)->glEnableVertexAttribArray(POSITION);
+    gl(GlCall::Buffer)->glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    gl(GlCall::Buffer)->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _fatQuadIndices);
     auto fill = [&](GLuint buffer, const std::vector<float>& values) {
-        _gl->glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        _gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(values.size() * sizeof(float)),
+        gl(GlCall::Buffer)->glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        gl(GlCall::Upload)->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(values.size() * sizeof(float)),
                           values.empty() ? nullptr : values.data(), GL_DYNAMIC_DRAW);
     };
     fill(e.fatBuffers[0], ends);
@@ -509,41 +522,41 @@ void Renderer::uploadFatLines(GeometryGl& e, const Geometry& geometry) {
     fill(e.fatBuffers[2], distances);
     for (GLuint a :
          {SEGMENT_START, SEGMENT_END, COLOR_START, COLOR_END, DISTANCE_START, DISTANCE_END}) {
-        _gl->glVertexAttribDivisor(a, 1);
+        gl(GlCall::Buffer)->glVertexAttribDivisor(a, 1);
     }
-    _gl->glEnableVertexAttribArray(SEGMENT_START);
-    _gl->glEnableVertexAttribArray(SEGMENT_END);
-    _gl->glEnableVertexAttribArray(DISTANCE_START);
-    _gl->glEnableVertexAttribArray(DISTANCE_END);
+    gl(GlCall::Buffer)->glEnableVertexAttribArray(SEGMENT_START);
+    gl(GlCall::Buffer)->glEnableVertexAttribArray(SEGMENT_END);
+    gl(GlCall::Buffer)->glEnableVertexAttribArray(DISTANCE_START);
+    gl(GlCall::Buffer)->glEnableVertexAttribArray(DISTANCE_END);
     if (hasColors) {
-        _gl->glEnableVertexAttribArray(COLOR_START);
-        _gl->glEnableVertexAttribArray(COLOR_END);
+        gl(GlCall::Buffer)->glEnableVertexAttribArray(COLOR_START);
+        gl(GlCall::Buffer)->glEnableVertexAttribArray(COLOR_END);
     } else {
-        _gl->glDisableVertexAttribArray(COLOR_START);
-        _gl->glDisableVertexAttribArray(COLOR_END);
+        gl(GlCall::Buffer)->glDisableVertexAttribArray(COLOR_START);
+        gl(GlCall::Buffer)->glDisableVertexAttribArray(COLOR_END);
     }
-    _gl->glBindVertexArray(0);
+    gl(GlCall::Buffer)->glBindVertexArray(0);
     e.fatVersion = geometry.version();
 }
 
 void Renderer::deleteGeometry(GeometryGl& g) {
     for (GLuint& b : g.buffers) {
         if (b) {
-            _gl->glDeleteBuffers(1, &b);
+            gl(GlCall::Other)->glDeleteBuffers(1, &b);
             --_counts.buffers;
         }
     }
     if (g.index) {
-        _gl->glDeleteBuffers(1, &g.index);
+        gl(GlCall::Other)->glDeleteBuffers(1, &g.index);
         --_counts.buffers;
     }
     if (g.vao) {
-        _gl->glDeleteVertexArrays(1, &g.vao);
+        gl(GlCall::Other)->glDeleteVertexArrays(1, &g.vao);
         --_counts.vertexArrays;
     }
     if (g.fatVao) {
-        _gl->glDeleteVertexArrays(1, &g.fatVao);
-        _gl->glDeleteBuffers(3, g.fatBuffers);
+        gl(GlCall::Other)->glDeleteVertexArrays(1, &g.fatVao);
+        gl(GlCall::Other)->glDeleteBuffers(3, g.fatBuffers);
         --_counts.vertexArrays;
         _counts.buffers -= 3;
     }
@@ -560,11 +573,11 @@ unsigned Renderer::ensureTexture(Texture& texture) {
         return e.texture;
     }
     if (!e.texture) {
-        _gl->glGenTextures(1, &e.texture);
+        gl(GlCall::Other)->glGenTextures(1, &e.texture);
         ++_counts.textures;
     }
-    _gl->glActiveTexture(GL_TEXTURE0);
-    _gl->glBindTexture(GL_TEXTURE_2D, e.texture);
+    gl(GlCall::Texture)->glActiveTexture(GL_TEXTURE0);
+    gl(GlCall::Texture)->glBindTexture(GL_TEXTURE_2D, e.texture);
     // Until its image arrives a texture is one white pixel, so it draws its colour alone.
     QImage image = texture.image().isNull()
                        ? QImage(1, 1, QImage::Format_RGBA8888)
@@ -575,19 +588,19 @@ unsigned Renderer::ensureTexture(Texture& texture) {
     // Texture coordinate v = 0 is the bottom row of the image.
     image = image.mirrored(false, true);
     const GLint internal = texture.colorSpace == ColorSpace::Srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
-    _gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    _gl->glTexImage2D(GL_TEXTURE_2D, 0, internal, image.width(), image.height(), 0, GL_RGBA,
+    gl(GlCall::Texture)->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl(GlCall::Upload)->glTexImage2D(GL_TEXTURE_2D, 0, internal, image.width(), image.height(), 0, GL_RGBA,
                       GL_UNSIGNED_BYTE, image.constBits());
-    _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glWrap(texture.wrapS));
-    _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glWrap(texture.wrapT));
-    _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilter(texture.minFilter));
-    _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+    gl(GlCall::Texture)->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glWrap(texture.wrapS));
+    gl(GlCall::Texture)->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glWrap(texture.wrapT));
+    gl(GlCall::Texture)->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilter(texture.minFilter));
+    gl(GlCall::Texture)->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                          texture.magFilter == Filter::Nearest ? GL_NEAREST : GL_LINEAR);
     if (texture.minFilter == Filter::LinearMipmapLinear) {
-        _gl->glGenerateMipmap(GL_TEXTURE_2D);
+        gl(GlCall::Texture)->glGenerateMipmap(GL_TEXTURE_2D);
     }
     if (_maxAnisotropy > 1) {
-        _gl->glTexParameterf(GL_TEXTURE_2D, TEXTURE_MAX_ANISOTROPY,
+        gl(GlCall::Texture)->glTexParameterf(GL_TEXTURE_2D, TEXTURE_MAX_ANISOTROPY,
                              float(std::clamp(texture.anisotropy, 1, _maxAnisotropy)));
     }
     e.version = texture.version();
@@ -596,7 +609,7 @@ unsigned Renderer::ensureTexture(Texture& texture) {
 
 void Renderer::deleteTexture(TextureGl& t) {
     if (t.texture) {
-        _gl->glDeleteTextures(1, &t.texture);
+        gl(GlCall::Other)->glDeleteTextures(1, &t.texture);
         --_counts.textures;
     }
     t = TextureGl{};
@@ -612,29 +625,29 @@ unsigned Renderer::ensureEnvironment(Environment& environment) {
         return e.texture;
     }
     if (!e.texture) {
-        _gl->glGenTextures(1, &e.texture);
+        gl(GlCall::Other)->glGenTextures(1, &e.texture);
         ++_counts.textures;
     }
-    _gl->glActiveTexture(GL_TEXTURE0 + ShaderPrograms::ENV_MAP);
-    _gl->glBindTexture(GL_TEXTURE_CUBE_MAP, e.texture);
-    _gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl(GlCall::Texture)->glActiveTexture(GL_TEXTURE0 + ShaderPrograms::ENV_MAP);
+    gl(GlCall::Texture)->glBindTexture(GL_TEXTURE_CUBE_MAP, e.texture);
+    gl(GlCall::Texture)->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     const auto& levels = environment.levels();
     for (std::size_t level = 0; level < levels.size(); ++level) {
         for (int face = 0; face < 6; ++face) {
-            _gl->glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), GLint(level),
+            gl(GlCall::Upload)->glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), GLint(level),
                               GL_RGB16F, levels[level].size, levels[level].size, 0, GL_RGB,
                               GL_FLOAT, levels[level].faces[face].data());
         }
     }
-    _gl->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 0);
-    _gl->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL,
+    gl(GlCall::Texture)->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 0);
+    gl(GlCall::Texture)->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL,
                          std::max(0, int(levels.size()) - 1));
-    _gl->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    _gl->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl(GlCall::Texture)->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl(GlCall::Texture)->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
-        _gl->glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
+        gl(GlCall::Texture)->glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
     }
-    _gl->glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    gl(GlCall::State)->glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     e.version = environment.version();
     return e.texture;
 }
@@ -645,12 +658,21 @@ Program* Renderer::ensureProgram(Material& material, const ProgramFeatures& feat
         e.owner = &material;
         watch(material);
     }
+    if (e.lastProgram && e.lastFeatures == features) {
+        return e.lastProgram;
+    }
     const std::string key = features.key();
+    Program* program = nullptr;
     if (std::find(e.keys.begin(), e.keys.end(), key) == e.keys.end()) {
         e.keys.push_back(key);
-        return _programs.acquire(key, features);
+        _state.program = ~0u;  // building one binds it
+        program = _programs.acquire(key, features);
+    } else {
+        program = _programs.find(key);
     }
-    return _programs.find(key);
+    e.lastFeatures = features;
+    e.lastProgram = program;
+    return program;
 }
 
 Renderer::TargetGl& Renderer::ensureTarget(RenderTarget& target) {
@@ -668,38 +690,38 @@ Renderer::TargetGl& Renderer::ensureTarget(RenderTarget& target) {
     const int samples = std::min(target.samples(), _maxSamples);
     auto renderbuffer = [&](GLenum format, int sampleCount) {
         GLuint rb = 0;
-        _gl->glGenRenderbuffers(1, &rb);
+        gl(GlCall::Other)->glGenRenderbuffers(1, &rb);
         ++_counts.renderbuffers;
-        _gl->glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        gl(GlCall::Buffer)->glBindRenderbuffer(GL_RENDERBUFFER, rb);
         if (sampleCount > 1) {
-            _gl->glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, format,
+            gl(GlCall::Upload)->glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, format,
                                                   size.width(), size.height());
         } else {
-            _gl->glRenderbufferStorage(GL_RENDERBUFFER, format, size.width(), size.height());
+            gl(GlCall::Upload)->glRenderbufferStorage(GL_RENDERBUFFER, format, size.width(), size.height());
         }
         return rb;
     };
     auto framebuffer = [&]() {
         GLuint fb = 0;
-        _gl->glGenFramebuffers(1, &fb);
+        gl(GlCall::Other)->glGenFramebuffers(1, &fb);
         ++_counts.framebuffers;
-        _gl->glBindFramebuffer(GL_FRAMEBUFFER, fb);
+        gl(GlCall::Buffer)->glBindFramebuffer(GL_FRAMEBUFFER, fb);
         return fb;
     };
     e.resolveFbo = framebuffer();
     e.resolveColor = renderbuffer(GL_RGBA8, 1);
-    _gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+    gl(GlCall::Other)->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                    e.resolveColor);
     if (samples > 1) {
         e.drawFbo = framebuffer();
         e.drawColor = renderbuffer(GL_RGBA8, samples);
-        _gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+        gl(GlCall::Other)->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                        e.drawColor);
     } else {
         e.drawFbo = e.resolveFbo;
     }
     e.depthStencil = renderbuffer(GL_DEPTH24_STENCIL8, samples);
-    _gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+    gl(GlCall::Other)->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                    e.depthStencil);
     e.size = size;
     e.version = target.version();
@@ -709,16 +731,16 @@ Renderer::TargetGl& Renderer::ensureTarget(RenderTarget& target) {
 void Renderer::deleteTarget(TargetGl& t) {
     for (GLuint* rb : {&t.drawColor, &t.depthStencil, &t.resolveColor}) {
         if (*rb) {
-            _gl->glDeleteRenderbuffers(1, rb);
+            gl(GlCall::Other)->glDeleteRenderbuffers(1, rb);
             --_counts.renderbuffers;
         }
     }
     if (t.drawFbo && t.drawFbo != t.resolveFbo) {
-        _gl->glDeleteFramebuffers(1, &t.drawFbo);
+        gl(GlCall::Other)->glDeleteFramebuffers(1, &t.drawFbo);
         --_counts.framebuffers;
     }
     if (t.resolveFbo) {
-        _gl->glDeleteFramebuffers(1, &t.resolveFbo);
+        gl(GlCall::Other)->glDeleteFramebuffers(1, &t.resolveFbo);
         --_counts.framebuffers;
     }
     t = TargetGl{};
@@ -726,13 +748,14 @@ void Renderer::deleteTarget(TargetGl& t) {
 
 void Renderer::deleteShadowMap() {
     if (_shadowFbo) {
-        _gl->glDeleteFramebuffers(1, &_shadowFbo);
-        _gl->glDeleteTextures(1, &_shadowTexture);
+        gl(GlCall::Other)->glDeleteFramebuffers(1, &_shadowFbo);
+        gl(GlCall::Other)->glDeleteTextures(1, &_shadowTexture);
         --_counts.framebuffers;
         --_counts.ownTextures;
     }
     _shadowFbo = _shadowTexture = 0;
     _shadowSize = 0;
+    _shadowKeep.valid = false;
 }
 // ---- canvas, targets, viewport ----
 
@@ -755,6 +778,15 @@ void Renderer::setSamples(int samples) {
     auto canvas = std::make_unique<RenderTarget>(drawingBufferSize(), samples);
     _canvas->dispose();
     _canvas = std::move(canvas);
+}
+
+QOpenGLFunctions* Renderer::functions(GlCall kind) {
+    ++_frameCounters.glCalls[int(kind)];
+    return _context->functions();
+}
+
+int Renderer::samples() const {
+    return _canvas->samples();
 }
 
 void Renderer::setClearColor(const QVector3D& srgb, float alpha) {
@@ -794,16 +826,16 @@ QRect Renderer::toTargetPixels(const QRect& rect) const {
 
 void Renderer::bindCurrentTarget() {
     TargetGl& t = ensureTarget(currentTarget());
-    _gl->glBindFramebuffer(GL_FRAMEBUFFER, t.drawFbo);
+    gl(GlCall::Buffer)->glBindFramebuffer(GL_FRAMEBUFFER, t.drawFbo);
     const QRect full(QPoint(0, 0), t.size);
     const QRect vp = _viewport.isEmpty() ? full : toTargetPixels(_viewport);
-    _gl->glViewport(vp.x(), vp.y(), vp.width(), vp.height());
+    gl(GlCall::State)->glViewport(vp.x(), vp.y(), vp.width(), vp.height());
     if (_scissorTest) {
         const QRect sc = _scissor.isEmpty() ? full : toTargetPixels(_scissor);
-        _gl->glEnable(GL_SCISSOR_TEST);
-        _gl->glScissor(sc.x(), sc.y(), sc.width(), sc.height());
+        gl(GlCall::State)->glEnable(GL_SCISSOR_TEST);
+        gl(GlCall::State)->glScissor(sc.x(), sc.y(), sc.width(), sc.height());
     } else {
-        _gl->glDisable(GL_SCISSOR_TEST);
+        gl(GlCall::State)->glDisable(GL_SCISSOR_TEST);
     }
 }
 
@@ -815,22 +847,22 @@ void Renderer::clear(bool color, bool depth, bool stencil) {
     bindCurrentTarget();
     GLbitfield bits = 0;
     if (color) {
-        _gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        _gl->glClearColor(_clearColor.x(), _clearColor.y(), _clearColor.z(), _clearAlpha);
+        gl(GlCall::State)->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl(GlCall::State)->glClearColor(_clearColor.x(), _clearColor.y(), _clearColor.z(), _clearAlpha);
         bits |= GL_COLOR_BUFFER_BIT;
     }
     if (depth) {
-        _gl->glDepthMask(GL_TRUE);
-        _gl->glClearDepth(1.0);
+        gl(GlCall::State)->glDepthMask(GL_TRUE);
+        gl(GlCall::State)->glClearDepth(1.0);
         bits |= GL_DEPTH_BUFFER_BIT;
     }
     if (stencil) {
-        _gl->glStencilMask(0xFF);
-        _gl->glClearStencil(0);
+        gl(GlCall::State)->glStencilMask(0xFF);
+        gl(GlCall::State)->glClearStencil(0);
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     if (bits) {
-        _gl->glClear(bits);
+        gl(GlCall::State)->glClear(bits);
     }
 }
 
@@ -838,10 +870,10 @@ void Renderer::resolve(TargetGl& t) {
     if (t.drawFbo == t.resolveFbo) {
         return;
     }
-    _gl->glDisable(GL_SCISSOR_TEST);
-    _gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, t.drawFbo);
-    _gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFbo);
-    _gl->glBlitFramebuffer(0, 0, t.size.width(), t.size.height(), 0, 0, t.size.width(),
+    gl(GlCall::State)->glDisable(GL_SCISSOR_TEST);
+    gl(GlCall::Buffer)->glBindFramebuffer(GL_READ_FRAMEBUFFER, t.drawFbo);
+    gl(GlCall::Buffer)->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFbo);
+    gl(GlCall::Other)->glBlitFramebuffer(0, 0, t.size.width(), t.size.height(), 0, 0, t.size.width(),
                            t.size.height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
@@ -852,12 +884,12 @@ QImage Renderer::readPixels() {
     runDeferred();
     TargetGl& t = ensureTarget(currentTarget());
     resolve(t);
-    _gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, t.resolveFbo);
+    gl(GlCall::Buffer)->glBindFramebuffer(GL_READ_FRAMEBUFFER, t.resolveFbo);
     QImage image(t.size, QImage::Format_RGBA8888);
-    _gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    _gl->glReadPixels(0, 0, t.size.width(), t.size.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+    gl(GlCall::Texture)->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl(GlCall::Other)->glReadPixels(0, 0, t.size.width(), t.size.height(), GL_RGBA, GL_UNSIGNED_BYTE,
                       image.bits());
-    _gl->glBindFramebuffer(GL_FRAMEBUFFER, t.drawFbo);
+    gl(GlCall::Buffer)->glBindFramebuffer(GL_FRAMEBUFFER, t.drawFbo);
     return image.mirrored(false, true);
 }
 
@@ -867,11 +899,11 @@ void Renderer::present(unsigned framebuffer, QSize size) {
     }
     TargetGl& t = ensureTarget(*_canvas);
     resolve(t);
-    _gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, t.resolveFbo);
-    _gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    _gl->glBlitFramebuffer(0, 0, t.size.width(), t.size.height(), 0, 0, size.width(), size.height(),
+    gl(GlCall::Buffer)->glBindFramebuffer(GL_READ_FRAMEBUFFER, t.resolveFbo);
+    gl(GlCall::Buffer)->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    gl(GlCall::Other)->glBlitFramebuffer(0, 0, t.size.width(), t.size.height(), 0, 0, size.width(), size.height(),
                            GL_COLOR_BUFFER_BIT, size == t.size ? GL_NEAREST : GL_LINEAR);
-    _gl->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl(GlCall::Buffer)->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
 // ---- drawing ----
@@ -931,9 +963,7 @@ void Renderer::collect(Node& node, const Camera& camera, const float planes[6][4
                 }
             };
             if (d.hasMaterialArray() && d.kind() == NodeKind::Mesh) {
-                for (const MaterialGroup& g : d.geometry->effectiveGroups()) {
-                    add(d.materialFor(g.materialIndex), g.start, g.count);
-                }
+                addGroups(d, z, drawBegin, drawEnd, items);
             } else {
                 add(d.materials.front().get(), 0, total);
             }
@@ -944,30 +974,89 @@ void Renderer::collect(Node& node, const Camera& camera, const float planes[6][4
     }
 }
 
+void Renderer::addGroups(Drawable& d, float z, std::size_t drawBegin, std::size_t drawEnd,
+                         std::vector<Item>& items) {
+    // Opaque faces that draw alike (a board's six faces of one colour) become one
+    // item: one draw call for contiguous faces, one multi-draw otherwise.
+    // Transparent faces keep their own items and their order.
+    std::vector<GroupRange>& ranges = _groupScratch;
+    ranges.clear();
+    for (const MaterialGroup& g : d.geometry->effectiveGroups()) {
+        Material* m = d.materialFor(g.materialIndex);
+        const std::size_t b = std::max(std::size_t(g.start), drawBegin);
+        const std::size_t e = std::min(std::size_t(g.start) + std::size_t(g.count), drawEnd);
+        if (!m || !m->visible || e <= b) {
+            continue;
+        }
+        std::size_t look = ranges.size();
+        if (!m->transparent && m->depthTest) {
+            for (std::size_t i = 0; i < ranges.size(); ++i) {
+                if (ranges[i].look == i && !ranges[i].material->transparent &&
+                    ranges[i].material->depthTest && drawsAlike(*ranges[i].material, *m)) {
+                    look = i;
+                    break;
+                }
+            }
+        }
+        ranges.push_back({m, b, e - b, look});
+    }
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        if (ranges[i].look != i) {
+            continue;
+        }
+        Item item{&d, ranges[i].material, ranges[i].start, ranges[i].count, z, items.size()};
+        const std::size_t first = _ranges.size();
+        for (std::size_t j = i; j < ranges.size(); ++j) {
+            if (ranges[j].look != i) {
+                continue;
+            }
+            if (!_ranges.empty() && _ranges.size() > first &&
+                _ranges.back().first + _ranges.back().second == ranges[j].start) {
+                _ranges.back().second += ranges[j].count;
+            } else {
+                _ranges.emplace_back(ranges[j].start, ranges[j].count);
+            }
+        }
+        if (_ranges.size() - first == 1) {
+            item.start = _ranges.back().first;
+            item.count = _ranges.back().second;
+            _ranges.pop_back();
+        } else {
+            item.firstRange = first;
+            item.rangeCount = _ranges.size() - first;
+            item.count = 0;
+            for (std::size_t k = first; k < _ranges.size(); ++k) {
+                item.count += _ranges[k].second;
+            }
+        }
+        items.push_back(item);
+    }
+}
+
 bool Renderer::renderShadowMap(Scene& scene, Light& light, FrameState& frame) {
     const int size = std::max(1, light.shadow.mapSize);
     if (_shadowSize != size) {
         deleteShadowMap();
-        _gl->glGenTextures(1, &_shadowTexture);
+        gl(GlCall::Other)->glGenTextures(1, &_shadowTexture);
         ++_counts.ownTextures;
-        _gl->glActiveTexture(GL_TEXTURE0 + ShaderPrograms::SHADOW_MAP);
-        _gl->glBindTexture(GL_TEXTURE_2D, _shadowTexture);
-        _gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+        gl(GlCall::Texture)->glActiveTexture(GL_TEXTURE0 + ShaderPrograms::SHADOW_MAP);
+        gl(GlCall::Texture)->glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+        gl(GlCall::Upload)->glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                           GL_FLOAT, nullptr);
-        _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl(GlCall::Texture)->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl(GlCall::Texture)->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl(GlCall::Texture)->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl(GlCall::Texture)->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         // Hardware depth comparison, filtered between texels.
-        _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        _gl->glGenFramebuffers(1, &_shadowFbo);
+        gl(GlCall::Texture)->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        gl(GlCall::Texture)->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        gl(GlCall::Other)->glGenFramebuffers(1, &_shadowFbo);
         ++_counts.framebuffers;
-        _gl->glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
-        _gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
+        gl(GlCall::Buffer)->glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+        gl(GlCall::Other)->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
                                     _shadowTexture, 0);
-        _gl->glDrawBuffer(GL_NONE);
-        _gl->glReadBuffer(GL_NONE);
+        gl(GlCall::Other)->glDrawBuffer(GL_NONE);
+        gl(GlCall::Other)->glReadBuffer(GL_NONE);
         _shadowSize = size;
     }
     light.updateShadowCamera();
@@ -975,21 +1064,36 @@ bool Renderer::renderShadowMap(Scene& scene, Light& light, FrameState& frame) {
     const QMatrix4x4 lightViewProjection =
         shadowCamera.projectionMatrix() * shadowCamera.viewMatrix();
 
-    _gl->glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
-    _gl->glViewport(0, 0, size, size);
-    _gl->glDisable(GL_SCISSOR_TEST);
-    _gl->glDisable(GL_BLEND);
-    _gl->glDisable(GL_STENCIL_TEST);
-    _gl->glDisable(GL_POLYGON_OFFSET_FILL);
-    _gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    _gl->glEnable(GL_DEPTH_TEST);
-    _gl->glDepthFunc(GL_LEQUAL);
-    _gl->glDepthMask(GL_TRUE);
-    _gl->glClearDepth(1.0);
-    _gl->glClear(GL_DEPTH_BUFFER_BIT);
+    // Clip space to shadow-map coordinates 0..1.
+    QMatrix4x4 toTexture;
+    toTexture.translate(0.5f, 0.5f, 0.5f);
+    toTexture.scale(0.5f);
+    frame.shadowMatrix = toTexture * lightViewProjection;
+    frame.shadowBias = light.shadow.bias;
+    frame.shadowNormalBias = light.shadow.normalBias;
+    frame.shadowTexel = light.shadow.radius / float(size);
+    // Turning the view moves no shadow: the map stays while the casters and the light do.
+    if (!shadowMapAutoUpdate && _shadowKeep.valid && _shadowKeep.scene == &scene &&
+        _shadowKeep.viewProjection == lightViewProjection) {
+        return true;
+    }
+    _shadowKeep = {true, &scene, lightViewProjection};
+
+    gl(GlCall::Buffer)->glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+    gl(GlCall::State)->glViewport(0, 0, size, size);
+    gl(GlCall::State)->glDisable(GL_SCISSOR_TEST);
+    gl(GlCall::State)->glDisable(GL_BLEND);
+    gl(GlCall::State)->glDisable(GL_STENCIL_TEST);
+    gl(GlCall::State)->glDisable(GL_POLYGON_OFFSET_FILL);
+    gl(GlCall::State)->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl(GlCall::State)->glEnable(GL_DEPTH_TEST);
+    gl(GlCall::State)->glDepthFunc(GL_LEQUAL);
+    gl(GlCall::State)->glDepthMask(GL_TRUE);
+    gl(GlCall::State)->glClearDepth(1.0);
+    gl(GlCall::State)->glClear(GL_DEPTH_BUFFER_BIT);
     Program* depth = _programs.depthProgram();
-    _gl->glUseProgram(depth->id);
-    _gl->glUniformMatrix4fv(depth->uniforms.projection, 1, GL_FALSE,
+    gl(GlCall::Program)->glUseProgram(depth->id);
+    gl(GlCall::Uniform)->glUniformMatrix4fv(depth->uniforms.projection, 1, GL_FALSE,
                             lightViewProjection.constData());
 
     float planes[6][4];
@@ -1005,28 +1109,28 @@ bool Renderer::renderShadowMap(Scene& scene, Light& light, FrameState& frame) {
             if (d.geometry && !d.materials.empty() &&
                 (!d.frustumCulled || sphere.isEmpty() || sphereInFrustum(sphere, planes))) {
                 GeometryGl& g = ensureGeometry(*d.geometry, false);
-                _gl->glUniformMatrix4fv(depth->uniforms.model, 1, GL_FALSE,
+                gl(GlCall::Uniform)->glUniformMatrix4fv(depth->uniforms.model, 1, GL_FALSE,
                                         d.worldMatrix().constData());
-                _gl->glBindVertexArray(g.vao);
+                gl(GlCall::Buffer)->glBindVertexArray(g.vao);
                 auto draw = [&](const Material* m, std::size_t start, std::size_t count) {
                     if (!m || !m->visible || count == 0) {
                         return;
                     }
                     // Back faces of closed parts cast, which keeps lit faces free of acne.
                     if (m->side == Side::Double) {
-                        _gl->glDisable(GL_CULL_FACE);
+                        gl(GlCall::State)->glDisable(GL_CULL_FACE);
                     } else {
-                        _gl->glEnable(GL_CULL_FACE);
-                        _gl->glCullFace(m->side == Side::Front ? GL_FRONT : GL_BACK);
+                        gl(GlCall::State)->glEnable(GL_CULL_FACE);
+                        gl(GlCall::State)->glCullFace(m->side == Side::Front ? GL_FRONT : GL_BACK);
                     }
                     if (g.index) {
-                        _gl->glDrawElements(
+                        gl(GlCall::Draw)->glDrawElements(
                             GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
                             reinterpret_cast<const void*>(start * sizeof(std::uint32_t)));
                     } else {
-                        _gl->glDrawArrays(GL_TRIANGLES, GLint(start), GLsizei(count));
+                        gl(GlCall::Draw)->glDrawArrays(GL_TRIANGLES, GLint(start), GLsizei(count));
                     }
-                    ++_info.drawCalls;
+                    countDraw();
                 };
                 // One call for the whole part when its faces all cast alike.
                 const auto groups = d.geometry->effectiveGroups();
@@ -1050,16 +1154,7 @@ bool Renderer::renderShadowMap(Scene& scene, Light& light, FrameState& frame) {
         }
     };
     visit(scene);
-    _gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-
-    // Clip space to shadow-map coordinates 0..1.
-    QMatrix4x4 toTexture;
-    toTexture.translate(0.5f, 0.5f, 0.5f);
-    toTexture.scale(0.5f);
-    frame.shadowMatrix = toTexture * lightViewProjection;
-    frame.shadowBias = light.shadow.bias;
-    frame.shadowNormalBias = light.shadow.normalBias;
-    frame.shadowTexel = light.shadow.radius / float(size);
+    gl(GlCall::State)->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     return true;
 }
 
@@ -1072,6 +1167,7 @@ void Renderer::render(Scene& scene, Camera& camera) {
         resetInfo();
     }
     ++_frame;
+    ++_frameCounters.renders;
     scene.updateWorldMatrix();
     if (!camera.parent()) {
         camera.updateWorldMatrix();
@@ -1083,8 +1179,10 @@ void Renderer::render(Scene& scene, Camera& camera) {
     FrameState frame;
     frame.camera = &camera;
     std::vector<Item> items;
+    _ranges.clear();
     collect(scene, camera, planes, items, frame.lights);
     if (shadowsEnabled && frame.lights.shadowLight) {
+        _pass = RenderPass::Shadow;
         frame.shadow = renderShadowMap(scene, *frame.lights.shadowLight, frame);
     }
     if (scene.environment) {
@@ -1142,69 +1240,120 @@ void Renderer::render(Scene& scene, Camera& camera) {
         }
         return a->order < b->order;
     });
+    // Others (the shadow pass, clears, Qt) set state directly: start the cache afresh.
+    _state = {};
     if (frame.shadow) {
-        _gl->glActiveTexture(GL_TEXTURE0 + ShaderPrograms::SHADOW_MAP);
-        _gl->glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+        gl(GlCall::Texture)->glActiveTexture(GL_TEXTURE0 + ShaderPrograms::SHADOW_MAP);
+        gl(GlCall::Texture)->glBindTexture(GL_TEXTURE_2D, _shadowTexture);
     }
     if (frame.environmentTexture) {
-        _gl->glActiveTexture(GL_TEXTURE0 + ShaderPrograms::ENV_MAP);
-        _gl->glBindTexture(GL_TEXTURE_CUBE_MAP, frame.environmentTexture);
+        gl(GlCall::Texture)->glActiveTexture(GL_TEXTURE0 + ShaderPrograms::ENV_MAP);
+        gl(GlCall::Texture)->glBindTexture(GL_TEXTURE_CUBE_MAP, frame.environmentTexture);
     }
-    for (const auto* list : {&opaque, &transparent, &overlay}) {
+    const std::pair<const std::vector<const Item*>*, RenderPass> passes[] = {
+        {&opaque, RenderPass::Opaque},
+        {&transparent, RenderPass::Transparent},
+        {&overlay, RenderPass::Overlay}};
+    for (const auto& [list, pass] : passes) {
+        _pass = pass;
         for (const Item* item : *list) {
             drawItem(*item, frame);
         }
     }
+    _pass = RenderPass::Opaque;
     // Leave the state that clears and the next pass expect.
-    _gl->glBindVertexArray(0);
-    _gl->glDepthMask(GL_TRUE);
-    _gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    _gl->glStencilMask(0xFF);
-    _gl->glDisable(GL_STENCIL_TEST);
-    _gl->glDisable(GL_BLEND);
-    _gl->glDisable(GL_POLYGON_OFFSET_FILL);
+    _state = {};
+    gl(GlCall::Buffer)->glBindVertexArray(0);
+    gl(GlCall::State)->glDepthMask(GL_TRUE);
+    gl(GlCall::State)->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl(GlCall::State)->glStencilMask(0xFF);
+    gl(GlCall::State)->glDisable(GL_STENCIL_TEST);
+    gl(GlCall::State)->glDisable(GL_BLEND);
+    gl(GlCall::State)->glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::setCap(Cap cap, bool on) {
+    static constexpr GLenum CAPS[] = {GL_DEPTH_TEST,          GL_BLEND,        GL_CULL_FACE,
+                                      GL_POLYGON_OFFSET_FILL, GL_STENCIL_TEST, GL_PROGRAM_POINT_SIZE};
+    const int bit = 1 << int(cap);
+    const int known = _state.known & bit;
+    if (known && bool(_state.caps & bit) == on) {
+        return;
+    }
+    _state.known |= bit;
+    _state.caps = on ? (_state.caps | bit) : (_state.caps & ~bit);
+    if (on) {
+        gl(GlCall::State)->glEnable(CAPS[int(cap)]);
+    } else {
+        gl(GlCall::State)->glDisable(CAPS[int(cap)]);
+    }
 }
 
 void Renderer::applyMaterialState(const Material& m, bool triangles, bool mirrored) {
-    if (m.depthTest) {
-        _gl->glEnable(GL_DEPTH_TEST);
-        _gl->glDepthFunc(glCompare(m.depthFunc));
-    } else {
-        _gl->glDisable(GL_DEPTH_TEST);
+    // Through the cache: items in a row mostly share all of it.
+    DrawState want;
+    want.depthFunc = m.depthTest ? glCompare(m.depthFunc) : 0;
+    want.depthWrite = m.depthWrite;
+    want.cullFace = (triangles && m.side != Side::Double)
+                        ? (m.side == Side::Front ? GL_BACK : GL_FRONT)
+                        : 0;
+    want.frontFace = mirrored ? GL_CW : GL_CCW;
+    want.colorWrite = m.colorWrite;
+    setCap(Cap::DepthTest, m.depthTest);
+    if (m.depthTest && (!_state.valid || _state.draw.depthFunc != want.depthFunc)) {
+        gl(GlCall::State)->glDepthFunc(want.depthFunc);
     }
-    _gl->glDepthMask(m.depthWrite ? GL_TRUE : GL_FALSE);
-    if (m.transparent) {
-        _gl->glEnable(GL_BLEND);
-        _gl->glBlendEquation(GL_FUNC_ADD);
-        _gl->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                 GL_ONE_MINUS_SRC_ALPHA);
-    } else {
-        _gl->glDisable(GL_BLEND);
+    if (!_state.valid || _state.draw.depthWrite != want.depthWrite) {
+        gl(GlCall::State)->glDepthMask(m.depthWrite ? GL_TRUE : GL_FALSE);
     }
-    if (triangles && m.side != Side::Double) {
-        _gl->glEnable(GL_CULL_FACE);
-        _gl->glCullFace(m.side == Side::Front ? GL_BACK : GL_FRONT);
-    } else {
-        _gl->glDisable(GL_CULL_FACE);
+    setCap(Cap::Blend, m.transparent);
+    if (m.transparent && !(_state.valid && _state.blendSet)) {
+        gl(GlCall::State)->glBlendEquation(GL_FUNC_ADD);
+        gl(GlCall::State)->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                               GL_ONE_MINUS_SRC_ALPHA);
+        _state.blendSet = true;
     }
-    _gl->glFrontFace(mirrored ? GL_CW : GL_CCW);
+    setCap(Cap::CullFace, want.cullFace != 0);
+    if (want.cullFace && (!_state.valid || _state.draw.cullFace != want.cullFace)) {
+        gl(GlCall::State)->glCullFace(want.cullFace);
+    }
+    if (!_state.valid || _state.draw.frontFace != want.frontFace) {
+        gl(GlCall::State)->glFrontFace(want.frontFace);
+    }
+    setCap(Cap::PolygonOffset, m.polygonOffset.enabled);
     if (m.polygonOffset.enabled) {
-        _gl->glEnable(GL_POLYGON_OFFSET_FILL);
-        _gl->glPolygonOffset(m.polygonOffset.factor, m.polygonOffset.units);
-    } else {
-        _gl->glDisable(GL_POLYGON_OFFSET_FILL);
+        gl(GlCall::State)->glPolygonOffset(m.polygonOffset.factor, m.polygonOffset.units);
     }
-    const GLboolean c = m.colorWrite ? GL_TRUE : GL_FALSE;
-    _gl->glColorMask(c, c, c, c);
+    if (!_state.valid || _state.draw.colorWrite != want.colorWrite) {
+        const GLboolean c = m.colorWrite ? GL_TRUE : GL_FALSE;
+        gl(GlCall::State)->glColorMask(c, c, c, c);
+    }
+    setCap(Cap::Stencil, m.stencil.enabled);
     if (m.stencil.enabled) {
-        _gl->glEnable(GL_STENCIL_TEST);
-        _gl->glStencilFunc(glCompare(m.stencil.func), m.stencil.ref, m.stencil.readMask);
-        _gl->glStencilOp(glStencilOp(m.stencil.fail), glStencilOp(m.stencil.depthFail),
+        gl(GlCall::State)->glStencilFunc(glCompare(m.stencil.func), m.stencil.ref, m.stencil.readMask);
+        gl(GlCall::State)->glStencilOp(glStencilOp(m.stencil.fail), glStencilOp(m.stencil.depthFail),
                          glStencilOp(m.stencil.pass));
-        _gl->glStencilMask(m.stencil.writeMask);
-    } else {
-        _gl->glDisable(GL_STENCIL_TEST);
+        gl(GlCall::State)->glStencilMask(m.stencil.writeMask);
     }
+    // A depth test left off keeps the last function set.
+    if (!m.depthTest && _state.valid) {
+        want.depthFunc = _state.draw.depthFunc;
+    } else if (!m.depthTest) {
+        want.depthFunc = ~0u;
+    }
+    if (!want.cullFace) {
+        want.cullFace = _state.valid ? _state.draw.cullFace : ~0u;
+    }
+    _state.draw = want;
+    _state.valid = true;
+}
+
+void Renderer::useProgram(unsigned id) {
+    if (_state.program == id) {
+        return;
+    }
+    _state.program = id;
+    gl(GlCall::Program)->glUseProgram(id);
 }
 
 void Renderer::setFrameUniforms(Program& program, const FrameState& frame) {
@@ -1215,24 +1364,24 @@ void Renderer::setFrameUniforms(Program& program, const FrameState& frame) {
     program.frame = _frame;
     const ProgramUniforms& u = program.uniforms;
     const Camera& camera = *frame.camera;
-    _gl->glUniformMatrix4fv(u.view, 1, GL_FALSE, camera.viewMatrix().constData());
-    _gl->glUniformMatrix4fv(u.projection, 1, GL_FALSE, camera.projectionMatrix().constData());
+    gl(GlCall::Uniform)->glUniformMatrix4fv(u.view, 1, GL_FALSE, camera.viewMatrix().constData());
+    gl(GlCall::Uniform)->glUniformMatrix4fv(u.projection, 1, GL_FALSE, camera.projectionMatrix().constData());
     const QVector3D eye = camera.worldPosition();
-    _gl->glUniform3f(u.cameraPosition, eye.x(), eye.y(), eye.z());
+    gl(GlCall::Uniform)->glUniform3f(u.cameraPosition, eye.x(), eye.y(), eye.z());
     const LightSet& lights = frame.lights;
-    _gl->glUniform3f(u.ambient, lights.ambient.x(), lights.ambient.y(), lights.ambient.z());
-    _gl->glUniform1i(u.lightCount, lights.count);
-    _gl->glUniform3fv(u.lightDirections, ShaderPrograms::MAX_DIRECTIONAL_LIGHTS, lights.directions);
-    _gl->glUniform3fv(u.lightColors, ShaderPrograms::MAX_DIRECTIONAL_LIGHTS, lights.colors);
+    gl(GlCall::Uniform)->glUniform3f(u.ambient, lights.ambient.x(), lights.ambient.y(), lights.ambient.z());
+    gl(GlCall::Uniform)->glUniform1i(u.lightCount, lights.count);
+    gl(GlCall::Uniform)->glUniform3fv(u.lightDirections, ShaderPrograms::MAX_DIRECTIONAL_LIGHTS, lights.directions);
+    gl(GlCall::Uniform)->glUniform3fv(u.lightColors, ShaderPrograms::MAX_DIRECTIONAL_LIGHTS, lights.colors);
     if (frame.shadow) {
-        _gl->glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, frame.shadowMatrix.constData());
-        _gl->glUniform1f(u.shadowBias, frame.shadowBias);
-        _gl->glUniform1f(u.shadowNormalBias, frame.shadowNormalBias);
-        _gl->glUniform2f(u.shadowTexel, frame.shadowTexel, frame.shadowTexel);
-        _gl->glUniform1i(u.shadowLight, lights.shadowIndex);
+        gl(GlCall::Uniform)->glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, frame.shadowMatrix.constData());
+        gl(GlCall::Uniform)->glUniform1f(u.shadowBias, frame.shadowBias);
+        gl(GlCall::Uniform)->glUniform1f(u.shadowNormalBias, frame.shadowNormalBias);
+        gl(GlCall::Uniform)->glUniform2f(u.shadowTexel, frame.shadowTexel, frame.shadowTexel);
+        gl(GlCall::Uniform)->glUniform1i(u.shadowLight, lights.shadowIndex);
     }
     if (frame.environment) {
-        _gl->glUniform1f(u.envMaxLod,
+        gl(GlCall::Uniform)->glUniform1f(u.envMaxLod,
                          float(std::max<std::size_t>(1, frame.environment->levels().size()) - 1));
         float harmonics[27];
         for (int k = 0; k < 9; ++k) {
@@ -1240,9 +1389,35 @@ void Renderer::setFrameUniforms(Program& program, const FrameState& frame) {
                 harmonics[k * 3 + c] = frame.environment->diffuseHarmonics()[k][c];
             }
         }
-        _gl->glUniform3fv(u.envHarmonics, 9, harmonics);
+        gl(GlCall::Uniform)->glUniform3fv(u.envHarmonics, 9, harmonics);
     }
-    _gl->glUniform2f(u.resolution, float(frame.viewport.width()), float(frame.viewport.height()));
+    gl(GlCall::Uniform)->glUniform2f(u.resolution, float(frame.viewport.width()), float(frame.viewport.height()));
+}
+
+void Renderer::drawRanges(const Item& item, unsigned mode, bool indexed) {
+    std::vector<GLsizei>& counts = _multiCounts;
+    counts.clear();
+    for (std::size_t k = 0; k < item.rangeCount; ++k) {
+        counts.push_back(GLsizei(_ranges[item.firstRange + k].second));
+    }
+    if (indexed) {
+        std::vector<const void*>& offsets = _multiOffsets;
+        offsets.clear();
+        for (std::size_t k = 0; k < item.rangeCount; ++k) {
+            offsets.push_back(reinterpret_cast<const void*>(_ranges[item.firstRange + k].first *
+                                                            sizeof(std::uint32_t)));
+        }
+        gl(GlCall::Draw)->glMultiDrawElements(mode, counts.data(), GL_UNSIGNED_INT,
+                                              offsets.data(), GLsizei(item.rangeCount));
+    } else {
+        std::vector<GLint>& firsts = _multiFirsts;
+        firsts.clear();
+        for (std::size_t k = 0; k < item.rangeCount; ++k) {
+            firsts.push_back(GLint(_ranges[item.firstRange + k].first));
+        }
+        gl(GlCall::Draw)->glMultiDrawArrays(mode, firsts.data(), counts.data(),
+                                            GLsizei(item.rangeCount));
+    }
 }
 
 void Renderer::drawItem(const Item& item, const FrameState& frame) {
@@ -1270,8 +1445,8 @@ void Renderer::drawItem(const Item& item, const FrameState& frame) {
     auto bind = [&](const std::shared_ptr<Texture>& t, int unit) {
         if (t) {
             const GLuint name = ensureTexture(*t);
-            _gl->glActiveTexture(GL_TEXTURE0 + unit);
-            _gl->glBindTexture(GL_TEXTURE_2D, name);
+            gl(GlCall::Texture)->glActiveTexture(GL_TEXTURE0 + unit);
+            gl(GlCall::Texture)->glBindTexture(GL_TEXTURE_2D, name);
         }
     };
     bind(m.map, ShaderPrograms::MAP);
@@ -1288,64 +1463,83 @@ void Renderer::drawItem(const Item& item, const FrameState& frame) {
     const QMatrix4x4& world = node.worldMatrix();
     applyMaterialState(m, kind == NodeKind::Mesh, world.determinant() < 0);
     if (fat) {
-        _gl->glDisable(GL_CULL_FACE);
+        setCap(Cap::CullFace, false);
     }
 
     const ProgramUniforms& u = program->uniforms;
-    _gl->glUseProgram(program->id);
+    useProgram(program->id);
     setFrameUniforms(*program, frame);
-    _gl->glUniformMatrix4fv(u.model, 1, GL_FALSE, world.constData());
-    _gl->glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, world.normalMatrix().constData());
-    const QVector3D color = srgbToLinear(m.color);
-    _gl->glUniform3f(u.color, color.x(), color.y(), color.z());
-    _gl->glUniform1f(u.opacity, m.opacity);
+    gl(GlCall::Uniform)->glUniformMatrix4fv(u.model, 1, GL_FALSE, world.constData());
+    gl(GlCall::Uniform)->glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, world.normalMatrix().constData());
+    const bool standard = m.shading == Shading::Standard;
+    MaterialUniformValues values;
+    values.color = srgbToLinear(m.color);
+    values.opacity = m.opacity;
+    if (standard) {
+        values.roughness = m.roughness;
+        values.metalness = m.metalness;
+        values.emissive = srgbToLinear(m.emissive) * m.emissiveIntensity;
+        values.envIntensity = frame.environmentIntensity * m.envMapIntensity;
+    }
+    // Parts of one look in a row set their values once.
+    const bool newValues = program->material != values;
+    if (newValues) {
+        program->material = values;
+        const QVector3D& color = values.color;
+        gl(GlCall::Uniform)->glUniform3f(u.color, color.x(), color.y(), color.z());
+        gl(GlCall::Uniform)->glUniform1f(u.opacity, m.opacity);
+    }
     if (m.map) {
-        _gl->glUniformMatrix3fv(u.mapTransform, 1, GL_FALSE, m.map->uvTransform().constData());
+        gl(GlCall::Uniform)->glUniformMatrix3fv(u.mapTransform, 1, GL_FALSE, m.map->uvTransform().constData());
     }
     if (features.points) {
-        _gl->glUniform1f(u.pointSize, m.pointSize * _pixelRatio);
-        _gl->glEnable(GL_PROGRAM_POINT_SIZE);
+        gl(GlCall::Uniform)->glUniform1f(u.pointSize, m.pointSize * _pixelRatio);
+        setCap(Cap::PointSize, true);
     }
-    if (m.shading == Shading::Standard) {
-        _gl->glUniform1f(u.roughness, m.roughness);
-        _gl->glUniform1f(u.metalness, m.metalness);
-        const QVector3D e = srgbToLinear(m.emissive) * m.emissiveIntensity;
-        _gl->glUniform3f(u.emissive, e.x(), e.y(), e.z());
-        _gl->glUniform1f(u.envIntensity, frame.environmentIntensity * m.envMapIntensity);
+    if (standard) {
+        if (newValues) {
+            gl(GlCall::Uniform)->glUniform1f(u.roughness, m.roughness);
+            gl(GlCall::Uniform)->glUniform1f(u.metalness, m.metalness);
+            const QVector3D& e = values.emissive;
+            gl(GlCall::Uniform)->glUniform3f(u.emissive, e.x(), e.y(), e.z());
+            gl(GlCall::Uniform)->glUniform1f(u.envIntensity, values.envIntensity);
+        }
         if (features.normalMap) {
-            _gl->glUniformMatrix3fv(u.normalMapTransform, 1, GL_FALSE,
+            gl(GlCall::Uniform)->glUniformMatrix3fv(u.normalMapTransform, 1, GL_FALSE,
                                     m.normalMap->uvTransform().constData());
-            _gl->glUniform2f(u.normalScale, m.normalScale.x(), m.normalScale.y());
+            gl(GlCall::Uniform)->glUniform2f(u.normalScale, m.normalScale.x(), m.normalScale.y());
         }
         if (features.roughnessMap) {
-            _gl->glUniformMatrix3fv(u.roughnessMapTransform, 1, GL_FALSE,
+            gl(GlCall::Uniform)->glUniformMatrix3fv(u.roughnessMapTransform, 1, GL_FALSE,
                                     m.roughnessMap->uvTransform().constData());
         }
     }
     // Attributes the geometry lacks read these constants.
-    QOpenGLFunctions* f = _context->functions();
-    f->glVertexAttrib3f(NORMAL, 0, 0, 0);
-    f->glVertexAttrib2f(UV, 0, 0);
-    f->glVertexAttrib3f(COLOR, 1, 1, 1);
+    if (!_state.attributeConstants) {
+        functions(GlCall::Buffer)->glVertexAttrib3f(NORMAL, 0, 0, 0);
+        functions(GlCall::Buffer)->glVertexAttrib2f(UV, 0, 0);
+        functions(GlCall::Buffer)->glVertexAttrib3f(COLOR, 1, 1, 1);
+        _state.attributeConstants = true;
+    }
 
     if (fat) {
-        _gl->glUniform1f(u.lineWidth, m.lineWidth);
-        _gl->glUniform1f(u.dashSize, m.dashSize);
-        _gl->glUniform1f(u.gapSize, m.gapSize);
-        _gl->glUniform1f(u.dashScale, m.dashScale);
-        f->glVertexAttrib3f(COLOR_START, 1, 1, 1);
-        f->glVertexAttrib3f(COLOR_END, 1, 1, 1);
+        gl(GlCall::Uniform)->glUniform1f(u.lineWidth, m.lineWidth);
+        gl(GlCall::Uniform)->glUniform1f(u.dashSize, m.dashSize);
+        gl(GlCall::Uniform)->glUniform1f(u.gapSize, m.gapSize);
+        gl(GlCall::Uniform)->glUniform1f(u.dashScale, m.dashScale);
+        functions(GlCall::Buffer)->glVertexAttrib3f(COLOR_START, 1, 1, 1);
+        functions(GlCall::Buffer)->glVertexAttrib3f(COLOR_END, 1, 1, 1);
         const std::size_t first = item.start / 2;
         const std::size_t segments = item.count / 2;
         if (segments == 0) {
             return;
         }
         // The draw range picks segments by moving the per-segment attributes.
-        _gl->glBindVertexArray(g.fatVao);
+        gl(GlCall::Buffer)->glBindVertexArray(g.fatVao);
         auto pointer = [&](GLuint a, GLuint buffer, int components, std::size_t stride,
                            std::size_t offset) {
-            _gl->glBindBuffer(GL_ARRAY_BUFFER, buffer);
-            _gl->glVertexAttribPointer(a, components, GL_FLOAT, GL_FALSE, GLsizei(stride),
+            gl(GlCall::Buffer)->glBindBuffer(GL_ARRAY_BUFFER, buffer);
+            gl(GlCall::Buffer)->glVertexAttribPointer(a, components, GL_FLOAT, GL_FALSE, GLsizei(stride),
                                        reinterpret_cast<const void*>(offset));
         };
         const std::size_t pairBytes = 6 * sizeof(float);
@@ -1356,9 +1550,9 @@ void Renderer::drawItem(const Item& item, const FrameState& frame) {
         pointer(DISTANCE_START, g.fatBuffers[2], 1, 2 * sizeof(float), first * 2 * sizeof(float));
         pointer(DISTANCE_END, g.fatBuffers[2], 1, 2 * sizeof(float),
                 (first * 2 + 1) * sizeof(float));
-        _gl->glDrawElementsInstanced(GL_TRIANGLES, GLsizei(std::size(FAT_QUAD_INDICES)),
+        gl(GlCall::Draw)->glDrawElementsInstanced(GL_TRIANGLES, GLsizei(std::size(FAT_QUAD_INDICES)),
                                      GL_UNSIGNED_INT, nullptr, GLsizei(segments));
-        ++_info.drawCalls;
+        countDraw();
         _info.lines += static_cast<long long>(segments);
         return;
     }
@@ -1369,14 +1563,16 @@ void Renderer::drawItem(const Item& item, const FrameState& frame) {
     } else if (kind == NodeKind::Points) {
         mode = GL_POINTS;
     }
-    _gl->glBindVertexArray(g.vao);
-    if (g.index) {
-        _gl->glDrawElements(mode, GLsizei(item.count), GL_UNSIGNED_INT,
+    gl(GlCall::Buffer)->glBindVertexArray(g.vao);
+    if (item.rangeCount > 1) {
+        drawRanges(item, mode, g.index != 0);
+    } else if (g.index) {
+        gl(GlCall::Draw)->glDrawElements(mode, GLsizei(item.count), GL_UNSIGNED_INT,
                             reinterpret_cast<const void*>(item.start * sizeof(std::uint32_t)));
     } else {
-        _gl->glDrawArrays(mode, GLint(item.start), GLsizei(item.count));
+        gl(GlCall::Draw)->glDrawArrays(mode, GLint(item.start), GLsizei(item.count));
     }
-    ++_info.drawCalls;
+    countDraw();
     if (mode == GL_TRIANGLES) {
         _info.triangles += item.count / 3;
     } else if (mode == GL_LINES) {

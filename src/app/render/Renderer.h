@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMatrix4x4>
 #include <QRect>
 #include <QSize>
 #include <QSizeF>
@@ -27,6 +28,7 @@
 #include "app/render/ShaderProgram.h"
 
 class QOpenGLContext;
+class QOpenGLFunctions;
 class QOpenGLFunctions_3_3_Core;
 
 namespace tevro::render {
@@ -65,6 +67,7 @@ class Renderer {
     float pixelRatio() const { return _pixelRatio; }
     QSize drawingBufferSize() const;
     void setSamples(int samples);  // multisampling of the canvas (0: none)
+    int samples() const;
 
     void setClearColor(const QVector3D& srgb, float alpha = 1);
     bool autoClear = true;
@@ -74,6 +77,11 @@ class Renderer {
     bool autoResetInfo = true;
     // Shadow maps on or off for every later render (materials follow by themselves).
     bool shadowsEnabled = false;
+    // Off: the shadow map is drawn again only when the light's view changed, a
+    // different scene is drawn or invalidateShadowMap() was called (the caller
+    // reports changed casters).
+    bool shadowMapAutoUpdate = true;
+    void invalidateShadowMap() { _shadowKeep.valid = false; }
 
     // Null renders to the canvas again.
     void setRenderTarget(RenderTarget* target);
@@ -96,6 +104,9 @@ class Renderer {
 
     const RenderInfo& info() const { return _info; }
     void resetInfo() { _info = {}; }
+    // Draw and GL calls of the frame so far; beginFrame() starts a new one.
+    const FrameCounters& frameCounters() const { return _frameCounters; }
+    void beginFrame() { _frameCounters = {}; }
     GlStats stats() const;
     int maxAnisotropy() const { return _maxAnisotropy; }
     // The log of the last shader that failed to build, empty when none did.
@@ -108,10 +119,21 @@ class Renderer {
     struct TargetGl;
     struct EnvironmentGl;
     struct Item;
+    struct GroupRange;
     struct LightSet;
     struct FrameState;
 
     bool contextCurrent() const;
+    QOpenGLFunctions_3_3_Core* gl(GlCall kind) {
+        ++_frameCounters.glCalls[int(kind)];
+        return _gl;
+    }
+    // The ES-level functions (vertex attribute constants).
+    QOpenGLFunctions* functions(GlCall kind);
+    void countDraw() {
+        ++_info.drawCalls;
+        ++_frameCounters.drawCalls[int(_pass)];
+    }
     void runDeferred();
     void watch(class GpuResource& resource);
     void onDisposed(std::uint64_t id);
@@ -138,9 +160,15 @@ class Renderer {
     void collect(Node& node, const Camera& camera, const float planes[6][4],
                  std::vector<Item>& items, LightSet& lights);
     bool renderShadowMap(Scene& scene, Light& light, FrameState& frame);
+    void addGroups(Drawable& d, float z, std::size_t drawBegin, std::size_t drawEnd,
+                   std::vector<Item>& items);
     void drawItem(const Item& item, const FrameState& frame);
+    void drawRanges(const Item& item, unsigned mode, bool indexed);
     void setFrameUniforms(Program& program, const FrameState& frame);
     void applyMaterialState(const Material& material, bool triangles, bool mirrored);
+    enum class Cap { DepthTest, Blend, CullFace, PolygonOffset, Stencil, PointSize };
+    void setCap(Cap cap, bool on);
+    void useProgram(unsigned id);
 
     QOpenGLContext* _context = nullptr;
     QOpenGLFunctions_3_3_Core* _gl = nullptr;
@@ -151,6 +179,11 @@ class Renderer {
     std::unordered_map<std::uint64_t, TargetGl> _targets;
     std::unordered_map<std::uint64_t, EnvironmentGl> _environments;
     unsigned _shadowFbo = 0;
+    struct ShadowKeep {
+        bool valid = false;
+        const Scene* scene = nullptr;
+        QMatrix4x4 viewProjection;
+    } _shadowKeep;
     unsigned _shadowTexture = 0;
     int _shadowSize = 0;
     unsigned _fatQuadVertices = 0;
@@ -171,6 +204,31 @@ class Renderer {
     int _maxSamples = 0;
     int _maxAnisotropy = 1;
     RenderInfo _info;
+    FrameCounters _frameCounters;
+    RenderPass _pass = RenderPass::Opaque;
+    // What the item loop last set, so that an unchanged state is not set again.
+    struct DrawState {
+        unsigned depthFunc = 0;
+        bool depthWrite = true;
+        unsigned cullFace = 0;  // 0: culling off
+        unsigned frontFace = 0;
+        bool colorWrite = true;
+    };
+    struct StateCache {
+        bool valid = false;
+        int known = 0;  // caps whose state is known
+        int caps = 0;   // which of them are on
+        bool blendSet = false;
+        bool attributeConstants = false;  // the constants absent attributes read
+        unsigned program = ~0u;
+        DrawState draw;
+    } _state;
+    // Draw ranges of the render's multi-range items, and scratch space reused per render.
+    std::vector<std::pair<std::size_t, std::size_t>> _ranges;
+    std::vector<GroupRange> _groupScratch;
+    std::vector<int> _multiCounts;
+    std::vector<const void*> _multiOffsets;
+    std::vector<int> _multiFirsts;
 };
 
 }  // namespace tevro::render

@@ -4,9 +4,12 @@
 // when the last one lets go.
 #pragma once
 
+#include <QVector3D>
+
 #include <QOpenGLFunctions_3_3_Core>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -27,6 +30,7 @@ struct ProgramFeatures {
 
     // The cache key, e.g. "2|map|shadow|sat=0.5000".
     std::string key() const;
+    bool operator==(const ProgramFeatures&) const = default;
 };
 
 struct ProgramUniforms {
@@ -43,11 +47,23 @@ struct ProgramUniforms {
     GLint resolution = -1, lineWidth = -1, dashSize = -1, gapSize = -1, dashScale = -1;
 };
 
+// A material's values as last set on a program (uniforms stay with the program).
+struct MaterialUniformValues {
+    QVector3D color;  // linear
+    float opacity = 1;
+    float roughness = 0, metalness = 0;
+    QVector3D emissive;  // linear, times the intensity
+    float envIntensity = 0;
+
+    bool operator==(const MaterialUniformValues&) const = default;
+};
+
 struct Program {
     GLuint id = 0;
     ProgramUniforms uniforms;
     int users = 0;
     std::uint64_t frame = 0;  // the render whose per-frame uniforms it holds
+    std::optional<MaterialUniformValues> material;
 };
 
 class ShaderPrograms {

@@ -144,20 +144,38 @@ void MeshMirror::build(const SceneObject& source, Mirrored& out) {
     update(source, out);
 }
 
-void MeshMirror::update(const SceneObject& source, Mirrored& m) {
+namespace {
+
+template <typename T>
+void assign(T& to, const T& from, bool& changed) {
+    if (!(to == from)) {
+        to = from;
+        changed = true;
+    }
+}
+
+}  // namespace
+
+bool MeshMirror::update(const SceneObject& source, Mirrored& m) {
     render::Node& node = *m.node;
-    node.position = toQt(source.position);
-    node.quaternion = toQt(source.quaternion);
-    node.scale = toQt(source.scale);
-    node.visible = source.visible;
-    node.renderOrder = source.renderOrder;
-    node.castShadow = source.castShadow;
-    node.receiveShadow = source.receiveShadow;
-    copyTags(source.tags, node.tags);
+    bool changed = false;
+    assign(node.position, toQt(source.position), changed);
+    assign(node.quaternion, toQt(source.quaternion), changed);
+    assign(node.scale, toQt(source.scale), changed);
+    assign(node.visible, source.visible, changed);
+    assign(node.renderOrder, source.renderOrder, changed);
+    assign(node.castShadow, source.castShadow, changed);
+    assign(node.receiveShadow, source.receiveShadow, changed);
+    render::NodeTags tags = node.tags;
+    copyTags(source.tags, tags);
     if (source.tags.outlineGeometry.get() != m.outlineSource) {
         m.outlineSource = source.tags.outlineGeometry.get();
-        node.tags.outlineGeometry =
+        tags.outlineGeometry =
             m.outlineSource ? std::make_shared<render::Geometry>(*m.outlineSource) : nullptr;
+    }
+    if (!(tags == node.tags)) {
+        node.tags = std::move(tags);
+        changed = true;
     }
 
     if (auto* drawable = dynamic_cast<render::Drawable*>(&node)) {
@@ -166,6 +184,7 @@ void MeshMirror::update(const SceneObject& source, Mirrored& m) {
             g.indices.data() != m.indices || g.indices.size() != m.indexCount ||
             g.normals.data() != m.normals) {
             copyGeometry(source, m);
+            changed = true;
         }
         const bool line = source.kind == SceneObjectKind::LineSegments;
         for (std::size_t i = 0; i < source.materials.size() && i < drawable->materials.size();
@@ -173,28 +192,33 @@ void MeshMirror::update(const SceneObject& source, Mirrored& m) {
             if (m.materialVersions[i] != source.materials[i].version) {
                 copyMaterial(source.materials[i], *drawable->materials[i], line);
                 m.materialVersions[i] = source.materials[i].version;
+                changed = true;
             }
         }
     }
+    return changed;
 }
 
 bool MeshMirror::sync(const SceneObject& source) {
     const render::NodeKind kind = kindFor(source);
     if (!sameShape(source, _root, kind)) {
         build(source, _root);
+        ++_changes;
         return true;
     }
+    bool changed = false;
     // Walk both trees; a subtree whose shape changed is built again in place.
     std::vector<std::pair<const SceneObject*, Mirrored*>> stack{{&source, &_root}};
     while (!stack.empty()) {
         auto [src, m] = stack.back();
         stack.pop_back();
-        update(*src, *m);
+        changed = update(*src, *m) || changed;
         for (std::size_t i = 0; i < src->children.size(); ++i) {
             Mirrored& child = m->children[i];
             if (!sameShape(src->children[i], child, kindFor(src->children[i]))) {
                 std::shared_ptr<render::Node> old = child.node;
                 build(src->children[i], child);
+                changed = true;
                 // Keep the child order: rebuild the parent's child list.
                 std::vector<std::shared_ptr<render::Node>> order;
                 for (Mirrored& c : m->children) {
@@ -213,6 +237,9 @@ bool MeshMirror::sync(const SceneObject& source) {
                 stack.emplace_back(&src->children[i], &child);
             }
         }
+    }
+    if (changed) {
+        ++_changes;
     }
     return false;
 }

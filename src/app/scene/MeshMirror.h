@@ -34,6 +34,8 @@ class MeshMirror {
     const std::shared_ptr<render::Node>& root() const { return _root.node; }
     // Counts the geometry copies made so far (an outline must follow them).
     std::uint64_t geometryChanges() const { return _geometryChanges; }
+    // Counts the syncs that changed anything the renderer draws.
+    std::uint64_t changes() const { return _changes; }
 
   private:
     struct Mirrored {
@@ -51,7 +53,8 @@ class MeshMirror {
 
     render::NodeKind kindFor(const SceneObject& source) const;
     void build(const SceneObject& source, Mirrored& out);
-    void update(const SceneObject& source, Mirrored& m);
+    // True when anything differed.
+    bool update(const SceneObject& source, Mirrored& m);
     void copyGeometry(const SceneObject& source, Mirrored& m);
     void copyMaterial(const SceneMaterial& from, render::Material& to, bool line) const;
     static bool sameShape(const SceneObject& source, const Mirrored& m, render::NodeKind kind);
@@ -60,6 +63,7 @@ class MeshMirror {
     bool _desaturate;
     Mirrored _root;
     std::uint64_t _geometryChanges = 0;
+    std::uint64_t _changes = 0;
 };
 
 }  // namespace tevro::scene

@@ -101,6 +101,7 @@ void MeshRegistry::remove(const std::string& id) {
     }
     _entries.erase(found);
     std::erase(_order, id);
+    ++_changes;
 }
 
 SceneObject* MeshRegistry::mesh(const std::string& id) {
@@ -184,7 +185,9 @@ void MeshRegistry::refreshOutlineFor(const std::string& id) {
 void MeshRegistry::syncEntry(Entry& entry) {
     const std::shared_ptr<render::Node> old = entry.mirror->root();
     const std::uint64_t geometryBefore = entry.mirror->geometryChanges();
+    const std::uint64_t changesBefore = entry.mirror->changes();
     const bool replaced = entry.mirror->sync(*entry.mesh);
+    _changes += entry.mirror->changes() - changesBefore;
     const std::shared_ptr<render::Node>& root = entry.mirror->root();
     if (replaced) {
         if (old) {
@@ -215,10 +218,13 @@ std::vector<render::Node*> MeshRegistry::roots() const {
     return roots;
 }
 
-void MeshRegistry::syncAll() {
+bool MeshRegistry::syncAll() {
     for (auto& [id, entry] : _entries) {
         syncEntry(entry);
     }
+    const bool changed = _changes != _changesSynced;
+    _changesSynced = _changes;
+    return changed;
 }
 
 // ---------------------------------------------------------------- visibility

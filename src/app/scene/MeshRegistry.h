@@ -63,8 +63,9 @@ class MeshRegistry {
     // bindModel, and the part-name label follows too.
     void notifyModelReplaced(const std::string& id, BaseModel& model);
     void refreshOutlineFor(const std::string& id);
-    // Brings the renderer's copies up to date.
-    void syncAll();
+    // Brings the renderer's copies up to date; true when anything drawn changed
+    // since the last call (a mesh added, removed or changed).
+    bool syncAll();
 
     void applyVisibility(const std::string& id);
     void applyAllVisibilities();
@@ -96,6 +97,8 @@ class MeshRegistry {
     std::map<std::string, Entry> _entries;
     std::vector<std::string> _order;  // insertion order; a rebuilt mesh moves to the end
     DrawMode _drawMode = DrawMode::FaceAndEdge;
+    std::uint64_t _changes = 0;
+    std::uint64_t _changesSynced = 0;
 };
 
 }  // namespace tevro::scene

@@ -5,10 +5,13 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
+#include <string>
 
 #include "app/render/Environment.h"
 #include "app/render/GlView.h"
@@ -190,10 +193,20 @@ void SceneController::firstMount(QWidget* container) {
     _canvas = new render::GlView(container);
     render::Renderer& renderer = _canvas->renderer();
     renderer.setSamples(CANVAS_SAMPLES);
+    // The loop reports changed casters (invalidateShadowMap).
+    renderer.shadowMapAutoUpdate = false;
     _canvas->onContextReady = [this] {
         if (render::Renderer* r = getRenderer()) {
             _meshes.textures().setAnisotropy(r->maxAnisotropy());
         }
+        const QOpenGLContext* context = QOpenGLContext::currentContext();
+        const auto* name =
+            context ? reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER))
+                    : nullptr;
+        const std::string renderer = name ? name : "";
+        _softwareRenderer = renderer.find("llvmpipe") != std::string::npos ||
+                            renderer.find("softpipe") != std::string::npos;
+        applyRenderPath();
     };
     _canvas->setGeometry(container->rect());
     _canvas->show();
@@ -243,6 +256,22 @@ void SceneController::firstMount(QWidget* container) {
     startAnimationLoop();
 }
 
+void SceneController::setSoftwarePath(std::optional<bool> on) {
+    _softwarePathSetting = on;
+    applyRenderPath();
+}
+
+void SceneController::applyRenderPath() {
+    const bool software = _softwarePathSetting.value_or(_softwareRenderer);
+    if (!_canvas || software == _softwarePathActive) {
+        return;
+    }
+    _softwarePathActive = software;
+    // Multisampling about triples what a CPU rasteriser does per frame.
+    _canvas->renderer().setSamples(software ? 0 : CANVAS_SAMPLES);
+    requestRender();
+}
+
 void SceneController::placeOverlays() {
     if (!_container) {
         return;
@@ -258,6 +287,7 @@ void SceneController::placeOverlays() {
 }
 
 void SceneController::onSettingsChanged(const SettingsState& s) {
+    requestRender();
     const SettingsState before = _seenSettings.value_or(s);
     _seenSettings = s;
     if (s.outlineEnabled != before.outlineEnabled && _outlineRenderer) {
@@ -316,6 +346,8 @@ void SceneController::setupEventListeners() {
         setEdgeToolActive(_stores.editor->state().toolMode == ToolMode::Edge);
         _storeSubscriptions.push_back(_stores.editor->subscribe(
             [this, tool = _stores.editor->state().toolMode](const EditorState& state) mutable {
+                // Hover, selection and view options live here.
+                requestRender();
                 if (state.toolMode != tool) {
                     tool = state.toolMode;
                     setEdgeToolActive(tool == ToolMode::Edge);
@@ -325,6 +357,7 @@ void SceneController::setupEventListeners() {
     if (_stores.appMode) {
         _storeSubscriptions.push_back(_stores.appMode->subscribe(
             [this, mode = _stores.appMode->state().appMode](const AppModeState& state) mutable {
+                requestRender();
                 if (state.appMode != mode) {
                     mode = state.appMode;
                     applyAllObjectVisibilities();
@@ -334,6 +367,7 @@ void SceneController::setupEventListeners() {
     if (_stores.layers) {
         _storeSubscriptions.push_back(_stores.layers->subscribe(
             [this, layers = _stores.layers->state().layers](const LayerState& state) mutable {
+                requestRender();
                 if (state.layers != layers) {
                     layers = state.layers;
                     applyAllObjectVisibilities();
@@ -351,6 +385,7 @@ void SceneController::setupEventListeners() {
 }
 
 void SceneController::onObjectsChanged() {
+    requestRender();
     // Models are replaced on every edit: a new instance is a changed object.
     std::vector<const BaseModel*> now;
     for (const auto& model : _stores.objects->objects()) {
@@ -447,6 +482,8 @@ bool SceneController::handleCanvasEvent(QObject*, QEvent* event) {
             } else {
                 _controls->panByPixels(delta, view);
             }
+            // The frame compares the camera with the last one drawn.
+            _canvas->frames().wake();
             return true;
         }
         case QEvent::MouseButtonRelease: {
@@ -461,6 +498,7 @@ bool SceneController::handleCanvasEvent(QObject*, QEvent* event) {
             auto* wheel = static_cast<QWheelEvent*>(event);
             const double steps = wheel->angleDelta().y() / 120.0;
             _controls->zoomStep(steps, wheel->position(), view);
+            _canvas->frames().wake();
             return true;
         }
         case QEvent::ContextMenu:

@@ -9,6 +9,7 @@
 // meshes are kept by MeshRegistry.
 #pragma once
 
+#include <QMatrix4x4>
 #include <QPointF>
 #include <QPointer>
 #include <QVector3D>
@@ -86,38 +87,78 @@ class SceneController : public SceneSink {
     QWidget* container() const { return _container; }
 
     // SceneSink: the stores register, replace and drop meshes through these.
+    // Each of them wakes the loop; the mirrors tell whether a frame is needed.
     void addMesh(const std::string& id, SceneObject mesh, BaseModel& model) override {
+        requestRender();
         _meshes.add(id, std::move(mesh), model);
     }
-    void removeMesh(const std::string& id) override { _meshes.remove(id); }
-    SceneObject* getMesh(const std::string& id) override { return _meshes.mesh(id); }
-    void rebuildMesh(const std::string& id) override { _meshes.rebuild(id); }
+    void removeMesh(const std::string& id) override {
+        requestRender();
+        _meshes.remove(id);
+    }
+    // The caller may change the mesh.
+    SceneObject* getMesh(const std::string& id) override {
+        requestRender();
+        return _meshes.mesh(id);
+    }
+    void rebuildMesh(const std::string& id) override {
+        requestRender();
+        _meshes.rebuild(id);
+    }
     void notifyModelReplaced(const std::string& id, BaseModel& model) override {
+        requestRender();
         _meshes.notifyModelReplaced(id, model);
     }
     void syncDrawModeForMesh(const std::string& id, BaseModel& model) override {
+        requestRender();
         _meshes.syncDrawModeFor(id, model);
     }
-    void refreshOutlineFor(const std::string& id) override { _meshes.refreshOutlineFor(id); }
-    void applyAllObjectVisibilities() override { _meshes.applyAllVisibilities(); }
+    void refreshOutlineFor(const std::string& id) override {
+        requestRender();
+        _meshes.refreshOutlineFor(id);
+    }
+    void applyAllObjectVisibilities() override {
+        requestRender();
+        _meshes.applyAllVisibilities();
+    }
     Vec3 orbitTarget() const override;
     void playSfx(const std::string& name) override;
 
     // Registers a mesh without a model (nothing is bound: no draw mode, tint,
     // outline or label).
     void addMeshWithoutModel(const std::string& id, SceneObject mesh) {
+        requestRender();
         _meshes.addWithoutModel(id, std::move(mesh));
     }
-    void applyObjectVisibility(const std::string& id) { _meshes.applyVisibility(id); }
-    void syncFolderTintForModel(BaseModel& model) { _meshes.syncFolderTint(model); }
-    void rebuildAllMeshes() { _meshes.rebuildAll(); }
-    void refreshPartsLabel(const std::string& id) { _partsLabelManager.refreshLabel(id); }
-    // The renderer's node for an object (brought up to date), or null.
-    render::Node* getRenderNode(const std::string& id) { return _meshes.renderNode(id); }
+    void applyObjectVisibility(const std::string& id) {
+        requestRender();
+        _meshes.applyVisibility(id);
+    }
+    void syncFolderTintForModel(BaseModel& model) {
+        requestRender();
+        _meshes.syncFolderTint(model);
+    }
+    void rebuildAllMeshes() {
+        requestRender();
+        _meshes.rebuildAll();
+    }
+    void refreshPartsLabel(const std::string& id) {
+        requestRender();
+        _partsLabelManager.refreshLabel(id);
+    }
+    // The renderer's node for an object (brought up to date), or null. The caller may change it.
+    render::Node* getRenderNode(const std::string& id) {
+        requestRender();
+        return _meshes.renderNode(id);
+    }
     std::vector<std::string> registeredIds() const { return _meshes.ids(); }
 
     render::Renderer* getRenderer() const;
-    render::Scene& getScene() { return _scene; }
+    // The accessors below that hand out something to change wake the loop.
+    render::Scene& getScene() {
+        requestRender();
+        return _scene;
+    }
     render::Camera& getActiveCamera() { return *_activeCamera; }
     render::PerspectiveCamera& camera() { return _camera; }
     render::OrthographicCamera& orthoCamera() { return _orthoCamera; }
@@ -125,14 +166,29 @@ class SceneController : public SceneSink {
     bool isInteractionLocked() const;
     OrbitControls* controls() const { return _controls.get(); }
     render::OutlineRenderer* outlineRenderer() const { return _outlineRenderer.get(); }
-    PartsLabelManager& partsLabels() { return _partsLabelManager; }
+    PartsLabelManager& partsLabels() {
+        requestRender();
+        return _partsLabelManager;
+    }
     LabelOverlay* labelOverlay() const { return _labelOverlay; }
     render::GlView* canvas() const { return _canvas; }
     const FloorGrid& floorGrid() const { return _floorGrid; }
-    render::Drawable& floor() { return *_floor; }
-    render::Drawable& floorShadow() { return *_floorShadow; }
-    render::Node& floorGridNode() { return *_gridGroup; }
-    render::Light& keyLight() { return *_directionalLight; }
+    render::Drawable& floor() {
+        requestRender();
+        return *_floor;
+    }
+    render::Drawable& floorShadow() {
+        requestRender();
+        return *_floorShadow;
+    }
+    render::Node& floorGridNode() {
+        requestRender();
+        return *_gridGroup;
+    }
+    render::Light& keyLight() {
+        requestRender();
+        return *_directionalLight;
+    }
     float floorLiftScale() const { return _floorLiftScale; }
 
     // The spinning preview of the part-import dialogs: rests on the orbit target's
@@ -154,7 +210,10 @@ class SceneController : public SceneSink {
     DocumentView documentView() const;
 
     // View options (the toolbar and menus store them in the editor store beside).
-    void setDrawMode(DrawMode mode) { _meshes.setDrawMode(mode); }
+    void setDrawMode(DrawMode mode) {
+        requestRender();
+        _meshes.setDrawMode(mode);
+    }
     void setFloorVisible(bool visible);
     void setShadowEnabled(bool enabled);
     void setFov(double degrees);
@@ -166,8 +225,12 @@ class SceneController : public SceneSink {
     void setAxesColor(const RgbTriple& x, const RgbTriple& z);
     void updateFloorLift();
 
-    // The render loop: one frame per animation frame of the canvas while mounted.
+    // The render loop runs while mounted but draws a frame only when something
+    // changed: the camera, the meshes, an animation frame someone asked for,
+    // the size, or a change reported here.
     void startAnimationLoop();
+    // Something the view shows changed: the next frame is drawn.
+    void requestRender();
     // Draws the scene (and the outline when on) into the canvas at once; no
     // labels, no controls or animations advanced. Without a canvas nothing happens.
     void renderOnce();
@@ -181,7 +244,12 @@ class SceneController : public SceneSink {
     // Outlines drawn over what `target` holds now, for a camera and output height.
     void renderOutlineForOffscreen(render::Renderer& target, render::Camera& camera,
                                    int targetHeightPx);
-    // Frames the loop has rendered since the instance was made.
+    // The software path (no multisampling) for renderers that rasterise on the
+    // CPU: on, off, or (nullopt, the default) on when GL_RENDERER names llvmpipe
+    // or softpipe. Only antialiasing differs from the other path.
+    void setSoftwarePath(std::optional<bool> on);
+    bool isSoftwarePathActive() const { return _softwarePathActive; }
+    // Frames the loop has drawn since the instance was made (frames without a change draw nothing).
     std::uint64_t framesRendered() const { return _framesRendered; }
     bool isLoopRunning() const { return _animationId != 0; }
     // How many sets of input listeners and store subscriptions are installed (0 or 1).
@@ -202,7 +270,13 @@ class SceneController : public SceneSink {
     void onObjectsChanged();
     void frame(double timeMs);
     bool canRender() const;
+    void applyRenderPath();
     void renderMainPasses(bool withLabels);
+    // True when the active camera's view or projection differs from the last drawn frame's.
+    bool cameraMovedSinceLastFrame();
+    // Counts a drawn frame for the adaptive pixel ratio; a frame after a rest starts a fresh window.
+    void measureQuality(bool moving);
+    void makeAutoQuality(int step);
     void updateLabels();
     void updateGrid();
     void followOrbitTarget();
@@ -258,6 +332,13 @@ class SceneController : public SceneSink {
     int _fpsFrameCount = 0;
     std::optional<int> _lastMeasuredFps;
     std::uint64_t _framesRendered = 0;
+    bool _renderWanted = true;
+    std::optional<bool> _softwarePathSetting;
+    bool _softwareRenderer = false;
+    bool _softwarePathActive = false;
+    bool _wasMoving = false;
+    const render::Camera* _drawnCamera = nullptr;
+    QMatrix4x4 _drawnView, _drawnProjection;
     bool _inPaint = false;
 
     // The orbit drag in progress.

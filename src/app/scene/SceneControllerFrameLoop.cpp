@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <utility>
 
 #include "app/panels/notify.h"
 #include "app/render/GlView.h"
@@ -30,7 +31,19 @@ void SceneController::startAnimationLoop() {
         _canvas->frames().cancelFrame(_animationId);
         _animationId = 0;
     }
-    frame(0);
+    _animationId = _canvas->frames().waitForFrame([this](double t) { frame(t); });
+    requestRender();
+}
+
+void SceneController::requestRender() {
+    _renderWanted = true;
+    if (_canvas) {
+        // Whatever was reported may cast a shadow.
+        _canvas->renderer().invalidateShadowMap();
+    }
+    if (_canvas && _animationId) {
+        _canvas->frames().wake();
+    }
 }
 
 bool SceneController::canRender() const {
@@ -38,25 +51,68 @@ bool SceneController::canRender() const {
            QOpenGLContext::currentContext() == _canvas->context() && _canvas->context();
 }
 
+bool SceneController::cameraMovedSinceLastFrame() {
+    _activeCamera->updateWorldMatrix();
+    const bool moved = _drawnCamera != _activeCamera ||
+                       _drawnView != _activeCamera->viewMatrix() ||
+                       _drawnProjection != _activeCamera->projectionMatrix();
+    _drawnCamera = _activeCamera;
+    _drawnView = _activeCamera->viewMatrix();
+    _drawnProjection = _activeCamera->projectionMatrix();
+    return moved;
+}
+
 void SceneController::frame(double) {
-    // Ask for the next frame first, so that a failure below does not stop the loop.
-    _animationId = _canvas->frames().requestFrame([this](double t) { frame(t); });
+    // Wait for the next frame first, so that a failure below does not stop the loop.
+    render::FrameDriver& frames = _canvas->frames();
+    _animationId = frames.waitForFrame([this](double t) { frame(t); });
     try {
-        if (_controls) {
-            _controls->update();
-        }
+        const bool reported =
+            std::exchange(_renderWanted, false) || frames.requestedRunThisFrame() > 0;
+        const bool orbiting = _controls && _controls->update();
+        const bool spinning = _importPreviewMesh != nullptr;
         spinImportPreview();
         followOrbitTarget();
         updateFloorLift();
         updateGrid();
-        _meshes.syncAll();
-        if (!canRender()) {
+        const bool sceneChanged = _meshes.syncAll() || reported || spinning;
+        if (sceneChanged) {
+            // The casters may have changed; a camera that only turned keeps the shadows.
+            _canvas->renderer().invalidateShadowMap();
+        }
+        const bool changed = cameraMovedSinceLastFrame() || sceneChanged;
+        const bool moving = orbiting || spinning;
+        if (moving) {
+            // Damping and the preview's spin go on by themselves.
+            frames.wake();
+        }
+        if (!(changed || moving)) {
+            _wasMoving = false;
             return;
         }
+        if (!canRender()) {
+            _renderWanted = true;
+            return;
+        }
+        _canvas->renderer().beginFrame();
         renderMainPasses(true);
+        measureQuality(moving);
     } catch (const std::exception& e) {
         consoleError(std::string("[SceneController] frame failed: ") + e.what());
     }
+}
+
+void SceneController::measureQuality(bool moving) {
+    if (!_autoQuality) {
+        return;
+    }
+    // Rest does not count as a slow frame rate: a view set moving measures afresh.
+    if (!_wasMoving) {
+        makeAutoQuality(_autoQuality->step());
+    }
+    _wasMoving = moving;
+    render::Renderer& renderer = _canvas->renderer();
+    _autoQuality->update([&renderer](double r) { renderer.setPixelRatio(float(r)); }, now());
 }
 
 void SceneController::renderMainPasses(bool loopFrame) {
@@ -66,10 +122,6 @@ void SceneController::renderMainPasses(bool loopFrame) {
     renderer.render(_scene, *_activeCamera);
     if (loopFrame) {
         ++_framesRendered;
-        if (_autoQuality) {
-            _autoQuality->update([&renderer](double r) { renderer.setPixelRatio(float(r)); },
-                                 now());
-        }
         measureFps();
     }
     if (_outlineRenderer && _outlineRenderer->isEnabled()) {
@@ -97,6 +149,7 @@ void SceneController::renderOnce() {
         return;
     }
     _meshes.syncAll();
+    _canvas->renderer().invalidateShadowMap();
     renderMainPasses(false);
 }
 
@@ -162,6 +215,7 @@ void SceneController::handleResize(QWidget* container) {
     _orthoCamera.right = halfWidth;
     _orthoCamera.updateProjectionMatrix();
     _canvas->renderer().setSize(QSize(w, h));
+    requestRender();
     if (_labelOverlay) {
         _labelOverlay->resize(w, h);
     }
@@ -173,6 +227,7 @@ void SceneController::applyPixelRatioFromSettings() {
     }
     const double device = _canvas->devicePixelRatioF();
     render::Renderer& renderer = _canvas->renderer();
+    requestRender();
     if (_stores.settings && _stores.settings->state().graphicsQuality == GraphicsQuality::Manual) {
         _autoQuality.reset();
         const int step = _stores.settings->state().manualPixelRatioStep;
@@ -181,14 +236,18 @@ void SceneController::applyPixelRatioFromSettings() {
         return;
     }
     if (!_autoQuality) {
-        _autoQuality = std::make_unique<AdaptivePixelRatio>(defaultPixelRatioStep(device), now());
-        _autoQuality->setOnStepChanged([](double) {
-            NotifyOptions options;
-            options.severity = ToastSeverity::Info;
-            notify(t("notify.graphicsQualityDown"), options);
-        });
+        makeAutoQuality(defaultPixelRatioStep(device));
     }
     renderer.setPixelRatio(float(PIXEL_RATIO_STEPS[std::size_t(_autoQuality->step())]));
+}
+
+void SceneController::makeAutoQuality(int step) {
+    _autoQuality = std::make_unique<AdaptivePixelRatio>(step, now());
+    _autoQuality->setOnStepChanged([](double) {
+        NotifyOptions options;
+        options.severity = ToastSeverity::Info;
+        notify(t("notify.graphicsQualityDown"), options);
+    });
 }
 
 void SceneController::measureFps() {

@@ -79,6 +79,7 @@ SceneController::DocumentView SceneController::documentView() const {
 }
 
 void SceneController::restoreCamera(const QVector3D& position, const QVector3D& target) {
+    requestRender();
     _restoredView.reset();
     _camera.position = position;
     _initialTarget = target;
@@ -93,12 +94,14 @@ void SceneController::restoreCamera(const QVector3D& position, const QVector3D& 
 }
 
 void SceneController::setFloorVisible(bool visible) {
+    requestRender();
     _floor->visible = visible;
     _floorShadow->visible = visible;
     _gridGroup->visible = visible;
 }
 
 void SceneController::setShadowEnabled(bool enabled) {
+    requestRender();
     _shadowEnabled = enabled;
     _directionalLight->castShadow = enabled;
     if (render::Renderer* renderer = getRenderer()) {
@@ -112,9 +115,11 @@ void SceneController::setFov(double degrees) {
     }
     _camera.fov = float(degrees);
     _camera.updateProjectionMatrix();
+    requestRender();
 }
 
 void SceneController::setBackgroundColor(const QVector3D& srgb) {
+    requestRender();
     _scene.background = srgb;
     QVector3D floor;
     for (int i = 0; i < 3; ++i) {
@@ -144,6 +149,7 @@ void SceneController::updateGrid() {
         return;
     }
     _gridRevision = _floorGrid.revision();
+    requestRender();
     fillGridLines(*_gridSub, _floorGrid.subLines());
     fillGridLines(*_gridMain, _floorGrid.mainLines());
     fillGridLines(*_gridAxis, _floorGrid.axisLines());
@@ -162,6 +168,7 @@ void SceneController::updateFloorLift() {
         return;
     }
     _floorLiftScale = s;
+    requestRender();
     _floor->position.setY(FLOOR_Y_M * s);
     _floorShadow->position.setY(FLOOR_SHADOW_Y_M * s);
     _floorGrid.setLiftScale(s);
@@ -176,6 +183,7 @@ void SceneController::followOrbitTarget() {
 }
 
 void SceneController::setImportPreviewMesh(std::shared_ptr<render::Node> mesh) {
+    requestRender();
     clearImportPreview();
     if (!mesh) {
         return;
@@ -196,6 +204,7 @@ void SceneController::clearImportPreview() {
     if (!_importPreviewMesh) {
         return;
     }
+    requestRender();
     _scene.remove(_importPreviewMesh.get());
     render::disposeSubtree(*_importPreviewMesh);
     _importPreviewMesh.reset();

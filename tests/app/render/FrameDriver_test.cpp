@@ -1,8 +1,10 @@
 // Frame driver: callbacks run once per frame at the clock's time, in order,
-// survive a throwing neighbour, and may be cancelled.
+// survive a throwing neighbour, and may be cancelled; a waiting callback asks
+// for no frame and runs after those that asked.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/render/FrameDriver.h"
@@ -55,6 +57,34 @@ TEST(FrameDriver, CancelledCallbacksDoNotRun) {
     frames.cancelFrame(a);
     frames.runFrame();
     EXPECT_EQ(ran, 0);
+}
+
+TEST(FrameDriver, AWaitingCallbackAsksForNoFrameAndRunsAfterThoseThatAsked) {
+    FrameDriver frames([] { return 0.0; });
+    int requested = 0;
+    frames.onFrameRequested = [&] { ++requested; };
+    std::vector<std::string> order;
+    int askedBefore = -1;
+    frames.waitForFrame([&](double) {
+        order.push_back("loop");
+        askedBefore = frames.requestedRunThisFrame();
+    });
+    EXPECT_EQ(requested, 0) << "waiting wakes nobody";
+    frames.requestFrame([&](double) { order.push_back("animation"); });
+    EXPECT_EQ(requested, 1);
+    frames.runFrame();
+    EXPECT_EQ(order, (std::vector<std::string>{"animation", "loop"}));
+    EXPECT_EQ(askedBefore, 1);
+
+    // Waking asks once per frame; a frame run by waking alone counts no request.
+    frames.waitForFrame([&](double) { askedBefore = frames.requestedRunThisFrame(); });
+    frames.wake();
+    frames.wake();
+    EXPECT_EQ(requested, 2);
+    frames.runFrame();
+    EXPECT_EQ(askedBefore, 0);
+    frames.wake();
+    EXPECT_EQ(requested, 3) << "the next frame may be asked for again";
 }
 
 }  // namespace

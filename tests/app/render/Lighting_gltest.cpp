@@ -1,5 +1,6 @@
 // Physically based parts under the view's lights and environment, the shadow
-// of a box on the shadow catcher switched on and off at run time, the program
+// of a box on the shadow catcher switched on and off at run time and kept while
+// only the view turns, the program
 // cache (one program per feature set, saturation included), colour, normal and
 // roughness maps, the room environment and emissive colour.
 #include <gtest/gtest.h>
@@ -97,40 +98,51 @@ TEST_F(LightingTest, BoxWithSixFaceMaterials) {
     EXPECT_GT(nz.red(), nz.blue() + 60);
 }
 
-TEST_F(LightingTest, ShadowOnTheCatcherFollowsTheSwitch) {
+// A box casting on a shadow catcher over the floor, under the view's lights.
+struct ShadowScene {
     Scene scene;
-    scene.background = colorFromHex(0xE8E8E8);
-    auto key = test::addViewLights(scene);
-    key->castShadow = true;
-    key->shadow.mapSize = 2048;
-    OrthographicCamera& frustum = key->shadow.camera;
-    frustum.left = -5;
-    frustum.right = 5;
-    frustum.top = 5;
-    frustum.bottom = -5;
-    frustum.near = 0.1f;
-    frustum.far = 30;
-    frustum.updateProjectionMatrix();
-    key->shadow.bias = -0.0005f;
-    key->shadow.normalBias = 0.02f;
-    scene.add(key->target);
+    std::shared_ptr<Light> key;
+    std::shared_ptr<Drawable> part;
 
-    auto plane = std::make_shared<Geometry>(planeMeshData(20, 20));
-    auto floor = makeMesh(plane, material(Shading::Unlit, 0xF2F2F2));
-    floor->quaternion = QQuaternion::fromAxisAndAngle(1, 0, 0, -90);
-    floor->position = QVector3D(0, -0.002f, 0);
-    scene.add(floor);
-    auto catcherMaterial = material(Shading::ShadowOnly, 0x000000);
-    catcherMaterial->opacity = 0.3f;
-    auto catcher = makeMesh(plane, catcherMaterial);
-    catcher->quaternion = floor->quaternion;
-    catcher->position = QVector3D(0, -0.001f, 0);
-    catcher->receiveShadow = true;
-    scene.add(catcher);
-    auto part = test::box(0.4f, QVector3D(0, 0.3f, 0), standard(0xC8A070, 0.7f));
-    part->castShadow = true;
-    part->receiveShadow = true;
-    scene.add(part);
+    ShadowScene() {
+        scene.background = colorFromHex(0xE8E8E8);
+        key = test::addViewLights(scene);
+        key->castShadow = true;
+        key->shadow.mapSize = 2048;
+        OrthographicCamera& frustum = key->shadow.camera;
+        frustum.left = -5;
+        frustum.right = 5;
+        frustum.top = 5;
+        frustum.bottom = -5;
+        frustum.near = 0.1f;
+        frustum.far = 30;
+        frustum.updateProjectionMatrix();
+        key->shadow.bias = -0.0005f;
+        key->shadow.normalBias = 0.02f;
+        scene.add(key->target);
+
+        auto plane = std::make_shared<Geometry>(planeMeshData(20, 20));
+        auto floor = makeMesh(plane, material(Shading::Unlit, 0xF2F2F2));
+        floor->quaternion = QQuaternion::fromAxisAndAngle(1, 0, 0, -90);
+        floor->position = QVector3D(0, -0.002f, 0);
+        scene.add(floor);
+        auto catcherMaterial = material(Shading::ShadowOnly, 0x000000);
+        catcherMaterial->opacity = 0.3f;
+        auto catcher = makeMesh(plane, catcherMaterial);
+        catcher->quaternion = floor->quaternion;
+        catcher->position = QVector3D(0, -0.001f, 0);
+        catcher->receiveShadow = true;
+        scene.add(catcher);
+        part = test::box(0.4f, QVector3D(0, 0.3f, 0), standard(0xC8A070, 0.7f));
+        part->castShadow = true;
+        part->receiveShadow = true;
+        scene.add(part);
+    }
+};
+
+TEST_F(LightingTest, ShadowOnTheCatcherFollowsTheSwitch) {
+    ShadowScene shadowScene;
+    Scene& scene = shadowScene.scene;
 
     // The key light shines along -(5, 8, 5): the box's shadow falls towards -x, -z.
 
@@ -157,6 +169,43 @@ TEST_F(LightingTest, ShadowOnTheCatcherFollowsTheSwitch) {
     renderer.shadowsEnabled = true;
     renderer.render(scene, camera);
     EXPECT_EQ(renderer.readPixels(), withShadow);
+}
+
+TEST_F(LightingTest, AKeptShadowMapIsDrawnAgainOnlyWhenTheLightOrTheCastersChange) {
+    ShadowScene f;
+    renderer.shadowsEnabled = true;
+    const auto frame = [&](bool autoUpdate) {
+        renderer.shadowMapAutoUpdate = autoUpdate;
+        renderer.beginFrame();
+        renderer.render(f.scene, camera);
+        return renderer.readPixels();
+    };
+    const auto fresh = [&] {
+        renderer.invalidateShadowMap();
+        return frame(true);
+    };
+    frame(false);
+    EXPECT_GT(renderer.frameCounters().draws(RenderPass::Shadow), 0);
+
+    // Turning the view keeps the map, and the picture is the one a fresh map gives.
+    camera.position = QVector3D(-1.5f, 3, 1.5f);
+    camera.lookAt(QVector3D(0, 0.2f, 0));
+    camera.updateWorldMatrix();
+    const QImage kept = frame(false);
+    EXPECT_EQ(renderer.frameCounters().draws(RenderPass::Shadow), 0);
+    EXPECT_EQ(kept, fresh());
+
+    // A moved caster is drawn again once reported; a moved light by itself.
+    f.part->position = QVector3D(0.3f, 0.3f, 0);
+    frame(false);
+    EXPECT_EQ(renderer.frameCounters().draws(RenderPass::Shadow), 0) << "not reported yet";
+    renderer.invalidateShadowMap();
+    const QImage reported = frame(false);
+    EXPECT_GT(renderer.frameCounters().draws(RenderPass::Shadow), 0);
+    EXPECT_EQ(reported, fresh());
+    f.key->target->position = QVector3D(0.5f, 0, 0);
+    frame(false);
+    EXPECT_GT(renderer.frameCounters().draws(RenderPass::Shadow), 0) << "the light moved";
 }
 
 TEST_F(LightingTest, ProgramsAreSharedPerFeatureSetIncludingSaturation) {

@@ -1,15 +1,19 @@
 // The renderer under Mesa: a fixture scene against its golden image, pixel
 // ratio, offscreen targets, several passes per frame (depth-only and
 // stencil-only clears, viewport and scissor), colour and stencil state, disposal
-// back to zero GL objects and drawing again after a lost context.
+// back to zero GL objects and drawing again after a lost context; faces that
+// draw alike share one draw call, transparent and mirrored parts stay right.
 #include <gtest/gtest.h>
 
 #include <QColor>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/render/Camera.h"
 #include "app/render/Drawable.h"
+#include "app/render/Geometry.h"
 #include "app/render/Light.h"
 #include "app/render/Renderer.h"
 #include "app/render/Scene.h"
@@ -246,6 +250,88 @@ TEST_F(RendererTest, HiddenAndCulledNodesAreNotDrawn) {
     f.scene.add(other);
     renderer.render(f.scene, f.camera);
     EXPECT_EQ(renderer.info().drawCalls, 6);
+}
+
+// A box whose six faces each have their own material, from `rgbOfFace`.
+std::shared_ptr<Drawable> sixMaterialBox(const QVector3D& at,
+                                         const std::function<std::uint32_t(int)>& rgbOfFace,
+                                         bool transparent = false) {
+    std::vector<std::shared_ptr<Material>> faces;
+    for (int f = 0; f < 6; ++f) {
+        auto m = material(Shading::Lambert, rgbOfFace(f));
+        m->transparent = transparent;
+        m->opacity = transparent ? 0.6f : 1;
+        faces.push_back(m);
+    }
+    auto mesh = std::make_shared<Drawable>(
+        NodeKind::Mesh, std::make_shared<Geometry>(boxMeshData(0.5f, 0.5f, 0.5f)), faces);
+    mesh->position = at;
+    return mesh;
+}
+
+TEST_F(RendererTest, FacesThatDrawAlikeShareOneDrawCall) {
+    struct Case {
+        const char* what;
+        std::function<std::uint32_t(int)> rgb;
+        bool transparent;
+        int drawCalls;
+    };
+    const Case cases[] = {
+        {"six equal faces: one draw", [](int) { return 0x996633u; }, false, 1},
+        {"alternating colours: one multi-draw per colour",
+         [](int f) { return f % 2 ? 0x996633u : 0x336699u; }, false, 2},
+        {"six different faces", [](int f) { return 0x996633u + std::uint32_t(f); }, false, 6},
+        {"transparent faces keep their own draws", [](int) { return 0x996633u; }, true, 6},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        test::addViewLights(scene);
+        scene.add(sixMaterialBox(QVector3D(), c.rgb, c.transparent));
+        PerspectiveCamera camera{40, float(VIEW_SIZE.width()) / VIEW_SIZE.height(), 0.01f, 100};
+        camera.position = QVector3D(1.2f, 1, 1.5f);
+        camera.lookAt(QVector3D());
+        renderer.render(scene, camera);
+        EXPECT_EQ(renderer.info().drawCalls, c.drawCalls) << c.what;
+    }
+}
+
+TEST_F(RendererTest, MergedFacesDrawAsTheSeparateOnesDid) {
+    PerspectiveCamera camera{40, float(VIEW_SIZE.width()) / VIEW_SIZE.height(), 0.01f, 100};
+    camera.position = QVector3D(1.2f, 1, 1.5f);
+    camera.lookAt(QVector3D());
+    const auto draw = [&](const std::function<std::uint32_t(int)>& rgb, float xScale,
+                          bool withPane) {
+        Scene scene;
+        scene.background = colorFromHex(0xE8E8E8);
+        test::addViewLights(scene);
+        auto part = sixMaterialBox(QVector3D(), rgb);
+        part->scale = QVector3D(xScale, 1, 1);
+        scene.add(part);
+        scene.add(sixMaterialBox(QVector3D(-0.7f, 0, 0), rgb));
+        if (withPane) {
+            auto glass = material(Shading::Unlit, 0x2266FF);
+            glass->transparent = true;
+            glass->opacity = 0.5f;
+            glass->side = Side::Double;
+            auto pane = quad(0.6f, 0.6f, QVector3D(0.1f, 0, 0.4f), glass);
+            scene.add(pane);
+        }
+        renderer.render(scene, camera);
+        return renderer.readPixels();
+    };
+    // One level apart per face keeps them apart; the picture is the same within that level.
+    const auto alike = [](int) { return 0x996633u; };
+    const auto apart = [](int f) { return 0x996633u + std::uint32_t(f % 2); };
+    for (const bool pane : {false, true}) {
+        const QImage separate = draw(apart, 1, pane);
+        const QImage merged = draw(alike, 1, pane);
+        const QImage mirrored = draw(alike, -1, pane);
+        EXPECT_LE(tevro::test::compareImages(merged, separate, 2).maxChannelDelta, 2)
+            << "pane " << pane;
+        // The box is symmetric: mirrored, it shows the same faces the same way.
+        EXPECT_LE(tevro::test::compareImages(mirrored, merged, 2).maxChannelDelta, 2)
+            << "pane " << pane;
+    }
 }
 
 TEST_F(RendererTest, DisposingTheSceneFreesEveryGlObject) {

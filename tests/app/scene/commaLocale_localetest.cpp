@@ -135,7 +135,10 @@ class CommaLocaleTest : public ::testing::Test {
 
     bool drawFrames(int frames) {
         const std::uint64_t target = scene().framesRendered() + std::uint64_t(frames);
-        return waitUntil([&] { return scene().framesRendered() >= target; });
+        return waitUntil([&] {
+            scene().requestRender();  // the view draws only on change
+            return scene().framesRendered() >= target;
+        });
     }
 
     // The user's steps on a fresh copy of the starting design, in the locale

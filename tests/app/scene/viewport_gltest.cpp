@@ -2,7 +2,7 @@
 // one canvas, one loop and one set of listeners; the shelf fixture opened as
 // the program opens a file from its command line shows lit, shadowed and
 // outlined; dragging with the right button orbits the camera; the view follows
-// the folders while mounted.
+// the folders while mounted; the view draws only the frames a change needs.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -22,6 +22,7 @@
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
+#include "core/records/poseMath.h"
 #include "core/model/DesignStores.h"
 #include "core/model/layerList.h"
 #include "core/project/parseProjectJson.h"
@@ -44,9 +45,29 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
     return done();
 }
 
+// The view draws only on change: the wait asks for each frame it waits for.
 bool waitFrames(SceneController& scene, int frames) {
     const std::uint64_t target = scene.framesRendered() + std::uint64_t(frames);
-    return waitUntil([&] { return scene.framesRendered() >= target; });
+    return waitUntil([&] {
+        scene.requestRender();
+        return scene.framesRendered() >= target;
+    });
+}
+
+// Frames drawn while the events run for `ms`.
+std::uint64_t framesDuring(SceneController& scene, int ms) {
+    const std::uint64_t before = scene.framesRendered();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return scene.framesRendered() - before;
+}
+
+// Lets the view come to rest: no frame for a quarter of a second.
+bool settle(SceneController& scene) {
+    return waitUntil([&] { return framesDuring(scene, 250) == 0; });
 }
 
 class ViewportTest : public ::testing::Test {
@@ -146,6 +167,7 @@ TEST_F(ViewportTest, TheShelfFixtureShowsLitShadowedAndOutlined) {
     settings->setOutlineEnabled(true);
     settings->setGraphicsQuality(GraphicsQuality::Manual);
     settings->setManualPixelRatioStep(1);
+    scene().setSoftwarePath(false);  // the picture a GPU shows
     show(480, 360);
     ASSERT_TRUE(openStartupFile(FIXTURE));
     EXPECT_EQ(stores->objects.objects().size(), 6u);
@@ -164,6 +186,28 @@ TEST_F(ViewportTest, TheShelfFixtureShowsLitShadowedAndOutlined) {
     const QImage unshadowed = scene().captureFrame();
     scene().setShadowEnabled(true);
     EXPECT_GT(test::compareImages(unshadowed, frame, 8).pixelsOver, 1000);
+}
+
+TEST_F(ViewportTest, TheSoftwarePathDiffersOnlyInAntialiasing) {
+    settings->setOutlineEnabled(true);
+    settings->setGraphicsQuality(GraphicsQuality::Manual);
+    settings->setManualPixelRatioStep(1);
+    show(480, 360);
+    EXPECT_TRUE(scene().isSoftwarePathActive()) << "the tests run on llvmpipe";
+    EXPECT_EQ(scene().getRenderer()->samples(), 0);
+    ASSERT_TRUE(openStartupFile(FIXTURE));
+    ASSERT_TRUE(waitFrames(scene(), 30));
+    const QImage software = scene().captureFrame();
+    ASSERT_FALSE(software.isNull());
+    EXPECT_TRUE(test::matchesGolden(software, "app/scene/data/shelfFixtureSoftware.png", 24, 600));
+
+    scene().setSoftwarePath(false);
+    EXPECT_EQ(scene().getRenderer()->samples(), 4);
+    const QImage hardware = scene().captureFrame();
+    // Edges only: a few per cent of the pixels, none of the shading or the shadows.
+    const test::ImageDiff diff = test::compareImages(software, hardware, 24);
+    EXPECT_LT(diff.pixelsOver, software.width() * software.height() / 25);
+    EXPECT_LT(diff.meanChannelDelta, 2.0);
 }
 
 TEST_F(ViewportTest, AProjectOpenedBeforeTheViewIsShownKeepsItsView) {
@@ -276,6 +320,57 @@ TEST_F(ViewportTest, WhileMountedTheViewFollowsFoldersAndObjects) {
     EXPECT_FALSE(scene().getMesh(id)->visible);
     ASSERT_TRUE(waitFrames(scene(), 2));
     EXPECT_FALSE(scene().getRenderNode(id)->visible);
+}
+
+TEST_F(ViewportTest, AnIdleViewDrawsNoFramesAndEachChangeDrawsWhatItNeeds) {
+    Viewport* viewport = show(320, 240);
+    const int folder = stores->layers.addLayer(std::string("Doors")).id;
+    stores->objects.addObject(ObjectType::Board);
+    const std::string id = stores->objects.objects().back()->id();
+    stores->objects.updateObject(id, Json{{"layerId", folder}});
+    ASSERT_TRUE(waitFrames(scene(), 2));
+    ASSERT_TRUE(settle(scene())) << "the view comes to rest";
+    EXPECT_EQ(framesDuring(scene(), 1000), 0u) << "an idle second draws nothing";
+    EXPECT_TRUE(scene().isLoopRunning()) << "the loop keeps waiting for changes";
+
+    // A part hidden, shown, tinted by its folder's colour: one frame each.
+    stores->objects.updateObject(id, Json{{"visible", false}});
+    EXPECT_EQ(framesDuring(scene(), 300), 1u);
+    stores->objects.updateObject(id, Json{{"visible", true}});
+    EXPECT_EQ(framesDuring(scene(), 300), 1u);
+    LayerPatch tint;
+    tint.color = colorFromHex(0xCC3311);
+    tint.colorMode = true;
+    stores->layers.updateLayer(folder, tint);
+    EXPECT_EQ(framesDuring(scene(), 300), 1u);
+
+    // A resized canvas draws, then rests.
+    viewport->resize(300, 200);
+    EXPECT_GE(framesDuring(scene(), 300), 1u);
+    ASSERT_TRUE(settle(scene()));
+
+    // An animation draws exactly the frames it asks for.
+    int left = 5;
+    std::function<void(double)> step = [&](double) {
+        if (--left > 0) {
+            scene().canvas()->frames().requestFrame(step);
+        }
+    };
+    scene().canvas()->frames().requestFrame(step);
+    EXPECT_EQ(framesDuring(scene(), 500), 5u);
+
+    // An orbit draws while the damping runs, and rests after it.
+    render::GlView* canvas = scene().canvas();
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &event);
+    };
+    send(QEvent::MouseButtonPress, {150, 100}, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseMove, {190, 100}, Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, {190, 100}, Qt::RightButton, Qt::NoButton);
+    EXPECT_GT(framesDuring(scene(), 300), 2u) << "the damping runs on by itself";
+    ASSERT_TRUE(settle(scene())) << "and ends";
+    EXPECT_EQ(framesDuring(scene(), 1000), 0u);
 }
 
 TEST_F(ViewportTest, TheFloorComesUpWhenTheFloorIsSeenEdgeOn) {

@@ -53,7 +53,12 @@ struct RootWithView {
     void setMode(AppMode mode) {
         stores->design.appMode.setAppMode(mode);
         const std::uint64_t frames = scene().framesRendered();
-        waitUntil([&] { return scene().framesRendered() >= frames + 3; }, 3000);
+        waitUntil(
+            [&] {
+                scene().requestRender();  // the view draws only on change
+                return scene().framesRendered() >= frames + 3;
+            },
+            3000);
     }
 
     void expectViewFillsItsPlace() {
