@@ -28,6 +28,7 @@
 #include "host/hostSessionTesting.h"
 #include "sceneProjectFlows.h"
 #include "support/core/testPaths.h"
+#include "support/qt/frameWaiting.h"
 
 namespace tevro::scene {
 namespace {
@@ -133,14 +134,6 @@ class CommaLocaleTest : public ::testing::Test {
         return waitUntil([&] { return result.has_value(); }) && *result == SaveResult::Saved;
     }
 
-    bool drawFrames(int frames) {
-        const std::uint64_t target = scene().framesRendered() + std::uint64_t(frames);
-        return waitUntil([&] {
-            scene().requestRender();  // the view draws only on change
-            return scene().framesRendered() >= target;
-        });
-    }
-
     // The user's steps on a fresh copy of the starting design, in the locale
     // that is set now.
     Written run(const std::string& start, const fs::path& folder) {
@@ -174,7 +167,7 @@ class CommaLocaleTest : public ::testing::Test {
         EXPECT_TRUE(save());
         out.savedAgain = test::readFile(file);
 
-        EXPECT_TRUE(drawFrames(3));
+        EXPECT_TRUE(test::waitFrames(scene(), 3, 5000));
         out.shaderError = scene().getRenderer()->shaderError();
         return out;
     }

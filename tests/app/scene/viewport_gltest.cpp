@@ -29,6 +29,7 @@
 #include "core/project/stringifyProject.h"
 #include "host/hostSessionTesting.h"
 #include "sceneProjectFlows.h"
+#include "support/qt/frameWaiting.h"
 #include "support/qt/imageCompare.h"
 
 namespace tevro::scene {
@@ -43,15 +44,6 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return done();
-}
-
-// The view draws only on change: the wait asks for each frame it waits for.
-bool waitFrames(SceneController& scene, int frames) {
-    const std::uint64_t target = scene.framesRendered() + std::uint64_t(frames);
-    return waitUntil([&] {
-        scene.requestRender();
-        return scene.framesRendered() >= target;
-    });
 }
 
 // Frames drawn while the events run for `ms`.
@@ -124,7 +116,7 @@ TEST_F(ViewportTest, MountUnmountAndMountAgainKeepOneCanvasLoopAndListenerSet) {
     EXPECT_EQ(canvas->parentWidget(), first);
     EXPECT_TRUE(scene().isLoopRunning());
     EXPECT_EQ(scene().listenerSets(), 1);
-    ASSERT_TRUE(waitFrames(scene(), 3));
+    ASSERT_TRUE(test::waitFrames(scene(), 3));
     EXPECT_EQ(scene().getRenderer()->size(), QSize(320, 240));
 
     delete first;  // the view goes away: the controller is unmounted
@@ -140,7 +132,7 @@ TEST_F(ViewportTest, MountUnmountAndMountAgainKeepOneCanvasLoopAndListenerSet) {
     EXPECT_EQ(scene().canvas(), canvas);
     EXPECT_EQ(canvas->parentWidget(), second);
     EXPECT_EQ(scene().listenerSets(), 1);
-    ASSERT_TRUE(waitFrames(scene(), 3)) << "the loop runs again on the new context";
+    ASSERT_TRUE(test::waitFrames(scene(), 3)) << "the loop runs again on the new context";
     EXPECT_EQ(scene().getRenderer()->size(), QSize(400, 300));
 
     // Mounting the mounted view again changes nothing.
@@ -175,7 +167,7 @@ TEST_F(ViewportTest, TheShelfFixtureShowsLitShadowedAndOutlined) {
     EXPECT_EQ(project->dialogs.state().lastSavedPath, FIXTURE) << "Save writes back to it";
     EXPECT_NEAR(scene().getCameraTarget().y(), 0.4f, 1e-4f);
     // Let the damping settle before the picture is taken.
-    ASSERT_TRUE(waitFrames(scene(), 30));
+    ASSERT_TRUE(test::waitFrames(scene(), 30));
     EXPECT_EQ(scene().outlineRenderer()->size(), 6u);
     const QImage frame = scene().captureFrame();
     ASSERT_FALSE(frame.isNull());
@@ -196,7 +188,7 @@ TEST_F(ViewportTest, TheSoftwarePathDiffersOnlyInAntialiasing) {
     EXPECT_TRUE(scene().isSoftwarePathActive()) << "the tests run on llvmpipe";
     EXPECT_EQ(scene().getRenderer()->samples(), 0);
     ASSERT_TRUE(openStartupFile(FIXTURE));
-    ASSERT_TRUE(waitFrames(scene(), 30));
+    ASSERT_TRUE(test::waitFrames(scene(), 30));
     const QImage software = scene().captureFrame();
     ASSERT_FALSE(software.isNull());
     EXPECT_TRUE(test::matchesGolden(software, "app/scene/data/shelfFixtureSoftware.png", 24, 600));
@@ -214,7 +206,7 @@ TEST_F(ViewportTest, AProjectOpenedBeforeTheViewIsShownKeepsItsView) {
     // As at start-up: the file on the command line is read before the window shows.
     ASSERT_TRUE(openStartupFile(FIXTURE));
     show(200, 150);
-    ASSERT_TRUE(waitFrames(scene(), 3));
+    ASSERT_TRUE(test::waitFrames(scene(), 3));
     EXPECT_NEAR(scene().getCameraTarget().y(), 0.4f, 1e-4f);
     EXPECT_NEAR(scene().camera().position.x(), 2.9f, 1e-3f);
     EXPECT_EQ(scene().registeredIds().size(), 6u);
@@ -223,7 +215,7 @@ TEST_F(ViewportTest, AProjectOpenedBeforeTheViewIsShownKeepsItsView) {
 // The view works in float; a file opened and saved again must not change.
 TEST_F(ViewportTest, OpenAndSaveDoNotDriftTheSavedCamera) {
     show(320, 240);
-    ASSERT_TRUE(waitFrames(scene(), 2));
+    ASSERT_TRUE(test::waitFrames(scene(), 2));
     const test::TempDir dir;
     const std::string path = (dir.path() / "shelf.tevro4").string();
     // The fixture in the writer's own form; its camera (2.9, 2.1, 3.6) is no float.
@@ -245,7 +237,7 @@ TEST_F(ViewportTest, OpenAndSaveDoNotDriftTheSavedCamera) {
         project->flows.openProjectFromPath(path, [&](OpenResult r) { opened = r; });
         EXPECT_TRUE(waitUntil([&] { return opened.has_value(); }));
         EXPECT_EQ(opened, OpenResult::Opened);
-        EXPECT_TRUE(waitFrames(scene(), 10)) << "the orbit controls run in between";
+        EXPECT_TRUE(test::waitFrames(scene(), 10)) << "the orbit controls run in between";
         std::optional<SaveResult> saved;
         project->flows.saveProject(false, [&](SaveResult r) { saved = r; });
         EXPECT_TRUE(waitUntil([&] { return saved.has_value(); }));
@@ -265,7 +257,7 @@ TEST_F(ViewportTest, OpenAndSaveDoNotDriftTheSavedCamera) {
 
 TEST_F(ViewportTest, DraggingWithTheRightButtonOrbitsAndTheWheelZoomsIn) {
     Viewport* viewport = show(400, 300);
-    ASSERT_TRUE(waitFrames(scene(), 2));
+    ASSERT_TRUE(test::waitFrames(scene(), 2));
     render::GlView* canvas = scene().canvas();
     const QVector3D start = scene().camera().position;
     const QVector3D target = scene().getCameraTarget();
@@ -280,7 +272,7 @@ TEST_F(ViewportTest, DraggingWithTheRightButtonOrbitsAndTheWheelZoomsIn) {
         send(QEvent::MouseMove, {double(x), 150}, Qt::NoButton, Qt::RightButton);
     }
     send(QEvent::MouseButtonRelease, {280, 150}, Qt::RightButton, Qt::NoButton);
-    ASSERT_TRUE(waitFrames(scene(), 20));
+    ASSERT_TRUE(test::waitFrames(scene(), 20));
     const QVector3D orbited = scene().camera().position;
     EXPECT_GT((orbited - start).length(), 0.5f) << "an 80 px drag turns the view visibly";
     EXPECT_NEAR((orbited - target).length(), radius, 1e-3f) << "orbiting keeps the distance";
@@ -290,7 +282,7 @@ TEST_F(ViewportTest, DraggingWithTheRightButtonOrbitsAndTheWheelZoomsIn) {
     send(QEvent::MouseButtonPress, {200, 150}, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, {260, 190}, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, {260, 190}, Qt::LeftButton, Qt::NoButton);
-    ASSERT_TRUE(waitFrames(scene(), 5));
+    ASSERT_TRUE(test::waitFrames(scene(), 5));
     EXPECT_LT((scene().camera().position - orbited).length(), 1e-4f);
 
     // Three wheel steps away from the user bring the camera closer.
@@ -298,7 +290,7 @@ TEST_F(ViewportTest, DraggingWithTheRightButtonOrbitsAndTheWheelZoomsIn) {
     QWheelEvent wheel(centre, canvas->mapToGlobal(centre), QPoint(), QPoint(0, 360), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(canvas, &wheel);
-    ASSERT_TRUE(waitFrames(scene(), 10));
+    ASSERT_TRUE(test::waitFrames(scene(), 10));
     EXPECT_LT((scene().camera().position - scene().getCameraTarget()).length(), radius * 0.9f);
     (void)viewport;
 }
@@ -318,7 +310,7 @@ TEST_F(ViewportTest, WhileMountedTheViewFollowsFoldersAndObjects) {
 
     stores->objects.updateObject(id, Json{{"visible", false}});
     EXPECT_FALSE(scene().getMesh(id)->visible);
-    ASSERT_TRUE(waitFrames(scene(), 2));
+    ASSERT_TRUE(test::waitFrames(scene(), 2));
     EXPECT_FALSE(scene().getRenderNode(id)->visible);
 }
 
@@ -328,7 +320,7 @@ TEST_F(ViewportTest, AnIdleViewDrawsNoFramesAndEachChangeDrawsWhatItNeeds) {
     stores->objects.addObject(ObjectType::Board);
     const std::string id = stores->objects.objects().back()->id();
     stores->objects.updateObject(id, Json{{"layerId", folder}});
-    ASSERT_TRUE(waitFrames(scene(), 2));
+    ASSERT_TRUE(test::waitFrames(scene(), 2));
     ASSERT_TRUE(settle(scene())) << "the view comes to rest";
     EXPECT_EQ(framesDuring(scene(), 1000), 0u) << "an idle second draws nothing";
     EXPECT_TRUE(scene().isLoopRunning()) << "the loop keeps waiting for changes";
@@ -375,15 +367,15 @@ TEST_F(ViewportTest, AnIdleViewDrawsNoFramesAndEachChangeDrawsWhatItNeeds) {
 
 TEST_F(ViewportTest, TheFloorComesUpWhenTheFloorIsSeenEdgeOn) {
     show(200, 150);
-    ASSERT_TRUE(waitFrames(scene(), 1));
+    ASSERT_TRUE(test::waitFrames(scene(), 1));
     // 30 degrees above the horizon: full lift.
     scene().restoreCamera(QVector3D(0, 1, std::sqrt(3.0f)), QVector3D(0, 0, 0));
-    ASSERT_TRUE(waitFrames(scene(), 2));
+    ASSERT_TRUE(test::waitFrames(scene(), 2));
     EXPECT_NEAR(scene().floor().position.y(), FLOOR_Y_M, 1e-6f);
     EXPECT_NEAR(scene().floorShadow().position.y(), FLOOR_SHADOW_Y_M, 1e-6f);
     // At the target's height: the floor and the shadow catcher come up to y = 0.
     scene().restoreCamera(QVector3D(0, 0, 3), QVector3D(0, 0, 0));
-    ASSERT_TRUE(waitFrames(scene(), 2));
+    ASSERT_TRUE(test::waitFrames(scene(), 2));
     EXPECT_NEAR(scene().floorLiftScale(), 0, 1e-3f);
     EXPECT_NEAR(scene().floor().position.y(), 0, 1e-5f);
     EXPECT_NEAR(scene().floorShadow().position.y(), 0, 1e-5f);

@@ -17,6 +17,7 @@
 #include "app/shell/AppStores.h"
 #include "core/base/LocalStorage.h"
 #include "host/bridgeTesting.h"
+#include "support/qt/frameWaiting.h"
 
 namespace tevro {
 namespace {
@@ -52,13 +53,7 @@ struct RootWithView {
     // Switches and lets the layout and a few frames run.
     void setMode(AppMode mode) {
         stores->design.appMode.setAppMode(mode);
-        const std::uint64_t frames = scene().framesRendered();
-        waitUntil(
-            [&] {
-                scene().requestRender();  // the view draws only on change
-                return scene().framesRendered() >= frames + 3;
-            },
-            3000);
+        test::waitFrames(scene(), 3, 3000);
     }
 
     void expectViewFillsItsPlace() {
