@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <algorithm>
@@ -20,23 +19,6 @@ namespace tevro {
 namespace {
 
 using test::call;
-
-// No file can be opened while it lasts: a new descriptor would take the lowest
-// free number, and the limit is that number.
-struct OpenFileLimit {
-    OpenFileLimit() {
-        getrlimit(RLIMIT_NOFILE, &_old);
-        const int lowestFree = ::open("/dev/null", O_RDONLY);
-        ::close(lowestFree);
-        rlimit tight = _old;
-        tight.rlim_cur = rlim_t(lowestFree);
-        setrlimit(RLIMIT_NOFILE, &tight);
-    }
-    ~OpenFileLimit() { setrlimit(RLIMIT_NOFILE, &_old); }
-    OpenFileLimit(const OpenFileLimit&) = delete;
-    OpenFileLimit& operator=(const OpenFileLimit&) = delete;
-    rlimit _old{};
-};
 
 // A file of `bytes` that takes no room on the disk.
 void makeSparseFile(const std::filesystem::path& file, std::uintmax_t bytes) {
@@ -136,29 +118,25 @@ TEST_F(FsTest, ABufferedWriteThatFailsAtTheFlushLeavesThePreviousFileWhole) {
 }
 
 // A write that cannot even make its temporary file, as in a read-only folder.
-// Permissions do not bind root, who runs CI; no descriptor left binds everyone.
+// Permissions do not bind root, who runs CI; a name with no room left for the
+// temporary suffix binds everyone, and no other part of the process feels it.
 TEST_F(FsTest, AWriteThatCannotCreateItsTemporaryFileLeavesThePreviousFileWhole) {
     const auto folder = host.root.path() / "locked";
     std::filesystem::create_directory(folder);
-    test::writeFile(folder / "f", "old");
+    const auto target = folder / std::string(250, 'f');
+    test::writeFile(target, "old");
 
     CommandRequest r = test::request(bridge(), "plugin:fs|write_file");
     r.body = QByteArray("new");
-    r.headers = Json{{"path", (folder / "f").string()}, {"options", Json::object()}};
-    // A worker thread made now, while it may still open what a thread needs;
-    // the write below runs on it.
-    ASSERT_FALSE(call(bridge(), "plugin:fs|exists", Json{{"path", path("x")}}).isError());
+    r.headers = Json{{"path", target.string()}, {"options", Json::object()}};
     std::optional<CommandReply> reply;
-    {
-        const OpenFileLimit limit;
-        bridge().invoke(r, [&](CommandReply answer) { reply = std::move(answer); });
-        ASSERT_TRUE(test::waitUntil([&] { return reply.has_value(); }));
-    }
+    bridge().invoke(r, [&](CommandReply answer) { reply = std::move(answer); });
+    ASSERT_TRUE(test::waitUntil([&] { return reply.has_value(); }));
     ASSERT_TRUE(reply->isError());
-    EXPECT_NE(reply->error().find("failed to open file at path: " + (folder / "f").string()),
+    EXPECT_NE(reply->error().find("failed to open file at path: " + target.string()),
               std::string::npos)
         << reply->error();
-    EXPECT_EQ(test::readFile(folder / "f"), "old");
+    EXPECT_EQ(test::readFile(target), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                             std::filesystem::directory_iterator()),
               1);
