@@ -23,6 +23,7 @@
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/records/poseMath.h"
+#include "core/records/recordFactories.h"
 #include "core/model/DesignStores.h"
 #include "core/model/layerList.h"
 #include "core/project/parseProjectJson.h"
@@ -379,6 +380,39 @@ TEST_F(ViewportTest, TheFloorComesUpWhenTheFloorIsSeenEdgeOn) {
     EXPECT_NEAR(scene().floorLiftScale(), 0, 1e-3f);
     EXPECT_NEAR(scene().floor().position.y(), 0, 1e-5f);
     EXPECT_NEAR(scene().floorShadow().position.y(), 0, 1e-5f);
+}
+
+// In the edges-only style a part shows the edge lines its type gives; steel
+// profiles and wire mesh give none of their own, so they show nothing.
+TEST_F(ViewportTest, EdgesOnlyDrawsTheEdgeLinesOfEachPartType) {
+    settings->setGraphicsQuality(GraphicsQuality::Manual);
+    settings->setManualPixelRatioStep(1);
+    show(640, 400);
+    std::vector<ObjectRecord> parts;
+    for (auto create : {createLumberRecord, createBoardRecord, createCylinderRecord,
+                        createRoundBoardRecord, createTubeRecord, createWaveBoardRecord,
+                        createWireMeshRecord, createSteelProfileRecord, createScrewRecord,
+                        createExtrudeRecord}) {
+        parts.push_back(create(Json::object()));
+    }
+    parts.push_back(createTextBoardRecord());
+    // On a grid, each standing on the floor (a text board keeps its own height).
+    for (std::size_t slot = 0; slot < parts.size(); ++slot) {
+        ObjectRecord& part = parts[slot];
+        part.layerId = stores->layers.state().activeLayerId;
+        const double y = part.type() == ObjectType::TextBoard ? part.position.y : part.size.y / 2;
+        part.position = {double(slot % 6) * 0.8 - 2.0, y, double(slot / 6) * 2.2 - 1.1};
+    }
+    ASSERT_EQ(stores->objects.appendRecordsNoHistory(std::move(parts)).size(), 11u);
+    stores->editor.clearSelection();
+    // As the View menu sets it.
+    stores->editor.setDrawMode(DrawMode::EdgeOnly);
+    scene().setDrawMode(DrawMode::EdgeOnly);
+    scene().restoreCamera(QVector3D(0, 5.5f, 6.5f), QVector3D(0, 0, 0.3f));
+    ASSERT_TRUE(test::waitFrames(scene(), 30));
+    const QImage frame = scene().captureFrame();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_TRUE(test::matchesGolden(frame, "app/scene/data/edgesOnlyEachType.png", 24, 600));
 }
 
 }  // namespace

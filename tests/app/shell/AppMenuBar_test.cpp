@@ -23,6 +23,7 @@
 #include "core/base/prefs/ThemeStore.h"
 #include "core/project/RecentFilesStore.h"
 #include "support/qt/imageCompare.h"
+#include "support/qt/themedInterface.h"
 #include "shellTesting.h"
 
 namespace tevro {
@@ -258,21 +259,7 @@ TEST(AppMenuBar, RecentProjectsInTheDesktopHost) {
     EXPECT_FALSE(recentMenu->menuAction()->isEnabled());
 }
 
-// The theme and its fonts, applied before the bar is built as the program
-// applies them: widgets built before took the first picture in another font.
-struct ThemedInterface {
-    explicit ThemedInterface(Theme theme) {
-        loadInterfaceFonts(EmbeddedAssetTable::builtIn());
-        interfaceTheme.start();
-        themes.setTheme(theme);
-    }
-    ~ThemedInterface() { themes.setTheme(Theme::Light); }
-
-    LocalStorage storage;
-    SettingsStore settings{storage, {"en", "en-US", 1.0}};
-    ThemeStore themes{storage, false};
-    InterfaceTheme interfaceTheme{themes, settings, nullptr};
-};
+using test::ThemedInterface;
 
 // The bar in each mode, stacked top to bottom, in a window of `width` pixels.
 QImage takeBarPictures(Theme theme, int width) {
