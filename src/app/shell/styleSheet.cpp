@@ -21,6 +21,12 @@ QWidget[tevroRole="statusBar"] { background: $statusbar-bg; color: $statusbar-fg
 QWidget[tevroRole="statusBar"] QLabel { color: $statusbar-fg; font-size: 12px; }
 QWidget[tevroRole="stage"] { background: $viewport-bg; }
 QWidget[tevroRole="panelPlaceholder"] { background: $bg-panel; border-left: 1px solid $border; }
+QWidget[tevroRole="mainToolbar"] { background: $bg-toolbar; border-bottom: 1px solid $border; }
+QToolButton[toolModeButton] {
+    background: transparent; color: $fg-primary; border: none; border-radius: 6px; padding: 2px 4px;
+}
+QToolButton[toolModeButton]:hover { background: $bg-button-hover; }
+QToolButton[toolModeButton][active="true"] { background: $accent; color: $accent-fg; }
 
 QPushButton[tevroButton] {
     background: $bg-button; color: $fg-primary; border: 1px solid $border-input;
