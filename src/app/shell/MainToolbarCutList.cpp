@@ -2,10 +2,13 @@
 // colours, the mirror and turn operations, rearranging and the PDF.
 #include <QHBoxLayout>
 
+#include <cmath>
+
 #include "app/cutlist/CutListManager.h"
 #include "app/motion/StlExportDialog.h"
 #include "app/panels/Button.h"
 #include "app/panels/MdiIcon.h"
+#include "app/panels/NumberInput.h"
 #include "app/panels/SegmentedControl.h"
 #include "app/panels/Toggle.h"
 #include "app/panels/ToolbarGroup.h"
@@ -21,6 +24,7 @@ namespace tevro {
 namespace {
 
 constexpr int GHOST_ICON_PX = 20;
+constexpr int KERF_FIELD_PX = 96;
 
 QString tq(std::string_view key, const TextValues& values = {}) {
     return QString::fromStdString(t(key, values));
@@ -78,7 +82,7 @@ std::vector<ToolbarSection> MainToolbar::cutListSections() {
     const auto ghost = [this](const char* name, const char* icon, const char* labelKey,
                               const char* tipKey, std::function<void()> run,
                               std::function<bool(F)> disabled) {
-        auto* button = new Button(tq(labelKey), Button::Variant::Ghost);
+        auto* button = new Button(tq(labelKey), Button::Variant::Ghost, Button::Size::Sm);
         button->setObjectName(name);
         button->setIcon(mdiButtonIcon(icon, uiPx(GHOST_ICON_PX), {uiColor("fg-primary"), {}, {}}));
         button->setIconSize(QSize(uiPx(GHOST_ICON_PX), uiPx(GHOST_ICON_PX)));
@@ -162,13 +166,21 @@ QWidget* MainToolbar::makeKerfField() {
     CutListSettingsStore& settings = _s.cutList;
     CutListManager& manager = _s.cutListManager;
     DesignStores& d = _s.design;
-    const auto changed = [&settings, &manager, &d](double metres) {
+    auto* field = new NumberInput;
+    field->setObjectName("cutWidth");
+    field->setLengthMode(true);
+    field->setStep(1);
+    field->setRange(0, MAX_CUT_WIDTH_MM / 1000.0);
+    field->setFixedWidth(uiPx(KERF_FIELD_PX));
+    field->setAccessibleLabel(tq("toolbar.cutlist.cutWidthAria"));
+    field->setToolTip(tq("toolbar.cutlist.cutWidthTip", {{"min", 0}, {"max", MAX_CUT_WIDTH_MM}}));
+    field->onChange = [&settings, &manager, &d](double metres) {
         settings.setCutWidthMm(std::round(metres * 1000));
         manager.CreateItemList(d.objects.objects(), true);
     };
-    (void)changed;
-    auto* field = new QWidget;
-    field->setObjectName("cutWidth");
+    _refreshers.push_back([field, &settings](const MainToolbarFacts&) {
+        field->setValue(settings.state().cutWidthMm / 1000.0);
+    });
     return field;
 }
 

@@ -27,6 +27,10 @@ QToolButton[toolModeButton] {
 }
 QToolButton[toolModeButton]:hover { background: $bg-button-hover; }
 QToolButton[toolModeButton][active="true"] { background: $accent; color: $accent-fg; }
+tevro--SegmentedControl { background: $bg-button-hover/60; border-radius: 14px; }
+tevro--SegmentedControl QToolButton { background: transparent; color: $fg-primary; border: none; font-size: 12px; }
+tevro--SegmentedControl QToolButton:hover { background: $bg-button-hover; }
+tevro--SegmentedControl QToolButton:checked { background: $accent; color: #ffffff; font-weight: 500; }
 
 QPushButton[tevroButton] {
     background: $bg-button; color: $fg-primary; border: 1px solid $border-input;

@@ -14,6 +14,7 @@
 #include "app/cutlist/CutListManager.h"
 #include "app/panels/FloatingPanel.h"
 #include "app/panels/IconButton.h"
+#include "app/panels/NumberInput.h"
 #include "app/panels/SegmentedControl.h"
 #include "app/panels/SplitButton.h"
 #include "app/panels/Toggle.h"
@@ -33,6 +34,7 @@
 #include "core/records/writeObjectRecord.h"
 #include "support/qt/imageCompare.h"
 #include "shellTesting.h"
+#include "support/qt/widgetEvents.h"
 
 namespace tevro {
 namespace {
@@ -66,17 +68,6 @@ struct RecordingCutList : CutListManager {
     }
 };
 
-// A left-button click as the pointer makes it; a disabled widget takes none.
-void click(QWidget* widget) {
-    const QPointF at = QRectF(widget->rect()).center();
-    const QPointF global = widget->mapToGlobal(at);
-    QMouseEvent down(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(widget, &down);
-    QMouseEvent up(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
-                   Qt::NoModifier);
-    QApplication::sendEvent(widget, &up);
-}
 
 struct ToolbarFixture : StoreFixture {
     SettingsStore settings{storage, {"en", "en-US", 1.0}};
@@ -181,7 +172,7 @@ TEST(MainToolbar, EnableRulesFollowTheSelection) {
 
     // Grouped, merged, hidden.
     f.stores.editor.selectObjects(boards);
-    click(f.control("group"));
+    test::mouseClick(f.control("group"));
     EXPECT_EQ(f.ran.back(), "group");
     f.stores.commands.groupSelected();
     EXPECT_TRUE(f.enabled("ungroup"));
@@ -203,42 +194,42 @@ TEST(MainToolbar, ButtonsRunTheirCommands) {
     f.stores.editor.selectObjects(boards);
     for (const char* name : {"save", "cut", "copy", "paste", "union", "difference",
                              "intersection", "focusSelection", "resetRotation"}) {
-        click(f.control(name));
+        test::mouseClick(f.control(name));
     }
     const std::vector<std::string> expected = {
         "save", "cut", "copy", "paste", "merge union", "merge difference",
         "merge intersection", "focus", "resetRotation"};
     EXPECT_EQ(f.ran, expected);
 
-    click(f.control("hide"));
+    test::mouseClick(f.control("hide"));
     EXPECT_FALSE(f.plain()[0].visible);
-    click(f.control("showAll"));
+    test::mouseClick(f.control("showAll"));
     EXPECT_TRUE(f.plain()[0].visible);
 
-    click(f.control("measure"));
+    test::mouseClick(f.control("measure"));
     EXPECT_EQ(f.stores.editor.state().toolMode, ToolMode::MeasureDistance);
     EXPECT_EQ(f.transformUpdates, 1);
     EXPECT_TRUE(static_cast<IconButton*>(f.control("measure"))->isActive());
 
-    click(f.control("capture"));
+    test::mouseClick(f.control("capture"));
     EXPECT_TRUE(f.capture.state().active);
     EXPECT_TRUE(static_cast<IconButton*>(f.control("capture"))->isActive());
-    click(f.control("capture"));
+    test::mouseClick(f.control("capture"));
     EXPECT_FALSE(f.capture.state().active);
 
     const bool viewOpen = f.panels.state().viewToolbarOpen;
-    click(f.control("viewToolbarToggle"));
+    test::mouseClick(f.control("viewToolbarToggle"));
     EXPECT_NE(f.panels.state().viewToolbarOpen, viewOpen);
     EXPECT_EQ(f.control("viewToolbarToggle")->toolTip(),
               viewOpen ? "Show the display row" : "Hide the display row");
-    click(f.control("alignToggle"));
+    test::mouseClick(f.control("alignToggle"));
     EXPECT_TRUE(f.panels.state().alignOpen);
     EXPECT_EQ(f.control("alignToggle")->toolTip(), "Hide the align row");
 
     // The fixed tail.
     ASSERT_TRUE(f.panels.state().rightPanelOpen);
     EXPECT_EQ(f.control("rightPanelToggle")->toolTip(), "Hide the side panel");
-    click(f.control("rightPanelToggle"));
+    test::mouseClick(f.control("rightPanelToggle"));
     EXPECT_FALSE(f.panels.state().rightPanelOpen);
     EXPECT_EQ(f.control("rightPanelToggle")->toolTip(), "Show the side panel");
 }
@@ -275,7 +266,7 @@ TEST(MainToolbar, AddToolsRunAndShowTheActiveTool) {
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add->currentKey(), "addDimension");
     EXPECT_FALSE(add->isActive());
-    click(add->primary());
+    test::mouseClick(add->primary());
     EXPECT_EQ(f.stores.editor.state().toolMode, ToolMode::AddDimension);
     EXPECT_TRUE(f.stores.editor.state().selectedObjectIds.empty());
     EXPECT_EQ(f.transformUpdates, 1);
@@ -290,7 +281,7 @@ TEST(MainToolbar, AddToolsRunAndShowTheActiveTool) {
         }
     }
     ASSERT_EQ(entries.size(), 7u);
-    click(entries[4]);  // comment
+    test::mouseClick(entries[4]);  // comment
     EXPECT_EQ(add->currentKey(), "addComment");
     EXPECT_EQ(f.stores.editor.state().toolMode, ToolMode::AddComment);
     f.stores.editor.setToolMode(ToolMode::Move);
@@ -306,7 +297,7 @@ TEST(MainToolbar, PictureFlow) {
         add->openMenu();
         for (QWidget* row : add->menu()->findChildren<QWidget*>()) {
             if (row->toolTip() == "Place a picture on a face") {
-                click(row);
+                test::mouseClick(row);
                 return;
             }
         }
@@ -323,7 +314,7 @@ TEST(MainToolbar, PictureFlow) {
 
     // Unreadable: the reason on a second line, for 6 s; nothing changes.
     f.pendingPicture = nullptr;
-    click(add->primary());  // the picture is the current item now
+    test::mouseClick(add->primary());  // the picture is the current item now
     ASSERT_TRUE(f.pendingPicture);
     f.pendingPicture(std::nullopt, "画像のデコードに失敗しました");
     EXPECT_EQ(f.stores.editor.state().toolMode, ToolMode::Move);
@@ -364,9 +355,9 @@ TEST(MainToolbar, CutListSectionsOverTheManager) {
     EXPECT_FALSE(f.enabled("rotate90"));
     f.manager.select({{"a", ObjectType::Lumber}, {"b", ObjectType::Board}});
     EXPECT_TRUE(f.enabled("rotate90"));
-    click(f.control("reverseTB"));
-    click(f.control("reverseLR"));
-    click(f.control("rotate90"));
+    test::mouseClick(f.control("reverseTB"));
+    test::mouseClick(f.control("reverseLR"));
+    test::mouseClick(f.control("rotate90"));
     const std::vector<std::string> operations = {"ApplyPartsOperation reverseTB",
                                                  "ApplyPartsOperation reverseLR",
                                                  "ApplyPartsOperation rotate90"};
@@ -376,7 +367,7 @@ TEST(MainToolbar, CutListSectionsOverTheManager) {
     // The packing mode re-packs without moving the camera.
     auto* packing = static_cast<SegmentedControl*>(f.control("packingMode"));
     EXPECT_EQ(packing->value(), "guillotine");
-    click(packing->optionButton("shelf"));
+    test::mouseClick(packing->optionButton("shelf"));
     EXPECT_EQ(f.cutList.state().packingMode, PackingMode::Shelf);
     EXPECT_EQ(f.manager.calls, std::vector<std::string>{"CreateItemList 2 keep"});
     EXPECT_EQ(packing->value(), "shelf");
@@ -385,7 +376,7 @@ TEST(MainToolbar, CutListSectionsOverTheManager) {
     auto* colors = static_cast<Toggle*>(f.control("folderColor"));
     EXPECT_FALSE(colors->isChecked());
     EXPECT_EQ(colors->toolTip(), "Show parts in their folder colors");
-    click(colors);
+    test::mouseClick(colors);
     EXPECT_TRUE(anyFolderColorMode(f.stores.layers.state().layers));
     EXPECT_TRUE(colors->isChecked());
     EXPECT_EQ(colors->toolTip(), "Restore the original part colors");
@@ -396,25 +387,53 @@ TEST(MainToolbar, CutListSectionsOverTheManager) {
     EXPECT_NE(f.bar->findChild<QWidget*>("save"), nullptr);
 }
 
+TEST(MainToolbar, TheKerfIsWholeMillimetresUpTo20) {
+    ToolbarFixture f;
+    f.addBoards(1);
+    f.stores.appMode.setAppMode(AppMode::CutList);
+    auto* kerf = static_cast<NumberInput*>(f.control("cutWidth"));
+    EXPECT_EQ(kerf->displayText(), "3 mm");
+    EXPECT_EQ(kerf->toolTip(), "Kerf (0-20 mm)");
+    const auto type = [&](const QString& text) {
+        test::mouseClick(kerf->displayButton());
+        EXPECT_TRUE(kerf->isEditing());
+        kerf->lineEdit()->selectAll();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(kerf->lineEdit(), &press);
+        }
+        test::sendKey(kerf->lineEdit(), Qt::Key_Return);
+    };
+    type("25");
+    EXPECT_EQ(f.cutList.state().cutWidthMm, 20);
+    EXPECT_EQ(kerf->displayText(), "20 mm");
+    EXPECT_EQ(f.manager.calls, std::vector<std::string>{"CreateItemList 1 keep"});
+    type("2.6");
+    EXPECT_EQ(f.cutList.state().cutWidthMm, 3);
+    type("0.4");
+    EXPECT_EQ(f.cutList.state().cutWidthMm, 0);
+    EXPECT_EQ(kerf->displayText(), "0 mm");
+}
+
 TEST(MainToolbar, RearrangeAsksOnlyWithCustomLengths) {
     ToolbarFixture f;
     QuestionRecorder questions;
     f.addBoards(1);
     f.stores.appMode.setAppMode(AppMode::CutList);
-    click(f.control("regenerate"));
+    test::mouseClick(f.control("regenerate"));
     EXPECT_TRUE(questions.shown.empty());
     EXPECT_EQ(f.manager.calls, std::vector<std::string>{"CreateItemList 1 fit"});
     f.manager.calls.clear();
 
     f.manager.overrides = {{"key", 1, 1200}};
-    click(f.control("regenerate"));
+    test::mouseClick(f.control("regenerate"));
     ASSERT_EQ(questions.shown.size(), 1u);
     EXPECT_EQ(questions.shown[0].title, "Confirm rearrange");
     EXPECT_EQ(questions.shown[0].confirmLabel, "Rearrange");
     EXPECT_TRUE(f.manager.calls.empty());
     answerPendingQuestion(false);
     EXPECT_TRUE(f.manager.calls.empty());
-    click(f.control("regenerate"));
+    test::mouseClick(f.control("regenerate"));
     answerPendingQuestion(true);
     EXPECT_EQ(f.manager.calls, std::vector<std::string>{"CreateItemList 1 fit"});
 }
@@ -425,12 +444,12 @@ TEST(MainToolbar, PdfDialogTakesTheDrawingTitleAndIsOwnedByTheBar) {
     LayerPatch rename;
     rename.name = "Bench";
     f.stores.layers.updateLayer(ROOT_LAYER_ID, rename);
-    click(f.control("exportPdf"));
+    test::mouseClick(f.control("exportPdf"));
     ASSERT_NE(f.bar->pdfDialog(), nullptr);
     EXPECT_EQ(f.pdfTitle, "Bench");
     // A second press while it is open makes no second dialog.
     f.pdfTitle.clear();
-    click(f.control("exportPdf"));
+    test::mouseClick(f.control("exportPdf"));
     EXPECT_TRUE(f.pdfTitle.empty());
     f.closePdf();
     QApplication::processEvents();

@@ -11,20 +11,11 @@
 #include "app/shell/ToolModeBar.h"
 #include "core/base/prefs/LeftPanelStore.h"
 #include "shellTesting.h"
+#include "support/qt/widgetEvents.h"
 
 namespace tevro {
 namespace {
 
-void click(QWidget* widget) {
-    const QPointF at = QRectF(widget->rect()).center();
-    const QPointF global = widget->mapToGlobal(at);
-    QMouseEvent down(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(widget, &down);
-    QMouseEvent up(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
-                   Qt::NoModifier);
-    QApplication::sendEvent(widget, &up);
-}
 
 struct BarFixture : StoreFixture {
     LeftPanelStore leftPanel{storage};
@@ -82,7 +73,7 @@ TEST(ToolModeBar, ThePrimarySelectionRulesToolsOut) {
 
 TEST(ToolModeBar, AClickSetsTheToolAndTheGizmoFollows) {
     BarFixture f;
-    click(f.bar->toolButton(ToolMode::Rotate));
+    test::mouseClick(f.bar->toolButton(ToolMode::Rotate));
     EXPECT_EQ(f.stores.editor.state().toolMode, ToolMode::Rotate);
     EXPECT_EQ(f.transformUpdates, 1);
     EXPECT_TRUE(f.bar->toolButton(ToolMode::Rotate)->isChecked());
@@ -90,7 +81,7 @@ TEST(ToolModeBar, AClickSetsTheToolAndTheGizmoFollows) {
     // A disabled tool takes no click and no focus.
     f.stores.editor.selectObjects(f.addBoards(2));
     QToolButton* edge = f.bar->toolButton(ToolMode::Edge);
-    click(edge);
+    test::mouseClick(edge);
     EXPECT_EQ(f.stores.editor.state().toolMode, ToolMode::Rotate);
     EXPECT_EQ(edge->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(f.bar->toolButton(ToolMode::Scale)->focusPolicy(), Qt::StrongFocus);
@@ -120,7 +111,7 @@ TEST(ToolModeBar, FaintAndInertOverThePaintAndStockTabs) {
     }
     f.leftPanel.activateTab(LeftPanelTab::Paint);
     f.leftPanel.setMode(LeftPanelMode::Expanded);
-    click(f.bar->toolButton(ToolMode::Rotate));
+    test::mouseClick(f.bar->toolButton(ToolMode::Rotate));
     EXPECT_EQ(f.stores.editor.state().toolMode, ToolMode::Move);
 
     // The movable mode lists move and rotate, never faint.
@@ -141,7 +132,7 @@ TEST(ToolModeBar, ButtonsSitTopCentreAndTopRight) {
     EXPECT_NEAR(f.bar->x() + f.bar->width() / 2.0, 500, 1);
     EXPECT_EQ(home->geometry(), QRect(1000 - 8 - 32, 8, 32, 32));
     EXPECT_EQ(home->toolTip(), "Return to home view");
-    click(home);
+    test::mouseClick(home);
     EXPECT_EQ(homes, 1);
 }
 
