@@ -24,8 +24,9 @@ QWidget* makeDivider(QWidget* parent) {
     auto* holder = new QWidget(parent);
     // As high as the line, so that the row centres it.
     holder->setFixedSize(DIVIDER_WIDTH, 24);
-    auto* line = new QFrame(holder);
-    line->setFrameShape(QFrame::VLine);
+    auto* line = new QWidget(holder);
+    line->setProperty("toolbarDivider", true);
+    line->setAttribute(Qt::WA_StyledBackground);
     line->setGeometry(12, 0, 1, 24);
     return holder;
 }

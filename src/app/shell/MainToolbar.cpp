@@ -419,7 +419,8 @@ QWidget* MainToolbar::makeAddButton() {
 }
 
 std::vector<SplitButtonItem> MainToolbar::addItems(const std::vector<std::string>& keys) {
-    const MdiButtonColors colors{uiColor("fg-primary"), uiColor("accent-fg"), {}};
+    // The pressed split button keeps its light background: one colour for both states.
+    const MdiButtonColors colors{uiColor("fg-primary"), {}, {}};
     std::vector<SplitButtonItem> items;
     for (std::size_t i = 0; i < std::size(ADD_TOOLS); ++i) {
         const AddTool& tool = ADD_TOOLS[i];

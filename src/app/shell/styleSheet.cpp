@@ -27,6 +27,7 @@ QToolButton[toolModeButton] {
 }
 QToolButton[toolModeButton]:hover { background: $bg-button-hover; }
 QToolButton[toolModeButton][active="true"] { background: $accent; color: $accent-fg; }
+QWidget[toolbarDivider] { background: $border; }
 tevro--SegmentedControl { background: $bg-button-hover/60; border-radius: 14px; }
 tevro--SegmentedControl QToolButton { background: transparent; color: $fg-primary; border: none; font-size: 12px; }
 tevro--SegmentedControl QToolButton:hover { background: $bg-button-hover; }
