@@ -1,7 +1,6 @@
 // Faint until pointed at or focused, so that it does not compete with the cube.
 #include "app/shell/NavCubeHomeButton.h"
 
-#include <QEvent>
 #include <QPainter>
 
 #include "app/panels/MdiIcon.h"
@@ -41,30 +40,13 @@ QSize NavCubeHomeButton::sizeHint() const {
     return {uiPx(SIDE_PX), uiPx(SIDE_PX)};
 }
 
-bool NavCubeHomeButton::event(QEvent* event) {
-    switch (event->type()) {
-        case QEvent::HoverEnter:
-        case QEvent::HoverLeave:
-            _hovered = event->type() == QEvent::HoverEnter;
-            update();
-            break;
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            _focused = event->type() == QEvent::FocusIn;
-            update();
-            break;
-        default:
-            break;
-    }
-    return QAbstractButton::event(event);
-}
-
 void NavCubeHomeButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double side = uiPx(ICON_PX);
     const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
-    const bool lit = _hovered || _focused;
+    // Hover and focus changes repaint on their own (WA_Hover, the default focus handlers).
+    const bool lit = underMouse() || hasFocus();
     QColor color = uiColor(lit ? "fg-secondary" : "fg-muted");
     if (!lit) {
         color.setAlphaF(0.4);

@@ -16,11 +16,6 @@ class NavCubeHomeButton : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
-
-  private:
-    bool _hovered = false;
-    bool _focused = false;
 };
 
 }  // namespace tevro

@@ -2,7 +2,7 @@
 // and which tools the primary selection rules out.
 #include "app/shell/ToolModeBar.h"
 
-#include <QEvent>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -167,24 +167,11 @@ void ToolModeBar::refresh() {
     }
 }
 
-bool ToolModeBar::event(QEvent* event) {
-    switch (event->type()) {
-        case QEvent::HoverEnter:
-        case QEvent::HoverLeave:
-            _hovered = event->type() == QEvent::HoverEnter;
-            update();
-            break;
-        default:
-            break;
-    }
-    return QWidget::event(event);
-}
-
 // A see-through rounded row that grows denser under the pointer or with focus inside.
 void ToolModeBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool strong = _hovered || (focusWidget() && focusWidget()->hasFocus());
+    const bool strong = underMouse() || isAncestorOf(QApplication::focusWidget());
     QColor panel = uiColor("bg-panel");
     panel.setAlphaF(strong ? 0.7 : 0.3);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

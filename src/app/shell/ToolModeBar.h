@@ -31,7 +31,6 @@ class ToolModeBar : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
 
   private:
     void build();
@@ -43,7 +42,6 @@ class ToolModeBar : public QWidget {
     std::vector<std::pair<ToolMode, QToolButton*>> _buttons;
     QGraphicsOpacityEffect* _fade = nullptr;
     bool _dimmed = false;
-    bool _hovered = false;
     std::vector<Subscription> _subscriptions;
 };
 

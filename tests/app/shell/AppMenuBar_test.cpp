@@ -24,6 +24,7 @@
 #include "core/project/RecentFilesStore.h"
 #include "support/qt/imageCompare.h"
 #include "shellTesting.h"
+#include "themedInterface.h"
 
 namespace tevro {
 namespace {
@@ -257,22 +258,6 @@ TEST(AppMenuBar, RecentProjectsInTheDesktopHost) {
     EXPECT_TRUE(f.recent.state().list.empty());
     EXPECT_FALSE(recentMenu->menuAction()->isEnabled());
 }
-
-// The theme and its fonts, applied before the bar is built as the program
-// applies them: widgets built before took the first picture in another font.
-struct ThemedInterface {
-    explicit ThemedInterface(Theme theme) {
-        loadInterfaceFonts(EmbeddedAssetTable::builtIn());
-        interfaceTheme.start();
-        themes.setTheme(theme);
-    }
-    ~ThemedInterface() { themes.setTheme(Theme::Light); }
-
-    LocalStorage storage;
-    SettingsStore settings{storage, {"en", "en-US", 1.0}};
-    ThemeStore themes{storage, false};
-    InterfaceTheme interfaceTheme{themes, settings, nullptr};
-};
 
 // The bar in each mode, stacked top to bottom, in a window of `width` pixels.
 QImage takeBarPictures(Theme theme, int width) {

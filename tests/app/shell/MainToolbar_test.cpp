@@ -34,6 +34,7 @@
 #include "core/records/writeObjectRecord.h"
 #include "support/qt/imageCompare.h"
 #include "shellTesting.h"
+#include "themedInterface.h"
 #include "support/qt/widgetEvents.h"
 
 namespace tevro {
@@ -495,22 +496,9 @@ TEST(MainToolbar, AZoomedWindowCountsAsCompactInInterfacePixels) {
     EXPECT_EQ(densityAt(1.25, 1300), std::make_pair(ToolbarDensity::Compact, true));
 }
 
-// The theme and its fonts, applied before the bar is built, as at start.
-struct ThemedInterface {
-    ThemedInterface() {
-        loadInterfaceFonts(EmbeddedAssetTable::builtIn());
-        interfaceTheme.start();
-        themes.setTheme(Theme::Light);
-    }
-    LocalStorage storage;
-    SettingsStore settings{storage, {"en", "en-US", 1.0}};
-    ThemeStore themes{storage, false};
-    InterfaceTheme interfaceTheme{themes, settings, nullptr};
-};
-
 // The bar in the design mode with two boards selected, then in the cut-list mode.
 QImage takeBarPictures(int width) {
-    const ThemedInterface themed;
+    const ThemedInterface themed(Theme::Light);
     ToolbarFixture f(width);
     f.window->setProperty("tevroRole", "root");
     f.window->setAttribute(Qt::WA_StyledBackground);
