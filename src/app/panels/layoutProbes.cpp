@@ -4,6 +4,10 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <cmath>
+
+#include "app/panels/uiTheme.h"
+
 namespace tevro {
 
 WidthProbe::WidthProbe(QWidget* watched, std::function<bool(int)> test, QObject* parent)
@@ -15,7 +19,8 @@ WidthProbe::WidthProbe(QWidget* watched, std::function<bool(int)> test, QObject*
 }
 
 void WidthProbe::measure() {
-    const bool next = _watched && _test(_watched->width());
+    // The limits are in interface pixels, as the zoomed interface draws them.
+    const bool next = _watched && _test(int(std::lround(_watched->width() / uiZoom())));
     if (next != _value) {
         _value = next;
         if (onChange) {

@@ -203,6 +203,8 @@ class SceneController : public SceneSink {
     // the camera works in float, a saved file must not drift.
     void restoreCamera(const Vec3& position, const Vec3& target);
     void restoreCamera(const QVector3D& position, const QVector3D& target);
+    // Back to the home view, at once: there is no eased camera move yet.
+    void goHome();
     struct DocumentView {
         Vec3 position;
         Vec3 target;

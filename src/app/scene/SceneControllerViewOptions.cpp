@@ -93,6 +93,10 @@ void SceneController::restoreCamera(const QVector3D& position, const QVector3D& 
     _camera.updateWorldMatrix();
 }
 
+void SceneController::goHome() {
+    restoreCamera(CAMERA_HOME_POSITION, CAMERA_HOME_TARGET);
+}
+
 void SceneController::setFloorVisible(bool visible) {
     requestRender();
     _floor->visible = visible;

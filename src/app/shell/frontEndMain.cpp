@@ -28,6 +28,7 @@
 #include "app/shell/connectStoreFeedback.h"
 #include "app/shell/keymap.h"
 #include "app/shell/mountMenus.h"
+#include "app/shell/mountToolbars.h"
 #include "app/shell/standardSetWiring.h"
 #include "config/EmbeddedAssetTable.h"
 #include "core/base/consoleLog.h"
@@ -322,6 +323,7 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
         mountMenus(*window, *fe.stores, *fe.flows, *fe.recentFiles, fe.textSize, seams.dialogs);
     MountedMenus* menus = fe.menus.get();
     seams.slots.menuBar = [menus](QWidget* parent) { return menus->makeMenuBar(parent); };
+    fillToolbarSlots(seams.slots, *fe.stores, menus->menu(), *fe.files);
     // 3. The root.
     auto* app = new App(*fe.stores, std::move(seams));
     window->setContent(app);

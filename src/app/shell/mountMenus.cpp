@@ -72,6 +72,8 @@ class Menus : public MountedMenus {
                               viewTargets(), true, isDesktopMac(), parent);
     }
 
+    MenuController& menu() override { return _menu; }
+
   private:
     static AppMenuBarViewTargets viewTargets() {
         AppMenuBarViewTargets view;

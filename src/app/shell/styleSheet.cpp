@@ -21,6 +21,17 @@ QWidget[tevroRole="statusBar"] { background: $statusbar-bg; color: $statusbar-fg
 QWidget[tevroRole="statusBar"] QLabel { color: $statusbar-fg; font-size: 12px; }
 QWidget[tevroRole="stage"] { background: $viewport-bg; }
 QWidget[tevroRole="panelPlaceholder"] { background: $bg-panel; border-left: 1px solid $border; }
+QWidget[tevroRole="mainToolbar"] { background: $bg-toolbar; border-bottom: 1px solid $border; }
+QToolButton[toolModeButton] {
+    background: transparent; color: $fg-primary; border: none; border-radius: 6px; padding: 2px 4px;
+}
+QToolButton[toolModeButton]:hover { background: $bg-button-hover; }
+QToolButton[toolModeButton][active="true"] { background: $accent; color: $accent-fg; }
+QWidget[toolbarDivider] { background: $border; }
+tevro--SegmentedControl { background: $bg-button-hover/60; border-radius: 14px; }
+tevro--SegmentedControl QToolButton { background: transparent; color: $fg-primary; border: none; font-size: 12px; }
+tevro--SegmentedControl QToolButton:hover { background: $bg-button-hover; }
+tevro--SegmentedControl QToolButton:checked { background: $accent; color: #ffffff; font-weight: 500; }
 
 QPushButton[tevroButton] {
     background: $bg-button; color: $fg-primary; border: 1px solid $border-input;

@@ -733,7 +733,7 @@ const std::string_view TEXTS_EN_JSON = R"texts({
   "captureProcessing": "Processing the image...",
   "captureCopied": "Image copied to the clipboard",
   "captureFailedTpl": "Failed to capture the image: {{reason}}",
-  "pictureLoadError": "Failed to load picture",
+  "pictureLoadError": "Failed to load picture\n{{reason}}",
   "group": {
    "operation": "Tool",
    "add": "Add",

@@ -733,7 +733,7 @@ const std::string_view TEXTS_JA_JSON = R"texts({
   "captureProcessing": "画像を処理しています...",
   "captureCopied": "画像をクリップボードにコピーしました",
   "captureFailedTpl": "画像をキャプチャできませんでした: {{reason}}",
-  "pictureLoadError": "画像を読み込めませんでした",
+  "pictureLoadError": "画像の読み込みに失敗しました\n{{reason}}",
   "group": {
    "operation": "ツール",
    "add": "追加",
