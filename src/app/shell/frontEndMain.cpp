@@ -12,9 +12,11 @@
 #include <future>
 #include <memory>
 
+#include "app/motion/SlidePlayer.h"
 #include "app/motion/StlExportDialog.h"
 #include "app/project/FileDialogService.h"
 #include "app/project/ProjectFlows.h"
+#include "app/scene/EmbeddedAssetSource.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/Viewport.h"
 #include "app/shell/App.h"
@@ -22,11 +24,15 @@
 #include "app/shell/AppStores.h"
 #include "app/shell/CloseGuard.h"
 #include "app/shell/InterfaceTheme.h"
+#include "app/shell/MovableBottomBar.h"
 #include "app/shell/ProjectFlowsBridge.h"
 #include "app/shell/QtTranslations.h"
 #include "app/shell/ShortcutsDialog.h"
+#include "app/shell/StatusBar.h"
+#include "app/shell/ViewToolbar.h"
 #include "app/shell/connectStoreFeedback.h"
 #include "app/shell/keymap.h"
+#include "app/shell/menuController.h"
 #include "app/shell/mountMenus.h"
 #include "app/shell/standardSetWiring.h"
 #include "config/EmbeddedAssetTable.h"
@@ -62,24 +68,12 @@ class MainWindowCloser : public WindowCloser {
     MainWindow& _window;
 };
 
-// The fonts of 3D text come from the files built into the program.
-class EmbeddedAssetSource : public AssetSource {
-  public:
-    std::optional<std::vector<std::uint8_t>> read(const std::string& path) override {
-        return _table.get(path);
-    }
-
-  private:
-    const EmbeddedAssetTable _table = EmbeddedAssetTable::builtIn();
-};
-
 // Everything the application layer keeps for the run. The host session ends it
 // after the window, so the root's widgets never outlive the stores they show.
 struct FrontEnd : MountedApplication {
     ~FrontEnd() override;
 
-    EmbeddedAssetSource fontAssets;
-    std::shared_future<bool> fontLoad;  // reads fontAssets on a thread of its own
+    std::shared_future<bool> fontLoad;  // reads the embedded files on a thread of its own
     std::unique_ptr<LocalStorage> storage;
     std::unique_ptr<QtTranslations> qtTexts;
     std::unique_ptr<AppStores> stores;
@@ -88,6 +82,7 @@ struct FrontEnd : MountedApplication {
     std::unique_ptr<StandardSetFolder> standardFiles;
     MovableGroupStore groups;
     std::unique_ptr<SlideStore> slides;
+    IdleSlidePlayer slidePlayer;  // until slide shows play
     AnnotationTextSizeStore textSize;
     std::unique_ptr<RecentFilesStore> recentFiles;
     std::unique_ptr<FileDialogService> files;
@@ -154,7 +149,8 @@ void makeProjectFlows(FrontEnd& fe) {
 // it arrived are built again with it.
 void loadJapaneseFont(FrontEnd& fe) {
     FontManager& fonts = FontManager::getInstance();
-    fonts.setAssetSource(&fe.fontAssets);
+    // The fonts of 3D text come from the files built into the program.
+    fonts.setAssetSource(&scene::programAssets());
     fonts.setLog([](const std::string& line) { consoleWarn(line); });
     const std::shared_future<bool> loaded = fonts.LoadJP();
     fe.fontLoad = loaded;
@@ -224,6 +220,38 @@ QWidget* makeViewport(QWidget* parent, ProjectFlows& flows) {
 void releaseAtQuit(FrontEnd& fe) {
     fe.sceneHooks.releaseGlObjects();
     scene::SceneController::resetInstance();
+}
+
+// The view toolbar, the movable bar and the status bar over the stores and the 3D view.
+void fillFrameBars(AppSlots& slots, FrontEnd& fe) {
+    AppStores& stores = *fe.stores;
+    const auto scene = [] { return &scene::SceneController::getInstance(); };
+    slots.viewToolbar = [&stores, &fe, scene](QWidget* parent) -> QWidget* {
+        ViewToolbarScene view;
+        view.setDrawMode = [scene](DrawMode mode) { scene()->setDrawMode(mode); };
+        view.setShadowEnabled = [scene](bool on) { scene()->setShadowEnabled(on); };
+        view.setFloorVisible = [scene](bool on) { scene()->setFloorVisible(on); };
+        view.setFov = [scene](double degrees) { scene()->setFov(degrees); };
+        view.controls = [scene] { return scene()->controls(); };
+        DesignStores& d = stores.design;
+        return new ViewToolbar({d.editor, d.objects, stores.settings, stores.panels, fe.textSize,
+                                d.commands},
+                               std::move(view), parent);
+    };
+    MenuController* menu = &fe.menus->menu();
+    slots.movableBar = [&stores, &fe, scene, menu](QWidget* parent) -> QWidget* {
+        DesignStores& d = stores.design;
+        return new MovableBottomBar(
+            {fe.groups, *fe.slides, d.editor, d.objects, *scene(), fe.slidePlayer,
+             [menu](MenuAction action) { menu->handleMenuAction(action); }},
+            parent);
+    };
+    slots.statusBar = [&stores, scene](QWidget* parent) -> QWidget* {
+        return new StatusBar({stores.design.editor, stores.design.appMode, stores.settings,
+                              stores.dialogs, [scene] { return scene()->getCurrentFps(); },
+                              [scene] { return scene()->getCurrentPixelRatio(); }},
+                             parent);
+    };
 }
 
 std::optional<std::string> cliFile(const HostSession& session) {
@@ -322,6 +350,7 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
         mountMenus(*window, *fe.stores, *fe.flows, *fe.recentFiles, fe.textSize, seams.dialogs);
     MountedMenus* menus = fe.menus.get();
     seams.slots.menuBar = [menus](QWidget* parent) { return menus->makeMenuBar(parent); };
+    fillFrameBars(seams.slots, fe);
     // 3. The root.
     auto* app = new App(*fe.stores, std::move(seams));
     window->setContent(app);
