@@ -10,11 +10,12 @@
 #include "app/panels/Button.h"
 #include "app/panels/IconButton.h"
 #include "app/panels/MdiIcon.h"
+#include "app/panels/NumberInput.h"
 #include "app/panels/Toggle.h"
 #include "app/panels/Tooltip.h"
 #include "app/panels/uiTheme.h"
 #include "app/scene/MovablePlayback.h"
-#include "app/shell/NumberFieldStandIn.h"
+#include "app/shell/barSeparator.h"
 #include "core/base/i18n/I18n.h"
 #include "core/model/EditorStore.h"
 #include "core/model/MovableGroupStore.h"
@@ -29,18 +30,6 @@ constexpr int BAR_HEIGHT_PX = 48;
 constexpr int STAY_FIELD_WIDTH_PX = 80;
 
 QString text(std::string_view key) { return QString::fromStdString(t(key)); }
-
-QWidget* rule(QWidget* parent) {
-    auto* holder = new QWidget(parent);
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(12, 0, 12, 0);
-    auto* line = new QWidget(holder);
-    line->setProperty("viewSeparator", true);
-    line->setAttribute(Qt::WA_StyledBackground);
-    line->setFixedSize(1, 24);
-    row->addWidget(line);
-    return holder;
-}
 
 IconButton* largeButton(const char* icon, const char* labelKey, const char* tipKey,
                         QWidget* parent) {
@@ -88,7 +77,7 @@ MovableBottomBar::MovableBottomBar(MovableBarSources sources, QWidget* parent)
     connect(_save, &QPushButton::clicked, this,
             [this] { _s.runMenuAction(MenuAction::Save); });
     row->addWidget(_save);
-    row->addWidget(rule(this));
+    row->addWidget(barSeparator(this, 12, 24));
 
     _hide = largeButton("eye-off", "toolbar.hide", "toolbar.hideTip", this);
     connect(_hide, &QPushButton::clicked, this,
@@ -98,7 +87,7 @@ MovableBottomBar::MovableBottomBar(MovableBarSources sources, QWidget* parent)
             [this] { _s.runMenuAction(MenuAction::ShowAll); });
     row->addWidget(_hide);
     row->addWidget(_showAll);
-    row->addWidget(rule(this));
+    row->addWidget(barSeparator(this, 12, 24));
 
     auto* label = new QLabel(text("view.movableSlideGroupLabel"), this);
     label->setProperty("viewLabel", "secondary");
@@ -112,13 +101,12 @@ MovableBottomBar::MovableBottomBar(MovableBarSources sources, QWidget* parent)
     row->addWidget(_play);
     row->addWidget(_pause);
 
-    NumberFieldOptions stay;
-    stay.min = 0;
-    stay.max = 60;
-    stay.unitText = text("view.stayDurationUnit");
-    _stay = new NumberFieldStandIn(stay, this);
+    _stay = new NumberInput(this);
+    _stay->setRange(0, 60);
+    _stay->setStep(1);
+    _stay->setUnit(text("view.stayDurationUnit"));
     _stay->setFixedWidth(STAY_FIELD_WIDTH_PX);
-    _stay->setAccessibleName(text("dialog.slideDurationTip"));
+    _stay->setAccessibleLabel(text("dialog.slideDurationTip"));
     new Tooltip(_stay, text("dialog.slideDurationTip"), {TooltipPlacement::Bottom});
     _stay->onChange = [this](double seconds) { _s.groups.setSequenceStaySec(seconds); };
     row->addWidget(_stay);

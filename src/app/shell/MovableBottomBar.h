@@ -21,7 +21,7 @@ class Button;
 class EditorStore;
 class IconButton;
 class MovableGroupStore;
-class NumberFieldStandIn;
+class NumberInput;
 class ObjectStore;
 class SlidePlayer;
 class SlideStore;
@@ -61,7 +61,7 @@ class MovableBottomBar : public QWidget {
     IconButton* showAllButton() const { return _showAll; }
     Button* playButton() const { return _play; }
     Button* pauseButton() const { return _pause; }
-    NumberFieldStandIn* stayField() const { return _stay; }
+    NumberInput* stayField() const { return _stay; }
     Toggle* waitToggle() const { return _wait; }
 
   private:
@@ -73,7 +73,7 @@ class MovableBottomBar : public QWidget {
     IconButton* _showAll = nullptr;
     Button* _play = nullptr;
     Button* _pause = nullptr;
-    NumberFieldStandIn* _stay = nullptr;
+    NumberInput* _stay = nullptr;
     Toggle* _wait = nullptr;
     std::vector<Subscription> _subscriptions;
 };

@@ -17,12 +17,13 @@
 
 #include "app/panels/Button.h"
 #include "app/panels/MdiIcon.h"
+#include "app/panels/NumberInput.h"
 #include "app/panels/SegmentedControl.h"
 #include "app/panels/Tooltip.h"
 #include "app/panels/keyText.h"
 #include "app/panels/uiTheme.h"
 #include "app/scene/OrbitControls.h"
-#include "app/shell/NumberFieldStandIn.h"
+#include "app/shell/barSeparator.h"
 #include "app/shell/keymap.h"
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
@@ -49,18 +50,6 @@ QString withKey(const QString& label, const std::string& actionId) {
                QStringLiteral(")");
     }
     return label;
-}
-
-QWidget* separator(QWidget* parent) {
-    auto* holder = new QWidget(parent);
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(16, 0, 16, 0);
-    auto* line = new QWidget(holder);
-    line->setProperty("viewSeparator", true);
-    line->setAttribute(Qt::WA_StyledBackground);
-    line->setFixedSize(1, 20);
-    row->addWidget(line);
-    return holder;
 }
 
 QLabel* rowLabel(const QString& content, const char* kind, QWidget* parent) {
@@ -238,7 +227,7 @@ QWidget* ViewToolbar::buildDisplayRow() {
         }
     };
     layout->addWidget(_drawMode);
-    layout->addWidget(separator(row));
+    layout->addWidget(barSeparator(row, 16, 20));
 
     _shadow = ghost(text("view.shadow"), {}, row);
     connect(_shadow, &QPushButton::clicked, this, [this] {
@@ -262,7 +251,7 @@ QWidget* ViewToolbar::buildDisplayRow() {
     for (Button* b : {_shadow, _floor, _outline}) {
         layout->addWidget(b);
     }
-    layout->addWidget(separator(row));
+    layout->addWidget(barSeparator(row, 16, 20));
 
     std::vector<SegmentedOption> strengths;
     for (const auto& [strength, name] : PERSPECTIVE_STRENGTH_NAMES) {
@@ -282,7 +271,7 @@ QWidget* ViewToolbar::buildDisplayRow() {
         }
     };
     layout->addWidget(_perspective);
-    layout->addWidget(separator(row));
+    layout->addWidget(barSeparator(row, 16, 20));
 
     std::vector<SegmentedOption> sizes;
     for (const auto& [size, name] : ANNOTATION_TEXT_SIZE_NAMES) {
@@ -299,7 +288,7 @@ QWidget* ViewToolbar::buildDisplayRow() {
         }
     };
     layout->addWidget(_textSizeControl);
-    layout->addWidget(separator(row));
+    layout->addWidget(barSeparator(row, 16, 20));
 
     _coordSpace = new SegmentedControl(
         {{"world", text("toolbar.coord.world"), {}, text("toolbar.coord.worldTip")},
@@ -318,7 +307,7 @@ QWidget* ViewToolbar::buildDisplayRow() {
             choiceFromText(value.toStdString(), COORD_SPACE_NAMES).value_or(CoordSpace::World));
     };
     layout->addWidget(_coordSpace);
-    layout->addWidget(separator(row));
+    layout->addWidget(barSeparator(row, 16, 20));
 
     _walkthrough = ghost(text("view.walkthrough"), "walk", row);
     new Tooltip(_walkthrough, text("view.walkthroughTip"), {TooltipPlacement::Bottom});
@@ -338,11 +327,11 @@ QWidget* ViewToolbar::buildAlignRow() {
     QWidget* row = makeRow(this, layout);
     row->setObjectName("view-toolbar-align-section");
     layout->addWidget(rowLabel(text("view.barLabel.align"), "row", row));
-    layout->addWidget(separator(row));
+    layout->addWidget(barSeparator(row, 16, 20));
     for (std::size_t g = 0; g < AXIS_GROUPS.size(); ++g) {
         const AxisGroupSpec& group = AXIS_GROUPS[g];
         if (g > 0) {
-            layout->addWidget(separator(row));
+            layout->addWidget(barSeparator(row, 16, 20));
         }
         layout->addWidget(rowLabel(text(group.sectionKey), "section", row));
         for (const auto& [kind, icon] : group.buttons) {
@@ -370,7 +359,7 @@ QWidget* ViewToolbar::buildAlignRow() {
             layout->addWidget(button);
         }
     }
-    layout->addWidget(separator(row));
+    layout->addWidget(barSeparator(row, 16, 20));
     layout->addWidget(buildLengthGroup(row));
     return row;
 }
@@ -392,10 +381,10 @@ QWidget* ViewToolbar::buildLengthGroup(QWidget* parent) {
         syncLength();
     };
     layout->addWidget(_lengthMode);
-    NumberFieldOptions options;
-    options.min = MIN_ALIGN_LENGTH;
-    options.lengthMode = true;
-    _lengthField = new NumberFieldStandIn(options, _lengthGroup);
+    _lengthField = new NumberInput(_lengthGroup);
+    _lengthField->setLengthMode(true);
+    _lengthField->setLengthDecimals(1);
+    _lengthField->setRange(MIN_ALIGN_LENGTH, NO_UPPER_BOUND);
     _lengthField->setFixedWidth(LENGTH_FIELD_WIDTH_PX);
     _lengthField->onChange = [this](double value) {
         _customLength = value;
@@ -514,7 +503,8 @@ void ViewToolbar::syncLength() {
                     ? *std::max_element(_candidates.begin(), _candidates.end())
                     : *std::min_element(_candidates.begin(), _candidates.end());
     }
-    _lengthField->setEditable(_mode == AlignLengthMode::Custom);
+    // Typed only in custom mode; otherwise it shows what would be applied.
+    _lengthField->setEnabled(_mode == AlignLengthMode::Custom);
     _lengthField->setValue(shown);
 }
 

@@ -25,7 +25,7 @@ namespace tevro {
 
 class AnnotationTextSizeStore;
 class Button;
-class NumberFieldStandIn;
+class NumberInput;
 class ObjectStore;
 class PanelOpenStore;
 class SegmentedControl;
@@ -77,7 +77,7 @@ class ViewToolbar : public ToolbarDensityProvider {
     // The button of an action such as "align.fbMax" or "align.lrDistrib".
     QPushButton* alignButton(const std::string& actionId) const;
     QWidget* lengthGroup() const { return _lengthGroup; }
-    NumberFieldStandIn* lengthField() const { return _lengthField; }
+    NumberInput* lengthField() const { return _lengthField; }
     SegmentedControl* lengthModeControl() const { return _lengthMode; }
     QPushButton* lengthApplyButton() const;
     double customLength() const { return _customLength; }
@@ -126,7 +126,7 @@ class ViewToolbar : public ToolbarDensityProvider {
     std::vector<AlignButtonEntry> _alignButtons;
     QWidget* _lengthGroup = nullptr;
     SegmentedControl* _lengthMode = nullptr;
-    NumberFieldStandIn* _lengthField = nullptr;
+    NumberInput* _lengthField = nullptr;
     QPushButton* _apply = nullptr;
 
     AlignLengthMode _mode = AlignLengthMode::Custom;

@@ -68,6 +68,32 @@ class MainWindowCloser : public WindowCloser {
     MainWindow& _window;
 };
 
+// Group playback of the view as it is at each call: the bar that stops it when
+// it goes may outlive the scene controller at quit.
+class ScenePlayback : public scene::MovablePlayback {
+  public:
+    void startMovablePlay(const std::vector<MovableGroupRecord>& groups) override {
+        if (scene::SceneController::hasInstance()) {
+            scene::SceneController::getInstance().startMovablePlay(groups);
+        }
+    }
+    void stopMovablePlay() override {
+        if (scene::SceneController::hasInstance()) {
+            scene::SceneController::getInstance().stopMovablePlay();
+        }
+    }
+    void pauseMovablePlay() override {
+        if (scene::SceneController::hasInstance()) {
+            scene::SceneController::getInstance().pauseMovablePlay();
+        }
+    }
+    void resumeMovablePlay() override {
+        if (scene::SceneController::hasInstance()) {
+            scene::SceneController::getInstance().resumeMovablePlay();
+        }
+    }
+};
+
 // Everything the application layer keeps for the run. The host session ends it
 // after the window, so the root's widgets never outlive the stores they show.
 struct FrontEnd : MountedApplication {
@@ -83,6 +109,7 @@ struct FrontEnd : MountedApplication {
     MovableGroupStore groups;
     std::unique_ptr<SlideStore> slides;
     IdleSlidePlayer slidePlayer;  // until slide shows play
+    ScenePlayback groupPlayback;
     AnnotationTextSizeStore textSize;
     std::unique_ptr<RecentFilesStore> recentFiles;
     std::unique_ptr<FileDialogService> files;
@@ -225,32 +252,53 @@ void releaseAtQuit(FrontEnd& fe) {
 // The view toolbar, the movable bar and the status bar over the stores and the 3D view.
 void fillFrameBars(AppSlots& slots, FrontEnd& fe) {
     AppStores& stores = *fe.stores;
-    const auto scene = [] { return &scene::SceneController::getInstance(); };
+    // The view made at start; none once it went at quit.
+    const auto scene = []() -> scene::SceneController* {
+        return scene::SceneController::hasInstance() ? &scene::SceneController::getInstance()
+                                                     : nullptr;
+    };
     slots.viewToolbar = [&stores, &fe, scene](QWidget* parent) -> QWidget* {
         ViewToolbarScene view;
-        view.setDrawMode = [scene](DrawMode mode) { scene()->setDrawMode(mode); };
-        view.setShadowEnabled = [scene](bool on) { scene()->setShadowEnabled(on); };
-        view.setFloorVisible = [scene](bool on) { scene()->setFloorVisible(on); };
-        view.setFov = [scene](double degrees) { scene()->setFov(degrees); };
-        view.controls = [scene] { return scene()->controls(); };
+        view.setDrawMode = [scene](DrawMode mode) {
+            if (auto* s = scene()) {
+                s->setDrawMode(mode);
+            }
+        };
+        view.setShadowEnabled = [scene](bool on) {
+            if (auto* s = scene()) {
+                s->setShadowEnabled(on);
+            }
+        };
+        view.setFloorVisible = [scene](bool on) {
+            if (auto* s = scene()) {
+                s->setFloorVisible(on);
+            }
+        };
+        view.setFov = [scene](double degrees) {
+            if (auto* s = scene()) {
+                s->setFov(degrees);
+            }
+        };
+        view.controls = [scene] { return scene() ? scene()->controls() : nullptr; };
         DesignStores& d = stores.design;
         return new ViewToolbar({d.editor, d.objects, stores.settings, stores.panels, fe.textSize,
                                 d.commands},
                                std::move(view), parent);
     };
     MenuController* menu = &fe.menus->menu();
-    slots.movableBar = [&stores, &fe, scene, menu](QWidget* parent) -> QWidget* {
+    slots.movableBar = [&stores, &fe, menu](QWidget* parent) -> QWidget* {
         DesignStores& d = stores.design;
         return new MovableBottomBar(
-            {fe.groups, *fe.slides, d.editor, d.objects, *scene(), fe.slidePlayer,
+            {fe.groups, *fe.slides, d.editor, d.objects, fe.groupPlayback, fe.slidePlayer,
              [menu](MenuAction action) { menu->handleMenuAction(action); }},
             parent);
     };
     slots.statusBar = [&stores, scene](QWidget* parent) -> QWidget* {
-        return new StatusBar({stores.design.editor, stores.design.appMode, stores.settings,
-                              stores.dialogs, [scene] { return scene()->getCurrentFps(); },
-                              [scene] { return scene()->getCurrentPixelRatio(); }},
-                             parent);
+        return new StatusBar(
+            {stores.design.editor, stores.design.appMode, stores.settings, stores.dialogs,
+             [scene] { return scene() ? scene()->getCurrentFps() : std::nullopt; },
+             [scene] { return scene() ? scene()->getCurrentPixelRatio() : std::nullopt; }},
+            parent);
     };
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -17,12 +18,12 @@
 #include "app/motion/SlidePlayer.h"
 #include "app/panels/Button.h"
 #include "app/panels/IconButton.h"
+#include "app/panels/NumberInput.h"
 #include "app/panels/SegmentedControl.h"
 #include "app/panels/Toggle.h"
 #include "app/scene/MovablePlayback.h"
 #include "app/scene/OrbitControls.h"
 #include "app/shell/MovableBottomBar.h"
-#include "app/shell/NumberFieldStandIn.h"
 #include "app/shell/StatusBar.h"
 #include "app/shell/ViewToolbar.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
@@ -32,6 +33,7 @@
 #include "core/model/SlideStore.h"
 #include "core/records/writeObjectRecord.h"
 #include "shellTesting.h"
+#include "support/qt/widgetEvents.h"
 
 namespace tevro {
 namespace {
@@ -106,14 +108,17 @@ TEST(ViewToolbarLength, CustomLengthIsTheMidpointOfANewSelection) {
     EXPECT_EQ(bar.lengthMode(), AlignLengthMode::Custom);
     f.select(ids);
     EXPECT_NEAR(bar.customLength(), 0.9, 1e-12) << "(0.6 + 1.2) / 2";
-    EXPECT_NEAR(bar.lengthField()->value(), 0.9, 1e-12);
-    EXPECT_FALSE(bar.lengthField()->isReadOnly()) << "typed in custom mode";
+    EXPECT_NEAR(*bar.lengthField()->value(), 0.9, 1e-12);
+    EXPECT_TRUE(bar.lengthField()->isEnabled()) << "typed in custom mode";
 
-    bar.lengthField()->setText("750mm");
-    Q_EMIT bar.lengthField()->editingFinished();
+    const auto type = [&bar](const char* typed) {
+        bar.lengthField()->startEditing();
+        bar.lengthField()->lineEdit()->setText(typed);
+        test::sendKey(bar.lengthField()->lineEdit(), Qt::Key_Return);
+    };
+    type("750mm");
     EXPECT_NEAR(bar.customLength(), 0.75, 1e-12);
-    bar.lengthField()->setText("0.5mm");
-    Q_EMIT bar.lengthField()->editingFinished();
+    type("0.5mm");
     EXPECT_NEAR(bar.customLength(), MIN_ALIGN_LENGTH, 1e-12) << "clamped, not refused";
 
     f.select({ids[1]});
@@ -130,8 +135,8 @@ TEST(ViewToolbarLength, MaxAppliesTheLargestGrowingAtThePlusZEnd) {
     f.select(ids);
     bar.lengthModeControl()->optionButton("max")->click();
     EXPECT_EQ(bar.lengthMode(), AlignLengthMode::Max);
-    EXPECT_NEAR(bar.lengthField()->value(), 1.2, 1e-12) << "shows what would be applied";
-    EXPECT_TRUE(bar.lengthField()->isReadOnly());
+    EXPECT_NEAR(*bar.lengthField()->value(), 1.2, 1e-12) << "shows what would be applied";
+    EXPECT_FALSE(bar.lengthField()->isEnabled());
     const std::size_t steps = f.stores.history.state().undoStack.size();
     bar.lengthApplyButton()->click();
     for (const std::string& id : ids) {
@@ -142,7 +147,7 @@ TEST(ViewToolbarLength, MaxAppliesTheLargestGrowingAtThePlusZEnd) {
     EXPECT_EQ(f.stores.history.state().undoStack.size(), steps + 1);
 
     bar.lengthModeControl()->optionButton("min")->click();
-    EXPECT_NEAR(bar.lengthField()->value(), 1.2, 1e-12) << "the candidates were read again";
+    EXPECT_NEAR(*bar.lengthField()->value(), 1.2, 1e-12) << "the candidates were read again";
 }
 
 TEST(ViewToolbarLength, TheGroupIsFaintAndInertBelowTwoCandidates) {
