@@ -20,6 +20,7 @@
 #include "app/render/primitives.h"
 #include "app/scene/LabelOverlay.h"
 #include "app/scene/OrbitControls.h"
+#include "app/scene/playSfx.h"
 #include "core/model/AppModeStore.h"
 #include "core/model/BaseModel.h"
 #include "core/model/EditorStore.h"
@@ -152,11 +153,20 @@ SceneController::SceneController() : _clock(render::FrameDriver::steadyClock()) 
 
 SceneController::~SceneController() {
     dispose();
+    sfxPlayer().setSettings({});
 }
 
 void SceneController::connectStores(const SceneStores& stores) {
     _stores = stores;
     _partsLabelManager.init(stores.editor, stores.annotationTextSize);
+    // Sounds follow the settings as they are when each plays; none without them.
+    std::function<SfxSettings()> sfxSettings;
+    if (const SettingsStore* settings = stores.settings) {
+        sfxSettings = [settings] {
+            return SfxSettings{settings->state().sfxEnabled, settings->state().sfxVolume};
+        };
+    }
+    sfxPlayer().setSettings(std::move(sfxSettings));
 }
 
 // ---------------------------------------------------------------- lifecycle

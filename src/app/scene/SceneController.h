@@ -27,6 +27,7 @@
 #include "app/render/Scene.h"
 #include "app/scene/LabelOverlay.h"
 #include "app/scene/MeshRegistry.h"
+#include "app/scene/MovablePlayback.h"
 #include "app/scene/PartsLabelManager.h"
 #include "app/scene/SceneStores.h"
 #include "core/base/Subscription.h"
@@ -59,7 +60,7 @@ inline constexpr std::uint32_t FLOOR_COLOR = 0xF2F2F2;
 inline constexpr float OUTLINE_WIDTH_PX = 4;
 inline constexpr std::uint32_t OUTLINE_COLOR = 0x333333;
 
-class SceneController : public SceneSink {
+class SceneController : public SceneSink, public MovablePlayback {
   public:
     static SceneController& getInstance();
     // Disposes the instance (when there is one); the next getInstance builds a fresh one.
@@ -123,6 +124,13 @@ class SceneController : public SceneSink {
     }
     Vec3 orbitTarget() const override;
     void playSfx(const std::string& name) override;
+
+    // MovablePlayback. Group motions do not play in the view yet, so there is
+    // never anything to stop, pause or resume.
+    void startMovablePlay(const std::vector<MovableGroupRecord>&) override {}
+    void stopMovablePlay() override {}
+    void pauseMovablePlay() override {}
+    void resumeMovablePlay() override {}
 
     // Registers a mesh without a model (nothing is bound: no draw mode, tint,
     // outline or label).

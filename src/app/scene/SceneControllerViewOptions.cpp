@@ -9,6 +9,7 @@
 #include "app/render/Renderer.h"
 #include "app/render/WorldBounds.h"
 #include "app/scene/OrbitControls.h"
+#include "app/scene/playSfx.h"
 #include "app/scene/qtValues.h"
 #include "core/model/AppModeStore.h"
 
@@ -52,7 +53,7 @@ Vec3 SceneController::orbitTarget() const {
     return {t.x(), t.y(), t.z()};
 }
 
-void SceneController::playSfx(const std::string&) {}
+void SceneController::playSfx(const std::string& name) { scene::playSfx(name); }
 
 bool SceneController::isInteractionLocked() const {
     return _stores.appMode && _stores.appMode->isCutListOrPrintMode();

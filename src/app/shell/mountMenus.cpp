@@ -71,6 +71,7 @@ class Menus : public MountedMenus {
                                _textSize, _menu},
                               viewTargets(), true, isDesktopMac(), parent);
     }
+    MenuController& menu() override { return _menu; }
 
     MenuController& menu() override { return _menu; }
 
