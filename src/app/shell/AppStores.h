@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/base/LocalStorage.h"
+#include "core/base/prefs/LengthPresetStore.h"
 #include "core/base/prefs/PanelOpenStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/base/prefs/ThemeStore.h"
@@ -20,7 +21,8 @@ struct AppStores {
           design(storage, scene),
           dialogs(storage),
           panels(storage),
-          cutList(storage) {}
+          cutList(storage),
+          lengthPresets(storage) {}
     AppStores(const AppStores&) = delete;
     AppStores& operator=(const AppStores&) = delete;
 
@@ -30,6 +32,7 @@ struct AppStores {
     AppDialogStore dialogs;
     PanelOpenStore panels;
     CutListSettingsStore cutList;
+    LengthPresetStore lengthPresets;
 };
 
 }  // namespace tevro
