@@ -159,6 +159,10 @@ NumberInput::NumberInput(QWidget* parent, TimerSource* timers)
     row->addWidget(_increase);
     frame->addWidget(_editRow);
     _editRow->hide();
+    // A press on a stepping button gives the focus to the first ancestor that
+    // takes it: here that is the row, which hands it to the text field it has.
+    _editRow->setFocusPolicy(Qt::ClickFocus);
+    _editRow->setFocusProxy(_edit);
 
     _edit->installEventFilter(this);
     _decrease->installEventFilter(this);
