@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -61,8 +62,6 @@ class AddPresetPanel : public QWidget {
     AddPresetPanel(LengthPresetStore& presets, QWidget* overlayParent)
         : QWidget(overlayParent), _presets(presets) {
         setObjectName("addPresetPanel");
-        setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet("#addPresetPanel { background: rgba(0, 0, 0, 77); }");
         setGeometry(overlayParent->rect());
         _card = new QFrame(this);
         _card->setProperty("modalBox", true);
@@ -113,6 +112,9 @@ class AddPresetPanel : public QWidget {
     }
 
   protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), QColor(0, 0, 0, 77));  // 30 % black
+    }
     void mousePressEvent(QMouseEvent* event) override {
         if (!_card->geometry().contains(event->pos())) {
             deleteLater();
