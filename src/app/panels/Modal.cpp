@@ -70,10 +70,10 @@ Modal::Modal(QWidget* window, ModalOptions options)
         bar->setAttribute(Qt::WA_StyledBackground);
         auto* row = new QHBoxLayout(bar);
         row->setContentsMargins(uiPx(16), uiPx(12), uiPx(16), uiPx(12));
-        auto* title = new QLabel(bar);
-        title->setProperty("modalTitle", true);
-        setPlainText(title, *_options.title);
-        row->addWidget(title, 1);
+        _title = new QLabel(bar);
+        _title->setProperty("modalTitle", true);
+        setPlainText(_title, *_options.title);
+        row->addWidget(_title, 1);
         _closeButton = new QPushButton(QStringLiteral("×"), bar);
         _closeButton->setProperty("modalClose", true);
         _closeButton->setAutoDefault(false);
@@ -136,15 +136,26 @@ void Modal::setOpen(bool open) {
     }
 }
 
+void Modal::setTitle(const QString& title) {
+    _options.title = title;
+    _box->setAccessibleName(title);
+    if (_title) {
+        setPlainText(_title, title);
+    }
+}
+
 void Modal::fitToWindow() {
     // Measured with the theme's border and fonts, which arrive with the polish.
     ensurePolished();
     setGeometry(_window->rect());
-    const int width = std::min(uiPx(maxWidthPx(_options.size)), _window->width() - uiPx(32));
+    const int widest = _options.widthPx > 0 ? _options.widthPx : maxWidthPx(_options.size);
+    const int width = std::min(uiPx(widest), _window->width() - uiPx(32));
     _box->setFixedWidth(std::max(0, width));
     const int maxHeight = _window->height() * 9 / 10;
     _box->setMaximumHeight(maxHeight);
-    const int height = std::min(naturalHeight(_box->width()), maxHeight);
+    const int height = _options.heightPx > 0
+                           ? std::min(uiPx(_options.heightPx), _window->height() * 8 / 10)
+                           : std::min(naturalHeight(_box->width()), maxHeight);
     _box->setGeometry((this->width() - _box->width()) / 2, (this->height() - height) / 2,
                       _box->width(), height);
 }

@@ -22,6 +22,10 @@ struct ModalOptions {
     bool disableOverlayClose = false;
     bool disableEscClose = false;
     bool withFooter = false;
+    // A box of its own size instead of the size's width and the content's height:
+    // at most this wide, and this high but at most 80 % of the window.
+    int widthPx = 0;
+    int heightPx = 0;
 };
 
 class Modal : public QWidget {
@@ -34,6 +38,7 @@ class Modal : public QWidget {
     std::function<void()> onClose;
 
     void setOpen(bool open);
+    void setTitle(const QString& title);
     bool isOpen() const { return _open; }
 
     // The body's content area (default padding, scrolls when too tall).
@@ -68,6 +73,7 @@ class Modal : public QWidget {
     QVBoxLayout* _bodyLayout;
     QHBoxLayout* _footerLayout = nullptr;
     QPushButton* _closeButton = nullptr;
+    QLabel* _title = nullptr;
 };
 
 }  // namespace tevro

@@ -105,23 +105,27 @@ class ValueButton : public QAbstractButton {
     QString _prefix, _value, _unit;
 };
 
-QToolButton* chevronButton(const char* icon, const char* labelKey, QWidget* parent) {
+QToolButton* chevronButton(const char* labelKey, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleName(qs(t(labelKey)));
+    button->setToolTip(qs(t(labelKey)));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    return button;
+}
+
+// The colours are the theme's of the moment: set again whenever it changes.
+void paintChevron(QToolButton* button, const char* icon) {
     const int iconPx = uiPx(16.8);  // 1.05 rem
     button->setIcon(mdiButtonIcon(icon, iconPx,
                                   {uiColor("fg-secondary"), std::nullopt, uiColor("fg-primary")}));
     button->setIconSize(QSize(iconPx, iconPx));
-    button->setAccessibleName(qs(t(labelKey)));
-    button->setToolTip(qs(t(labelKey)));
     button->setFixedWidth(iconPx + 2 * uiPx(GAP));
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
                                          "QToolButton:hover { background: %1; }")
                               .arg(uiColor("bg-button-hover").name(QColor::HexArgb)));
-    return button;
 }
 
 }  // namespace
@@ -129,7 +133,6 @@ QToolButton* chevronButton(const char* icon, const char* labelKey, QWidget* pare
 NumberInput::NumberInput(QWidget* parent, TimerSource* timers)
     : QWidget(parent), _timers(timers ? *timers : TimerSource::system()) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFixedHeight(uiPx(HEIGHT));
     auto* frame = new QHBoxLayout(this);
     frame->setContentsMargins(1, 1, 1, 1);
     frame->setSpacing(0);
@@ -143,31 +146,42 @@ NumberInput::NumberInput(QWidget* parent, TimerSource* timers)
     auto* row = new QHBoxLayout(_editRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    _decrease = chevronButton("chevron-left", "common.decrease", _editRow);
+    _decrease = chevronButton("common.decrease", _editRow);
     _edit = new QLineEdit(_editRow);
     _edit->setFrame(false);
     _edit->setAlignment(Qt::AlignCenter);
-    _edit->setFont(uiFont(FONT_PX));
     _edit->setMinimumWidth(0);
     _edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     _edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    _edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none;"
-                                        " padding: 0px %1px; color: %2; }")
-                             .arg(uiPx(GAP))
-                             .arg(uiColor("fg-primary").name()));
-    _increase = chevronButton("chevron-right", "common.increase", _editRow);
+    _increase = chevronButton("common.increase", _editRow);
     row->addWidget(_decrease);
     row->addWidget(_edit, 1);
     row->addWidget(_increase);
     frame->addWidget(_editRow);
     _editRow->hide();
+    // A press on a stepping button gives the focus to the first ancestor that
+    // takes it: here that is the row, which hands it to the text field it has.
+    _editRow->setFocusPolicy(Qt::ClickFocus);
+    _editRow->setFocusProxy(_edit);
 
     _edit->installEventFilter(this);
     _decrease->installEventFilter(this);
     _increase->installEventFilter(this);
     connect(_edit, &QLineEdit::returnPressed, this, [this] { commit(); });
     connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
+    followTheme();
     refresh();
+}
+
+void NumberInput::followTheme() {
+    _edit->setFont(uiFont(FONT_PX));
+    _edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none;"
+                                        " padding: 0px %1px; color: %2; }")
+                             .arg(uiPx(GAP))
+                             .arg(uiColor("fg-primary").name()));
+    paintChevron(_decrease, "chevron-left");
+    paintChevron(_increase, "chevron-right");
+    setFixedHeight(uiPx(HEIGHT));
 }
 
 NumberInput::~NumberInput() {
@@ -350,8 +364,8 @@ void NumberInput::startRepeat(int direction) {
 void NumberInput::repeatTick(int direction) {
     _repeatTimer = 0;
     stepOnce(direction);
-    _repeatTimer = _timers.startTimer(NUMBER_REPEAT_INTERVAL_MS,
-                                      [this, direction] { repeatTick(direction); });
+    _repeatTimer =
+        _timers.startTimer(NUMBER_REPEAT_INTERVAL_MS, [this, direction] { repeatTick(direction); });
 }
 
 void NumberInput::stopRepeat() {
@@ -420,6 +434,9 @@ void NumberInput::paintEvent(QPaintEvent*) {
 }
 
 void NumberInput::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        followTheme();
+    }
     if (event->type() == QEvent::EnabledChange) {
         dimWhenDisabled(this, 0.6);
         _display->setCursor(isEnabled() ? Qt::IBeamCursor : Qt::ForbiddenCursor);

@@ -72,6 +72,7 @@ class NumberInput : public QWidget {
   private:
     QString valueText() const;
     QString editTextFor(std::optional<double> value) const;
+    void followTheme();
     void refresh();
     void commit();
     void cancel();

@@ -4,6 +4,7 @@
 
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/LeftPanelStore.h"
+#include "core/base/prefs/LengthPresetStore.h"
 #include "core/base/prefs/PanelOpenStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/base/prefs/ThemeStore.h"
@@ -22,7 +23,8 @@ struct AppStores {
           dialogs(storage),
           panels(storage),
           cutList(storage),
-          leftPanel(storage) {}
+          leftPanel(storage),
+          lengthPresets(storage) {}
     AppStores(const AppStores&) = delete;
     AppStores& operator=(const AppStores&) = delete;
 
@@ -33,6 +35,7 @@ struct AppStores {
     PanelOpenStore panels;
     CutListSettingsStore cutList;
     LeftPanelStore leftPanel;
+    LengthPresetStore lengthPresets;
 };
 
 }  // namespace tevro

@@ -32,9 +32,11 @@
 #include "app/shell/ViewToolbar.h"
 #include "app/shell/connectStoreFeedback.h"
 #include "app/shell/keymap.h"
+#include "app/shell/localFonts.h"
 #include "app/shell/menuController.h"
 #include "app/shell/mountMenus.h"
 #include "app/shell/mountToolbars.h"
+#include "app/shell/settingsWiring.h"
 #include "app/shell/standardSetWiring.h"
 #include "config/EmbeddedAssetTable.h"
 #include "core/base/consoleLog.h"
@@ -382,6 +384,8 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     seams.dialogs.shortcuts = [stores](QWidget* parent) -> QWidget* {
         return new ShortcutsDialog(stores->settings, stores->dialogs, parent);
     };
+    seams.dialogs.settings = settingsDialogFactory(*stores, *files, LocalFontSource::system());
+    wireLocalFontQuery(seams, LocalFontSource::system());
     seams.dialogs.stlExport = [stores, files](QWidget* parent) -> QWidget* {
         DesignStores& design = stores->design;
         StlExportServices services{

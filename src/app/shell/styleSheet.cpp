@@ -152,6 +152,23 @@ QToolButton[barButton="settings"] { border-radius: 14px; }
 QToolButton[barButton="close"]:hover { background: #e81123; }
 QToolButton[barButton]::menu-indicator { image: none; width: 0px; }
 
+QWidget[settingsTabList] { border-right: 1px solid $border-subtle; }
+QPushButton[settingsTab] {
+    background: transparent; color: $fg-primary; border: none; border-radius: 4px;
+    min-height: 28px; padding: 0px 10px; font-size: 13px; text-align: left;
+}
+QPushButton[settingsTab]:hover { background: $bg-button-hover; }
+QPushButton[settingsTab]:checked { background: $selected-bg; color: $selected-fg; font-weight: 500; }
+QLabel[settingsHint] { color: $fg-secondary; font-size: 12px; }
+QWidget[settingsSection] { border-top: 1px solid $border-subtle; }
+QFrame[settingsList] { border: 1px solid $border; border-radius: 4px; }
+QFrame[settingsUnitBlock] { border-left: 2px solid $border; }
+QPushButton[textLink] {
+    background: transparent; border: none; color: $fg-secondary; font-size: 12px;
+    text-decoration: underline; padding: 0px;
+}
+QPushButton[textLink]:hover { color: $accent; }
+
 QLabel[tooltipText] { color: $tooltip-fg; font-size: 12px; background: transparent; }
 
 QScrollBar:vertical { background: transparent; width: 8px; margin: 0px; }

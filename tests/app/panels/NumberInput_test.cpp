@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <cmath>
@@ -240,6 +241,34 @@ TEST(NumberInput, HoldingTheButtonRepeatsAfterTheDelay) {
     EXPECT_EQ(field.changes.size(), 6u);
     EXPECT_EQ(field.clock.pendingCount(), 0u);
     EXPECT_TRUE(field.input.isEditing());
+}
+
+// Inside a scroll area (which takes the focus on a click) a press on a
+// stepping button once moved the focus there and so ended editing.
+TEST(NumberInput, PressingAStepButtonKeepsEditingInsideAScrollArea) {
+    ManualTimerSource clock;
+    QScrollArea area;
+    auto* input = new NumberInput(nullptr, &clock);
+    input->setValue(1.0);
+    input->onChange = [input](double v) { input->setValue(v); };
+    area.setWidget(input);
+    area.show();
+    area.activateWindow();
+    QApplication::setActiveWindow(&area);
+    input->startEditing();
+    ASSERT_TRUE(input->lineEdit()->hasFocus());
+    // What Qt does with a real press (a sent one is not "spontaneous"): the
+    // first widget up from the button that takes the focus on a click gets it.
+    QWidget* taker = input->increaseButton();
+    while (taker && !(taker->focusPolicy() & Qt::ClickFocus)) {
+        taker = taker->parentWidget();
+    }
+    ASSERT_NE(taker, nullptr);
+    taker->setFocus(Qt::MouseFocusReason);
+    test::mouseClick(input->increaseButton());
+    EXPECT_TRUE(input->isEditing());
+    EXPECT_TRUE(input->lineEdit()->hasFocus());
+    EXPECT_EQ(input->value(), 2.0);
 }
 
 TEST(NumberInput, LeavingTheButtonStopsTheRepeat) {

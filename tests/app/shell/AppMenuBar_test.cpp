@@ -16,6 +16,8 @@
 #include "app/shell/InterfaceTheme.h"
 #include "app/shell/keymap.h"
 #include "app/shell/menuController.h"
+#include "app/shell/AppSeams.h"
+#include "app/shell/mountMenus.h"
 #include "app/shell/projectTitle.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
@@ -73,6 +75,7 @@ struct BarFixture : StoreFixture {
         AppMenuBarViewTargets view;
         view.walkthroughActive = [this] { return walkthrough; };
         view.toggleWalkthrough = [this] { walkthrough = !walkthrough; };
+        menu.setDialogMounted(MenuAction::OpenSettings, true);  // as in the program
         bar = new AppMenuBar({stores, dialogs, recent, settings, textSize, menu}, view,
                              desktopShell, false, window.get());
         window->resize(1280, 200);
@@ -168,6 +171,35 @@ TEST(AppMenuBar, CommandsWithoutTheirTargetStayDisabled) {
     // Outside the desktop host the recent files are off.
     f.recent.addRecentFile("/d/a.tevro4");
     EXPECT_FALSE(f.bar->menu("menu.fileMenu.recent")->menuAction()->isEnabled());
+}
+
+TEST(AppMenuBar, SettingsItemAndGearOpenTheSettingsOnceMounted) {
+    BarFixture f;
+    QToolButton* gear = nullptr;
+    for (QToolButton* button : f.bar->findChildren<QToolButton*>()) {
+        if (button->property("barButton").toString() == "settings") {
+            gear = button;
+        }
+    }
+    ASSERT_NE(gear, nullptr);
+    markMountedDialogs(f.menu, {});
+    f.bar->refresh();
+    EXPECT_FALSE(f.enabled("menu.editMenu.settings"));
+    EXPECT_FALSE(gear->isEnabled());
+    AppDialogs dialogs;
+    dialogs.settings = [](QWidget* parent) { return new QWidget(parent); };
+    markMountedDialogs(f.menu, dialogs);
+    f.bar->refresh();
+    EXPECT_TRUE(f.enabled("menu.editMenu.settings"));
+    ASSERT_TRUE(gear->isEnabled());
+    f.dialogs.openSettings("grid");
+    f.dialogs.closeSettings();
+    f.bar->item("menu.editMenu.settings")->trigger();
+    EXPECT_TRUE(f.dialogs.state().settingsOpen);
+    EXPECT_FALSE(f.dialogs.state().pendingSettingsTab.has_value());
+    f.dialogs.closeSettings();
+    gear->click();
+    EXPECT_TRUE(f.dialogs.state().settingsOpen);
 }
 
 TEST(AppMenuBar, KeysFollowARebindingAtOnce) {
