@@ -55,6 +55,7 @@ class HoverRenderer;
 
 namespace tevro::scene {
 
+class ModelLookup;
 class OrbitControls;
 
 // The pick candidates under the pick ray, and the hits of the annotations'
@@ -362,7 +363,12 @@ class SceneController : public SceneSink {
     void guardSelectionAgainstFolders();
     void applyToolFallback(const EditorState& state);
     std::optional<std::string> effectivePrimary() const;
+    bool isPickable(const BaseModel* model) const;
+    bool isMeshSelectableByArea(const std::string& id, const ModelLookup& models) const;
     void selectByClick(const PickCandidates& picked, const PointerClick& click);
+    // The registered meshes with their renderer copies current: as the last frame
+    // left them when nothing changed since, else brought up to date here.
+    std::vector<MeshRegistry::Registered> currentMeshes();
     // The registered nodes that picks may hit (visible, unlocked), in registration order.
     std::vector<std::pair<std::string, render::Node*>> pickableNodes();
     void updateSelectionBoxGeometry(QPointF canvasPx);
@@ -417,6 +423,10 @@ class SceneController : public SceneSink {
     std::optional<int> _lastMeasuredFps;
     std::uint64_t _framesRendered = 0;
     bool _renderWanted = true;
+    // Counts requestRender calls; the renderer's copies (and their world matrices)
+    // are current while it still equals the count at the last drawn frame's sync.
+    std::uint64_t _renderRequests = 0;
+    std::uint64_t _renderRequestsAtSync = ~std::uint64_t(0);
     std::optional<bool> _softwarePathSetting;
     bool _softwareRenderer = false;
     bool _softwarePathActive = false;

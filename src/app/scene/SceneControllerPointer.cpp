@@ -14,6 +14,7 @@
 #include "app/render/GlView.h"
 #include "app/scene/OrbitControls.h"
 #include "app/scene/SceneController.h"
+#include "app/scene/modelLookup.h"
 #include "app/scene/screenRect.h"
 #include "core/model/BaseModel.h"
 #include "core/model/EditorStore.h"
@@ -244,18 +245,16 @@ std::vector<manipulators::SnapMesh> SceneController::snapMeshes() {
     std::vector<manipulators::SnapMesh> out;
     static const std::vector<LayerRecord> NO_LAYERS;
     const auto& layers = _stores.layers ? _stores.layers->state().layers : NO_LAYERS;
-    for (const std::string& id : _meshes.ids()) {
-        render::Node* node = _meshes.renderNode(id);
-        const SceneObject* mesh = _meshes.mesh(id);
-        if (!node || !mesh) {
+    const ModelLookup models(_stores.objects);
+    for (const MeshRegistry::Registered& r : currentMeshes()) {
+        if (!r.node) {
             continue;
         }
-        node->updateWorldMatrix(true, true);
-        const BaseModel* model = _stores.objects ? _stores.objects->findObject(id) : nullptr;
+        const BaseModel* model = models.find(r.id);
         const bool locked =
             model && isObjectEffectivelyLocked(layers, model->record().layerId,
                                                model->record().locked);
-        out.push_back({id, mesh, node, model, locked});
+        out.push_back({r.id, &r.mesh, r.node, model, locked});
     }
     return out;
 }
@@ -306,14 +305,13 @@ void SceneController::updateAreaSelectionPreview(QPointF canvasPx, bool shift) {
     }
     _activeCamera->updateWorldMatrix();
     std::vector<std::string> touched;
-    for (const std::string& id : _meshes.ids()) {
-        if (!isMeshSelectableByArea(id)) {
+    const ModelLookup models(_stores.objects);
+    for (const MeshRegistry::Registered& r : currentMeshes()) {
+        if (!r.node || !isMeshSelectableByArea(r.id, models)) {
             continue;
         }
-        render::Node* node = _meshes.renderNode(id);
-        node->updateWorldMatrix(true, false);
-        if (meshIntersectsScreenRect(*node, rect, *_activeCamera, w, h)) {
-            touched.push_back(id);
+        if (meshIntersectsScreenRect(*r.node, rect, *_activeCamera, w, h)) {
+            touched.push_back(r.id);
         }
     }
     touched = expandWithGroupMembers(touched);

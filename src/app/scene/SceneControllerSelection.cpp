@@ -3,9 +3,11 @@
 // and how the models follow the selection held in the editor store.
 #include <algorithm>
 #include <iterator>
+#include <unordered_set>
 
 #include "app/render/Camera.h"
 #include "app/scene/SceneController.h"
+#include "app/scene/modelLookup.h"
 #include "core/model/BaseModel.h"
 #include "core/model/EditorStore.h"
 #include "core/model/LayerStore.h"
@@ -45,10 +47,10 @@ std::optional<std::string> SceneController::effectivePrimary() const {
 }
 
 bool SceneController::isPickable(const std::string& id) const {
-    if (!_stores.objects) {
-        return true;
-    }
-    const BaseModel* model = _stores.objects->findObject(id);
+    return isPickable(_stores.objects ? _stores.objects->findObject(id) : nullptr);
+}
+
+bool SceneController::isPickable(const BaseModel* model) const {
     if (!model) {
         return true;
     }
@@ -60,18 +62,35 @@ bool SceneController::isPickable(const std::string& id) const {
 }
 
 bool SceneController::isMeshSelectableByArea(const std::string& id) const {
+    return isMeshSelectableByArea(id, ModelLookup(_stores.objects));
+}
+
+bool SceneController::isMeshSelectableByArea(const std::string& id,
+                                             const ModelLookup& models) const {
     const render::Node* node = _meshes.lastRenderNode(id);
-    return node && node->visible && _stores.objects && _stores.objects->findObject(id) &&
-           isPickable(id);
+    const BaseModel* model = models.find(id);
+    return node && node->visible && model && isPickable(model);
+}
+
+std::vector<MeshRegistry::Registered> SceneController::currentMeshes() {
+    if (_renderRequests == _renderRequestsAtSync) {
+        return _meshes.lastInOrder();
+    }
+    std::vector<MeshRegistry::Registered> meshes = _meshes.syncedInOrder();
+    for (const MeshRegistry::Registered& r : meshes) {
+        if (r.node) {
+            r.node->updateWorldMatrix(false, true);
+        }
+    }
+    return meshes;
 }
 
 std::vector<std::pair<std::string, render::Node*>> SceneController::pickableNodes() {
     std::vector<std::pair<std::string, render::Node*>> out;
-    for (const std::string& id : _meshes.ids()) {
-        render::Node* node = _meshes.renderNode(id);
-        if (node && node->visible && isPickable(id)) {
-            node->updateWorldMatrix(true, true);
-            out.emplace_back(id, node);
+    const ModelLookup models(_stores.objects);
+    for (const MeshRegistry::Registered& r : currentMeshes()) {
+        if (r.node && r.node->visible && isPickable(models.find(r.id))) {
+            out.emplace_back(r.id, r.node);
         }
     }
     return out;
@@ -93,16 +112,20 @@ std::vector<std::string> SceneController::getGroupMemberIds(const std::string& i
 
 std::vector<std::string> SceneController::expandWithGroupMembers(
     const std::vector<std::string>& ids) const {
+    const ModelLookup models(_stores.objects);
     std::vector<std::string> out;
-    const auto addOnce = [&out](const std::string& id) {
-        if (!contains(out, id)) {
+    std::unordered_set<std::string> seen;
+    const auto addOnce = [&](const std::string& id) {
+        if (seen.insert(id).second) {
             out.push_back(id);
         }
     };
     for (const std::string& id : ids) {
         addOnce(id);
-        for (const std::string& member : getGroupMemberIds(id)) {
-            addOnce(member);
+        if (const BaseModel* model = models.find(id)) {
+            for (const std::string& member : models.groupMembers(model->record().groupId)) {
+                addOnce(member);
+            }
         }
     }
     return out;
@@ -135,20 +158,19 @@ void SceneController::updateHighlights() {
     if (!_stores.editor) {
         return;
     }
-    const std::vector<std::string> ids = _stores.editor->state().selectedObjectIds;
+    const std::vector<std::string>& selection = _stores.editor->state().selectedObjectIds;
+    const std::unordered_set<std::string> ids(selection.begin(), selection.end());
     const std::optional<std::string> primary = effectivePrimary();
-    if (_stores.objects) {
-        for (const std::string& id : _meshes.ids()) {
-            if (BaseModel* model = _stores.objects->findModel(id)) {
-                model->setPrimary(primary == id);
-                model->setSelected(contains(ids, id));
-            }
+    const ModelLookup models(_stores.objects);
+    for (const std::string& id : _meshes.ids()) {
+        if (BaseModel* model = models.find(id)) {
+            model->setPrimary(primary == id);
+            model->setSelected(ids.count(id) > 0);
         }
     }
     const std::optional<std::string> before = _selectedMeshId;
     _selectedMeshId = primary && _meshes.mesh(*primary) ? primary : std::nullopt;
-    const BaseModel* selected =
-        _selectedMeshId && _stores.objects ? _stores.objects->findObject(*_selectedMeshId) : nullptr;
+    const BaseModel* selected = _selectedMeshId ? models.find(*_selectedMeshId) : nullptr;
     if (_selectedMeshId != before || !selected || selected->type() != ObjectType::Comment) {
         _activeCommentHandle.reset();
     }
@@ -212,8 +234,9 @@ void SceneController::setPickRay(QPointF canvasPx) {
 PickCandidates SceneController::collectPickCandidates() {
     std::vector<render::Node*> plain;
     std::vector<render::Node*> recursive;
+    const ModelLookup models(_stores.objects);
     for (const auto& [id, node] : pickableNodes()) {
-        const BaseModel* model = _stores.objects ? _stores.objects->findObject(id) : nullptr;
+        const BaseModel* model = models.find(id);
         if (model && model->needsRecursiveRaycast()) {
             recursive.push_back(node);
             for (const auto& child : node->tags.overlayChildren) {
@@ -330,10 +353,8 @@ void SceneController::followEditorStore(const EditorState& state) {
                 }
             }
         }
-        if (_hoverRenderer && state.toolMode != before.toolMode) {
-            updateHoverHighlight(_lastMouseNdc, _canvas ? _canvas->width() : 0,
-                                 _canvas ? _canvas->height() : 0, false);
-        }
+        // What the old tool lit does not hold for the new one.
+        clearHoverVisuals();
     }
     if (selectionChanged || primaryChanged) {
         updateHighlights();

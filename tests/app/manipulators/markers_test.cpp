@@ -9,10 +9,9 @@
 #include "app/manipulators/HoverRenderer.h"
 #include "app/manipulators/SnapRenderer.h"
 #include "app/scene/SceneController.h"
-#include "core/base/LocalStorage.h"
-#include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/model/BaseModel.h"
 #include "core/model/DesignStores.h"
+#include "support/qt/designScene.h"
 #include "core/records/writeObjectRecord.h"
 
 namespace tevro::manipulators {
@@ -39,11 +38,8 @@ TEST(SnapRenderer, ShowsAtMost256TargetPointsAndHidesWithNone) {
 
 class HoverRendererTest : public ::testing::Test {
   protected:
+    static scene::SceneController& scene() { return test::DesignScene::scene(); }
     void SetUp() override {
-        scene::SceneController::resetInstance();
-        stores = std::make_unique<DesignStores>(storage, scene());
-        scene().connectStores({&stores->objects, &stores->editor, &stores->layers,
-                               &stores->appMode, nullptr, &textSize});
         hover = std::make_unique<HoverRenderer>(
             marks, HoverDocument{[this](const std::string& id) {
                                      return stores->objects.findModel(id);
@@ -58,12 +54,7 @@ class HoverRendererTest : public ::testing::Test {
                                      return ids;
                                  }});
     }
-    void TearDown() override {
-        hover.reset();
-        scene::SceneController::resetInstance();
-        stores.reset();
-    }
-    static scene::SceneController& scene() { return scene::SceneController::getInstance(); }
+    void TearDown() override { hover.reset(); }
 
     std::string add(ObjectType type, const Json& patch = Json::object()) {
         stores->objects.addObject(type);
@@ -80,9 +71,8 @@ class HoverRendererTest : public ::testing::Test {
     }
     static HoverTarget face(const std::string& id) { return HoverTarget(HoverKind::Face, id); }
 
-    LocalStorage storage;
-    AnnotationTextSizeStore textSize;
-    std::unique_ptr<DesignStores> stores;
+    test::DesignScene design;
+    std::unique_ptr<DesignStores>& stores = design.stores;
     render::Node marks;
     std::unique_ptr<HoverRenderer> hover;
 };

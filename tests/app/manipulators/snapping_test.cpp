@@ -14,10 +14,9 @@
 #include "app/render/Drawable.h"
 #include "app/render/primitives.h"
 #include "app/scene/SceneController.h"
-#include "core/base/LocalStorage.h"
-#include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/model/BaseModel.h"
 #include "core/model/DesignStores.h"
+#include "support/qt/designScene.h"
 #include "core/records/poseMath.h"
 #include "core/records/writeObjectRecord.h"
 
@@ -213,22 +212,14 @@ TEST(PickOrdering, TruncatedDistanceThenFlatBeforeSolidThenSmaller) {
 
 class SnapModelTest : public ::testing::Test {
   protected:
+    static scene::SceneController& scene() { return test::DesignScene::scene(); }
     void SetUp() override {
-        scene::SceneController::resetInstance();
-        stores = std::make_unique<DesignStores>(storage, scene());
-        scene().connectStores({&stores->objects, &stores->editor, &stores->layers,
-                               &stores->appMode, nullptr, &textSize});
         camera.aspect = 1;
         camera.position = QVector3D(0, 0.5f, 3);
         camera.lookAt(QVector3D(0, 0.5f, 0));
         camera.updateProjectionMatrix();
         camera.updateWorldMatrix();
     }
-    void TearDown() override {
-        scene::SceneController::resetInstance();
-        stores.reset();
-    }
-    static scene::SceneController& scene() { return scene::SceneController::getInstance(); }
 
     std::string addBox(ObjectType type, Vec3 position, Vec3 size) {
         stores->objects.addObject(type);
@@ -247,9 +238,8 @@ class SnapModelTest : public ::testing::Test {
         return pickSnapCandidates(ndcOf(over), camera, 400, 400, scene().snapMeshes(), options);
     }
 
-    LocalStorage storage;
-    AnnotationTextSizeStore textSize;
-    std::unique_ptr<DesignStores> stores;
+    test::DesignScene design;
+    std::unique_ptr<DesignStores>& stores = design.stores;
     render::PerspectiveCamera camera{40, 1, 0.01f, 100};
 };
 

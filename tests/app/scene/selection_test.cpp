@@ -5,30 +5,21 @@
 #include <memory>
 
 #include "app/scene/SceneController.h"
-#include "core/base/LocalStorage.h"
-#include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/model/BaseModel.h"
 #include "core/model/DesignStores.h"
+#include "support/qt/designScene.h"
 
 namespace tevro::scene {
 namespace {
 
 class SelectionTest : public ::testing::Test {
   protected:
+    static SceneController& scene() { return test::DesignScene::scene(); }
     void SetUp() override {
-        SceneController::resetInstance();
-        stores = std::make_unique<DesignStores>(storage, scene());
-        scene().connectStores({&stores->objects, &stores->editor, &stores->layers, &stores->appMode,
-                               nullptr, &textSize});
         a = add(2);
         b = add(0);
         c = add(2);
     }
-    void TearDown() override {
-        SceneController::resetInstance();
-        stores.reset();
-    }
-    static SceneController& scene() { return SceneController::getInstance(); }
     std::string add(int group) {
         stores->objects.addObject(ObjectType::Board);
         const std::string id = stores->objects.objects().back()->id();
@@ -37,9 +28,8 @@ class SelectionTest : public ::testing::Test {
     }
     const BaseModel& model(const std::string& id) { return *stores->objects.findObject(id); }
 
-    LocalStorage storage;
-    AnnotationTextSizeStore textSize;
-    std::unique_ptr<DesignStores> stores;
+    test::DesignScene design;
+    std::unique_ptr<DesignStores>& stores = design.stores;
     std::string a, b, c;
 };
 
