@@ -113,7 +113,6 @@ int main(int argc, char* argv[]) {
         });
 
         std::printf("load (1 min)                 %s\n", loadAverage().c_str());
-        std::printf("load (1 min)                 %s\n", loadAverage().c_str());
         std::printf("parts                        %d\n", bench::SCENE_LOAD_PARTS);
         std::printf("hover pick, faces            %.2f ms per move (max %.2f)\n", faces.meanMs,
                     faces.maxMs);
