@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -27,52 +26,18 @@
 #include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
 #include "core/records/recordFactories.h"
+#include "viewBench.h"
 
 using namespace tevro;
 
+using bench::cpuMs;
+using bench::loadAverage;
+using bench::waitFor;
+
 namespace {
 
-constexpr int PARTS = 2000;
+constexpr int PARTS = bench::SCENE_LOAD_PARTS;
 constexpr int ORBIT_FRAMES = 60;
-
-std::vector<ObjectRecord> furniture() {
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> size(0.05, 0.9);
-    std::vector<ObjectRecord> records;
-    // Cabinets of 40 boards on a 10 x 5 grid, 1.2 m apart.
-    for (int i = 0; i < PARTS; ++i) {
-        const int cabinet = i / 40;
-        const double x = (cabinet % 10) * 1.2 - 6 + size(random) * 0.3;
-        const double z = (cabinet / 10) * 1.2 - 3 + size(random) * 0.3;
-        records.push_back(createBoardRecord(
-            Json{{"position", {{"x", x}, {"y", size(random)}, {"z", z}}},
-                 {"size", {{"x", size(random)}, {"y", 0.018}, {"z", size(random)}}},
-                 {"textureId", 0}}));
-    }
-    return records;
-}
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return done();
-}
-
-double cpuMs(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-std::string loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one;
-    in >> one;
-    return one.empty() ? "?" : one;
-}
 
 std::string glRenderer(render::GlView& canvas) {
     canvas.makeCurrent();
@@ -106,7 +71,7 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "no frames: is there a display with OpenGL 3.3?\n");
             return 1;
         }
-        const std::vector<ObjectRecord> records = furniture();
+        const std::vector<ObjectRecord> records = bench::sceneLoadFurniture();
         view.restoreCamera(QVector3D(9, 7, 9), QVector3D(0, 0, 0));
 
         QElapsedTimer timer;

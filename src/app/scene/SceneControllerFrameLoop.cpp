@@ -37,6 +37,7 @@ void SceneController::startAnimationLoop() {
 
 void SceneController::requestRender() {
     _renderWanted = true;
+    ++_renderRequests;
     if (_canvas) {
         // Whatever was reported may cast a shadow.
         _canvas->renderer().invalidateShadowMap();
@@ -75,6 +76,7 @@ void SceneController::frame(double) {
         followOrbitTarget();
         updateFloorLift();
         updateGrid();
+        const std::uint64_t requestsAtSync = _renderRequests;
         const bool sceneChanged = _meshes.syncAll() || reported || spinning;
         if (sceneChanged) {
             // The casters may have changed; a camera that only turned keeps the shadows.
@@ -96,6 +98,7 @@ void SceneController::frame(double) {
         }
         _canvas->renderer().beginFrame();
         renderMainPasses(true);
+        _renderRequestsAtSync = requestsAtSync;
         measureQuality(moving);
     } catch (const std::exception& e) {
         consoleError(std::string("[SceneController] frame failed: ") + e.what());

@@ -152,6 +152,9 @@ class Menus : public MountedMenus {
         };
         t.unmergeSelected = [design] { design->commands.unmergeSelected(); };
         t.selectAll = [design] { design->objects.selectAll(); };
+        t.resetRotationOfSelection = [] {
+            scene::SceneController::getInstance().resetRotationOfSelection();
+        };
         t.copyForPartsFigure = [design] { design->commands.copyForPartsFigure(); };
         const auto once = [](std::function<void()> action) {
             return [action](std::function<void()> done) {
