@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/panels/WrapRowLayout.h"
 #include "app/panels/overlayLayers.h"
 #include "app/panels/plainText.h"
 #include "app/panels/uiTheme.h"
@@ -101,10 +102,8 @@ Modal::Modal(QWidget* window, ModalOptions options)
         auto* footer = new QWidget(_box);
         footer->setProperty("modalFooter", true);
         footer->setAttribute(Qt::WA_StyledBackground);
-        _footerLayout = new QHBoxLayout(footer);
+        _footerLayout = new WrapRowLayout(footer, uiPx(8));
         _footerLayout->setContentsMargins(uiPx(16), uiPx(12), uiPx(16), uiPx(12));
-        _footerLayout->setSpacing(uiPx(8));
-        _footerLayout->addStretch();
         column->addWidget(footer);
         _footer = footer;
     }
@@ -168,10 +167,11 @@ int Modal::naturalHeight(int boxWidth) const {
     const int border = 2 * _box->frameWidth();
     const int inner = boxWidth - border - margins.left() - margins.right();
     int height = border + margins.top() + margins.bottom();
-    for (const QWidget* part : {_titleBar, _footer}) {
-        if (part) {
-            height += part->sizeHint().height();
-        }
+    if (_titleBar) {
+        height += _titleBar->sizeHint().height();
+    }
+    if (_footer) {
+        height += _footer->heightForWidth(inner);
     }
     const int body =
         _body->hasHeightForWidth() ? _body->heightForWidth(inner) : _body->sizeHint().height();

@@ -8,8 +8,9 @@
 #include <functional>
 #include <optional>
 
+#include "app/panels/WrapRowLayout.h"
+
 class QFrame;
-class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -44,8 +45,8 @@ class Modal : public QWidget {
     // The body's content area (default padding, scrolls when too tall).
     QWidget* body() const { return _body; }
     QVBoxLayout* bodyLayout() const { return _bodyLayout; }
-    // Right-aligned footer items; null without a footer.
-    QHBoxLayout* footerLayout() const { return _footerLayout; }
+    // Right-aligned footer items that wrap when they do not fit; null without a footer.
+    WrapRowLayout* footerLayout() const { return _footerLayout; }
     QFrame* box() const { return _box; }
     QPushButton* closeButton() const { return _closeButton; }
 
@@ -71,7 +72,7 @@ class Modal : public QWidget {
     QFrame* _box;
     QWidget* _body;
     QVBoxLayout* _bodyLayout;
-    QHBoxLayout* _footerLayout = nullptr;
+    WrapRowLayout* _footerLayout = nullptr;
     QPushButton* _closeButton = nullptr;
     QLabel* _title = nullptr;
 };

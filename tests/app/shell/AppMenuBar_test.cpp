@@ -5,10 +5,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QToolButton>
 
@@ -24,6 +26,7 @@
 #include "config/EmbeddedAssetTable.h"
 #include "core/base/prefs/ThemeStore.h"
 #include "core/project/RecentFilesStore.h"
+#include "host/bridgeTesting.h"
 #include "support/qt/imageCompare.h"
 #include "support/qt/themedInterface.h"
 #include "shellTesting.h"
@@ -266,6 +269,53 @@ TEST(AppMenuBar, SubmenusCloseAfterTheirDelay) {
               SUBMENU_CLOSE_DELAY_MS);
 }
 
+// The View menu open with the pointer resting on its style row, which opens
+// the style submenu beside it.
+struct OpenSubmenu {
+    BarFixture f;
+    QMenu* view;
+    QMenu* style;
+    QAction* below;  // the row under the style row, a plain one
+
+    OpenSubmenu() {
+        style = f.bar->menu("menu.viewMenu.style");
+        view = qobject_cast<QMenu*>(style->parentWidget());
+        const QList<QAction*> rows = view->actions();
+        below = rows.at(rows.indexOf(style->menuAction()) + 1);
+        QCursor::setPos(600, 600);
+        QApplication::processEvents();
+        view->popup(QPoint(40, 40));
+        EXPECT_TRUE(test::waitUntil([&] { return view->isVisible(); }, 1000));
+        // A real pointer comes in steps; the menu takes no single jump for a move.
+        const QRect row = view->actionGeometry(style->menuAction());
+        for (int x = row.left() + 4; x <= row.center().x(); x += 8) {
+            move(view, QPoint(x, row.center().y()));
+        }
+        EXPECT_TRUE(test::waitUntil([&] { return style->isVisible(); }, 1000));
+    }
+    ~OpenSubmenu() { view->close(); }
+
+    // The offscreen platform delivers a cursor move as the window system would:
+    // leave, enter and move events to the windows under it.
+    static void move(QWidget* over, QPoint at) {
+        QCursor::setPos(over->mapToGlobal(at));
+        QApplication::processEvents();
+    }
+};
+
+// Leaving the row for the panel across the row below keeps the submenu open.
+TEST(AppMenuBar, SubmenuStaysForThePointerOnItsWay) {
+    OpenSubmenu m;
+    ASSERT_EQ(m.below->menu(), nullptr);
+    ASSERT_FALSE(m.below->isSeparator());
+    const QRect row = m.view->actionGeometry(m.below);
+    m.move(m.view, QPoint(row.right() - 2, row.top() + 2));
+    test::spin(SUBMENU_CLOSE_DELAY_MS / 3);
+    m.move(m.style, m.style->actionGeometry(m.style->actions().first()).center());
+    test::spin(SUBMENU_CLOSE_DELAY_MS * 4);
+    EXPECT_TRUE(m.style->isVisible());
+    EXPECT_EQ(m.view->activeAction(), m.style->menuAction());
+}
 
 TEST(AppMenuBar, RecentProjectsInTheDesktopHost) {
     BarFixture f(true);
