@@ -73,8 +73,6 @@ class Menus : public MountedMenus {
     }
     MenuController& menu() override { return _menu; }
 
-    MenuController& menu() override { return _menu; }
-
   private:
     static AppMenuBarViewTargets viewTargets() {
         AppMenuBarViewTargets view;
