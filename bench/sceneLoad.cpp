@@ -2,17 +2,22 @@
 // to the document to the first frame on screen; then what an idle second draws
 // and what an orbit frame costs (outline on, shadows on, pixel ratio 1, 1280 x 720):
 // wall time, draw and GL calls per frame, CPU of the interface thread and of the
-// process. Needs a display: run it under xvfb-run. Prints one line per measure.
+// process; then the orbit again with the automatic quality (on a software
+// renderer, fewer pixels while moving). Needs a display: run it under
+// xvfb-run. Prints one line per measure.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,23 +93,30 @@ int main(int argc, char* argv[]) {
         waitFor([] { return false; }, 1000);
         const std::uint64_t idleFrames = view.framesRendered() - idleStart;
 
-        // Orbit: each frame turns the view a little, as a drag does.
+        // Orbit: each frame turns the view a little, as a drag does; `each` runs after each frame.
         render::Renderer& renderer = *view.getRenderer();
         const QSizeF size(1280, 720);
+        const auto orbit = [&](const std::function<void()>& each) {
+            int frames = 0;
+            for (int i = 0; i < ORBIT_FRAMES; ++i) {
+                view.controls()->rotateByPixels(QPointF(6, 0), size);
+                view.canvas()->frames().wake();
+                const std::uint64_t at = view.framesRendered();
+                if (!waitFor([&] { return view.framesRendered() > at; }, 60000)) {
+                    break;
+                }
+                each();
+                ++frames;
+            }
+            return frames;
+        };
         long long draws = 0, glCalls = 0;
         long long byKind[render::GL_CALL_KINDS] = {};
         long long byPass[render::RENDER_PASSES] = {};
-        int frames = 0;
         const double threadStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         const double processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
         timer.restart();
-        for (int i = 0; i < ORBIT_FRAMES; ++i) {
-            view.controls()->rotateByPixels(QPointF(6, 0), size);
-            view.canvas()->frames().wake();
-            const std::uint64_t at = view.framesRendered();
-            if (!waitFor([&] { return view.framesRendered() > at; }, 60000)) {
-                break;
-            }
+        const int frames = orbit([&] {
             const render::FrameCounters& c = renderer.frameCounters();
             draws += c.totalDraws();
             glCalls += c.totalGlCalls();
@@ -114,18 +126,43 @@ int main(int argc, char* argv[]) {
             for (int p = 0; p < render::RENDER_PASSES; ++p) {
                 byPass[p] += c.drawCalls[p];
             }
-            ++frames;
-        }
+        });
         const double wallMs = double(timer.nsecsElapsed()) / 1e6;
         const double threadMs = cpuMs(CLOCK_THREAD_CPUTIME_ID) - threadStart;
         const double processMs = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processStart;
         const double n = frames > 0 ? frames : 1;
+        const float manualRatio = renderer.pixelRatio();
+
+        // The same orbit with the automatic quality, which may draw fewer pixels
+        // while moving on a software renderer.
+        // Rest: no frame drawn for half a second (the damping of the last orbit ends first).
+        const auto settle = [&] {
+            for (int i = 0; i < 60; ++i) {
+                const std::uint64_t at = view.framesRendered();
+                waitFor([] { return false; }, 500);
+                if (view.framesRendered() == at) {
+                    return;
+                }
+            }
+        };
+        settle();
+        settings.setGraphicsQuality(GraphicsQuality::Auto);
+        settle();
+        float lowest = renderer.pixelRatio(), highest = lowest;
+        timer.restart();
+        const int autoFrames = orbit([&] {
+            lowest = std::min(lowest, renderer.pixelRatio());
+            highest = std::max(highest, renderer.pixelRatio());
+        });
+        const double autoWallMs = double(timer.nsecsElapsed()) / 1e6;
+        settle();
+        const float restRatio = renderer.pixelRatio();
 
         const char* threads = std::getenv("LP_NUM_THREADS");
         std::printf("GL_RENDERER           %s\n", glRenderer(*view.canvas()).c_str());
         std::printf("LP_NUM_THREADS        %s\n", threads ? threads : "(unset)");
         std::printf("samples               %d\n", renderer.samples());
-        std::printf("pixel ratio           %.2f\n", double(renderer.pixelRatio()));
+        std::printf("pixel ratio           %.2f\n", double(manualRatio));
         std::printf("load (1 min)          %s\n", loadAverage().c_str());
         std::printf("parts                 %d\n", PARTS);
         std::printf("meshes built (ms)     %.1f\n", builtMs);
@@ -143,6 +180,11 @@ int main(int argc, char* argv[]) {
                     double(byKind[5]) / n, double(byKind[6]) / n, double(byKind[7]) / n);
         std::printf("UI thread CPU / frame %.2f ms\n", threadMs / n);
         std::printf("process CPU / frame   %.2f ms\n", processMs / n);
+        std::printf("software path         %s\n", view.isSoftwarePathActive() ? "yes" : "no");
+        std::printf("orbit, auto quality   %.2f ms (%d frames, pixel ratio %.2f-%.2f, "
+                    "at rest %.2f)\n",
+                    autoWallMs / (autoFrames > 0 ? autoFrames : 1), autoFrames, double(lowest),
+                    double(highest), double(restRatio));
         std::fflush(stdout);
         scene::SceneController::resetInstance();
     }

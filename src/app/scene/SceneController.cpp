@@ -296,6 +296,10 @@ void SceneController::applyRenderPath() {
     _softwarePathActive = software;
     // Multisampling about triples what a CPU rasteriser does per frame.
     _canvas->renderer().setSamples(software ? 0 : CANVAS_SAMPLES);
+    // ...and fewer pixels while the view moves keep an orbit fluid there.
+    if (_autoQuality) {
+        _autoQuality->setMovingScaling(software);
+    }
     requestRender();
 }
 

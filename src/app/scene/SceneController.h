@@ -281,7 +281,9 @@ class SceneController : public SceneSink, public MovablePlayback {
                                    int targetHeightPx);
     // The software path (no multisampling) for renderers that rasterise on the
     // CPU: on, off, or (nullopt, the default) on when GL_RENDERER names llvmpipe
-    // or softpipe. Only antialiasing differs from the other path.
+    // or softpipe. Only antialiasing differs from the other path, and with the
+    // automatic graphics quality the resolution while the view moves (down to
+    // half); the first frame at rest is drawn at the full ratio again.
     void setSoftwarePath(std::optional<bool> on);
     bool isSoftwarePathActive() const { return _softwarePathActive; }
     // Frames the loop has drawn since the instance was made (frames without a change draw nothing).
@@ -361,6 +363,9 @@ class SceneController : public SceneSink, public MovablePlayback {
     bool cameraMovedSinceLastFrame();
     // Counts a drawn frame for the adaptive pixel ratio; a frame after a rest starts a fresh window.
     void measureQuality(bool moving);
+    // Sets the renderer's ratio for a frame drawn moving or at rest (automatic quality only).
+    void applyFrameRatio(bool moving);
+    bool drawnBelowRestRatio() const;
     void makeAutoQuality(int step);
     void updateLabels();
     void updateGrid();
@@ -441,6 +446,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     bool _softwareRenderer = false;
     bool _softwarePathActive = false;
     bool _wasMoving = false;
+    double _lastFrameMs = 0;  // when the last measured frame was drawn
     const render::Camera* _drawnCamera = nullptr;
     QMatrix4x4 _drawnView, _drawnProjection;
     bool _inPaint = false;
