@@ -12,15 +12,11 @@
 #include <ctime>
 #include <fstream>
 #include <string>
-#include <ctime>
-#include <fstream>
-#include <string>
 #include <functional>
 #include <vector>
 
 #include "app/render/GlView.h"
 #include "app/scene/SceneController.h"
-#include "app/scene/Viewport.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
@@ -81,12 +77,7 @@ int main(int argc, char* argv[]) {
         view.connectStores({&stores.objects, &stores.editor, &stores.layers, &stores.appMode,
                             &settings, &textSize});
         QWidget window;
-        window.resize(W, H);
-        auto* viewport = new scene::Viewport(&window);
-        viewport->setGeometry(0, 0, W, H);
-        window.show();
-        if (!waitFor([&] { return view.framesRendered() >= 1; }, 20000)) {
-            std::fprintf(stderr, "no frames: is there a display with OpenGL 3.3?\n");
+        if (!bench::mountView(window, view, W, H)) {
             return 1;
         }
         view.restoreCamera(QVector3D(9, 7, 9), QVector3D(0, 0, 0));

@@ -25,7 +25,6 @@
 #include "app/render/Renderer.h"
 #include "app/scene/OrbitControls.h"
 #include "app/scene/SceneController.h"
-#include "app/scene/Viewport.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
@@ -68,12 +67,7 @@ int main(int argc, char* argv[]) {
         view.connectStores({&stores.objects, &stores.editor, &stores.layers, &stores.appMode,
                             &settings, &textSize});
         QWidget window;
-        window.resize(1280, 720);
-        auto* viewport = new scene::Viewport(&window);
-        viewport->setGeometry(0, 0, 1280, 720);
-        window.show();
-        if (!waitFor([&] { return view.framesRendered() >= 1; }, 20000)) {
-            std::fprintf(stderr, "no frames: is there a display with OpenGL 3.3?\n");
+        if (!bench::mountView(window, view, 1280, 720)) {
             return 1;
         }
         const std::vector<ObjectRecord> records = bench::sceneLoadFurniture();

@@ -1,11 +1,14 @@
 // What the 3D-view benchmarks share: the 2,000-part design they load (cabinets
 // of 40 boards on a 10 x 5 grid, 1.2 m apart, random sizes from a fixed seed),
-// waiting on the event loop, CPU clocks and the machine's load.
+// waiting on the event loop, the view mounted in a window, CPU clocks and the
+// machine's load.
 #pragma once
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QWidget>
 
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -13,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "app/scene/SceneController.h"
+#include "app/scene/Viewport.h"
 #include "core/records/recordFactories.h"
 
 namespace tevro::bench {
@@ -24,6 +29,20 @@ inline bool waitFor(const std::function<bool()>& done, int timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
     return done();
+}
+
+// The view filling `window` at width x height, once it has drawn its first frame;
+// false (and said why) where no display gives it one.
+inline bool mountView(QWidget& window, scene::SceneController& view, int width, int height) {
+    window.resize(width, height);
+    auto* viewport = new scene::Viewport(&window);
+    viewport->setGeometry(0, 0, width, height);
+    window.show();
+    if (!waitFor([&] { return view.framesRendered() >= 1; }, 20000)) {
+        std::fprintf(stderr, "no frames: is there a display with OpenGL 3.3?\n");
+        return false;
+    }
+    return true;
 }
 
 inline double cpuMs(clockid_t clock) {
