@@ -1,0 +1,59 @@
+#include "app/manipulators/ArrowHandle.h"
+
+#include "app/manipulators/gizmoParts.h"
+
+namespace tevro::manipulators {
+
+namespace {
+
+constexpr int ARROW_RENDER_ORDER = 999;
+
+}  // namespace
+
+ArrowHandle::ArrowHandle(std::uint32_t color, float length)
+    : group(std::make_shared<render::Node>()), _color(color) {
+    _cone = hittable(render::makeMesh(
+        std::make_shared<render::Geometry>(coneAlongY(ARROW_CONE_RADIUS, ARROW_CONE_HEIGHT, 32, length)),
+        gizmoMaterial(render::Shading::Lambert, color, 0.8f)));
+    _ring = render::makeLineSegments(
+        std::make_shared<render::Geometry>(circleAcrossY(ARROW_CONE_RADIUS, 32, length)),
+        gizmoMaterial(render::Shading::Unlit, color, 1));
+    _shaft = render::makeLineSegments(
+        std::make_shared<render::Geometry>(linesOf({QVector3D(0, 0, 0), QVector3D(0, length, 0)})),
+        gizmoMaterial(render::Shading::Unlit, color, 0.5f));
+    for (const auto& part : {_cone, _ring, _shaft}) {
+        part->renderOrder = ARROW_RENDER_ORDER;
+        part->frustumCulled = false;
+        group->add(part);
+    }
+}
+
+bool ArrowHandle::owns(const render::Node* object) const {
+    return object == _cone.get() || object == _ring.get() || object == _shaft.get();
+}
+
+bool ArrowHandle::hitTest(const render::Node* object) {
+    _isHit = owns(object);
+    updateHighlight();
+    return _isHit;
+}
+
+void ArrowHandle::select() {
+    _isSelected = true;
+    updateHighlight();
+}
+
+void ArrowHandle::reset() {
+    _isHit = false;
+    _isSelected = false;
+    updateHighlight();
+}
+
+void ArrowHandle::updateHighlight() {
+    const std::uint32_t c = _isHit || _isSelected ? GIZMO_HIGHLIGHT_COLOR : _color;
+    for (const auto& part : {_cone, _ring, _shaft}) {
+        setMaterialColor(*part, c);
+    }
+}
+
+}  // namespace tevro::manipulators

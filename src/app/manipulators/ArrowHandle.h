@@ -1,0 +1,41 @@
+// One arrow of the move, resize and protractor gizmos: a shaft, a ring at the
+// base of the cone and the cone, built along +y; only the cone can be hit.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "app/render/Drawable.h"
+
+namespace tevro::manipulators {
+
+inline constexpr float ARROW_DEFAULT_LENGTH = 0.225f;
+inline constexpr float ARROW_CONE_RADIUS = 0.05f * 2 / 3;
+inline constexpr float ARROW_CONE_HEIGHT = 0.15f * 2 / 3;
+
+class ArrowHandle {
+  public:
+    explicit ArrowHandle(std::uint32_t color, float length = ARROW_DEFAULT_LENGTH);
+
+    std::shared_ptr<render::Node> group;
+
+    bool isHit() const { return _isHit; }
+    bool isSelected() const { return _isSelected; }
+    void setVisible(bool visible) { group->visible = visible; }
+    bool isVisible() const { return group->visible; }
+    bool owns(const render::Node* object) const;
+    // Sets the hit flag when the object is one of the arrow's parts.
+    bool hitTest(const render::Node* object);
+    void select();
+    void reset();
+    void updateHighlight();
+    const render::Drawable& cone() const { return *_cone; }
+
+  private:
+    std::uint32_t _color;
+    std::shared_ptr<render::Drawable> _cone, _ring, _shaft;
+    bool _isHit = false;
+    bool _isSelected = false;
+};
+
+}  // namespace tevro::manipulators
