@@ -11,7 +11,7 @@ constexpr int ARROW_RENDER_ORDER = 999;
 }  // namespace
 
 ArrowHandle::ArrowHandle(std::uint32_t color, float length)
-    : group(std::make_shared<render::Node>()), _color(color) {
+    : group(std::make_shared<render::Node>()), _color(color), _length(length) {
     _cone = hittable(render::makeMesh(
         std::make_shared<render::Geometry>(coneAlongY(ARROW_CONE_RADIUS, ARROW_CONE_HEIGHT, 32, length)),
         gizmoMaterial(render::Shading::Lambert, color, 0.8f)));
@@ -26,6 +26,10 @@ ArrowHandle::ArrowHandle(std::uint32_t color, float length)
         part->frustumCulled = false;
         group->add(part);
     }
+}
+
+QVector3D ArrowHandle::coneWorldCentre() const {
+    return _cone->worldMatrix().map(QVector3D(0, _length + ARROW_CONE_HEIGHT / 3, 0));
 }
 
 bool ArrowHandle::owns(const render::Node* object) const {

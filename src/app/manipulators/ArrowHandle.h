@@ -30,9 +30,12 @@ class ArrowHandle {
     void reset();
     void updateHighlight();
     const render::Drawable& cone() const { return *_cone; }
+    // The middle of the cone in world space (world matrices as last refreshed).
+    QVector3D coneWorldCentre() const;
 
   private:
     std::uint32_t _color;
+    float _length;
     std::shared_ptr<render::Drawable> _cone, _ring, _shaft;
     bool _isHit = false;
     bool _isSelected = false;

@@ -40,6 +40,7 @@ class MoveGizmo {
     Vec3 position() const { return _currentPosition; }
     double scale() const { return group->scale.x(); }
     ArrowHandle& handle(int axis) { return *_handles[std::size_t(axis)]; }
+    const ArrowHandle& handle(int axis) const { return *_handles[std::size_t(axis)]; }
 
     void syncPosition(const Vec3& point);
     void setSpaceQuaternion(const Quat& q);

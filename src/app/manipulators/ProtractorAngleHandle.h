@@ -31,6 +31,7 @@ class ProtractorAngleHandle {
     bool isShown() const { return group->visible; }
     Vec3 centre() const;
     Quat orientation() const;
+    const ArrowHandle& handle() const { return *_handle; }
 
     std::optional<double> applyWheelAdjustment(int steps);
     void show(const Vec3& position, const Quat& quaternion, double radius, double angle);

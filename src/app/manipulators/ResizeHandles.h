@@ -39,6 +39,7 @@ class ResizeHandles {
     Quat orientation() const;
     double scale() const { return group->scale.x(); }
     bool isHandleShown(int direction) const;
+    const ArrowHandle& handle(int direction) const { return *_handles[std::size_t(direction)]; }
     const ResizeHandleConfig& config() const { return _config; }
     // The cap of an axis (0 x, 2 z), when the config gives one.
     std::optional<double> capOf(int axis) const;

@@ -173,6 +173,14 @@ void RotationGizmo::buildAxis(int axis) {
     group->add(p.cubeLine);
 }
 
+QVector3D RotationGizmo::ringHandleWorldPoint(int axis) const {
+    return _axes[std::size_t(axis)].turned->worldMatrix().map(QVector3D(RING_RADIUS, 0, 0));
+}
+
+QVector3D RotationGizmo::cubeWorldPoint(int axis) const {
+    return _axes[std::size_t(axis)].cube.group->worldPosition();
+}
+
 bool RotationGizmo::isGuideShown(int axis) const {
     return _axes[std::size_t(axis)].guide->visible;
 }

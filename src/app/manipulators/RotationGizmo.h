@@ -50,6 +50,9 @@ class RotationGizmo {
     // The highlighted precision ring of an axis (0..2), or -1.
     int highlightedPrecisionRing(int axis) const;
     double scale() const { return group->scale.x(); }
+    // World points on an axis's ring handle and cube (world matrices as last refreshed).
+    QVector3D ringHandleWorldPoint(int axis) const;
+    QVector3D cubeWorldPoint(int axis) const;
 
     void setSpaceQuaternion(const Quat& q);
     void show(const Vec3& point);
