@@ -48,7 +48,8 @@ Vec3 MoveGizmo::getWorldAxisVector(int axis) const {
 }
 
 void MoveGizmo::syncPosition(const Vec3& point) {
-    _currentPosition = point;
+    _currentPosition = _dragStartPosition = point;
+    _moved = 0;
     group->position = qv(point);
 }
 
@@ -133,6 +134,7 @@ bool MoveGizmo::startDrag(QVector2D ndc, const Vec3& start) {
     _prevNdc = ndc;
     _dragStartPosition = _currentPosition = start;
     _snapResidual = 0;
+    _moved = 0;
     return true;
 }
 
@@ -147,7 +149,8 @@ std::optional<Vec3> MoveGizmo::drag(QVector2D ndc, const render::Camera& camera,
         axisDragAmount(d, a, camera.isPerspective(), dragDistance(camera, qv(_currentPosition)));
     const SteppedAmount s = stepWithResidual(amount, _snapResidual, dragStepFor(shift, alt));
     _snapResidual = s.residual;
-    _currentPosition = _currentPosition + a * s.moved;
+    _moved = addSteps(_moved, s.moved);
+    _currentPosition = _dragStartPosition + a * _moved;
     _prevNdc = ndc;
     group->position = qv(_currentPosition);
     return _currentPosition;

@@ -62,6 +62,7 @@ class MoveGizmo {
     Vec3 _dragStartPosition, _currentPosition;
     Quat _spaceQuat;
     double _snapResidual = 0;
+    double _moved = 0;  // along the axis since the start
 };
 
 }  // namespace tevro::manipulators

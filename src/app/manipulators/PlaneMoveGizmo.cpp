@@ -79,7 +79,8 @@ void PlaneMoveGizmo::show(const Vec3& point) {
 }
 
 void PlaneMoveGizmo::syncPosition(const Vec3& point) {
-    _currentPosition = point;
+    _currentPosition = _dragStartPosition = point;
+    _movedA = _movedB = 0;
     group->position = qv(point);
 }
 
@@ -137,6 +138,7 @@ bool PlaneMoveGizmo::startDrag(QVector2D ndc, const Vec3& start) {
     _prevNdc = ndc;
     _dragStartPosition = _currentPosition = start;
     _snapResidualA = _snapResidualB = 0;
+    _movedA = _movedB = 0;
     refreshColors();
     return true;
 }
@@ -159,7 +161,9 @@ std::optional<Vec3> PlaneMoveGizmo::drag(QVector2D ndc, const render::Camera& ca
         stepWithResidual(axisDragAmount(d, b, perspective, distance), _snapResidualB, step);
     _snapResidualA = sa.residual;
     _snapResidualB = sb.residual;
-    _currentPosition = _currentPosition + a * sa.moved + b * sb.moved;
+    _movedA = addSteps(_movedA, sa.moved);
+    _movedB = addSteps(_movedB, sb.moved);
+    _currentPosition = _dragStartPosition + a * _movedA + b * _movedB;
     _prevNdc = ndc;
     group->position = qv(_currentPosition);
     return _currentPosition;

@@ -62,6 +62,7 @@ class PlaneMoveGizmo {
     Vec3 _dragStartPosition, _currentPosition;
     Quat _spaceQuat;
     double _snapResidualA = 0, _snapResidualB = 0;
+    double _movedA = 0, _movedB = 0;
 };
 
 }  // namespace tevro::manipulators

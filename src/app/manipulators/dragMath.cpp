@@ -31,6 +31,10 @@ SteppedAmount stepWithResidual(double amount, double residual, double step) {
     return {moved, total - moved};
 }
 
+double addSteps(double total, double moved) {
+    return std::round((total + moved) * 1e12) / 1e12;
+}
+
 double perspectiveGizmoScale(double fovDegrees, double distance) {
     return fovDegrees * 0.002 * distance * 3.5;
 }

@@ -34,6 +34,10 @@ struct SteppedAmount {
 // step rounds toward positive). A step that is not positive moves nothing.
 SteppedAmount stepWithResidual(double amount, double residual, double step);
 
+// A running total of steps kept on a picometre grid, so that steps that cancel
+// out bring a drag back exactly to its start.
+double addSteps(double total, double moved);
+
 // The world size of gizmo units at a point: fov x 0.002 x distance x 3.5 with
 // the perspective camera, (top - bottom) / zoom x 0.4 with the orthographic one.
 double perspectiveGizmoScale(double fovDegrees, double distance);

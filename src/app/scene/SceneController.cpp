@@ -13,6 +13,8 @@
 #include <string>
 
 #include "app/manipulators/HoverRenderer.h"
+#include "app/manipulators/Manipulator.h"
+#include "app/manipulators/SnapRenderer.h"
 #include "app/render/Environment.h"
 #include "app/render/GlView.h"
 #include "app/render/OutlineRenderer.h"
@@ -21,6 +23,7 @@
 #include "app/scene/LabelOverlay.h"
 #include "app/scene/OrbitControls.h"
 #include "app/scene/playSfx.h"
+#include "core/base/prefs/LeftPanelStore.h"
 #include "core/model/AppModeStore.h"
 #include "core/model/BaseModel.h"
 #include "core/model/EditorStore.h"
@@ -267,6 +270,7 @@ void SceneController::firstMount(QWidget* container) {
                         }
                         return ids;
                     }});
+    createManipulator();
 
     installResizeObserver(container);
     setupEventListeners();
@@ -407,6 +411,16 @@ void SceneController::setupEventListeners() {
                 }
             }));
     }
+    if (_stores.leftPanel) {
+        _storeSubscriptions.push_back(_stores.leftPanel->subscribe(
+            [this, paint = _stores.leftPanel->state().paintToolsActive()](
+                const LeftPanelState& state) mutable {
+                if (state.paintToolsActive() != paint) {
+                    paint = state.paintToolsActive();
+                    reattachManipulatorToSelection();
+                }
+            }));
+    }
     if (_stores.objects) {
         _seenModels.clear();
         for (const auto& model : _stores.objects->objects()) {
@@ -429,6 +443,10 @@ void SceneController::onObjectsChanged() {
         }
     }
     _seenModels = std::move(now);
+    // An undo, a load or another edit may have moved the selection.
+    if (_manipulator && !_gizmoDragging && !_manipulator->isRotationAnimating()) {
+        reattachManipulatorToSelection();
+    }
 }
 
 void SceneController::removeEventListeners() {
@@ -476,6 +494,8 @@ void SceneController::dispose() {
     _autoQuality.reset();
     _hoverTarget.reset();
     _hoverRenderer.reset();
+    _manipulator.reset();
+    _snapRenderer.reset();
     // Widgets may only be deleted while the application lives.
     if (QCoreApplication::instance()) {
         delete _labelOverlay.data();

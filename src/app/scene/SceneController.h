@@ -16,6 +16,7 @@
 #include <QVector3D>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "app/render/GlView.h"
 #include "app/render/Light.h"
 #include "app/render/Raycaster.h"
+#include "app/manipulators/dragMath.h"
 #include "app/manipulators/pickOrdering.h"
 #include "app/manipulators/snapping.h"
 #include "app/render/Scene.h"
@@ -52,6 +54,10 @@ class Renderer;
 
 namespace tevro::manipulators {
 class HoverRenderer;
+class Manipulator;
+class SnapRenderer;
+struct RefPositionContext;
+struct SizeAndCentre;
 }  // namespace tevro::manipulators
 
 namespace tevro::scene {
@@ -344,8 +350,62 @@ class SceneController : public SceneSink, public MovablePlayback {
     // The box selection for the rectangle from the press to this canvas point.
     void updateAreaSelectionPreview(QPointF canvasPx, bool shift);
 
+    // The gizmo (SceneControllerManipulator.cpp): made by the first mount, it
+    // follows the tool and the selection; its drags edit the selection.
+    void updateTransformMode() override;
+    void refreshManipulatorPosition() override;
+    void reattachManipulatorToSelection();
+    bool tryAttachManipulator(const Vec3& anchor, const Quat& orientation, const Vec3& size,
+                              const Quat& space);
+    void applyResizeHandleConfigForPrimary();
+    Vec3 computeManipulatorAnchor();
+    Vec3 computeSelectionCenter(const std::vector<std::string>& ids);
+    std::optional<Vec3> computeManiLocateOffset();
+    std::optional<Vec3> computeModelAnchor(ToolMode tool);
+    Quat computeSpaceQuaternion();
+    std::optional<manipulators::RefPositionContext> computeRefPositionContext();
+    void setManipulatorVisible(bool visible);
+    manipulators::Manipulator* manipulator() const;
+    manipulators::SnapRenderer* snapRenderer() const;
+    // Vertex snapping applies: the setting, inverted while Shift is held in a drag.
+    bool isSnapActive() const;
+    // Shift went down (without Ctrl or Meta) or up: a running drag snaps again at once.
+    void updateShiftSnapCancelDuringDrag(bool held);
+    bool isGizmoDragging() const { return _gizmoDragging; }
+
   private:
     class InputFilter;
+
+    struct DragStartState {
+        Vec3 position;
+        Quat quaternion;
+        Vec3 size;
+    };
+    void createManipulator();
+    void setupManipulatorCallbacks();
+    bool paintPanelHidesGizmo() const;
+    void captureDragStartStates();
+    const DragStartState* dragStartOf(const std::string& id) const;
+    void searchMultiResizeTargets();
+    void handleManipulatorMove(const Vec3& position);
+    void handleManipulatorRotation(char axis, double totalDeg);
+    void handleManipulatorRotationDeltaStep(char axis, double deltaDeg);
+    void handleManipulatorResize(const Vec3& size, const Vec3& position);
+    void handleManipulatorAngleChange(double angle);
+    std::vector<manipulators::SnapMesh> dragSnapMeshes();
+    void applyMoveSnap();
+    std::optional<manipulators::SizeAndCentre> applyResizeSnap();
+    // Rebuilds one part at a size; the size it took.
+    Vec3 applyMeshResize(const std::string& id, const Vec3& size, const Vec3& position,
+                         bool skipExpensive = true);
+    void commitDragTransformToStore();
+    void commitActiveResizeSnap();
+    // The full rebuilds quick drag rebuilds left out (protractors, screws, beams).
+    void finishDragRebuilds();
+    // True when the press went to the gizmo (a drag started or a cube was clicked).
+    bool beginGizmoDrag(QPointF canvasPx);
+    void dragGizmo(const QMouseEvent& event);
+    void endGizmoDrag(QPointF canvasPx);
 
     void firstMount(QWidget* container);
     void setupEventListeners();
@@ -471,6 +531,21 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::unique_ptr<manipulators::HoverTarget> _hoverTarget;
     std::unique_ptr<manipulators::HoverRenderer> _hoverRenderer;
     QPointF _lastMouseNdc;
+
+    // The gizmo and the gesture it runs.
+    std::unique_ptr<manipulators::SnapRenderer> _snapRenderer;
+    std::unique_ptr<manipulators::Manipulator> _manipulator;
+    bool _manipulatorVisibleSuppressed = false;
+    bool _gizmoDragging = false;
+    bool _dragShiftHeld = false;
+    bool _wheelAdjusting = false;
+    std::vector<std::pair<std::string, DragStartState>> _dragStartStates;
+    std::optional<Vec3> _dragStartCenter;
+    std::map<int, std::vector<manipulators::MultiResizeTarget>> _multiResizeTargets;
+    std::optional<manipulators::ResizeSnapResult> _activeResizeSnap;
+    std::optional<Vec3> _animRotationCenter;
+    // Where each moving mesh stood before the move snap's offset was added.
+    std::map<std::string, Vec3> _snapBasePos;
 };
 
 }  // namespace tevro::scene

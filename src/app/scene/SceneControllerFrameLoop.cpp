@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/panels/notify.h"
+#include "app/manipulators/Manipulator.h"
 #include "app/render/GlView.h"
 #include "app/render/OutlineRenderer.h"
 #include "app/render/Renderer.h"
@@ -74,6 +75,10 @@ void SceneController::frame(double) {
         const bool spinning = _importPreviewMesh != nullptr;
         spinImportPreview();
         followOrbitTarget();
+        if (_manipulator) {
+            _activeCamera->updateWorldMatrix();
+            _manipulator->updateScale(*_activeCamera);
+        }
         updateFloorLift();
         updateGrid();
         const std::uint64_t requestsAtSync = _renderRequests;

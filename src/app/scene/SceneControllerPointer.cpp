@@ -3,6 +3,7 @@
 // box selection, click selection), the hover under the pointer, and the area
 // selection rectangle with its live selection.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -10,6 +11,7 @@
 #include <algorithm>
 
 #include "app/manipulators/HoverRenderer.h"
+#include "app/manipulators/Manipulator.h"
 #include "app/manipulators/snapping.h"
 #include "app/render/GlView.h"
 #include "app/scene/OrbitControls.h"
@@ -55,6 +57,17 @@ bool SceneController::isOrbitButton(Qt::MouseButton button) const {
 
 void SceneController::onMouseDown(QMouseEvent& event) {
     const Qt::MouseButton button = event.button();
+    if (button == Qt::RightButton && _manipulator && _canvas && !isInteractionLocked() &&
+        _canvas->width() > 0 && _canvas->height() > 0) {
+        const QPointF p = event.position();
+        _activeCamera->updateWorldMatrix();
+        if (_manipulator->tryReverseCubeClick(
+                QVector2D(float(p.x() / _canvas->width() * 2 - 1),
+                          float(1 - p.y() / _canvas->height() * 2)),
+                *_activeCamera)) {
+            return;
+        }
+    }
     if (button != Qt::LeftButton) {
         // The orbit controls take the other buttons.
         if (isOrbitButton(button) && _dragAction == 0) {
@@ -70,6 +83,11 @@ void SceneController::onMouseDown(QMouseEvent& event) {
     _isAreaSelecting = false;
     if (isInteractionLocked()) {
         // The release may still select; nothing else responds.
+        _areaSelectArmed = false;
+        return;
+    }
+    if (beginGizmoDrag(event.position())) {
+        _pressConsumed = true;
         _areaSelectArmed = false;
         return;
     }
@@ -98,6 +116,10 @@ void SceneController::onMouseMove(QMouseEvent& event) {
     if (isInteractionLocked()) {
         return;
     }
+    if (_gizmoDragging) {
+        dragGizmo(event);
+        return;
+    }
     const Qt::MouseButtons buttons = event.buttons();
     if (buttons == Qt::NoButton) {
         _canvas->setCursor(Qt::ArrowCursor);
@@ -105,7 +127,13 @@ void SceneController::onMouseMove(QMouseEvent& event) {
         const double h = _canvas->height();
         if (w > 0 && h > 0) {
             const QPointF p = event.position();
-            updateHoverHighlight(QPointF(p.x() / w * 2 - 1, -(p.y() / h) * 2 + 1), w, h, false);
+            const QPointF ndc(p.x() / w * 2 - 1, -(p.y() / h) * 2 + 1);
+            bool gizmoHovered = false;
+            if (_manipulator) {
+                _activeCamera->updateWorldMatrix();
+                gizmoHovered = _manipulator->onMouseMove(QVector2D(ndc), *_activeCamera);
+            }
+            updateHoverHighlight(ndc, w, h, gizmoHovered);
         }
     }
     if (!(buttons & Qt::LeftButton)) {
@@ -139,6 +167,11 @@ void SceneController::onMouseUp(QMouseEvent& event) {
         return;
     }
     _areaSelectArmed = false;
+    if (_gizmoDragging) {
+        endGizmoDrag(event.position());
+        _pressPoint.reset();
+        return;
+    }
     const bool shift = event.modifiers().testFlag(Qt::ShiftModifier);
     if (_isAreaSelecting) {
         _isAreaSelecting = false;
@@ -363,6 +396,17 @@ bool SceneController::handleCanvasEvent(QObject*, QEvent* event) {
             _controls->zoomStep(steps, wheel->position(), QSizeF(_canvas->width(), _canvas->height()));
             _canvas->frames().wake();
             return true;
+        }
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            // Shift during a gizmo drag turns snapping over without pointer motion.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Shift && !key->isAutoRepeat()) {
+                const Qt::KeyboardModifiers m = key->modifiers();
+                const bool ctrl = m.testFlag(Qt::ControlModifier) || m.testFlag(Qt::MetaModifier);
+                updateShiftSnapCancelDuringDrag(event->type() == QEvent::KeyPress && !ctrl);
+            }
+            return false;
         }
         case QEvent::Leave:
             clearHoverVisuals();

@@ -343,6 +343,9 @@ void SceneController::followEditorStore(const EditorState& state) {
     const bool selectionChanged = state.selectedObjectIds != before.selectedObjectIds;
     const bool primaryChanged = state.primarySelectionId != before.primarySelectionId;
     const bool toolChanged = state.toolMode != before.toolMode;
+    const bool gizmoChanged = selectionChanged || primaryChanged || toolChanged ||
+                              state.coordSpace != before.coordSpace ||
+                              state.maniLocate != before.maniLocate;
     _seenEditor = state;
     if (toolChanged) {
         setEdgeToolActive(state.toolMode == ToolMode::Edge);
@@ -360,6 +363,9 @@ void SceneController::followEditorStore(const EditorState& state) {
         updateHighlights();
     }
     applyToolFallback(state);
+    if (gizmoChanged && !_gizmoDragging) {
+        updateTransformMode();
+    }
 }
 
 void SceneController::applyToolFallback(const EditorState& state) {

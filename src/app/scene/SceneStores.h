@@ -7,6 +7,7 @@ class AnnotationTextSizeStore;
 class AppModeStore;
 class EditorStore;
 class LayerStore;
+class LeftPanelStore;
 class ObjectStore;
 class SettingsStore;
 }  // namespace tevro
@@ -21,6 +22,7 @@ struct SceneStores {
     AppModeStore* appMode = nullptr;
     SettingsStore* settings = nullptr;
     AnnotationTextSizeStore* annotationTextSize = nullptr;
+    LeftPanelStore* leftPanel = nullptr;  // the paint panel hides the gizmo
 };
 
 }  // namespace tevro::scene

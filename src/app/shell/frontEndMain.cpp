@@ -172,7 +172,7 @@ void makeProjectFlows(FrontEnd& fe) {
 
     scene::SceneController::getInstance().connectStores(
         {&stores.design.objects, &stores.design.editor, &stores.design.layers,
-         &stores.design.appMode, &stores.settings, &fe.textSize});
+         &stores.design.appMode, &stores.settings, &fe.textSize, &stores.leftPanel});
 }
 
 // Loads the Japanese outline font off the main thread; text parts built before
@@ -378,6 +378,9 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
         });
     };
     seams.rebuildAllMeshes = [] { scene::SceneController::getInstance().rebuildAllMeshes(); };
+    seams.setManipulatorVisible = [](bool visible) {
+        scene::SceneController::getInstance().setManipulatorVisible(visible);
+    };
     seams.loadJapaneseFont = [&fe] { loadJapaneseFont(fe); };
     wireStandardSets(seams, *fe.standardSets, *fe.standardFiles);
     AppStores* stores = fe.stores.get();

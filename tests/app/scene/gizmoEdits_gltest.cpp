@@ -1,0 +1,396 @@
+// Gizmo gestures with scripted mouse events on a real view: an arrow drag of
+// three parts as one undo step, a drag back to its start, snapping onto another
+// part's corner and the Shift switch, quarter-turn clicks queued during their
+// animation (and a project opened in the middle), resizes with followers, and
+// where the gizmo stands for each kind of selection.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+
+#include "app/manipulators/Manipulator.h"
+#include "app/manipulators/gizmoParts.h"
+#include "app/render/GlView.h"
+#include "app/scene/SceneController.h"
+#include "app/scene/Viewport.h"
+#include "core/base/LocalStorage.h"
+#include "core/base/prefs/AnnotationTextSizeStore.h"
+#include "core/base/prefs/LeftPanelStore.h"
+#include "core/base/prefs/SettingsStore.h"
+#include "core/model/BaseModel.h"
+#include "core/model/DesignStores.h"
+#include "core/records/vectorMath.h"
+#include "core/records/writeObjectRecord.h"
+#include "support/qt/frameWaiting.h"
+
+namespace tevro::scene {
+namespace {
+
+constexpr int VIEW_W = 640;
+constexpr int VIEW_H = 480;
+
+class GizmoEditsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SceneController::resetInstance();
+        settings = std::make_unique<SettingsStore>(storage, SettingsEnvironment{"en", "en", 1.0});
+        settings->setGraphicsQuality(GraphicsQuality::Manual);
+        settings->setSnapEnabled(false);
+        leftPanel = std::make_unique<LeftPanelStore>(storage);
+        stores = std::make_unique<DesignStores>(storage, scene());
+        scene().connectStores({&stores->objects, &stores->editor, &stores->layers,
+                               &stores->appMode, settings.get(), &textSize, leftPanel.get()});
+        window = std::make_unique<QWidget>();
+        window->resize(VIEW_W, VIEW_H);
+        auto* viewport = new Viewport(window.get());
+        viewport->setGeometry(0, 0, VIEW_W, VIEW_H);
+        window->show();
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+        scene().restoreCamera(Vec3{0.6, 1.6, 3.2}, Vec3{0, 0.3, 0});
+        ASSERT_TRUE(test::waitFrames(scene(), 2));
+    }
+    void TearDown() override {
+        window.reset();
+        SceneController::resetInstance();
+        stores.reset();
+    }
+
+    static SceneController& scene() { return SceneController::getInstance(); }
+    manipulators::Manipulator& gizmo() { return *scene().manipulator(); }
+
+    std::string add(ObjectType type, Vec3 position, Vec3 size = {0.1, 0.1, 0.1}) {
+        stores->objects.addObject(type);
+        const std::string id = stores->objects.objects().back()->id();
+        stores->objects.runInHistoryStep([&] {
+            stores->objects.updateObject(id, Json{{"position", jsonVec3(position)},
+                                                  {"size", jsonVec3(size)}});
+        });
+        scene().rebuildMesh(id);
+        return id;
+    }
+    const ObjectRecord& record(const std::string& id) {
+        return stores->objects.findObject(id)->record();
+    }
+    const SceneObject& mesh(const std::string& id) { return *scene().getMesh(id); }
+    std::size_t steps() { return stores->history.state().undoStack.size(); }
+
+    void select(const std::vector<std::string>& ids, ToolMode tool = ToolMode::Move) {
+        stores->editor.setToolMode(tool);
+        stores->editor.selectObjects(ids);
+        settle();
+    }
+    void settle() { ASSERT_TRUE(test::waitFrames(scene(), 2)); }
+
+    QPointF screenOf(const QVector3D& world) {
+        render::Camera& camera = scene().getActiveCamera();
+        camera.updateWorldMatrix();
+        const QVector3D p = camera.project(world);
+        return QPointF((p.x() + 1) / 2 * VIEW_W, (1 - p.y()) / 2 * VIEW_H);
+    }
+    QPointF arrowTip(int axis) {
+        scene().getScene().updateWorldMatrix(false, true);
+        return screenOf(gizmo().moveGizmo().handle(axis).coneWorldCentre());
+    }
+    // Where the pointer goes to carry the arrow's cone by a world offset.
+    QPointF arrowTipMovedBy(int axis, const QVector3D& offset) {
+        scene().getScene().updateWorldMatrix(false, true);
+        return screenOf(gizmo().moveGizmo().handle(axis).coneWorldCentre() + offset);
+    }
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        render::GlView* canvas = scene().canvas();
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, held, modifiers);
+        QCoreApplication::sendEvent(canvas, &event);
+    }
+    void key(QEvent::Type type, Qt::Key k, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(type, k, modifiers);
+        QCoreApplication::sendEvent(scene().canvas(), &event);
+    }
+    void hover(QPointF at) { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+    void press(QPointF at, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        hover(at);
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, m);
+    }
+    void moveTo(QPointF from, QPointF to, Qt::KeyboardModifiers m = Qt::NoModifier, int n = 6) {
+        for (int i = 1; i <= n; ++i) {
+            mouse(QEvent::MouseMove, from + (to - from) * (double(i) / n), Qt::NoButton,
+                  Qt::LeftButton, m);
+        }
+    }
+    void release(QPointF at, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, m);
+    }
+    void click(QPointF at, Qt::MouseButton button = Qt::LeftButton) {
+        hover(at);
+        mouse(QEvent::MouseButtonPress, at, button, button);
+        mouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+    }
+
+    LocalStorage storage;
+    AnnotationTextSizeStore textSize;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<LeftPanelStore> leftPanel;
+    std::unique_ptr<DesignStores> stores;
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_F(GizmoEditsTest, ThreePartsDraggedAlongAnArrowAreOneUndoStep) {
+    const std::vector<std::string> ids{add(ObjectType::Lumber, {-0.4, 0.3, 0}),
+                                       add(ObjectType::Lumber, {0, 0.3, 0}),
+                                       add(ObjectType::Lumber, {0.4, 0.3, 0})};
+    select(ids);
+    std::vector<Vec3> before;
+    for (const std::string& id : ids) {
+        before.push_back(record(id).position);
+    }
+    const std::size_t stepsBefore = steps();
+    const QPointF from = arrowTip(2);
+    press(from);
+    ASSERT_TRUE(scene().isGizmoDragging());
+    const QPointF to = arrowTipMovedBy(2, {0.12f, 0, 0});
+    moveTo(from, to);
+    // The meshes move by one displacement; the records wait for the release.
+    const double dx = mesh(ids[0]).position.x - before[0].x;
+    EXPECT_GT(dx, 0.05);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(record(ids[i]).position, before[i]);
+        EXPECT_NEAR(mesh(ids[i]).position.x - before[i].x, dx, 1e-12);
+        EXPECT_EQ(mesh(ids[i]).position.y, before[i].y);
+    }
+    release(to);
+    EXPECT_EQ(steps(), stepsBefore + 1);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_NEAR(record(ids[i]).position.x - before[i].x, dx, 1e-12);
+        EXPECT_NEAR(dx * 1000, std::round(dx * 1000), 1e-6);  // whole millimetres
+    }
+    stores->objects.undo();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(record(ids[i]).position, before[i]);
+    }
+
+    // Out and back to the press point: no step.
+    settle();
+    const std::size_t afterUndo = steps();
+    const QPointF again = arrowTip(2);
+    press(again);
+    const QPointF out = arrowTipMovedBy(2, {0.1f, 0, 0});
+    moveTo(again, out);
+    moveTo(out, again);
+    // The way back need not cancel the way out exactly (the gizmo's depth
+    // changes); go on toward the start until the part stands there again.
+    const QPointF unit = (again - out) / std::hypot((again - out).x(), (again - out).y());
+    QPointF at = again;
+    for (int i = 0; i < 200 && mesh(ids[1]).position != before[1]; ++i) {
+        at += unit * (mesh(ids[1]).position.x > before[1].x ? 0.5 : -0.5);
+        mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+    }
+    ASSERT_EQ(mesh(ids[1]).position, before[1]);
+    release(at);
+    EXPECT_EQ(steps(), afterUndo);
+    EXPECT_EQ(record(ids[1]).position, before[1]);
+}
+
+TEST_F(GizmoEditsTest, SnappingOntoACornerAndTheShiftSwitch) {
+    const std::string moving = add(ObjectType::Lumber, {0, 0.3, 0});
+    const std::string target = add(ObjectType::Lumber, {0.2, 0.3, 0});
+    struct Row {
+        const char* what;
+        bool snapSetting;
+        Qt::KeyboardModifiers held;
+        bool snaps;
+    };
+    const Row rows[] = {
+        {"the setting on snaps", true, Qt::NoModifier, true},
+        {"Shift frees the drag", true, Qt::ShiftModifier, false},
+        {"Shift snaps with the setting off", false, Qt::ShiftModifier, true},
+        {"Ctrl with Shift does not invert", true, Qt::ShiftModifier | Qt::ControlModifier, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        settings->setSnapEnabled(row.snapSetting);
+        stores->objects.updateObject(moving, Json{{"position", jsonVec3({0, 0.3, 0})}});
+        scene().rebuildMesh(moving);
+        select({moving});
+        const QPointF from = arrowTip(2);
+        press(from, row.held);
+        // 91 mm along x leaves the right face 9 mm short of the target's left face.
+        const QPointF to = arrowTipMovedBy(2, {0.091f, 0, 0});
+        moveTo(from, to, row.held);
+        const double x = mesh(moving).position.x;
+        if (row.snaps) {
+            EXPECT_NEAR(x, 0.1, 1e-12);
+        } else {
+            EXPECT_GT(std::abs(x - 0.1), 0.002);
+        }
+        release(to, row.held);
+        EXPECT_EQ(record(moving).position.x, mesh(moving).position.x);
+    }
+    // Shift pressed mid-drag lets go of the snap at once; released, it snaps again.
+    settings->setSnapEnabled(true);
+    stores->objects.updateObject(moving, Json{{"position", jsonVec3({0, 0.3, 0})}});
+    scene().rebuildMesh(moving);
+    select({moving});
+    const QPointF from = arrowTip(2);
+    press(from);
+    const QPointF to = arrowTipMovedBy(2, {0.091f, 0, 0});
+    moveTo(from, to);
+    ASSERT_NEAR(mesh(moving).position.x, 0.1, 1e-12);
+    key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_GT(std::abs(mesh(moving).position.x - 0.1), 0.002);
+    key(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_NEAR(mesh(moving).position.x, 0.1, 1e-12);
+    release(to);
+    EXPECT_NEAR(record(moving).position.x, 0.1, 1e-12);
+    (void)target;
+}
+
+TEST_F(GizmoEditsTest, QuarterTurnClicksQueueOneStepAndAProjectOpenedMidwayKeepsItsFile) {
+    const std::string part = add(ObjectType::Lumber, {0, 0.3, 0});
+    select({part}, ToolMode::Rotate);
+    const std::size_t stepsBefore = steps();
+    scene().getScene().updateWorldMatrix(false, true);
+    const QPointF cube = screenOf(gizmo().rotationGizmo().cubeWorldPoint(1));
+    click(cube);
+    click(cube);
+    click(cube);
+    ASSERT_TRUE(gizmo().isRotationAnimating());
+    ASSERT_TRUE(test::waitUntil([&] { return !gizmo().isRotationAnimating(); }));
+    settle();
+    EXPECT_EQ(steps(), stepsBefore + 1);
+    // 270 degrees about y: +x turns to +z.
+    const Vec3 x = rotate(record(part).quaternion, {1, 0, 0});
+    EXPECT_NEAR(x.z, 1, 1e-9);
+    EXPECT_EQ(stores->editor.state().selectedObjectIds, std::vector<std::string>{part});
+    stores->objects.undo();
+    EXPECT_NEAR(rotate(record(part).quaternion, {1, 0, 0}).x, 1, 1e-9);
+
+    // The right button turns -90.
+    select({part}, ToolMode::Rotate);
+    click(cube, Qt::RightButton);
+    ASSERT_TRUE(test::waitUntil([&] { return !gizmo().isRotationAnimating(); }));
+    EXPECT_NEAR(rotate(record(part).quaternion, {1, 0, 0}).z, 1, 1e-9);
+
+    // A project opened while a turn still plays: the new document is exactly its file.
+    select({part}, ToolMode::Rotate);
+    click(cube);
+    ASSERT_TRUE(gizmo().isRotationAnimating());
+    ObjectRecord fromFile = record(part);
+    fromFile.id = "from-file";
+    fromFile.position = {1, 0.5, 0};
+    fromFile.quaternion = IDENTITY_QUATERNION;
+    stores->objects.restoreSnapshot({fromFile}, {});
+    stores->history.clearHistory();
+    EXPECT_FALSE(gizmo().isRotationAnimating());
+    ASSERT_TRUE(test::waitFrames(scene(), 12));
+    ASSERT_EQ(stores->objects.objects().size(), 1u);
+    EXPECT_EQ(stores->objects.objects()[0]->toPlain(), fromFile);
+    EXPECT_FALSE(stores->history.canUndo());
+    EXPECT_FALSE(stores->objects.hasPendingSnapshot());
+}
+
+TEST_F(GizmoEditsTest, ResizeFollowersAndTheirExclusions) {
+    const std::string primary = add(ObjectType::Board, {0, 0.3, 0}, {0.3, 0.02, 0.2});
+    const std::string follower = add(ObjectType::Board, {0, 0.6, 0}, {0.4, 0.02, 0.2});
+    const std::string comment = [&] {
+        stores->objects.addComment("c", CommentPose{{0.5, 0.5, 0}, {0.4, 0.3, 0}, IDENTITY_QUATERNION});
+        return stores->objects.objects().back()->id();
+    }();
+    const ObjectRecord commentBefore = record(comment);
+    select({primary, follower, comment}, ToolMode::Scale);
+    stores->editor.setPrimarySelection(primary);
+    settle();
+    const std::size_t stepsBefore = steps();
+    scene().getScene().updateWorldMatrix(false, true);
+    const QPointF arrow = screenOf(
+        gizmo().resizeHandles().handle(manipulators::RESIZE_X_PLUS).coneWorldCentre());
+    press(arrow);
+    ASSERT_TRUE(scene().isGizmoDragging());
+    // The arrows report 50 mm more on the primary's +x side.
+    gizmo().onSizeChange(Vec3{0.35, 0.02, 0.2}, Vec3{0.025, 0.3, 0});
+    release(arrow);
+    EXPECT_EQ(steps(), stepsBefore + 1);
+    EXPECT_NEAR(record(primary).size.x, 0.35, 1e-12);
+    EXPECT_NEAR(record(follower).size.x, 0.45, 1e-12);
+    EXPECT_NEAR(record(follower).position.x, 0.025, 1e-12);
+    EXPECT_EQ(record(comment), commentBefore);
+    stores->objects.undo();
+    EXPECT_NEAR(record(follower).size.x, 0.4, 1e-12);
+    EXPECT_NEAR(record(primary).size.x, 0.3, 1e-12);
+}
+
+TEST_F(GizmoEditsTest, WhereTheGizmoStandsForEachSelection) {
+    const std::string lumber = add(ObjectType::Lumber, {0, 0.3, 0}, {0.03, 0.04, 1.8});
+    const std::string shortOne = add(ObjectType::Lumber, {0.5, 0.3, 0}, {0.03, 0.04, 0.29});
+    const std::string screw =
+        stores->objects.addScrewAt({-0.5, 0.2, 0}, IDENTITY_QUATERNION, {0.004, 0.004, 0.03}, 0.03);
+    const std::string protractor = stores->objects.addProtractorAt({-0.5, 0.5, 0.3}, IDENTITY_QUATERNION);
+    struct Row {
+        std::string id;
+        ToolMode tool;
+        bool cubes;
+    };
+    for (const Row& row : {Row{lumber, ToolMode::Move, true}, Row{lumber, ToolMode::Rotate, true},
+                           Row{shortOne, ToolMode::Move, false}, Row{screw, ToolMode::Move, false},
+                           Row{protractor, ToolMode::Move, false},
+                           Row{lumber, ToolMode::Scale, false}}) {
+        select({row.id}, row.tool);
+        EXPECT_EQ(gizmo().refPositionHandles().isShown(), row.cubes) << row.id;
+    }
+    select({lumber});
+    EXPECT_NEAR(gizmo().refPositionHandles().cubePosition(2).z -
+                    gizmo().refPositionHandles().cubePosition(1).z,
+                0.9, 1e-5);
+    // The end cube moves the gizmo to that end.
+    settle();
+    click(screenOf(manipulators::qv(gizmo().refPositionHandles().cubePosition(2))));
+    settle();
+    EXPECT_EQ(stores->editor.state().maniLocate, 2);
+    EXPECT_NEAR(gizmo().moveGizmo().position().z, 0.9, 1e-5);
+    EXPECT_EQ(stores->editor.state().selectedObjectIds, std::vector<std::string>{lumber});
+
+    for (ToolMode tool : {ToolMode::Move, ToolMode::Rotate, ToolMode::Scale}) {
+        select({screw}, tool);
+        const Vec3 at = tool == ToolMode::Scale ? gizmo().resizeHandles().currentPosition()
+                        : tool == ToolMode::Move ? gizmo().moveGizmo().position()
+                                                 : manipulators::vec3Of(gizmo().rotationGizmo().group->position);
+        EXPECT_NEAR(length(at - record(screw).position), 0, 1e-6);
+    }
+    // Two parts: world space at the centre of their box, local space on the primary.
+    stores->objects.updateObject(shortOne, Json{{"quaternion", jsonQuat(axisAngle({0, 1, 0}, 0.5))}});
+    scene().getMesh(shortOne)->quaternion = axisAngle({0, 1, 0}, 0.5);
+    select({lumber, shortOne});
+    stores->editor.setPrimarySelection(shortOne);
+    settle();
+    // The turned short part reaches 0.5 + 0.015 cos 0.5 + 0.145 sin 0.5 in x.
+    EXPECT_NEAR(gizmo().moveGizmo().position().x,
+                (0.5 + 0.015 * std::cos(0.5) + 0.145 * std::sin(0.5) - 0.015) / 2, 1e-5);
+    stores->editor.setCoordSpace(CoordSpace::Local);
+    settle();
+    EXPECT_NEAR(length(gizmo().moveGizmo().position() - record(shortOne).position), 0, 1e-9);
+    EXPECT_NEAR(gizmo().getMoveSpaceQuaternion().y, axisAngle({0, 1, 0}, 0.5).y, 1e-9);
+    stores->editor.setCoordSpace(CoordSpace::World);
+
+    // The paint panel hides the gizmo; the selection's new place after an align.
+    leftPanel->activateTab(LeftPanelTab::Paint);
+    settle();
+    EXPECT_FALSE(gizmo().moveGizmo().group->visible);
+    leftPanel->activateTab(LeftPanelTab::Scene);
+    settle();
+    EXPECT_TRUE(gizmo().moveGizmo().group->visible);
+    select({lumber});
+    stores->objects.updateObject(lumber, Json{{"position", jsonVec3({0.2, 0.3, 0})}});
+    scene().getMesh(lumber)->position = {0.2, 0.3, 0};
+    scene().refreshManipulatorPosition();
+    EXPECT_NEAR(gizmo().moveGizmo().position().x, 0.2, 1e-5);
+}
+
+}  // namespace
+}  // namespace tevro::scene
