@@ -60,4 +60,24 @@ void ArrowHandle::updateHighlight() {
     }
 }
 
+bool hitTestArrows(const render::Raycaster& raycaster, render::Node& root,
+                   const std::vector<ArrowHandle*>& arrows) {
+    if (!root.visible) {
+        return false;
+    }
+    const auto hits = intersectShown(raycaster, root);
+    for (ArrowHandle* arrow : arrows) {
+        arrow->reset();
+    }
+    if (hits.empty()) {
+        return false;
+    }
+    for (ArrowHandle* arrow : arrows) {
+        if (arrow->isVisible() && arrow->hitTest(hits.front().object)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace tevro::manipulators

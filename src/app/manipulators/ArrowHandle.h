@@ -4,8 +4,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/render/Drawable.h"
+
+namespace tevro::render {
+class Raycaster;
+}  // namespace tevro::render
 
 namespace tevro::manipulators {
 
@@ -40,5 +45,10 @@ class ArrowHandle {
     bool _isHit = false;
     bool _isSelected = false;
 };
+
+// The hover test of a set of arrows under one root: every arrow is reset and
+// the one owning the nearest hit among the shown ones takes the hit flag.
+bool hitTestArrows(const render::Raycaster& raycaster, render::Node& root,
+                   const std::vector<ArrowHandle*>& arrows);
 
 }  // namespace tevro::manipulators

@@ -100,22 +100,11 @@ void ResizeHandles::hide() {
 }
 
 bool ResizeHandles::hitTest(const render::Raycaster& raycaster) {
-    if (!group->visible) {
-        return false;
-    }
-    const auto hits = intersectShown(raycaster, *group);
+    std::vector<ArrowHandle*> arrows;
     for (auto& h : _handles) {
-        h->reset();
+        arrows.push_back(h.get());
     }
-    if (hits.empty()) {
-        return false;
-    }
-    for (auto& h : _handles) {
-        if (h->isVisible() && h->hitTest(hits.front().object)) {
-            return true;
-        }
-    }
-    return false;
+    return hitTestArrows(raycaster, *group, arrows);
 }
 
 bool ResizeHandles::startDrag(QVector2D ndc, const Vec3& size, const Vec3& position) {

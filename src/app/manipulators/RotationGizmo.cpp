@@ -215,16 +215,8 @@ void RotationGizmo::updateScale(const render::Camera& camera) {
 
 void RotationGizmo::hide() {
     group->visible = false;
-    _activeType = ROTATION_NONE;
     _hoveredFreeAxis = _hoveredCubeAxis = -1;
-    _snappedTo45 = false;
-    resetHighlights();
-    hideAuxiliaries();
-    for (AxisParts& p : _axes) {
-        p.ring.group->visible = true;
-        p.cube.group->visible = true;
-        p.cubeLine->visible = true;
-    }
+    endDrag();
 }
 
 int RotationGizmo::classify(const render::Node* object, int& axis) const {

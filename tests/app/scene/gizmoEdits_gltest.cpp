@@ -29,6 +29,7 @@
 #include "core/records/vectorMath.h"
 #include "core/records/writeObjectRecord.h"
 #include "support/qt/frameWaiting.h"
+#include "support/qt/imageCompare.h"
 
 namespace tevro::scene {
 namespace {
@@ -390,6 +391,24 @@ TEST_F(GizmoEditsTest, WhereTheGizmoStandsForEachSelection) {
     scene().getMesh(lumber)->position = {0.2, 0.3, 0};
     scene().refreshManipulatorPosition();
     EXPECT_NEAR(gizmo().moveGizmo().position().x, 0.2, 1e-5);
+}
+
+TEST_F(GizmoEditsTest, PicturesOfTheMoveRotateAndResizeGizmosOnABoard) {
+    const std::string board = add(ObjectType::Board, {0, 0.3, 0}, {0.4, 0.02, 0.3});
+    const auto picture = [&] {
+        EXPECT_TRUE(test::waitFrames(scene(), 3));
+        return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    select({board}, ToolMode::Move);
+    EXPECT_TRUE(test::matchesGolden(picture(), "app/scene/data/gizmoMove.png", 24, 400));
+    select({board}, ToolMode::Rotate);
+    scene().getScene().updateWorldMatrix(false, true);
+    hover(screenOf(gizmo().rotationGizmo().ringHandleWorldPoint(1)));
+    ASSERT_EQ(gizmo().activeRotationHoveredAxis(), 1);
+    EXPECT_TRUE(gizmo().rotationGizmo().isGuideShown(1));
+    EXPECT_TRUE(test::matchesGolden(picture(), "app/scene/data/gizmoRotateHovered.png", 24, 400));
+    select({board}, ToolMode::Scale);
+    EXPECT_TRUE(test::matchesGolden(picture(), "app/scene/data/gizmoResize.png", 24, 400));
 }
 
 }  // namespace
