@@ -440,6 +440,14 @@ void SceneController::onObjectsChanged() {
         if (std::find(_seenModels.begin(), _seenModels.end(), model.get()) == _seenModels.end()) {
             _meshes.bindModel(model->id(), *model);
             applyObjectVisibility(model->id());
+            // An undo brings fresh models for objects that stay selected.
+            if (_stores.editor && !model->isSelected()) {
+                const auto& selected = _stores.editor->state().selectedObjectIds;
+                if (std::find(selected.begin(), selected.end(), model->id()) != selected.end()) {
+                    model->setPrimary(effectivePrimary() == model->id());
+                    model->setSelected(true);
+                }
+            }
         }
     }
     _seenModels = std::move(now);

@@ -175,6 +175,8 @@ TEST_F(GizmoEditsTest, ThreePartsDraggedAlongAnArrowAreOneUndoStep) {
     stores->objects.undo();
     for (std::size_t i = 0; i < ids.size(); ++i) {
         EXPECT_EQ(record(ids[i]).position, before[i]);
+        // The undo's fresh models still show the selection the gizmo stands on.
+        EXPECT_TRUE(stores->objects.findObject(ids[i])->isSelected());
     }
 
     // Out and back to the press point: no step.

@@ -53,6 +53,8 @@ class PointerSelectionTest : public ::testing::Test {
         ASSERT_TRUE(test::waitUntil(
             [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
         scene().restoreCamera(Vec3{0, 0.5, 4}, Vec3{0, 0.5, 0});
+        // The gizmo would stand over the parts these clicks and boxes aim at.
+        scene().setManipulatorVisible(false);
         // A group of three, three single parts, and a board with a flat dimension on its face.
         a = add(ObjectType::Lumber, {-0.7, 0.5, 0}, 1);
         b = add(ObjectType::Lumber, {-0.5, 0.5, 0}, 1);
