@@ -1,12 +1,12 @@
 // The cut-list pane.
 #include "app/cutlist/CutListView.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -94,16 +94,9 @@ CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
     zoomButton("zoomIn", "magnify-plus-outline", "cutlist.viewZoomIn", ZOOM_STEP);
     zoomButton("zoomOut", "magnify-minus-outline", "cutlist.viewZoomOut", 1 / ZOOM_STEP);
 
-    // Menus and dialogs take their own Escape first; this one hears only the rest.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (_menu && _menu->isVisible()) {
-            _menu->close();
-            return;
-        }
-        _appMode.setAppMode(AppMode::Design);
-    });
+    // Escape anywhere in the window leaves the mode, unless a menu or a dialog is
+    // open: the key is theirs then.
+    qApp->installEventFilter(this);
 
     _changes = _manager.subscribeChange([this] { scheduleFrame(); });
     waitForFonts();
@@ -203,6 +196,18 @@ void CutListView::renderFrame() {
 }
 
 bool CutListView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (target && target->window() == window() && !QApplication::activePopupWidget() &&
+            !QApplication::activeModalWidget()) {
+            // Leaving the mode takes this view down: not while its filter runs.
+            AppModeStore& appMode = _appMode;
+            QTimer::singleShot(0, qApp, [&appMode] { appMode.setAppMode(AppMode::Design); });
+            return true;
+        }
+        return false;
+    }
     if (watched != _view) {
         return QWidget::eventFilter(watched, event);
     }

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <numbers>
 
 namespace tevro {
 
@@ -211,20 +210,7 @@ CutListBase* CutListViewManager::PickBaseAt(double px, double py) const {
 }
 
 SceneObject CutListViewManager::BuildScene() const {
-    SceneObject root;
-    root.kind = SceneObjectKind::Group;
-    root.quaternion = axisAngle({0, 1, 0}, -std::numbers::pi / 2);
-    for (const auto& item : _diagram.ItemList()) {
-        if (const auto* title = dynamic_cast<const CutListTitle*>(item.get())) {
-            root.children.push_back(title->Objects());
-        } else if (const auto* base = dynamic_cast<const CutListBase*>(item.get())) {
-            root.children.push_back(base->Objects());
-            for (const auto& part : base->PartsList()) {
-                root.children.push_back(part->Objects());
-            }
-        }
-    }
-    return root;
+    return _diagram.SceneObjects();
 }
 
 }  // namespace tevro

@@ -5,9 +5,11 @@
 #include "core/cutlist/cutListStandardKey.h"
 #include "core/cutlist/packGuillotine.h"
 #include "core/cutlist/packShelf.h"
+#include "core/records/poseMath.h"
 
 #include <algorithm>
 #include <map>
+#include <numbers>
 
 namespace tevro {
 namespace {
@@ -278,6 +280,23 @@ void CutListDiagram::RefreshFolderColors() {
             part->RefreshFolderColor(layers);
         }
     }
+}
+
+SceneObject CutListDiagram::SceneObjects() const {
+    SceneObject root;
+    root.kind = SceneObjectKind::Group;
+    root.quaternion = axisAngle({0, 1, 0}, -std::numbers::pi / 2);
+    for (const auto& item : _itemList) {
+        if (const auto* title = dynamic_cast<const CutListTitle*>(item.get())) {
+            root.children.push_back(title->Objects());
+        } else if (const auto* base = dynamic_cast<const CutListBase*>(item.get())) {
+            root.children.push_back(base->Objects());
+            for (const auto& part : base->PartsList()) {
+                root.children.push_back(part->Objects());
+            }
+        }
+    }
+    return root;
 }
 
 CutListCameraFit CutListDiagram::cameraFit(double areaWidth, double areaHeight) const {

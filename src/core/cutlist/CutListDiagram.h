@@ -59,6 +59,10 @@ class CutListDiagram {
     void refreshAllLabels();
     void RefreshFolderColors();
 
+    // The drawing as one tree: the layout group turned a quarter about the
+    // vertical, so layout x runs down the page and layout -z to the right.
+    SceneObject SceneObjects() const;
+
     // The camera that shows the longest stock (at least 1.5 m) over 1/1.2 of
     // the width, left ends 7.5 % in, the first item 40 pixels below the top.
     CutListCameraFit cameraFit(double areaWidth, double areaHeight) const;

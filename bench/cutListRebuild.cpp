@@ -1,0 +1,70 @@
+// The cut list rebuilt and its drawing made again after a kerf change, for a
+// design of 1,000 parts on lumber and sheets of five stock kinds: a held kerf
+// stepper must keep up (target under 100 ms). The packers alone are timed in
+// bench_cutListPacking.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "core/cutlist/CutListDiagram.h"
+#include "core/model/modelFromPlain.h"
+#include "core/records/recordFactories.h"
+
+namespace tevro {
+namespace {
+
+ObjectRecord part(ObjectType type, int i, Vec3 size, Vec3 stock, const char* name) {
+    ObjectRecord r = newObjectRecord(type);
+    r.id = "p" + std::to_string(i);
+    r.name = name;
+    r.size = size;
+    std::visit(
+        [&stock](auto& f) {
+            if constexpr (requires { f.legacyStandardSize; }) {
+                f.legacyStandardSize = stock;
+            }
+        },
+        r.fields);
+    return r;
+}
+
+std::vector<std::unique_ptr<BaseModel>> design(int count) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0.1, 0.9);
+    const Vec3 lumber[3] = {{0.089, 0.038, 1.82}, {0.089, 0.019, 1.82}, {0.038, 0.038, 3.65}};
+    const Vec3 sheets[2] = {{0.91, 0.012, 1.82}, {0.6, 0.009, 0.9}};
+    std::vector<std::unique_ptr<BaseModel>> out;
+    for (int i = 0; i < count; ++i) {
+        const int kind = i % 5;
+        if (kind < 3) {
+            const Vec3 s = lumber[kind];
+            out.push_back(modelFromPlain(
+                part(ObjectType::Lumber, i, {s.x, s.y, s.z * unit(random)}, s, "Pine")));
+        } else {
+            const Vec3 s = sheets[kind - 3];
+            out.push_back(modelFromPlain(part(ObjectType::Board, i,
+                                              {s.x * unit(random) * 0.6, s.y, s.z * unit(random) * 0.6},
+                                              s, "Ply")));
+        }
+    }
+    return out;
+}
+
+void BM_RebuildAfterKerfChange(benchmark::State& state) {
+    const auto objects = design(int(state.range(0)));
+    CutListDiagram diagram;
+    int kerf = 3;
+    for (auto _ : state) {
+        kerf = kerf == 3 ? 4 : 3;
+        diagram.CreateItemList(objects, PackingMode::Guillotine, kerf);
+        SceneObject drawing = diagram.SceneObjects();
+        benchmark::DoNotOptimize(drawing);
+    }
+    state.counters["pieces"] = double(diagram.Bases().size());
+}
+BENCHMARK(BM_RebuildAfterKerfChange)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tevro
+
+BENCHMARK_MAIN();
