@@ -7,25 +7,13 @@
 #include <random>
 
 #include "core/cutlist/CutListDiagram.h"
-#include "core/model/modelFromPlain.h"
-#include "core/records/recordFactories.h"
+#include "../tests/core/cutlist/cutListFixtures.h"
 
 namespace tevro {
 namespace {
 
 ObjectRecord part(ObjectType type, int i, Vec3 size, Vec3 stock, const char* name) {
-    ObjectRecord r = newObjectRecord(type);
-    r.id = "p" + std::to_string(i);
-    r.name = name;
-    r.size = size;
-    std::visit(
-        [&stock](auto& f) {
-            if constexpr (requires { f.legacyStandardSize; }) {
-                f.legacyStandardSize = stock;
-            }
-        },
-        r.fields);
-    return r;
+    return cutlistTest::stockPart(type, "p" + std::to_string(i), size, stock, name);
 }
 
 std::vector<std::unique_ptr<BaseModel>> design(int count) {
