@@ -52,6 +52,43 @@ void BM_RebuildAfterKerfChange(benchmark::State& state) {
 }
 BENCHMARK(BM_RebuildAfterKerfChange)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The two halves apart: the list packed again, and its drawing made.
+void BM_ListOnly(benchmark::State& state) {
+    const auto objects = design(int(state.range(0)));
+    CutListDiagram diagram;
+    int kerf = 3;
+    for (auto _ : state) {
+        kerf = kerf == 3 ? 4 : 3;
+        diagram.CreateItemList(objects, PackingMode::Guillotine, kerf);
+    }
+}
+BENCHMARK(BM_ListOnly)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void countNodes(const SceneObject& o, double& nodes, double& floats) {
+    nodes += 1;
+    floats += double(o.geometry.positions.size() + o.geometry.normals.size() +
+                     o.geometry.uvs.size() + o.geometry.indices.size());
+    for (const SceneObject& c : o.children) {
+        countNodes(c, nodes, floats);
+    }
+}
+
+void BM_DrawingOnly(benchmark::State& state) {
+    const auto objects = design(int(state.range(0)));
+    CutListDiagram diagram;
+    diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
+    for (auto _ : state) {
+        SceneObject drawing = diagram.SceneObjects();
+        benchmark::DoNotOptimize(drawing);
+    }
+    double nodes = 0;
+    double floats = 0;
+    countNodes(diagram.SceneObjects(), nodes, floats);
+    state.counters["nodes"] = nodes;
+    state.counters["values"] = floats;
+}
+BENCHMARK(BM_DrawingOnly)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tevro
 

@@ -36,6 +36,7 @@ void CutListBase::Dispose() {
     _dimensionLength.Dispose();
     _remainText.Dispose();
     _baseObject.reset();
+    _standardId.clear();
     for (auto& part : _partsList) {
         part->Dispose();
     }
@@ -52,6 +53,7 @@ const BaseModel& CutListBase::BaseObject() const {
 void CutListBase::SetBaseObject(const BaseModel& object) {
     std::unique_ptr<BaseModel> stock = cutListStockModel(object);
     _baseObject = cutListModelAtOrigin(stock ? *stock : object);
+    _standardId.clear();
     if (!_baseObject) {
         return;
     }
@@ -59,6 +61,7 @@ void CutListBase::SetBaseObject(const BaseModel& object) {
         lumber->clearShapeMods();
     }
     _standardSize = cutListStandardSize(_baseObject->record());
+    _standardId = cutListStandardKey(_baseObject->record());
     rebuildBaseMesh();
     refreshRemainText();
 }
@@ -163,10 +166,6 @@ Vec3 CutListBase::GroupPosition() const {
     return {at.x + BaseWidth() / 2, 0, at.z - effectiveLengthZ() / 2};
 }
 
-std::string CutListBase::GetBaseStandardID() const {
-    return _baseObject ? cutListStandardKey(_baseObject->record()) : std::string();
-}
-
 PointXZ CutListBase::getCornerVertex(int n) const {
     const double W = BaseWidth();
     const double L = effectiveLengthZ();
@@ -179,7 +178,7 @@ PointXZ CutListBase::getCornerVertex(int n) const {
 }
 
 CutListBase::AddCheck CutListBase::checkAddPart(const CutListParts& part, bool check) const {
-    if (!_baseObject || part.GetStandardID() != GetBaseStandardID()) {
+    if (!_baseObject || part.GetStandardID() != _standardId) {
         return {};
     }
     AdjacentPiece piece;

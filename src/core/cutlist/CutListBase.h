@@ -49,7 +49,7 @@ class CutListBase : public CutListItem {
 
     void SetLocation(const Vec3& location);
     Vec3 GroupPosition() const;
-    std::string GetBaseStandardID() const;
+    const std::string& GetBaseStandardID() const { return _standardId; }
     PointXZ getCornerVertex(int n) const;
 
     // Appends the part where the adjacent rule puts it; false when it does not fit.
@@ -83,6 +83,7 @@ class CutListBase : public CutListItem {
     std::unique_ptr<BaseModel> _baseObject;
     std::optional<SceneObject> _baseMesh;
     Vec3 _standardSize;
+    std::string _standardId;
     std::optional<int> _customBaseLengthMm;
     double _remain = 0;
     double _remainTextSize = 0;

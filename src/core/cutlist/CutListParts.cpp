@@ -61,6 +61,7 @@ void CutListParts::Dispose() {
     _dimensionLength.Dispose();
     _labelText.Dispose();
     _partsObject.reset();
+    _standardId.clear();
 }
 
 SceneObject CutListParts::Objects() const {
@@ -181,6 +182,7 @@ void CutListParts::SetPartsObject(const BaseModel& object, std::span<const Layer
     });
     _isSelected = false;
     const ObjectRecord& record = _partsObject->record();
+    _standardId = cutListStandardKey(record);
     _srcLayerId = record.layerId;
     _folderColor.reset();
     RefreshFolderColor(layers);
@@ -224,10 +226,6 @@ void CutListParts::SetLocation(const Vec3& base) {
     const Vec3 s = Size();
     _groupPosition = {base.x + DrawnRelativeX() + s.x / 2, s.y / 2 + PART_LIFT,
                       base.z - _relativeLocation.z - s.z / 2};
-}
-
-std::string CutListParts::GetStandardID() const {
-    return _partsObject ? cutListStandardKey(_partsObject->record()) : std::string();
 }
 
 PointXZ CutListParts::getCornerVertex(int n) const {
@@ -342,15 +340,56 @@ SceneObject drawingSceneObject(const DrawingPart& part) {
     return o;
 }
 
+// The lines of a dimension baked into one line set (they share one colour), so
+// that a list of a thousand parts stays a few thousand scene objects.
 SceneObject dimensionSceneObject(const DrawingDimension& dimension) {
     SceneObject group;
     group.kind = SceneObjectKind::Group;
     group.position = dimension.Position();
     group.quaternion = dimension.Quaternion();
+    SceneObject lines;
+    lines.kind = SceneObjectKind::LineSegments;
+    lines.pickable = false;
+    std::uint32_t color = dimension.BaseColor();
+    const auto vertexAt = [](const DrawingPart& part, std::size_t i) {
+        const std::vector<float>& p = part.geometry.positions;
+        const Vec3 local{p[3 * i] * part.scale.x, p[3 * i + 1] * part.scale.y,
+                         p[3 * i + 2] * part.scale.z};
+        return part.position + rotate(part.quaternion, local);
+    };
+    const auto append = [&lines](const Vec3& v) {
+        lines.geometry.positions.push_back(float(v.x));
+        lines.geometry.positions.push_back(float(v.y));
+        lines.geometry.positions.push_back(float(v.z));
+    };
     for (const DrawingPart* part : dimension.Objects()) {
-        if (!part->geometry.positions.empty()) {
-            group.children.push_back(drawingSceneObject(*part));
+        if (!part->visible || part->geometry.positions.empty()) {
+            continue;
         }
+        if (part->kind == DrawingPart::Kind::Mesh) {
+            group.children.push_back(drawingSceneObject(*part));
+            continue;
+        }
+        const std::size_t n = part->geometry.vertexCount();
+        if (part->kind == DrawingPart::Kind::LineSegments) {
+            for (std::size_t i = 0; i + 1 < n; i += 2) {
+                append(vertexAt(*part, i));
+                append(vertexAt(*part, i + 1));
+            }
+        } else if (part->kind == DrawingPart::Kind::LineStrip) {
+            for (std::size_t i = 0; i + 1 < n; ++i) {
+                append(vertexAt(*part, i));
+                append(vertexAt(*part, i + 1));
+            }
+        }
+        color = part->color;
+    }
+    if (!lines.geometry.positions.empty()) {
+        SceneMaterial m;
+        m.kind = MaterialKind::Line;
+        m.color = colorFromHex(color);
+        lines.materials.push_back(m);
+        group.children.push_back(std::move(lines));
     }
     return group;
 }

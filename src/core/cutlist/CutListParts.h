@@ -81,7 +81,7 @@ class CutListParts {
     // The relative x as drawn: mirrored top to bottom it is measured from the other edge.
     double DrawnRelativeX() const;
 
-    std::string GetStandardID() const;
+    const std::string& GetStandardID() const { return _standardId; }
     const std::string& SourcePartName() const { return _srcPartName; }
     std::optional<int> SourceDisplayId() const { return _srcDisplayId; }
     int SourceLayerId() const { return _srcLayerId; }
@@ -115,6 +115,7 @@ class CutListParts {
     Vec3 _groupPosition;
     Vec3 _relativeLocation;
     std::string _partsId;
+    std::string _standardId;  // the stock key, kept: offering a part asks for it often
     DrawingDimension _dimensionWidth{DrawingLayer::CutListInner};
     DrawingDimension _dimensionLength{DrawingLayer::CutListInner};
     DrawingText _labelText;
