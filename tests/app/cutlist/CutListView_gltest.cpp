@@ -169,6 +169,50 @@ TEST_F(CutListPane, KerfChangeRedrawsTheList) {
     EXPECT_NEAR(manager.Diagram().Bases()[0]->CutOffset(), 0.010, 1e-12);
 }
 
+TEST_F(CutListPane, TurningBoardsIsOneUndoStepAndTheListFollowsTheNewOutline) {
+    design.stores->objects.appendRecordsNoHistory(
+        {board("s1", 0.3, 0.6), board("s2", 0.2, 0.4)});
+    manager.CreateItemList(design.stores->objects.objects(), false);
+    std::set<CutListParts*> boards;
+    std::set<CutListParts*> lumberOnly;
+    for (CutListBase* base : manager.Diagram().Bases()) {
+        for (const auto& part : base->PartsList()) {
+            (base->isOneDimensional() ? lumberOnly : boards).insert(part.get());
+        }
+    }
+    ASSERT_EQ(boards.size(), 2u);
+    const auto undoSteps = [this] { return design.stores->history.state().undoStack.size(); };
+    // The parts added without history become a step of their own first.
+    design.stores->objects.saveSnapshot();
+    design.stores->objects.commitPendingSnapshot();
+    const std::size_t before = undoSteps();
+
+    manager.ApplyPartsOperation("rotate90");  // nothing selected
+    manager.Diagram().SelectParts(lumberOnly);
+    manager.ApplyPartsOperation("rotate90");  // lumber does not turn
+    EXPECT_EQ(undoSteps(), before);
+
+    manager.Diagram().SelectParts(boards);
+    manager.ApplyPartsOperation("rotate90");
+    EXPECT_EQ(undoSteps(), before + 1);
+    const Vec3 turned = design.stores->objects.findObject("s1")->record().size;
+    EXPECT_NEAR(turned.x, 0.6, 1e-9);
+    EXPECT_NEAR(turned.z, 0.3, 1e-9);
+    for (CutListBase* base : manager.Diagram().Bases()) {
+        for (const auto& part : base->PartsList()) {
+            if (part->ID() == "s1") {
+                const FootprintBounds b = footprintBounds(part->StockFootprint(0));
+                EXPECT_NEAR(b.maxX - b.minX, 0.6, 1e-6);
+                EXPECT_NEAR(b.maxZ - b.minZ, 0.3, 1e-6);
+                EXPECT_TRUE(part->IsSelected());
+            }
+        }
+    }
+    design.stores->objects.undo();
+    EXPECT_NEAR(design.stores->objects.findObject("s1")->record().size.x, 0.3, 1e-9);
+    EXPECT_NEAR(design.stores->objects.findObject("s2")->record().size.x, 0.2, 1e-9);
+}
+
 TEST(CutListPaneSplitterDrag, ClampsThePaneWidth) {
     LocalStorage storage;
     CutListSettingsStore settings(storage);
