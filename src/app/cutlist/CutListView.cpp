@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QAbstractSpinBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,6 +18,7 @@
 #include "app/panels/IconButton.h"
 #include "app/panels/MdiIcon.h"
 #include "app/panels/NumberInput.h"
+#include "app/panels/uiTheme.h"
 #include "app/render/Camera.h"
 #include "app/render/GlView.h"
 #include "app/render/Light.h"
@@ -33,6 +36,9 @@ namespace {
 constexpr double ZOOM_STEP = 1.2;
 constexpr int FONT_POLL_MS = 20;
 constexpr int BUTTON_MARGIN_PX = 12;
+constexpr int ZOOM_BUTTON_PX = 36;
+constexpr double ZOOM_GLYPH_PX = 22;
+constexpr int ZOOM_GAP_PX = 6;
 constexpr int MENU_WIDTH_PX = 220;
 constexpr double CAMERA_HEIGHT = 10;
 
@@ -78,11 +84,18 @@ CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
     _zoomButtons = new QWidget(this);
     auto* column = new QVBoxLayout(_zoomButtons);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    column->setSpacing(ZOOM_GAP_PX);
     const auto zoomButton = [this, column](const char* name, const char* icon, const char* key,
                                            double factor) {
         auto* button = new IconButton(mdiIconPath(icon), IconButton::Size::Lg, _zoomButtons);
         button->setObjectName(name);
+        button->setFixedSize(uiPx(ZOOM_BUTTON_PX), uiPx(ZOOM_BUTTON_PX));
+        button->setIconCssPx(ZOOM_GLYPH_PX);
+        button->setStyleSheet(QString("QPushButton { background: %1; border: 1px solid %2; "
+                                      "border-radius: 6px; min-width: 0; max-width: %3px; "
+                                      "min-height: 0; max-height: %3px; }")
+                                  .arg(uiColor("bg-button").name(), uiColor("border-input").name())
+                                  .arg(uiPx(ZOOM_BUTTON_PX)));
         button->setToolTip(tq(key));
         button->setAccessibleName(tq(key));
         connect(button, &QPushButton::clicked, this, [this, factor] {
@@ -93,6 +106,7 @@ CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
     };
     zoomButton("zoomIn", "magnify-plus-outline", "cutlist.viewZoomIn", ZOOM_STEP);
     zoomButton("zoomOut", "magnify-minus-outline", "cutlist.viewZoomOut", 1 / ZOOM_STEP);
+    _zoomButtons->setFixedSize(uiPx(ZOOM_BUTTON_PX), 2 * uiPx(ZOOM_BUTTON_PX) + ZOOM_GAP_PX);
 
     // Escape anywhere in the window leaves the mode, unless a menu or a dialog is
     // open: the key is theirs then.
@@ -146,7 +160,6 @@ void CutListView::resizeEvent(QResizeEvent* event) {
 
 void CutListView::layoutOverlays() {
     _loading->setGeometry(rect());
-    _zoomButtons->adjustSize();
     _zoomButtons->move(width() - _zoomButtons->width() - BUTTON_MARGIN_PX, BUTTON_MARGIN_PX);
     _zoomButtons->raise();
     _loading->raise();
@@ -196,11 +209,23 @@ void CutListView::renderFrame() {
 }
 
 bool CutListView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        _fieldEscape = nullptr;  // that press has gone its way
+    }
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         auto* target = qobject_cast<QWidget*>(watched);
-        if (target && target->window() == window() && !QApplication::activePopupWidget() &&
-            !QApplication::activeModalWidget()) {
+        // A text field takes Escape to cancel its edit, also when it lets the
+        // key travel on to its parents.
+        if (qobject_cast<QLineEdit*>(target) || qobject_cast<QAbstractSpinBox*>(target)) {
+            _fieldEscape = event;
+        }
+        if (event == _fieldEscape) {
+            return false;
+        }
+        if (target && target->window() == window() &&
+            !QApplication::activePopupWidget() && !QApplication::activeModalWidget()) {
             // Leaving the mode takes this view down: not while its filter runs.
             AppModeStore& appMode = _appMode;
             QTimer::singleShot(0, qApp, [&appMode] { appMode.setAppMode(AppMode::Design); });

@@ -74,6 +74,7 @@ class CutListView : public QWidget {
     bool _building = true;
     bool _framePending = false;
     QPoint _pressAt;
+    const QEvent* _fieldEscape = nullptr;  // compared only, never read
     bool _panning = false;
 };
 

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,10 @@ TEST_F(CutListPane, CustomDialogStartsAtTheStandardLengthAndEscapeClosesOneThing
     ASSERT_TRUE(waitFor([&] { return view->menu() && view->menu()->isVisible(); }));
     escape(view->menu());
     EXPECT_TRUE(waitFor([&] { return !view->menu() || !view->menu()->isVisible(); }));
+    waitFor([] { return false; }, 50);
+    EXPECT_EQ(design.stores->appMode.state().appMode, AppMode::CutList);
+    // A text field keeps its Escape (it cancels the edit there).
+    escape(new QLineEdit(view.get()));
     waitFor([] { return false; }, 50);
     EXPECT_EQ(design.stores->appMode.state().appMode, AppMode::CutList);
     escape(view->canvas());
