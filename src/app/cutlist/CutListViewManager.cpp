@@ -26,6 +26,16 @@ CutListViewManager::CutListViewManager(DesignStores& design, CutListSettingsStor
             notifyChanged();
         }
     });
+    if (_textSize) {
+        _textSizeSubscription = _textSize->subscribe([this](const AnnotationTextSizeState&) {
+            const double scale = _textSize->annotationTextScale();
+            if (scale != _diagram.textScale) {
+                _diagram.textScale = scale;
+                _diagram.refreshAllLabels();
+                notifyChanged();
+            }
+        });
+    }
     _layerSubscription = _design.layers.subscribe([this](const LayerState&) {
         _diagram.layers = _design.layers.state().layers;
         _diagram.RefreshFolderColors();

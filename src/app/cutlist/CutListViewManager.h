@@ -78,6 +78,7 @@ class CutListViewManager : public CutListManager {
     Listeners<> _changeListeners;
     Subscription _editorSubscription;
     Subscription _layerSubscription;
+    Subscription _textSizeSubscription;
     PartsLabelDisplayMode _lastLabelMode = PartsLabelDisplayMode::None;
     double _areaWidth = 1;
     double _areaHeight = 1;

@@ -22,9 +22,9 @@ void updateTransformMode() {
 }  // namespace
 
 void fillToolbarSlots(AppSlots& slots, AppStores& stores, MenuController& menu,
-                      FileDialogService& files) {
+                      FileDialogService& files, AnnotationTextSizeStore* textSize) {
     // One cut list for the frame: it outlives the views that show it.
-    auto cutList = std::make_shared<CutListViewManager>(stores.design, stores.cutList);
+    auto cutList = std::make_shared<CutListViewManager>(stores.design, stores.cutList, textSize);
     cutList->rebuildMesh = [](const std::string& id) {
         scene::SceneController::getInstance().rebuildMesh(id);
     };

@@ -17,6 +17,7 @@
 
 #include "app/panels/NumberInput.h"
 #include "core/base/i18n/I18n.h"
+#include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/LengthPresetStore.h"
 #include "core/cutlist/CutListSettingsStore.h"
 #include "support/qt/designScene.h"
@@ -216,6 +217,37 @@ TEST_F(CutListPane, TurningBoardsIsOneUndoStepAndTheListFollowsTheNewOutline) {
     design.stores->objects.undo();
     EXPECT_NEAR(design.stores->objects.findObject("s1")->record().size.x, 0.3, 1e-9);
     EXPECT_NEAR(design.stores->objects.findObject("s2")->record().size.x, 0.2, 1e-9);
+}
+
+TEST_F(CutListPane, LabelsFollowTheLabelModeAndTheTextSize) {
+    AnnotationTextSizeStore textSize;
+    CutListViewManager labelled(*design.stores, settings, &textSize);
+    ObjectRecord named = lumber("n", 0.7);
+    named.partName = "  Rail ";
+    named.displayId = 4;
+    design.stores->objects.appendRecordsNoHistory({named});
+    labelled.CreateItemList(design.stores->objects.objects(), false);
+    const auto label = [&labelled]() -> const DrawingText& {
+        for (CutListBase* base : labelled.Diagram().Bases()) {
+            for (const auto& part : base->PartsList()) {
+                if (part->ID() == "n") {
+                    return part->LabelText();
+                }
+            }
+        }
+        throw std::logic_error("no part n");
+    };
+    EXPECT_EQ(label().Text(), "");
+    design.stores->editor.setPartsLabelDisplayMode(PartsLabelDisplayMode::Name);
+    EXPECT_EQ(label().Text(), "Rail");
+    struct Case {
+        AnnotationTextSize size;
+        double scale;
+    };
+    for (const Case& c : {Case{AnnotationTextSize::Small, 0.004}, Case{AnnotationTextSize::Large, 0.008}}) {
+        textSize.setTextSize(c.size);
+        EXPECT_NEAR(label().Mesh().scale.x, c.scale, 1e-12);
+    }
 }
 
 TEST(CutListPaneSplitterDrag, ClampsThePaneWidth) {
