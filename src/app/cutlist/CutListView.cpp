@@ -154,8 +154,6 @@ void CutListView::build() {
 void CutListView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutOverlays();
-    _manager.Resize(std::max(1, _view->width()), std::max(1, _view->height()));
-    scheduleFrame();
 }
 
 void CutListView::layoutOverlays() {
@@ -237,6 +235,10 @@ bool CutListView::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     }
     switch (event->type()) {
+        case QEvent::Resize:  // the canvas's own size, once the layout gave it
+            _manager.Resize(std::max(1, _view->width()), std::max(1, _view->height()));
+            scheduleFrame();
+            return false;
         case QEvent::ContextMenu: {
             openMenuAt(static_cast<QContextMenuEvent*>(event)->pos());
             return true;
