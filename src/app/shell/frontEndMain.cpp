@@ -406,7 +406,7 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
         mountMenus(*window, *fe.stores, *fe.flows, *fe.recentFiles, fe.textSize, seams.dialogs);
     MountedMenus* menus = fe.menus.get();
     seams.slots.menuBar = [menus](QWidget* parent) { return menus->makeMenuBar(parent); };
-    fillToolbarSlots(seams.slots, *fe.stores, menus->menu(), *fe.files);
+    fillToolbarSlots(seams.slots, *fe.stores, menus->menu(), *fe.files, &fe.textSize);
     fillFrameBars(seams.slots, fe);
     // 3. The root.
     auto* app = new App(*fe.stores, std::move(seams));

@@ -1,7 +1,9 @@
 // The toolbars of the frame over the program's stores.
 #include "app/shell/mountToolbars.h"
 
-#include "app/cutlist/CutListManager.h"
+#include "app/cutlist/CutListPaneSplitter.h"
+#include "app/cutlist/CutListView.h"
+#include "app/cutlist/CutListViewManager.h"
 #include "app/project/pickImageFile.h"
 #include "app/scene/SceneController.h"
 #include "app/shell/AppSeams.h"
@@ -13,12 +15,6 @@
 namespace tevro {
 namespace {
 
-// The cut list has no view yet: nothing is built, nothing can be selected.
-CutListManager& cutListStandIn() {
-    static EmptyCutListManager manager;
-    return manager;
-}
-
 void updateTransformMode() {
     scene::SceneController::getInstance().updateTransformMode();
 }
@@ -26,10 +22,22 @@ void updateTransformMode() {
 }  // namespace
 
 void fillToolbarSlots(AppSlots& slots, AppStores& stores, MenuController& menu,
-                      FileDialogService& files) {
-    slots.mainToolbar = [&stores, &menu, &files](QWidget* parent) -> QWidget* {
+                      FileDialogService& files, AnnotationTextSizeStore* textSize) {
+    // One cut list for the frame: it outlives the views that show it.
+    auto cutList = std::make_shared<CutListViewManager>(stores.design, stores.cutList, textSize);
+    cutList->rebuildMesh = [](const std::string& id) {
+        scene::SceneController::getInstance().rebuildMesh(id);
+    };
+    slots.cutListView = [cutList, &stores](QWidget* parent) -> QWidget* {
+        return new CutListView(*cutList, stores.design.objects, stores.lengthPresets,
+                               stores.design.appMode, parent);
+    };
+    slots.cutListSplitter = [&stores](QWidget* parent) -> QWidget* {
+        return new CutListPaneSplitter(stores.cutList, parent, parent);
+    };
+    slots.mainToolbar = [&stores, &menu, &files, cutList](QWidget* parent) -> QWidget* {
         MainToolbarServices services{stores.design, stores.panels, stores.cutList, menu,
-                                     cutListStandIn()};
+                                     *cutList};
         services.pickImage = [&files](PictureAnswer done) {
             pickImageFile(files, std::nullopt, std::move(done));
         };

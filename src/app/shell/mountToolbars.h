@@ -4,12 +4,14 @@
 
 namespace tevro {
 
+class AnnotationTextSizeStore;
 class FileDialogService;
 class MenuController;
 struct AppSlots;
 struct AppStores;
 
+// The cut list's labels follow the document's text size when one is given.
 void fillToolbarSlots(AppSlots& slots, AppStores& stores, MenuController& menu,
-                      FileDialogService& files);
+                      FileDialogService& files, AnnotationTextSizeStore* textSize = nullptr);
 
 }  // namespace tevro

@@ -11,6 +11,8 @@ enum class CutListItemKind {
 };
 
 struct CutListItem {
+    virtual ~CutListItem() = default;
+
     struct Vector3 {
         double x = 0;
         double y = 0;

@@ -2,11 +2,16 @@
 #include "core/geometry/boxGeometry.h"
 
 #include <array>
+#include <cmath>
 
 namespace tevro {
 
 MeshData boxGeometry(const Vec3& size) {
     MeshData m;
+    // A size that is not a number draws nothing rather than NaN positions.
+    if (!std::isfinite(size.x) || !std::isfinite(size.y) || !std::isfinite(size.z)) {
+        return m;
+    }
     const std::array<double, 3> half{size.x / 2, size.y / 2, size.z / 2};
     // Per face: the normal axis and sign, then the axes of u and v with their signs.
     struct Face {

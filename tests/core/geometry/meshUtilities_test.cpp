@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 
@@ -238,6 +239,17 @@ TEST(TriangulatePolygon, DegenerateInputGivesNothingAndNeverFails) {
 
 namespace tevro {
 namespace {
+
+// Regression: a size that is not a number gave NaN positions.
+TEST(BoxGeometry, SizeThatIsNotFiniteGivesAnEmptyMesh) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Vec3& size : {Vec3{nan, 0.01, 1}, Vec3{0.1, inf, 1}, Vec3{0.1, 0.01, -inf}}) {
+        const MeshData box = boxGeometry(size);
+        EXPECT_TRUE(box.positions.empty());
+        EXPECT_TRUE(box.indices.empty());
+    }
+}
 
 TEST(BoxGeometry, OutwardCounterClockwiseFacesWithOneGroupEach) {
     const MeshData box = boxGeometry({0.3, 0.012, 1.82});

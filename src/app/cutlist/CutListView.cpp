@@ -1,0 +1,365 @@
+// The cut-list pane.
+#include "app/cutlist/CutListView.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QAbstractSpinBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+#include "app/cutlist/CutListViewManager.h"
+#include "app/panels/IconButton.h"
+#include "app/panels/MdiIcon.h"
+#include "app/panels/NumberInput.h"
+#include "app/panels/uiTheme.h"
+#include "app/render/Camera.h"
+#include "app/render/GlView.h"
+#include "app/render/Light.h"
+#include "app/render/Scene.h"
+#include "app/scene/MeshMirror.h"
+#include "core/base/i18n/I18n.h"
+#include "core/base/prefs/LengthPresetStore.h"
+#include "core/geometry/FontManager.h"
+#include "core/model/AppModeStore.h"
+#include "core/model/ObjectStore.h"
+
+namespace tevro {
+namespace {
+
+constexpr double ZOOM_STEP = 1.2;
+constexpr int FONT_POLL_MS = 20;
+constexpr int BUTTON_MARGIN_PX = 12;
+constexpr int ZOOM_BUTTON_PX = 36;
+constexpr double ZOOM_GLYPH_PX = 22;
+constexpr int ZOOM_GAP_PX = 6;
+constexpr int MENU_WIDTH_PX = 220;
+constexpr double CAMERA_HEIGHT = 10;
+
+QString tq(std::string_view key) {
+    return QString::fromStdString(t(key));
+}
+
+}  // namespace
+
+CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
+                         LengthPresetStore& presets, AppModeStore& appMode, QWidget* parent)
+    : QWidget(parent), _manager(manager), _objects(objects), _presets(presets), _appMode(appMode) {
+    setObjectName("cutListView");
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+
+    _scene = std::make_unique<render::Scene>();
+    _scene->background = QVector3D(0xF2 / 255.f, 0xF2 / 255.f, 0xF2 / 255.f);
+    _scene->add(std::make_shared<render::Light>(render::LightKind::Ambient, QVector3D(1, 1, 1), 1.6f));
+    auto sun = std::make_shared<render::Light>(render::LightKind::Directional, QVector3D(1, 1, 1), 1.2f);
+    sun->position = QVector3D(0, 20, 0);
+    _scene->add(sun);
+    _camera = std::make_unique<render::OrthographicCamera>(-1, 1, 1, -1, 0.01f, 100);
+    _mirror = std::make_unique<scene::MeshMirror>(nullptr, false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _view = new render::GlView(this);
+    _view->setObjectName("cutListCanvas");
+    _view->installEventFilter(this);
+    _view->setMouseTracking(false);
+    layout->addWidget(_view);
+
+    _loading = new QLabel(tq("cutlist.viewLoading"), this);
+    _loading->setObjectName("cutListLoading");
+    _loading->setAlignment(Qt::AlignCenter);
+    _loading->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _loading->setStyleSheet(
+        "QLabel { background: rgba(255,255,255,153); color: #6b7280; font-size: 12px; }");
+
+    _zoomButtons = new QWidget(this);
+    auto* column = new QVBoxLayout(_zoomButtons);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(ZOOM_GAP_PX);
+    const auto zoomButton = [this, column](const char* name, const char* icon, const char* key,
+                                           double factor) {
+        auto* button = new IconButton(mdiIconPath(icon), IconButton::Size::Lg, _zoomButtons);
+        button->setObjectName(name);
+        button->setFixedSize(uiPx(ZOOM_BUTTON_PX), uiPx(ZOOM_BUTTON_PX));
+        button->setIconCssPx(ZOOM_GLYPH_PX);
+        button->setStyleSheet(QString("QPushButton { background: %1; border: 1px solid %2; "
+                                      "border-radius: 6px; min-width: 0; max-width: %3px; "
+                                      "min-height: 0; max-height: %3px; }")
+                                  .arg(uiColor("bg-button").name(), uiColor("border-input").name())
+                                  .arg(uiPx(ZOOM_BUTTON_PX)));
+        button->setToolTip(tq(key));
+        button->setAccessibleName(tq(key));
+        connect(button, &QPushButton::clicked, this, [this, factor] {
+            _manager.ZoomBy(factor);
+            scheduleFrame();
+        });
+        column->addWidget(button);
+    };
+    zoomButton("zoomIn", "magnify-plus-outline", "cutlist.viewZoomIn", ZOOM_STEP);
+    zoomButton("zoomOut", "magnify-minus-outline", "cutlist.viewZoomOut", 1 / ZOOM_STEP);
+    _zoomButtons->setFixedSize(uiPx(ZOOM_BUTTON_PX), 2 * uiPx(ZOOM_BUTTON_PX) + ZOOM_GAP_PX);
+
+    // Escape anywhere in the window leaves the mode, unless a menu or a dialog is
+    // open: the key is theirs then.
+    qApp->installEventFilter(this);
+
+    _changes = _manager.subscribeChange([this] { scheduleFrame(); });
+    waitForFonts();
+}
+
+CutListView::~CutListView() {
+    if (_menu) {
+        _menu->close();
+        delete _menu;
+    }
+}
+
+QWidget* CutListView::canvas() const {
+    return _view;
+}
+
+// The dimension values need the Latin font, which start-up does not load.
+void CutListView::waitForFonts() {
+    auto fonts = std::make_shared<std::shared_future<bool>>(FontManager::getInstance().Load());
+    _fontWait = new QTimer(this);
+    _fontWait->setInterval(FONT_POLL_MS);
+    connect(_fontWait, &QTimer::timeout, this, [this, fonts] {
+        if (fonts->valid() &&
+            fonts->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            return;
+        }
+        _fontWait->stop();
+        build();
+    });
+    _fontWait->start();
+}
+
+void CutListView::build() {
+    _manager.Resize(_view->width(), _view->height());
+    _manager.CreateItemList(_objects.objects(), false);
+    _building = false;
+    _loading->hide();
+    scheduleFrame();
+}
+
+void CutListView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutOverlays();
+}
+
+void CutListView::layoutOverlays() {
+    _loading->setGeometry(rect());
+    _zoomButtons->move(width() - _zoomButtons->width() - BUTTON_MARGIN_PX, BUTTON_MARGIN_PX);
+    _zoomButtons->raise();
+    _loading->raise();
+}
+
+void CutListView::scheduleFrame() {
+    if (_framePending) {
+        return;
+    }
+    _framePending = true;
+    _view->frames().requestFrame([this](double) {
+        _framePending = false;
+        renderFrame();
+    });
+}
+
+void CutListView::renderFrame() {
+    render::Renderer& renderer = _view->renderer();
+    if (!renderer.isInitialized()) {
+        return;
+    }
+    if (_drawnRevision != _manager.Revision()) {
+        _drawnRevision = _manager.Revision();
+        _drawing = _manager.BuildScene();
+        const std::shared_ptr<render::Node> old = _mirror->root();
+        if (_mirror->sync(_drawing)) {
+            if (old) {
+                _scene->remove(old.get());
+            }
+            _scene->add(_mirror->root());
+        }
+    }
+    const double w = _manager.AreaWidth();
+    const double h = _manager.AreaHeight();
+    const CutListView2DCamera& view = _manager.Camera();
+    _camera->left = float(-w / 2);
+    _camera->right = float(w / 2);
+    _camera->top = float(h / 2);
+    _camera->bottom = float(-h / 2);
+    _camera->zoom = float(view.zoom);
+    _camera->position = QVector3D(float(view.x), float(CAMERA_HEIGHT), float(view.z));
+    _camera->lookAt(QVector3D(float(view.x), 0, float(view.z)), QVector3D(0, 0, -1));
+    _camera->updateProjectionMatrix();
+    renderer.setSize(QSize(int(w), int(h)));
+    renderer.setPixelRatio(float(devicePixelRatioF()));
+    renderer.render(*_scene, *_camera);
+}
+
+bool CutListView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        _fieldEscape = nullptr;  // that press has gone its way
+    }
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        auto* target = qobject_cast<QWidget*>(watched);
+        // A text field takes Escape to cancel its edit, also when it lets the
+        // key travel on to its parents.
+        if (qobject_cast<QLineEdit*>(target) || qobject_cast<QAbstractSpinBox*>(target)) {
+            _fieldEscape = event;
+        }
+        if (event == _fieldEscape) {
+            return false;
+        }
+        if (target && target->window() == window() &&
+            !QApplication::activePopupWidget() && !QApplication::activeModalWidget()) {
+            // Leaving the mode takes this view down: not while its filter runs.
+            AppModeStore& appMode = _appMode;
+            QTimer::singleShot(0, qApp, [&appMode] { appMode.setAppMode(AppMode::Design); });
+            return true;
+        }
+        return false;
+    }
+    if (watched != _view) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+        case QEvent::Resize:  // the canvas's own size, once the layout gave it
+            _manager.Resize(std::max(1, _view->width()), std::max(1, _view->height()));
+            scheduleFrame();
+            return false;
+        case QEvent::ContextMenu: {
+            openMenuAt(static_cast<QContextMenuEvent*>(event)->pos());
+            return true;
+        }
+        case QEvent::MouseButtonPress: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton || e->button() == Qt::MiddleButton) {
+                _pressAt = e->position().toPoint();
+                _panning = true;
+            }
+            return false;
+        }
+        case QEvent::MouseMove: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (_panning) {
+                const QPoint at = e->position().toPoint();
+                _manager.PanBy(at.x() - _pressAt.x(), at.y() - _pressAt.y());
+                _pressAt = at;
+                scheduleFrame();
+            }
+            return false;
+        }
+        case QEvent::MouseButtonRelease:
+            _panning = false;
+            return false;
+        case QEvent::Wheel: {
+            auto* e = static_cast<QWheelEvent*>(event);
+            const int dy = e->angleDelta().y();
+            if (dy != 0) {
+                _manager.ZoomBy(dy > 0 ? ZOOM_STEP : 1 / ZOOM_STEP);
+                scheduleFrame();
+            }
+            return true;
+        }
+        default:
+            return QWidget::eventFilter(watched, event);
+    }
+}
+
+void CutListView::openMenuAt(const QPoint& canvasPoint) {
+    CutListBase* base = _manager.PickBaseAt(canvasPoint.x(), canvasPoint.y());
+    if (_menu) {
+        _menu->close();
+        _menu->deleteLater();
+        _menu = nullptr;
+    }
+    if (!base || _building) {
+        return;
+    }
+    auto* menu = new QMenu(this);
+    _menu = menu;
+    menu->setObjectName("baseLengthMenu");
+    menu->setAccessibleName(tq("cutlist.baseLengthMenu.title"));
+    menu->setMinimumWidth(MENU_WIDTH_PX);
+    menu->addSection(tq("cutlist.baseLengthMenu.title"));
+    const std::string language = currentLanguage();
+    for (const LengthPreset& preset : _presets.state().presets) {
+        if (!lengthPresetShownFor(preset, language)) {
+            continue;
+        }
+        const QString text = QString::fromStdString(preset.label) + " (" +
+                             QString::number(preset.lengthMm, 'g', 10) + " mm)";
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromStdString(preset.id));
+        const double mm = preset.lengthMm;
+        connect(action, &QAction::triggered, this,
+                [this, base, mm] { _manager.SetBaseCustomLength(*base, mm); });
+    }
+    menu->addSeparator();
+    QAction* custom = menu->addAction(tq("cutlist.baseLengthMenu.custom"));
+    custom->setObjectName("custom");
+    connect(custom, &QAction::triggered, this, [this, base] { openCustomDialog(*base); });
+    QAction* reset = menu->addAction(tq("cutlist.baseLengthMenu.reset"));
+    reset->setObjectName("reset");
+    connect(reset, &QAction::triggered, this,
+            [this, base] { _manager.SetBaseCustomLength(*base, std::nullopt); });
+    // QMenu keeps itself inside the screen.
+    menu->popup(_view->mapToGlobal(canvasPoint));
+}
+
+void CutListView::openCustomDialog(CutListBase& base) {
+    auto* dialog = new QDialog(window());
+    dialog->setObjectName("baseLengthDialog");
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(true);
+    dialog->setWindowTitle(tq("cutlist.baseLengthMenu.customDialogTitle"));
+    dialog->setFixedWidth(288);
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->addWidget(new QLabel(tq("cutlist.baseLengthMenu.customDialogTitle"), dialog));
+    column->addWidget(new QLabel(tq("cutlist.baseLengthMenu.customDialogLabel"), dialog));
+    auto kept = std::make_shared<double>(
+        base.CustomBaseLengthMm() ? double(*base.CustomBaseLengthMm())
+                                  : std::round(base.StandardBaseLength() * 1000));
+    auto* field = new NumberInput(dialog);
+    field->setObjectName("baseLengthField");
+    field->setLengthMode(true);
+    field->setStep(1);
+    field->setRange(0.001, 1000);
+    field->setAccessibleLabel(tq("cutlist.baseLengthMenu.customDialogLabel"));
+    field->setValue(*kept / 1000);
+    field->onChange = [kept](double metres) { *kept = std::round(metres * 1000); };
+    column->addWidget(field);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(tq("cutlist.baseLengthMenu.customDialogCancel"), dialog);
+    cancel->setObjectName("cancel");
+    auto* ok = new QPushButton(tq("cutlist.baseLengthMenu.customDialogOk"), dialog);
+    ok->setObjectName("ok");
+    ok->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    column->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, dialog, [this, dialog, kept, &base] {
+        if (*kept > 0) {
+            _manager.SetBaseCustomLength(base, *kept);
+            dialog->accept();
+        }
+    });
+    dialog->show();
+}
+
+}  // namespace tevro

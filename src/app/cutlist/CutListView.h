@@ -1,0 +1,81 @@
+// The cut-list pane: the drawing of the cut list on a GL canvas with pan and
+// zoom, two zoom buttons, the stock-length menu on a right click with its
+// custom-length dialog, and Escape back to the design when nothing else took it.
+#pragma once
+
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+#include "core/base/Subscription.h"
+#include "core/geometry/SceneObject.h"
+
+class QLabel;
+class QTimer;
+
+namespace tevro {
+
+class AppModeStore;
+class CutListBase;
+class CutListViewManager;
+class LengthPresetStore;
+class ObjectStore;
+
+namespace render {
+class GlView;
+class OrthographicCamera;
+class Scene;
+}  // namespace render
+namespace scene {
+class MeshMirror;
+}
+
+class CutListView : public QWidget {
+  public:
+    CutListView(CutListViewManager& manager, ObjectStore& objects, LengthPresetStore& presets,
+                AppModeStore& appMode, QWidget* parent = nullptr);
+    ~CutListView() override;
+
+    bool building() const { return _building; }
+    // The stock-length menu for the piece under a canvas point; none there: an open one closes.
+    void openMenuAt(const QPoint& canvasPoint);
+    QMenu* menu() const { return _menu; }
+    QWidget* canvas() const;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void waitForFonts();
+    void build();
+    void scheduleFrame();
+    void renderFrame();
+    void openCustomDialog(CutListBase& base);
+    void layoutOverlays();
+
+    CutListViewManager& _manager;
+    ObjectStore& _objects;
+    LengthPresetStore& _presets;
+    AppModeStore& _appMode;
+    render::GlView* _view = nullptr;
+    QLabel* _loading = nullptr;
+    QWidget* _zoomButtons = nullptr;
+    QPointer<QMenu> _menu;
+    QTimer* _fontWait = nullptr;
+    std::unique_ptr<render::Scene> _scene;
+    std::unique_ptr<render::OrthographicCamera> _camera;
+    std::unique_ptr<scene::MeshMirror> _mirror;
+    SceneObject _drawing;
+    std::uint64_t _drawnRevision = ~std::uint64_t(0);
+    Subscription _changes;
+    bool _building = true;
+    bool _framePending = false;
+    QPoint _pressAt;
+    const QEvent* _fieldEscape = nullptr;  // compared only, never read
+    bool _panning = false;
+};
+
+}  // namespace tevro

@@ -1,0 +1,226 @@
+// Building the cut list for the view, its camera, and the operations of the toolbar.
+#include "app/cutlist/CutListViewManager.h"
+
+#include "app/scene/PartsLabelManager.h"
+#include "core/base/prefs/AnnotationTextSizeStore.h"
+#include "core/cutlist/CutListSettingsStore.h"
+#include "core/model/BoardModel.h"
+#include "core/records/writeObjectRecord.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+namespace tevro {
+
+CutListViewManager::CutListViewManager(DesignStores& design, CutListSettingsStore& settings,
+                                       AnnotationTextSizeStore* textSize)
+    : _design(design), _settings(settings), _textSize(textSize) {
+    _diagram.labelText = [this](const CutListParts& part) { return labelFor(part); };
+    _lastLabelMode = _design.editor.state().partsLabelDisplayMode;
+    _editorSubscription = _design.editor.subscribe([this](const EditorState&) {
+        const PartsLabelDisplayMode mode = _design.editor.state().partsLabelDisplayMode;
+        if (mode != _lastLabelMode) {
+            _lastLabelMode = mode;
+            _diagram.refreshAllLabels();
+            notifyChanged();
+        }
+    });
+    if (_textSize) {
+        _textSizeSubscription = _textSize->subscribe([this](const AnnotationTextSizeState&) {
+            const double scale = _textSize->annotationTextScale();
+            if (scale != _diagram.textScale) {
+                _diagram.textScale = scale;
+                _diagram.refreshAllLabels();
+                notifyChanged();
+            }
+        });
+    }
+    _layerSubscription = _design.layers.subscribe([this](const LayerState&) {
+        _diagram.layers = _design.layers.state().layers;
+        _diagram.RefreshFolderColors();
+        notifyChanged();
+    });
+}
+
+std::string CutListViewManager::labelFor(const CutListParts& part) const {
+    std::string name = part.SourcePartName();
+    const auto first = name.find_first_not_of(" \t\r\n");
+    const auto last = name.find_last_not_of(" \t\r\n");
+    name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
+    return scene::partsLabelText(name, part.SourceDisplayId(), _lastLabelMode).value_or("");
+}
+
+void CutListViewManager::CreateItemList(const std::vector<std::unique_ptr<BaseModel>>& objects,
+                                        bool keepCamera) {
+    _diagram.layers = _design.layers.state().layers;
+    _diagram.textScale = _textSize ? _textSize->annotationTextScale() : 1;
+    _diagram.CreateItemList(objects, _settings.state().packingMode, _settings.state().cutWidthMm);
+    _built = true;
+    if (!keepCamera) {
+        AdjustCameraPosition();
+    }
+    notifyChanged();
+}
+
+std::vector<SelectedCutListPart> CutListViewManager::GetSelectedParts() const {
+    std::vector<SelectedCutListPart> out;
+    for (const CutListParts* part : _diagram.SelectedParts()) {
+        out.push_back({part->ID(), part->HasPartsObject() ? part->PartsObject().type()
+                                                          : ObjectType::Lumber});
+    }
+    return out;
+}
+
+void CutListViewManager::ApplyPartsOperation(const std::string& operation) {
+    if (_diagram.SelectedParts().empty()) {
+        return;
+    }
+    if (operation == "reverseTB" || operation == "reverseLR") {
+        _diagram.ApplyMirror(operation == "reverseTB");
+        notifyChanged();
+    } else if (operation == "rotate90") {
+        rotateSelectedBoards();
+    }
+}
+
+// All boards turned by one call are one undo step of the document.
+void CutListViewManager::rotateSelectedBoards() {
+    std::vector<std::string> ids;
+    for (const CutListParts* part : _diagram.SelectedParts()) {
+        const BaseModel* object = _design.objects.findObject(part->ID());
+        if (part->HasPartsObject() && part->PartsObject().type() == ObjectType::Board && object &&
+            object->type() == ObjectType::Board) {
+            ids.push_back(part->ID());
+        }
+    }
+    if (ids.empty()) {
+        return;
+    }
+    std::sort(ids.begin(), ids.end());
+    _design.objects.saveSnapshot();
+    for (const std::string& id : ids) {
+        const ObjectRecord turned =
+            BoardModel::computeXZRotated(_design.objects.findObject(id)->record());
+        const Json plain = writeObjectRecord(turned);
+        Json patch = Json::object();
+        for (const char* key : {"size", "quaternion", "edgeCuts"}) {
+            if (plain.contains(key)) {
+                patch[key] = plain[key];
+            }
+        }
+        _design.objects.updateObject(id, patch);
+        if (rebuildMesh) {
+            rebuildMesh(id);
+        }
+    }
+    _design.objects.commitPendingSnapshot();
+    for (CutListBase* base : _diagram.Bases()) {
+        for (const auto& part : base->PartsList()) {
+            if (const BaseModel* object = _design.objects.findObject(part->ID())) {
+                const bool selected = part->IsSelected();
+                part->SetPartsObject(*object, _diagram.layers);
+                part->updateLabelText(labelFor(*part), _diagram.textScale);
+                part->SetSelected(selected);
+            }
+        }
+    }
+    _diagram.leftPackBasesOfSelectedParts();
+    _diagram.Update();
+    notifyChanged();
+}
+
+std::vector<CutListBaseOverride> CutListViewManager::SerializeBaseOverrides() const {
+    std::vector<CutListBaseOverride> out;
+    for (const CutListBase* base : _diagram.Bases()) {
+        if (base->CustomBaseLengthMm()) {
+            out.push_back({base->GetBaseStandardID(), base->BaseID, double(*base->CustomBaseLengthMm())});
+        }
+    }
+    return out;
+}
+
+// A listener that throws is logged; the others still hear of the change.
+Subscription CutListViewManager::subscribeChange(std::function<void()> listener) {
+    return _changeListeners.subscribe([listener = std::move(listener)] {
+        try {
+            listener();
+        } catch (const std::exception& e) {
+            std::cerr << "[CutListManager] change listener threw: " << e.what() << "\n";
+        } catch (...) {
+            std::cerr << "[CutListManager] change listener threw: unknown error\n";
+        }
+    });
+}
+
+void CutListViewManager::notifyChanged() {
+    ++_revision;
+    _changeListeners.notify();
+}
+
+void CutListViewManager::SetBaseCustomLength(CutListBase& base, std::optional<double> mm) {
+    base.SetCustomBaseLength(mm);
+    _diagram.Update();
+    if (_settings.onDocumentDirty) {
+        _settings.onDocumentDirty();
+    }
+    notifyChanged();
+}
+
+CutListSummary CutListViewManager::Summarize() const {
+    return tevro::Summarize(_diagram, _design.objects.objects(), _settings.state().cutUnitPrice,
+                            std::nullopt);
+}
+
+void CutListViewManager::Resize(double width, double height) {
+    _areaWidth = std::max(1.0, width);
+    _areaHeight = std::max(1.0, height);
+    ++_revision;
+}
+
+void CutListViewManager::AdjustCameraPosition() {
+    const CutListCameraFit fit = _diagram.cameraFit(_areaWidth, _areaHeight);
+    _camera = {std::clamp(fit.zoom, MIN_ZOOM, MAX_ZOOM), fit.x, fit.z};
+    ++_revision;
+}
+
+void CutListViewManager::ZoomBy(double factor) {
+    if (!std::isfinite(factor) || factor <= 0) {
+        return;
+    }
+    _camera.zoom = std::clamp(_camera.zoom * factor, MIN_ZOOM, MAX_ZOOM);
+    ++_revision;
+}
+
+void CutListViewManager::PanBy(double dxPx, double dyPx) {
+    _camera.x -= dxPx / _camera.zoom;
+    _camera.z -= dyPx / _camera.zoom;
+    ++_revision;
+}
+
+// Screen right is world +x, screen down world +z; the layout is turned a
+// quarter about the vertical, so layout x is world z and layout z is -world x.
+PointXZ CutListViewManager::LayoutAt(double px, double py) const {
+    const double worldX = _camera.x + (px - _areaWidth / 2) / _camera.zoom;
+    const double worldZ = _camera.z + (py - _areaHeight / 2) / _camera.zoom;
+    return {worldZ, -worldX};
+}
+
+CutListBase* CutListViewManager::PickBaseAt(double px, double py) const {
+    const PointXZ at = LayoutAt(px, py);
+    for (CutListBase* base : _diagram.Bases()) {
+        const double x0 = base->Location.x;
+        const double z0 = base->Location.z;
+        if (at.x >= x0 && at.x <= x0 + base->BaseWidth() && at.z <= z0 &&
+            at.z >= z0 - base->BaseLength()) {
+            return base;
+        }
+    }
+    return nullptr;
+}
+
+SceneObject CutListViewManager::BuildScene() const {
+    return _diagram.SceneObjects();
+}
+
+}  // namespace tevro

@@ -1,0 +1,90 @@
+// The one owner of the cut list on screen: the list built from the design, its
+// drawing as a scene seen from straight above with a pan-and-zoom camera, the
+// custom stock lengths and the toolbar's operations on the selected parts.
+#pragma once
+
+#include "app/cutlist/CutListManager.h"
+#include "core/base/Listeners.h"
+#include "core/cutlist/CutListSummary.h"
+#include "core/model/DesignStores.h"
+
+#include <functional>
+#include <optional>
+
+namespace tevro {
+
+class CutListSettingsStore;
+class AnnotationTextSizeStore;
+
+struct CutListView2DCamera {
+    double zoom = 1;  // pixels per metre, 10 .. 20000
+    double x = 0;     // world x and z straight below the camera
+    double z = 0;
+};
+
+class CutListViewManager : public CutListManager {
+  public:
+    static constexpr double MIN_ZOOM = 10;
+    static constexpr double MAX_ZOOM = 20000;
+
+    CutListViewManager(DesignStores& design, CutListSettingsStore& settings,
+                       AnnotationTextSizeStore* textSize = nullptr);
+
+    // Rebuilds the design object's 3D mesh after a board was turned.
+    std::function<void(const std::string& id)> rebuildMesh;
+
+    void CreateItemList(const std::vector<std::unique_ptr<BaseModel>>& objects,
+                        bool keepCamera) override;
+    std::vector<SelectedCutListPart> GetSelectedParts() const override;
+    void ApplyPartsOperation(const std::string& operation) override;
+    std::vector<CutListBaseOverride> SerializeBaseOverrides() const override;
+    Subscription subscribeChange(std::function<void()> listener) override;
+
+    // A length of its own for one stock piece (nothing: back to the standard); marks the document changed.
+    void SetBaseCustomLength(CutListBase& base, std::optional<double> mm);
+    CutListSummary Summarize() const;
+
+    const CutListDiagram& Diagram() const { return _diagram; }
+    CutListDiagram& Diagram() { return _diagram; }
+    bool Built() const { return _built; }
+
+    // The canvas size in pixels, at least 1 each.
+    void Resize(double width, double height);
+    double AreaWidth() const { return _areaWidth; }
+    double AreaHeight() const { return _areaHeight; }
+    const CutListView2DCamera& Camera() const { return _camera; }
+    void AdjustCameraPosition();
+    void ZoomBy(double factor);
+    // Moves the view by a pointer movement in pixels.
+    void PanBy(double dxPx, double dyPx);
+    // The layout point (x down the page, z to the left) under a canvas pixel.
+    PointXZ LayoutAt(double px, double py) const;
+    CutListBase* PickBaseAt(double px, double py) const;
+
+    // The drawing as one scene object tree in world coordinates.
+    SceneObject BuildScene() const;
+    // Counts changes of the drawing, so the view redraws only then.
+    std::uint64_t Revision() const { return _revision; }
+
+  private:
+    void notifyChanged();
+    void rotateSelectedBoards();
+    std::string labelFor(const CutListParts& part) const;
+
+    DesignStores& _design;
+    CutListSettingsStore& _settings;
+    AnnotationTextSizeStore* _textSize;
+    CutListDiagram _diagram;
+    Listeners<> _changeListeners;
+    Subscription _editorSubscription;
+    Subscription _layerSubscription;
+    Subscription _textSizeSubscription;
+    PartsLabelDisplayMode _lastLabelMode = PartsLabelDisplayMode::None;
+    double _areaWidth = 1;
+    double _areaHeight = 1;
+    CutListView2DCamera _camera;
+    std::uint64_t _revision = 0;
+    bool _built = false;
+};
+
+}  // namespace tevro

@@ -1,0 +1,84 @@
+// The cut list as drawn: section titles and stock pieces, top to bottom, built
+// from the design's objects with a packing mode, laid out in the view's layout
+// frame (x down the page, z to the left), with the parts selected in it.
+#pragma once
+
+#include "core/cutlist/CutListBase.h"
+#include "core/cutlist/CutListSettingsStore.h"
+#include "core/cutlist/CutListTitle.h"
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <span>
+#include <vector>
+
+namespace tevro {
+
+inline constexpr double CUT_LIST_TITLE_GAP = 0.04;
+inline constexpr double CUT_LIST_BASE_GAP = 0.08;
+inline constexpr double CUT_LIST_MIN_FIT_LENGTH = 1.5;
+
+struct CutListCameraFit {
+    double zoom = 1;  // pixels per metre
+    double x = 0;     // camera and target, in the layout's world
+    double z = 0;
+};
+
+class CutListDiagram {
+  public:
+    using Items = std::vector<std::unique_ptr<CutListItem>>;
+
+    // The label of a part (empty: none) and the document's text scale.
+    std::function<std::string(const CutListParts&)> labelText;
+    double textScale = 1;
+    // The folders, for the parts' folder colours.
+    std::span<const LayerRecord> layers;
+
+    void CreateItemList(const std::vector<std::unique_ptr<BaseModel>>& objects, PackingMode mode,
+                        double kerfMm);
+    void Clear();
+
+    const Items& ItemList() const { return _itemList; }
+    std::vector<CutListBase*> Bases() const;
+    std::vector<CutListTitle*> Titles() const;
+
+    static std::vector<const BaseModel*> GetSortedModels(
+        const std::vector<std::unique_ptr<BaseModel>>& objects);
+    int AddCutListParts(std::unique_ptr<CutListParts> part, int nextBaseId, bool check,
+                        double kerfMm);
+    int addBoardsAligned(const std::vector<const BaseModel*>& sheets, int nextBaseId,
+                         PackingMode mode, double kerfMm);
+    void insertBaseAtSameStandard(std::unique_ptr<CutListBase> base);
+    void CreateTitlelineObject();
+    // Stacks the items down the page; parts follow their pieces.
+    void Update();
+    void repackAllBases();
+    void leftPackAllBases();
+    void leftPackBasesOfSelectedParts();
+    void refreshAllLabels();
+    void RefreshFolderColors();
+
+    // The drawing as one tree: the layout group turned a quarter about the
+    // vertical, so layout x runs down the page and layout -z to the right.
+    SceneObject SceneObjects() const;
+
+    // The camera that shows the longest stock (at least 1.5 m) over 1/1.2 of
+    // the width, left ends 7.5 % in, the first item 40 pixels below the top.
+    CutListCameraFit cameraFit(double areaWidth, double areaHeight) const;
+
+    // The selection of the cut list (not the document's).
+    const std::set<CutListParts*>& SelectedParts() const { return _selectedParts; }
+    void SelectParts(const std::set<CutListParts*>& parts);
+    CutListBase* BaseOf(const CutListParts& part) const;
+    // Mirrors every selected part; false when nothing is selected.
+    bool ApplyMirror(bool topToBottom);
+
+  private:
+    std::unique_ptr<CutListParts> makePart(const BaseModel& object) const;
+
+    Items _itemList;
+    std::set<CutListParts*> _selectedParts;
+};
+
+}  // namespace tevro

@@ -1,0 +1,249 @@
+// Building the cut list from a design: sorting, sections per packing mode,
+// layout, camera fit and the summary with its prices; and invariants of the
+// built list over random designs.
+#include "core/cutlist/CutListSummary.h"
+
+#include "core/cutlist/cutListStandardKey.h"
+#include "cutListFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace tevro {
+namespace {
+
+using namespace cutlistTest;
+
+std::vector<std::string> sectionKinds(const CutListDiagram& diagram) {
+    std::vector<std::string> out;
+    for (const CutListTitle* title : diagram.Titles()) {
+        out.push_back(title->ID().substr(title->ID().find(',') + 1, 6));
+    }
+    return out;
+}
+
+TEST(CutListDiagram, EmptyDesignGivesAnEmptyListFittedToOneAndAHalfMetres) {
+    CutListDiagram diagram;
+    const auto objects = models({});
+    diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
+    EXPECT_TRUE(diagram.ItemList().empty());
+    const CutListCameraFit fit = diagram.cameraFit(1200, 800);
+    EXPECT_NEAR(fit.zoom, 1200 / (1.5 * 1.2), 1e-9);
+    EXPECT_NEAR(fit.x, 0.425 * 1200 / fit.zoom, 1e-9);
+    EXPECT_NEAR(fit.z, (400 - 40) / fit.zoom, 1e-9);
+}
+
+TEST(CutListDiagram, SectionOrderPerMode) {
+    const Vec3 bar{0.03, 0.03, 1.82};
+    const auto objects = models({board("b", 0.4, 0.5), lumber("l", 0.6),
+                                 stockPart(ObjectType::Cylinder, "c", {0.03, 0.03, 0.5}, bar)});
+    struct Case {
+        PackingMode mode;
+        std::vector<std::string> kinds;
+    };
+    for (const Case& c : {Case{PackingMode::Adjacent, {"Lumber", "Board,", "Cylind"}},
+                          Case{PackingMode::Guillotine, {"Lumber", "Cylind", "Board,"}},
+                          Case{PackingMode::Shelf, {"Lumber", "Cylind", "Board,"}}}) {
+        CutListDiagram diagram;
+        diagram.CreateItemList(objects, c.mode, 3);
+        EXPECT_EQ(sectionKinds(diagram), c.kinds) << int(c.mode);
+    }
+}
+
+TEST(CutListDiagram, LayoutSpacing) {
+    CutListDiagram diagram;
+    const auto objects =
+        models({lumber("a", 1.5), lumber("b", 1.5), board("s", 0.4, 0.5)});
+    diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
+    std::vector<double> x;
+    for (const auto& item : diagram.ItemList()) {
+        x.push_back(item->Location.x);
+    }
+    const double w = 0.089;
+    const std::vector<double> expected = {0,
+                                          0.1,
+                                          0.1 + w + 0.08,
+                                          0.1 + 2 * (w + 0.08) + 0.08,
+                                          0.1 + 2 * (w + 0.08) + 0.08 + 0.1};
+    ASSERT_EQ(x.size(), expected.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        EXPECT_NEAR(x[i], expected[i], 1e-9) << i;
+    }
+}
+
+TEST(CutListDiagram, ThreePartsOnTwoPiecesAndTheirSummary) {
+    CutListDiagram diagram;
+    const auto objects = models({lumber("a", 0.9), lumber("b", 0.9), lumber("c", 0.9)});
+    diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
+    const auto bases = diagram.Bases();
+    ASSERT_EQ(bases.size(), 2u);
+    EXPECT_EQ(bases[0]->PartsList().size(), 2u);
+    EXPECT_EQ(bases[0]->GetCutNum(), 2);
+    EXPECT_EQ(bases[1]->GetCutNum(), 1);
+    const CutListSummary summary = Summarize(diagram, objects, 0, std::nullopt);
+    EXPECT_EQ(summary.autoCutCount, 3);
+    EXPECT_EQ(summary.totalCutCount, 3);
+    ASSERT_EQ(summary.groups.size(), 1u);
+    EXPECT_NEAR(summary.groups[0].utilization, 2.7 / 3.64, 1e-9);
+    EXPECT_EQ(summary.groups[0].baseCount, 2);
+    EXPECT_EQ(summary.groups[0].sizeText, "89×38×1820 mm");
+    EXPECT_EQ(Summarize(diagram, objects, 0, 7).totalCutCount, 7);
+}
+
+TEST(CutListDiagram, CustomLengthIsPricedProRataInAGroupOfItsOwn) {
+    ObjectRecord a = lumber("a", 0.9);
+    commercialOf(a)->unitPrice = 910;
+    ObjectRecord b = lumber("b", 1.7);
+    commercialOf(b)->unitPrice = 910;
+    CutListDiagram diagram;
+    const auto objects = models({a, b});
+    diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
+    ASSERT_EQ(diagram.Bases().size(), 2u);
+    diagram.Bases()[1]->SetCustomBaseLength(1000);
+    const CutListSummary summary = Summarize(diagram, objects, 0, std::nullopt);
+    ASSERT_EQ(summary.groups.size(), 2u);
+    EXPECT_NEAR(*summary.groups[1].subtotalYen, 500, 1e-9);
+    EXPECT_TRUE(summary.groups[1].groupKey.ends_with(",L1000"));
+    EXPECT_TRUE(summary.groups[0].groupKey.ends_with(",L1820"));
+    EXPECT_NEAR(*summary.materialPriceYen, 1410, 1e-9);
+}
+
+TEST(CutListDiagram, PriceTable) {
+    struct Case {
+        std::optional<double> unitPrice;
+        double cutPrice;
+        std::optional<double> material, fee, total;
+    };
+    for (const Case& c : {Case{std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt},
+                          Case{std::nullopt, 50, std::nullopt, 200, 200},
+                          Case{910, 0, 910 * 4, std::nullopt, 910 * 4},
+                          Case{910, 50, 910 * 4, 200, 910 * 4 + 200}}) {
+        std::vector<ObjectRecord> records;
+        for (const char* id : {"a", "b", "c", "d"}) {
+            records.push_back(lumber(id, 1.7));
+            commercialOf(records.back())->unitPrice = c.unitPrice;
+        }
+        CutListDiagram diagram;
+        const auto objects = models(records);
+        diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
+        const CutListSummary s = Summarize(diagram, objects, c.cutPrice, std::nullopt);
+        EXPECT_EQ(s.totalCutCount, 4);
+        EXPECT_EQ(s.materialPriceYen, c.material) << c.cutPrice;
+        EXPECT_EQ(s.cutFeeYen, c.fee) << c.cutPrice;
+        EXPECT_EQ(s.totalPriceYen, c.total) << c.cutPrice;
+    }
+}
+
+TEST(CutListDiagram, MirroringWithoutSelectionDoesNothing) {
+    CutListDiagram diagram;
+    const auto objects = models({lumber("a", 0.9)});
+    diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
+    EXPECT_FALSE(diagram.ApplyMirror(true));
+    CutListParts* part = diagram.Bases()[0]->PartsList()[0].get();
+    diagram.SelectParts({part});
+    EXPECT_TRUE(diagram.ApplyMirror(true));
+    EXPECT_TRUE(part->ReverseTB());
+    EXPECT_TRUE(part->IsSelected());
+}
+
+// Random designs of two lumber kinds and two sheet kinds, oversize parts
+// included: every part placed once, inside its stock unless oversize, no two
+// parts of a piece nearer than the kerf, the same layout on a second run and
+// after repacking every piece.
+struct Layout {
+    std::vector<std::tuple<int, std::string, double, double>> parts;  // base, id, x, z
+    bool operator==(const Layout&) const = default;
+};
+
+Layout layoutOf(const CutListDiagram& diagram) {
+    Layout out;
+    for (const CutListBase* base : diagram.Bases()) {
+        for (const auto& p : base->PartsList()) {
+            out.parts.emplace_back(base->BaseID, p->ID(), p->RelativeLocation().x,
+                                   p->RelativeLocation().z);
+        }
+    }
+    return out;
+}
+
+void expectSound(const CutListDiagram& diagram, std::size_t partCount, const std::string& what) {
+    std::set<std::string> seen;
+    const double k = 0.003;
+    for (const CutListBase* base : diagram.Bases()) {
+        const auto& list = base->PartsList();
+        const auto oversized = [base](const CutListParts& p) {
+            return p.Size().x > base->BaseWidth() + 0.0005 ||
+                   p.Size().z > base->BaseLength() + 0.0005;
+        };
+        bool anyOversize = false;
+        for (const auto& p : list) {
+            anyOversize = anyOversize || oversized(*p);
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const CutListParts& a = *list[i];
+            EXPECT_TRUE(seen.insert(a.ID()).second) << what << ": " << a.ID() << " twice";
+            const Vec3 s = a.Size();
+            const bool oversize = oversized(a);
+            const double x = a.DrawnRelativeX();
+            const double z = a.RelativeLocation().z;
+            if (!anyOversize && base->isOneDimensional()) {
+                EXPECT_LE(z + s.z, base->BaseLength() + 0.0005) << what << " " << a.ID();
+            }
+            if (!oversize && !base->isOneDimensional()) {
+                EXPECT_LE(x + s.x, base->BaseWidth() + 0.0005) << what << " " << a.ID();
+                EXPECT_LE(z + s.z, base->BaseLength() + 0.0005) << what << " " << a.ID();
+            }
+            for (std::size_t j = i + 1; j < list.size(); ++j) {
+                const CutListParts& b = *list[j];
+                const Vec3 t = b.Size();
+                const double bx = b.DrawnRelativeX();
+                const double bz = b.RelativeLocation().z;
+                const bool apartX = x + s.x + k <= bx + 0.0005 || bx + t.x + k <= x + 0.0005;
+                const bool apartZ = z + s.z + k <= bz + 0.0005 || bz + t.z + k <= z + 0.0005;
+                EXPECT_TRUE(apartX || apartZ) << what << ": " << a.ID() << " and " << b.ID();
+            }
+        }
+    }
+    EXPECT_EQ(seen.size(), partCount) << what;
+}
+
+TEST(CutListDiagram, InvariantsOverRandomDesigns) {
+    std::mt19937 random(40);
+    const Vec3 oneByFour = ONE_BY_FOUR;
+    const Vec3 smallSheet{0.6, 0.009, 0.9};
+    for (int round = 0; round < 12; ++round) {
+        std::vector<ObjectRecord> records;
+        std::uniform_real_distribution<double> unit(0.05, 0.95);
+        const int n = 10 + int(random() % 20);
+        for (int i = 0; i < n; ++i) {
+            const std::string id = "p" + std::to_string(i);
+            switch (random() % 5) {
+                case 0: records.push_back(lumber(id, 1.82 * unit(random))); break;
+                case 1: records.push_back(lumber(id, 1.82 * unit(random), oneByFour)); break;
+                case 2: records.push_back(board(id, 0.91 * unit(random), 1.82 * unit(random))); break;
+                case 3:
+                    records.push_back(board(id, 0.6 * unit(random), 0.9 * unit(random), smallSheet));
+                    break;
+                default:  // oversize now and then: wider or longer than the stock
+                    records.push_back(i % 2 ? lumber(id, 2.1) : lumber(id, 0.5, TWO_BY_FOUR, 0.12));
+            }
+        }
+        const auto objects = models(records);
+        for (PackingMode mode : {PackingMode::Guillotine, PackingMode::Shelf, PackingMode::Adjacent}) {
+            const std::string what =
+                "round " + std::to_string(round) + " mode " + std::to_string(int(mode));
+            CutListDiagram first;
+            first.CreateItemList(objects, mode, 3);
+            expectSound(first, records.size(), what);
+            CutListDiagram second;
+            second.CreateItemList(objects, mode, 3);
+            EXPECT_EQ(layoutOf(first), layoutOf(second)) << what;
+            first.repackAllBases();
+            expectSound(first, records.size(), what + " repacked");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tevro
