@@ -49,6 +49,10 @@ bool Renderer::initialize() {
         gl(GlCall::Other)->glGetFloatv(MAX_TEXTURE_MAX_ANISOTROPY, &max);
         _maxAnisotropy = std::max(1, int(max));
     }
+    const auto* name = reinterpret_cast<const char*>(gl(GlCall::Other)->glGetString(GL_RENDERER));
+    const std::string rasteriser = name ? name : "";
+    batchFatLines = rasteriser.find("llvmpipe") == std::string::npos &&
+                    rasteriser.find("softpipe") == std::string::npos;
     GLint texels = 0;
     gl(GlCall::Other)->glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &texels);
     _maxPartSlots = texels / ShaderPrograms::PART_TEXELS;

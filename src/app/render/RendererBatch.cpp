@@ -44,7 +44,9 @@ bool Renderer::BatchKey::operator==(const BatchKey& o) const {
            polygonOffset == o.polygonOffset && offsetFactor == o.offsetFactor &&
            offsetUnits == o.offsetUnits && colorWrite == o.colorWrite && stencil == o.stencil &&
            roughness == o.roughness && metalness == o.metalness &&
-           envMapIntensity == o.envMapIntensity && normalScale == o.normalScale;
+           envMapIntensity == o.envMapIntensity && normalScale == o.normalScale &&
+           lineWidth == o.lineWidth && dashSize == o.dashSize && gapSize == o.gapSize &&
+           dashScale == o.dashScale;
 }
 
 std::size_t Renderer::BatchKey::hash() const {
@@ -65,7 +67,11 @@ bool Renderer::batchKeyFor(const Item& item, bool shadow, bool environment, Batc
     const NodeKind kind = node.kind();
     // Without depth test only what leaves no colour may share: its order cannot show.
     const bool orderFree = m.depthTest || (!m.colorWrite && !m.depthWrite);
-    if ((kind != NodeKind::Mesh && kind != NodeKind::LineSegments) || !orderFree ||
+    const bool fat = kind == NodeKind::FatLines;
+    if (fat && !batchFatLines) {
+        return false;
+    }
+    if ((kind != NodeKind::Mesh && kind != NodeKind::LineSegments && !fat) || !orderFree ||
         m.transparent || !node.geometry || node.worldMatrix().determinant() <= 0) {
         return false;
     }
@@ -91,6 +97,12 @@ bool Renderer::batchKeyFor(const Item& item, bool shadow, bool environment, Batc
     key.offsetUnits = m.polygonOffset.enabled ? m.polygonOffset.units : 0;
     key.colorWrite = m.colorWrite;
     key.stencil = m.stencil;
+    if (fat) {
+        key.lineWidth = m.lineWidth;
+        key.dashSize = m.dashed ? m.dashSize : 0;
+        key.gapSize = m.dashed ? m.gapSize : 0;
+        key.dashScale = m.dashed ? m.dashScale : 0;
+    }
     return true;
 }
 
@@ -111,28 +123,37 @@ Renderer::Batch& Renderer::batchFor(const BatchKey& key) {
 std::size_t Renderer::slotFor(Batch& batch, const Item& item) {
     const Geometry& geometry = *item.node->geometry;
     const MeshData& d = geometry.data();
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    if (item.rangeCount > 1) {
-        ranges.assign(_ranges.begin() + std::ptrdiff_t(item.firstRange),
-                      _ranges.begin() + std::ptrdiff_t(item.firstRange + item.rangeCount));
-    } else {
-        ranges.push_back({item.start, item.count});
-    }
+    const std::pair<std::size_t, std::size_t> single{item.start, item.count};
+    const auto* rangesBegin = item.rangeCount > 1 ? &_ranges[item.firstRange] : &single;
+    const auto* rangesEnd = rangesBegin + std::max<std::size_t>(item.rangeCount, 1);
     const SlotKey key{item.node, item.material};
+    auto it = _slotIndex.find(key);
+    // Most renders: the part is where it was, as it was.
+    if (it != _slotIndex.end() && it->second.first == &batch) {
+        const BatchSlot& s = batch.slots[it->second.second];
+        if (s.geometryId == geometry.id() && s.geometryVersion == geometry.version() &&
+            std::equal(rangesBegin, rangesEnd, s.ranges.begin(), s.ranges.end())) {
+            return it->second.second;
+        }
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> ranges(rangesBegin, rangesEnd);
+    const bool fat = batch.key.kind == NodeKind::FatLines;
+    std::size_t vertexCount = d.vertexCount();
+    std::size_t indexCount = 0;
+    for (const auto& r : ranges) {
+        indexCount += r.second;
+    }
+    if (fat) {
+        vertexCount = indexCount / 2;  // segments
+        indexCount = 0;
+    }
+    const std::size_t stride = fat ? SEGMENT_FLOATS : VERTEX_FLOATS;
     std::size_t slot = batch.slots.size();
     bool rewrite = true;
-    if (auto it = _slotIndex.find(key); it != _slotIndex.end()) {
+    if (it != _slotIndex.end()) {
         auto [owner, index] = it->second;
         BatchSlot& s = owner->slots[index];
-        if (owner == &batch && s.geometryId == geometry.id() &&
-            s.geometryVersion == geometry.version() && s.ranges == ranges) {
-            return index;
-        }
-        std::size_t indexCount = 0;
-        for (const auto& r : ranges) {
-            indexCount += r.second;
-        }
-        if (owner == &batch && s.vertexCount == d.vertexCount() && s.indexCount == indexCount) {
+        if (owner == &batch && s.vertexCount == vertexCount && s.indexCount == indexCount) {
             slot = index;  // the same sizes: rewritten in place
             rewrite = false;
         } else {
@@ -143,13 +164,11 @@ std::size_t Renderer::slotFor(Batch& batch, const Item& item) {
     }
     if (rewrite) {
         BatchSlot s;
-        s.firstVertex = batch.vertices.size() / VERTEX_FLOATS;
-        s.vertexCount = d.vertexCount();
+        s.firstVertex = batch.vertices.size() / stride;
+        s.vertexCount = vertexCount;
         s.firstIndex = batch.indices.size();
-        for (const auto& r : ranges) {
-            s.indexCount += r.second;
-        }
-        batch.vertices.resize((s.firstVertex + s.vertexCount) * VERTEX_FLOATS);
+        s.indexCount = indexCount;
+        batch.vertices.resize((s.firstVertex + s.vertexCount) * stride);
         batch.indices.resize(s.firstIndex + s.indexCount);
         batch.parts.resize((slot + 1) * PART_FLOATS);
         batch.slots.push_back(s);
@@ -161,6 +180,10 @@ std::size_t Renderer::slotFor(Batch& batch, const Item& item) {
     s.geometryId = geometry.id();
     s.geometryVersion = geometry.version();
     s.ranges = std::move(ranges);
+    if (fat) {
+        writeSegments(batch, slot);
+        return slot;
+    }
 
     const std::size_t n = d.vertexCount();
     const bool normals = d.normals.size() == n * 3;
@@ -197,6 +220,29 @@ std::size_t Renderer::slotFor(Batch& batch, const Item& item) {
     batch.vertexDirty.add(s.firstVertex * VERTEX_FLOATS, (s.firstVertex + n) * VERTEX_FLOATS);
     batch.indexDirty.add(s.firstIndex, s.firstIndex + s.indexCount);
     return slot;
+}
+
+void Renderer::writeSegments(Batch& batch, std::size_t slot) {
+    BatchSlot& s = batch.slots[slot];
+    std::vector<float> ends, colors, distances;
+    const bool hasColors = fatSegments(*s.node->geometry, ends, colors, distances);
+    const std::size_t total = distances.size() / 2;
+    const std::size_t first = std::min(s.ranges.front().first / 2, total);
+    float* out = batch.vertices.data() + s.firstVertex * SEGMENT_FLOATS;
+    for (std::size_t k = 0; k < s.vertexCount; ++k, out += SEGMENT_FLOATS) {
+        const std::size_t i = std::min(first + k, total - 1);
+        std::memcpy(out, &ends[i * 6], 6 * sizeof(float));
+        if (hasColors) {
+            std::memcpy(out + 6, &colors[i * 6], 6 * sizeof(float));
+        } else {
+            std::fill(out + 6, out + 12, 1.0f);
+        }
+        out[12] = distances[i * 2];
+        out[13] = distances[i * 2 + 1];
+        out[14] = float(slot);
+    }
+    batch.vertexDirty.add(s.firstVertex * SEGMENT_FLOATS,
+                          (s.firstVertex + s.vertexCount) * SEGMENT_FLOATS);
 }
 
 void Renderer::writePartRecord(Batch& batch, std::size_t slot, const Item& item) {
@@ -331,15 +377,30 @@ void Renderer::uploadBatch(Batch& b) {
         }
     };
     const bool fresh = b.vertexCapacity == 0;
+    const bool fat = b.key.kind == NodeKind::FatLines;
     send(GL_ARRAY_BUFFER, b.vertexBuffer, b.vertexCapacity, b.vertices.size(), sizeof(float),
          b.vertices.data(), b.vertexDirty);
-    send(GL_ELEMENT_ARRAY_BUFFER, b.indexBuffer, b.indexCapacity, b.indices.size(),
-         sizeof(std::uint32_t), b.indices.data(), b.indexDirty);
-    if (fresh) {
+    if (fat && fresh) {
+        // Every segment is an instance of the shared band; its attributes move per run.
+        ensureFatQuad();
+        gl(GlCall::Buffer)->glBindBuffer(GL_ARRAY_BUFFER, _fatQuadVertices);
+        gl(GlCall::Buffer)->glEnableVertexAttribArray(POSITION);
+        gl(GlCall::Buffer)->glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+        gl(GlCall::Buffer)->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _fatQuadIndices);
+        for (GLuint a : {SEGMENT_START, SEGMENT_END, COLOR_START, COLOR_END, DISTANCE_START,
+                         DISTANCE_END, PART}) {
+            gl(GlCall::Buffer)->glEnableVertexAttribArray(a);
+            gl(GlCall::Buffer)->glVertexAttribDivisor(a, 1);
+        }
+    } else if (!fat) {
+        send(GL_ELEMENT_ARRAY_BUFFER, b.indexBuffer, b.indexCapacity, b.indices.size(),
+             sizeof(std::uint32_t), b.indices.data(), b.indexDirty);
+    }
+    if (fresh && !fat) {
         gl(GlCall::Buffer)->glBindBuffer(GL_ARRAY_BUFFER, b.vertexBuffer);
         const GLsizei stride = GLsizei(VERTEX_FLOATS * sizeof(float));
         const std::pair<GLuint, int> layout[] = {{POSITION, 3}, {NORMAL, 3}, {UV, 2}, {COLOR, 3},
-                                                 {PART_ATTRIBUTE, 1}};
+                                                 {PART, 1}};
         std::size_t offset = 0;
         for (const auto& [attribute, components] : layout) {
             gl(GlCall::Buffer)->glEnableVertexAttribArray(attribute);
@@ -410,12 +471,59 @@ void Renderer::drawBatch(Batch& b, const FrameState& frame) {
     useProgram(program.id);
     setFrameUniforms(program, frame);
     setMaterialUniforms(program, m, features, frame);
+    if (b.key.kind == NodeKind::FatLines) {
+        setCap(Cap::CullFace, false);
+        gl(GlCall::Uniform)->glUniform1f(program.uniforms.lineWidth, m.lineWidth);
+        gl(GlCall::Uniform)->glUniform1f(program.uniforms.dashSize, m.dashSize);
+        gl(GlCall::Uniform)->glUniform1f(program.uniforms.gapSize, m.gapSize);
+        gl(GlCall::Uniform)->glUniform1f(program.uniforms.dashScale, m.dashScale);
+    }
     uploadBatch(b);
     _slotScratch.clear();
     for (const auto& draw : b.draws) {
         _slotScratch.push_back(draw.second);
     }
-    multiDrawSlots(b, _slotScratch, triangles ? GL_TRIANGLES : GL_LINES);
+    if (b.key.kind == NodeKind::FatLines) {
+        drawSegmentRuns(b, _slotScratch);
+    } else {
+        multiDrawSlots(b, _slotScratch, triangles ? GL_TRIANGLES : GL_LINES);
+    }
+}
+
+void Renderer::drawSegmentRuns(Batch& b, std::vector<std::size_t>& slots) {
+    // Instances cannot skip: one instanced draw per run of neighbouring slots.
+    std::sort(slots.begin(), slots.end());
+    gl(GlCall::Buffer)->glBindVertexArray(b.vao);
+    gl(GlCall::Texture)->glActiveTexture(GL_TEXTURE0 + ShaderPrograms::PARTS);
+    gl(GlCall::Texture)->glBindTexture(GL_TEXTURE_BUFFER, b.partTexture);
+    gl(GlCall::Buffer)->glBindBuffer(GL_ARRAY_BUFFER, b.vertexBuffer);
+    const GLsizei stride = GLsizei(SEGMENT_FLOATS * sizeof(float));
+    const std::pair<GLuint, int> layout[] = {{SEGMENT_START, 3},  {SEGMENT_END, 3},
+                                             {COLOR_START, 3},    {COLOR_END, 3},
+                                             {DISTANCE_START, 1}, {DISTANCE_END, 1},
+                                             {PART, 1}};
+    for (std::size_t i = 0; i < slots.size();) {
+        const std::size_t first = b.slots[slots[i]].firstVertex;
+        std::size_t end = first + b.slots[slots[i]].vertexCount;
+        for (++i; i < slots.size() && b.slots[slots[i]].firstVertex == end; ++i) {
+            end += b.slots[slots[i]].vertexCount;
+        }
+        if (end == first) {
+            continue;
+        }
+        std::size_t offset = first * SEGMENT_FLOATS * sizeof(float);
+        for (const auto& [attribute, components] : layout) {
+            gl(GlCall::Buffer)->glVertexAttribPointer(attribute, components, GL_FLOAT, GL_FALSE,
+                                                      stride,
+                                                      reinterpret_cast<const void*>(offset));
+            offset += std::size_t(components) * sizeof(float);
+        }
+        gl(GlCall::Draw)->glDrawElementsInstanced(GL_TRIANGLES,
+                                                  GLsizei(std::size(FAT_QUAD_INDICES)),
+                                                  GL_UNSIGNED_INT, nullptr, GLsizei(end - first));
+        countDraw();
+        _info.lines += static_cast<long long>(end - first);
+    }
 }
 
 void Renderer::drawBatchShadow(Batch& b) {
@@ -452,7 +560,9 @@ void Renderer::retireBatches() {
                 _slotIndex.erase(SlotKey{s.node, s.look});
             }
         }
-        if (b.deadVertices * 2 > b.vertices.size() / VERTEX_FLOATS) {
+        const std::size_t stride =
+            b.key.kind == NodeKind::FatLines ? SEGMENT_FLOATS : VERTEX_FLOATS;
+        if (b.deadVertices * 2 > b.vertices.size() / stride) {
             compactBatch(b);
         }
         ++it;
@@ -460,6 +570,7 @@ void Renderer::retireBatches() {
 }
 
 void Renderer::compactBatch(Batch& b) {
+    const std::size_t stride = b.key.kind == NodeKind::FatLines ? SEGMENT_FLOATS : VERTEX_FLOATS;
     Batch packed;
     for (const BatchSlot& s : b.slots) {
         if (!s.live) {
@@ -467,12 +578,12 @@ void Renderer::compactBatch(Batch& b) {
         }
         const std::size_t slot = packed.slots.size();
         BatchSlot moved = s;
-        moved.firstVertex = packed.vertices.size() / VERTEX_FLOATS;
+        moved.firstVertex = packed.vertices.size() / stride;
         moved.firstIndex = packed.indices.size();
-        const auto* v = b.vertices.data() + s.firstVertex * VERTEX_FLOATS;
-        packed.vertices.insert(packed.vertices.end(), v, v + s.vertexCount * VERTEX_FLOATS);
+        const auto* v = b.vertices.data() + s.firstVertex * stride;
+        packed.vertices.insert(packed.vertices.end(), v, v + s.vertexCount * stride);
         for (std::size_t i = 0; i < s.vertexCount; ++i) {
-            packed.vertices[(moved.firstVertex + i) * VERTEX_FLOATS + 11] = float(slot);
+            packed.vertices[(moved.firstVertex + i) * stride + stride - 1] = float(slot);
         }
         for (std::size_t k = 0; k < s.indexCount; ++k) {
             packed.indices.push_back(

@@ -40,12 +40,15 @@ enum Attribute : GLuint {
     COLOR_END = 7,
     DISTANCE_START = 8,
     DISTANCE_END = 9,
+    // Batches: the part a vertex or segment belongs to.
+    PART = 10,
 };
 
 // Batched vertices: position 3, normal 3, uv 2, colour 3, part 1.
 constexpr std::size_t VERTEX_FLOATS = 12;
-constexpr GLuint PART_ATTRIBUTE = 10;
 constexpr std::size_t PART_FLOATS = std::size_t(ShaderPrograms::PART_TEXELS) * 4;
+// Batched fat-line segments: start 3, end 3, colour at each 3 + 3, distance at each 1 + 1, part 1.
+constexpr std::size_t SEGMENT_FLOATS = 15;
 // Fewer parts than this draw on their own: a shared copy does not pay for a handful.
 constexpr std::size_t MIN_BATCH_PARTS = 8;
 
@@ -140,6 +143,11 @@ inline bool sphereInFrustum(const Sphere& s, const float planes[6][4]) {
     }
     return true;
 }
+
+// The segments of fat lines: end points and colours (x y z, r g b per end, when
+// the geometry has colours) and the distance along the lines at each end.
+bool fatSegments(const Geometry& geometry, std::vector<float>& ends, std::vector<float>& colors,
+                 std::vector<float>& distances);
 
 // The program a node's material draws with.
 inline ProgramFeatures featuresFor(const Node& node, const Material& m, bool shadow,
@@ -242,6 +250,7 @@ struct Renderer::BatchKey {
     StencilState stencil;
     float roughness = 0, metalness = 0, envMapIntensity = 0;
     QVector2D normalScale;
+    float lineWidth = 0, dashSize = 0, gapSize = 0, dashScale = 0;
 
     bool operator==(const BatchKey& o) const;
     std::size_t hash() const;
@@ -255,7 +264,7 @@ struct Renderer::BatchSlot {
     std::uint64_t geometryId = 0;
     std::uint64_t geometryVersion = 0;
     std::vector<std::pair<std::size_t, std::size_t>> ranges;  // the geometry's elements drawn
-    std::size_t firstVertex = 0, vertexCount = 0;
+    std::size_t firstVertex = 0, vertexCount = 0;  // segments for fat lines
     std::size_t firstIndex = 0, indexCount = 0;
     bool live = true;
     std::uint64_t lastUsed = 0;
@@ -289,7 +298,7 @@ struct Renderer::Batch {
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0, partBuffer = 0, partTexture = 0;
     // Sizes of the GL stores, in floats or indices.
     std::size_t vertexCapacity = 0, indexCapacity = 0, partCapacity = 0;
-    std::vector<float> vertices;  // VERTEX_FLOATS per vertex
+    std::vector<float> vertices;  // VERTEX_FLOATS per vertex, or SEGMENT_FLOATS per fat segment
     std::vector<std::uint32_t> indices;
     std::vector<float> parts;  // PART_FLOATS per slot
     std::vector<BatchSlot> slots;

@@ -99,13 +99,12 @@ void Renderer::ensureFatQuad() {
     gl(GlCall::Upload)->glBufferData(GL_ARRAY_BUFFER, sizeof FAT_QUAD_INDICES, FAT_QUAD_INDICES, GL_STATIC_DRAW);
 }
 
-void Renderer::uploadFatLines(GeometryGl& e, const Geometry& geometry) {
-    ensureFatQuad();
+bool renderer_gl::fatSegments(const Geometry& geometry, std::vector<float>& ends,
+                              std::vector<float>& colors, std::vector<float>& distances) {
     // Segments as (start, end) pairs, resolved through the index when there is one.
     const MeshData& d = geometry.data();
     const std::size_t n = d.vertexCount();
     const bool hasColors = geometry.colors().size() == n * 3;
-    std::vector<float> ends, colors, distances;
     const std::size_t elements = d.elementCount() / 2 * 2;
     ends.reserve(elements * 3);
     float travelled = 0;
@@ -127,6 +126,13 @@ void Renderer::uploadFatLines(GeometryGl& e, const Geometry& geometry) {
         travelled += (p[1] - p[0]).length();
         distances.push_back(travelled);
     }
+    return hasColors;
+}
+
+void Renderer::uploadFatLines(GeometryGl& e, const Geometry& geometry) {
+    ensureFatQuad();
+    std::vector<float> ends, colors, distances;
+    const bool hasColors = fatSegments(geometry, ends, colors, distances);
     if (!e.fatVao) {
         gl(GlCall::Other)->glGenVertexArrays(1, &e.fatVao);
         gl(GlCall::Other)->glGenBuffers(3, e.fatBuffers);

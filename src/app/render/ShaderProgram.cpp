@@ -34,12 +34,16 @@ uniform float uShadowNormalBias;
 out vec4 vShadowCoord;
 #endif
 #ifdef BATCHED
-// Parts drawn from one shared buffer: each vertex names its part, whose record
-// in the table holds what differs per part.
+// Parts drawn from one shared buffer: each vertex (or segment) names its part,
+// whose record in the table holds what differs per part.
 layout(location = 10) in float aPart;
 uniform samplerBuffer uParts;
 flat out vec4 vPartColor;
 flat out vec3 vPartEmissive;
+mat4 partModel(int record) {
+    return mat4(texelFetch(uParts, record), texelFetch(uParts, record + 1),
+                texelFetch(uParts, record + 2), texelFetch(uParts, record + 3));
+}
 #endif
 
 #ifdef FAT_LINE
@@ -65,9 +69,17 @@ void toNearPlane(vec4 front, inout vec4 behind) {
 }
 
 void main() {
+#ifdef BATCHED
+    int record = int(aPart) * PART_TEXELS;
+    mat4 model = partModel(record);
+    vPartColor = texelFetch(uParts, record + 7);
+    vPartEmissive = vec3(0.0);
+#else
+    mat4 model = uModel;
+#endif
     float aspect = uResolution.x / uResolution.y;
-    vec4 start = uView * uModel * vec4(aStart, 1.0);
-    vec4 end = uView * uModel * vec4(aEnd, 1.0);
+    vec4 start = uView * model * vec4(aStart, 1.0);
+    vec4 end = uView * model * vec4(aEnd, 1.0);
     if (uProjection[2][3] == -1.0) {
         if (start.z < 0.0 && end.z >= 0.0) {
             toNearPlane(start, end);
@@ -99,7 +111,7 @@ void main() {
     vQuad = aPosition.xy;
     vLineDistance = (atStart ? aDistanceStart : aDistanceEnd) * uDashScale;
     vColor = atStart ? aColorStart : aColorEnd;
-    vWorldPosition = (uModel * vec4(atStart ? aStart : aEnd, 1.0)).xyz;
+    vWorldPosition = (model * vec4(atStart ? aStart : aEnd, 1.0)).xyz;
     vNormal = vec3(0.0);
     vUv = vec2(0.0);
 }
@@ -107,8 +119,7 @@ void main() {
 void main() {
 #ifdef BATCHED
     int record = int(aPart) * PART_TEXELS;
-    mat4 model = mat4(texelFetch(uParts, record), texelFetch(uParts, record + 1),
-                      texelFetch(uParts, record + 2), texelFetch(uParts, record + 3));
+    mat4 model = partModel(record);
     mat3 normalMatrix = mat3(texelFetch(uParts, record + 4).xyz, texelFetch(uParts, record + 5).xyz,
                              texelFetch(uParts, record + 6).xyz);
     vPartColor = texelFetch(uParts, record + 7);
@@ -563,12 +574,16 @@ Program ShaderPrograms::link(const std::string& vertex, const std::string& fragm
     return p;
 }
 
+Program ShaderPrograms::build(const ProgramFeatures& features) {
+    const std::string h = header(features);
+    const std::string fragment = h + (features.fatLine ? FAT_LINE_CAPS : "") + FRAGMENT_SOURCE;
+    return link(h + VERTEX_SOURCE, fragment);
+}
+
 Program* ShaderPrograms::acquire(const std::string& key, const ProgramFeatures& features) {
     auto it = _programs.find(key);
     if (it == _programs.end()) {
-        const std::string h = header(features);
-        const std::string fragment = h + (features.fatLine ? FAT_LINE_CAPS : "") + FRAGMENT_SOURCE;
-        it = _programs.emplace(key, link(h + VERTEX_SOURCE, fragment)).first;
+        it = _programs.emplace(key, build(features)).first;
     }
     ++it->second.users;
     return &it->second;
@@ -609,8 +624,7 @@ Program* ShaderPrograms::batchedProgram(const ProgramFeatures& features) {
     const std::string key = features.key();
     auto it = _batched.find(key);
     if (it == _batched.end()) {
-        const std::string h = header(features);
-        it = _batched.emplace(key, link(h + VERTEX_SOURCE, h + FRAGMENT_SOURCE)).first;
+        it = _batched.emplace(key, build(features)).first;
     }
     return &it->second;
 }

@@ -107,6 +107,7 @@ class ShaderPrograms {
   private:
     GLuint compile(GLenum kind, const std::string& source);
     Program link(const std::string& vertex, const std::string& fragment);
+    Program build(const ProgramFeatures& features);
 
     QOpenGLFunctions_3_3_Core* _gl = nullptr;
     std::unordered_map<std::string, Program> _programs;

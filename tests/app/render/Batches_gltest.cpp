@@ -79,16 +79,7 @@ struct GridScene {
             boxes[18]->materials.front() = glass;
         }
         if (o.shadows) {
-            key->castShadow = true;
-            key->shadow.mapSize = 512;
-            OrthographicCamera& frustum = key->shadow.camera;
-            frustum.left = frustum.bottom = -5;
-            frustum.right = frustum.top = 5;
-            frustum.near = 0.1f;
-            frustum.far = 30;
-            frustum.updateProjectionMatrix();
-            key->shadow.bias = -0.0005f;
-            key->shadow.normalBias = 0.02f;
+            test::castShadows(*key, 512);
             scene.add(key->target);
         }
         camera.position = QVector3D(3.5f, 4.5f, 5);
@@ -172,7 +163,7 @@ TEST_F(BatchTest, AChangedPartUploadsOnlyItsOwnRanges) {
     }
 }
 
-TEST_F(BatchTest, TheOutlineMaskOfManyPartsIsOneDraw) {
+TEST_F(BatchTest, TheOutlineOfManyPartsIsOneMaskAndOneBandDraw) {
     GridScene g({});
     OutlineRenderer outline{&renderer, {4, colorFromHex(0x333333), 1}};
     outline.setEnabled(true);
@@ -181,6 +172,7 @@ TEST_F(BatchTest, TheOutlineMaskOfManyPartsIsOneDraw) {
         outline.add(*b, "board");
         nodes.push_back(b.get());
     }
+    renderer.batchFatLines = true;  // off by default on the software rasteriser the tests use
     const auto frame = [&](bool batching) {
         renderer.batching = batching;
         renderer.beginFrame();
@@ -194,7 +186,9 @@ TEST_F(BatchTest, TheOutlineMaskOfManyPartsIsOneDraw) {
     const QImage alone = frame(false);
     const QImage batched = frame(true);
     EXPECT_LE(tevro::test::compareImages(batched, alone, 1).pixelsOver, MAX_PIXELS_APART);
+    // The mask in one draw; the scene in one and the outline's bands in one.
     EXPECT_EQ(renderer.frameCounters().draws(RenderPass::Overlay), 1);
+    EXPECT_EQ(renderer.frameCounters().draws(RenderPass::Opaque), 2);
     outline.dispose();
 }
 
