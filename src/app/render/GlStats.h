@@ -15,11 +15,12 @@ struct GlStats {
     int ownTextures = 0;
     int ownBuffers = 0;
     int ownPrograms = 0;
+    int ownVertexArrays = 0;
 
     int sceneObjects() const { return buffers + vertexArrays + textures + programs; }
     int total() const {
         return sceneObjects() + framebuffers + renderbuffers + ownTextures + ownBuffers +
-               ownPrograms;
+               ownPrograms + ownVertexArrays;
     }
 };
 
@@ -36,6 +37,7 @@ inline constexpr int RENDER_PASSES = 4;
 struct FrameCounters {
     long long drawCalls[RENDER_PASSES] = {};
     long long glCalls[GL_CALL_KINDS] = {};
+    long long uploadBytes = 0;  // buffer and texture data sent to GL
     int renders = 0;
 
     long long draws(RenderPass pass) const { return drawCalls[int(pass)]; }

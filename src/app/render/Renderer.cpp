@@ -49,6 +49,13 @@ bool Renderer::initialize() {
         gl(GlCall::Other)->glGetFloatv(MAX_TEXTURE_MAX_ANISOTROPY, &max);
         _maxAnisotropy = std::max(1, int(max));
     }
+    const auto* name = reinterpret_cast<const char*>(gl(GlCall::Other)->glGetString(GL_RENDERER));
+    const std::string rasteriser = name ? name : "";
+    batchFatLines = rasteriser.find("llvmpipe") == std::string::npos &&
+                    rasteriser.find("softpipe") == std::string::npos;
+    GLint texels = 0;
+    gl(GlCall::Other)->glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &texels);
+    _maxPartSlots = texels / ShaderPrograms::PART_TEXELS;
     return true;
 }
 
@@ -142,6 +149,11 @@ void Renderer::releaseGlObjects() {
     _environments.clear();
     _targets.clear();
     _materials.clear();
+    for (auto& b : _batches) {
+        deleteBatch(*b);
+    }
+    _batches.clear();
+    _slotIndex.clear();
     _programs.deleteAll();
     deleteShadowMap();
     if (_fatQuadVertices) {
@@ -173,6 +185,9 @@ void Renderer::forgetGlObjects() {
     _environments.clear();
     _targets.clear();
     _materials.clear();
+    _batches.clear();
+    _slotIndex.clear();
+    _renderBatches.clear();
     _programs.forgetAll();
     _deferred.clear();
     _shadowFbo = _shadowTexture = 0;
@@ -214,14 +229,17 @@ void Renderer::render(Scene& scene, Camera& camera) {
     std::vector<Item> items;
     _ranges.clear();
     collect(scene, camera, planes, items, frame.lights);
-    if (shadowsEnabled && frame.lights.shadowLight) {
-        _pass = RenderPass::Shadow;
-        frame.shadow = renderShadowMap(scene, *frame.lights.shadowLight, frame);
-    }
     if (scene.environment) {
         frame.environment = scene.environment.get();
         frame.environmentTexture = ensureEnvironment(*scene.environment);
         frame.environmentIntensity = scene.environmentIntensity;
+    }
+    // The programs are picked before the shadow pass, which shares the batches.
+    frame.shadow = shadowsEnabled && frame.lights.shadowLight;
+    prepareBatches(items, frame);
+    if (frame.shadow) {
+        _pass = RenderPass::Shadow;
+        frame.shadow = renderShadowMap(scene, *frame.lights.shadowLight, frame);
     }
     frame.viewport = viewportSize();
 
@@ -251,6 +269,11 @@ void Renderer::render(Scene& scene, Camera& camera) {
     std::stable_sort(opaque.begin(), opaque.end(), [&](const Item* a, const Item* b) {
         if (a->node->renderOrder != b->node->renderOrder)
             return byOrder(a, b);
+        // Batches first, nearest first: what they hide costs no shading later.
+        if ((a->batch != nullptr) != (b->batch != nullptr))
+            return a->batch != nullptr;
+        if (a->batch && a->z != b->z)
+            return a->z < b->z;
         const auto ka = a->material->id(), kb = b->material->id();
         if (ka != kb)
             return ka < kb;
@@ -290,7 +313,11 @@ void Renderer::render(Scene& scene, Camera& camera) {
     for (const auto& [list, pass] : passes) {
         _pass = pass;
         for (const Item* item : *list) {
-            drawItem(*item, frame);
+            if (item->batch) {
+                drawBatch(*item->batch, frame);
+            } else {
+                drawItem(*item, frame);
+            }
         }
     }
     _pass = RenderPass::Opaque;
@@ -303,6 +330,7 @@ void Renderer::render(Scene& scene, Camera& camera) {
     gl(GlCall::State)->glDisable(GL_STENCIL_TEST);
     gl(GlCall::State)->glDisable(GL_BLEND);
     gl(GlCall::State)->glDisable(GL_POLYGON_OFFSET_FILL);
+    endBatches();
 }
 
 }  // namespace tevro::render

@@ -42,6 +42,7 @@ class Material;
 class Node;
 class Scene;
 class Texture;
+enum class Side;
 
 class Renderer {
   public:
@@ -75,6 +76,13 @@ class Renderer {
     bool autoClearDepth = true;
     bool autoClearStencil = true;
     bool autoResetInfo = true;
+    // Opaque parts that share everything but colour, opacity and emissive draw
+    // from shared buffers, one multi-draw per batch (off: every part on its own).
+    bool batching = true;
+    // Fat lines (the outline's bands) batch too. Set by initialize(): off on a
+    // software rasteriser, where many small instanced draws cost its thread less
+    // than one large one.
+    bool batchFatLines = true;
     // Shadow maps on or off for every later render (materials follow by themselves).
     bool shadowsEnabled = false;
     // Off: the shadow map is drawn again only when the light's view changed, a
@@ -119,6 +127,21 @@ class Renderer {
     struct TargetGl;
     struct EnvironmentGl;
     struct Item;
+    struct BatchKey;
+    struct BatchSlot;
+    struct DirtySpan;
+    struct Batch;
+    // A part's faces of one look: the slot they have in a batch.
+    struct SlotKey {
+        const Drawable* node;
+        const Material* look;
+        bool operator==(const SlotKey&) const = default;
+    };
+    struct SlotKeyHash {
+        std::size_t operator()(const SlotKey& k) const {
+            return std::hash<const void*>()(k.node) * 31 + std::hash<const void*>()(k.look);
+        }
+    };
     struct GroupRange;
     struct LightSet;
     struct FrameState;
@@ -163,6 +186,29 @@ class Renderer {
     void addGroups(Drawable& d, float z, std::size_t drawBegin, std::size_t drawEnd,
                    std::vector<Item>& items);
     void drawItem(const Item& item, const FrameState& frame);
+    // Batches: the parts of this render that share a key, folded into batch items.
+    bool batchKeyFor(const Item& item, bool shadow, bool environment, BatchKey& key) const;
+    Batch& batchFor(const BatchKey& key);
+    std::size_t slotFor(Batch& batch, const Item& item);
+    void writePartRecord(Batch& batch, std::size_t slot, const Item& item);
+    void writeSegments(Batch& batch, std::size_t slot);
+    void drawSegmentRuns(Batch& batch, std::vector<std::size_t>& slots);
+    void prepareBatches(std::vector<Item>& items, const FrameState& frame);
+    void uploadBatch(Batch& batch);
+    void drawBatch(Batch& batch, const FrameState& frame);
+    void drawBatchShadow(Batch& batch);
+    bool casterFaces(Drawable& caster, const FrameState& frame, std::vector<Item>& faces);
+    void drawCasterAlone(Drawable& caster, Program& depth);
+    void setShadowCulling(Side side);
+    void multiDrawSlots(Batch& batch, const std::vector<std::size_t>& slots, unsigned mode);
+    void endBatches();
+    void retireBatches();
+    void compactBatch(Batch& batch);
+    void deleteBatch(Batch& batch);
+    void countUpload(std::size_t bytes) { _frameCounters.uploadBytes += (long long)bytes; }
+    void bindMaterialTextures(const Material& m, const ProgramFeatures& features);
+    void setMaterialUniforms(Program& program, const Material& m, const ProgramFeatures& features,
+                             const FrameState& frame);
     void drawRanges(const Item& item, unsigned mode, bool indexed);
     void setFrameUniforms(Program& program, const FrameState& frame);
     void applyMaterialState(const Material& material, bool triangles, bool mirrored);
@@ -229,6 +275,11 @@ class Renderer {
     std::vector<int> _multiCounts;
     std::vector<const void*> _multiOffsets;
     std::vector<int> _multiFirsts;
+    std::vector<std::unique_ptr<Batch>> _batches;
+    std::unordered_map<SlotKey, std::pair<Batch*, std::size_t>, SlotKeyHash> _slotIndex;
+    std::vector<Batch*> _renderBatches;  // the batches drawn by this render
+    std::vector<std::size_t> _slotScratch;
+    int _maxPartSlots = 0;  // part records a texture buffer holds
 };
 
 }  // namespace tevro::render

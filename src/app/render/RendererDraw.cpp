@@ -141,6 +141,80 @@ void Renderer::setFrameUniforms(Program& program, const FrameState& frame) {
     gl(GlCall::Uniform)->glUniform2f(u.resolution, float(frame.viewport.width()), float(frame.viewport.height()));
 }
 
+void Renderer::bindMaterialTextures(const Material& m, const ProgramFeatures& features) {
+    auto bind = [&](const std::shared_ptr<Texture>& t, int unit) {
+        if (t) {
+            const GLuint name = ensureTexture(*t);
+            gl(GlCall::Texture)->glActiveTexture(GL_TEXTURE0 + unit);
+            gl(GlCall::Texture)->glBindTexture(GL_TEXTURE_2D, name);
+        }
+    };
+    bind(m.map, ShaderPrograms::MAP);
+    if (features.normalMap) {
+        bind(m.normalMap, ShaderPrograms::NORMAL_MAP);
+    }
+    if (features.roughnessMap) {
+        bind(m.roughnessMap, ShaderPrograms::ROUGHNESS_MAP);
+    }
+}
+
+void Renderer::setMaterialUniforms(Program& program, const Material& m,
+                                   const ProgramFeatures& features, const FrameState& frame) {
+    const ProgramUniforms& u = program.uniforms;
+    const bool standard = m.shading == Shading::Standard;
+    MaterialUniformValues values;
+    // Batched programs take colour, opacity and emissive from the part table.
+    if (!features.batched) {
+        values.color = srgbToLinear(m.color);
+        values.opacity = m.opacity;
+    }
+    if (standard) {
+        values.roughness = m.roughness;
+        values.metalness = m.metalness;
+        if (!features.batched) {
+            values.emissive = srgbToLinear(m.emissive) * m.emissiveIntensity;
+        }
+        values.envIntensity = frame.environmentIntensity * m.envMapIntensity;
+    }
+    // Parts of one look in a row set their values once.
+    const bool newValues = program.material != values;
+    if (newValues) {
+        program.material = values;
+        if (!features.batched) {
+            const QVector3D& color = values.color;
+            gl(GlCall::Uniform)->glUniform3f(u.color, color.x(), color.y(), color.z());
+            gl(GlCall::Uniform)->glUniform1f(u.opacity, m.opacity);
+        }
+    }
+    if (m.map) {
+        gl(GlCall::Uniform)->glUniformMatrix3fv(u.mapTransform, 1, GL_FALSE, m.map->uvTransform().constData());
+    }
+    if (features.points) {
+        gl(GlCall::Uniform)->glUniform1f(u.pointSize, m.pointSize * _pixelRatio);
+        setCap(Cap::PointSize, true);
+    }
+    if (standard) {
+        if (newValues) {
+            gl(GlCall::Uniform)->glUniform1f(u.roughness, m.roughness);
+            gl(GlCall::Uniform)->glUniform1f(u.metalness, m.metalness);
+            if (!features.batched) {
+                const QVector3D& e = values.emissive;
+                gl(GlCall::Uniform)->glUniform3f(u.emissive, e.x(), e.y(), e.z());
+            }
+            gl(GlCall::Uniform)->glUniform1f(u.envIntensity, values.envIntensity);
+        }
+        if (features.normalMap) {
+            gl(GlCall::Uniform)->glUniformMatrix3fv(u.normalMapTransform, 1, GL_FALSE,
+                                    m.normalMap->uvTransform().constData());
+            gl(GlCall::Uniform)->glUniform2f(u.normalScale, m.normalScale.x(), m.normalScale.y());
+        }
+        if (features.roughnessMap) {
+            gl(GlCall::Uniform)->glUniformMatrix3fv(u.roughnessMapTransform, 1, GL_FALSE,
+                                    m.roughnessMap->uvTransform().constData());
+        }
+    }
+}
+
 void Renderer::drawRanges(const Item& item, unsigned mode, bool indexed) {
     std::vector<GLsizei>& counts = _multiCounts;
     counts.clear();
@@ -174,35 +248,9 @@ void Renderer::drawItem(const Item& item, const FrameState& frame) {
     const bool fat = kind == NodeKind::FatLines;
     GeometryGl& g = ensureGeometry(*node.geometry, fat);
 
-    ProgramFeatures features;
-    features.shading = int(m.shading);
-    features.map = m.map != nullptr;
-    features.vertexColors = m.vertexColors;
-    features.points = kind == NodeKind::Points;
-    features.fatLine = fat;
-    features.dashed = fat && m.dashed;
-    features.saturation = m.saturation;
-    const bool lit = m.shading != Shading::Unlit;
-    features.receivesShadow = lit && frame.shadow && node.receiveShadow && kind == NodeKind::Mesh;
-    if (m.shading == Shading::Standard) {
-        features.normalMap = m.normalMap != nullptr;
-        features.roughnessMap = m.roughnessMap != nullptr;
-        features.environment = frame.environmentTexture != 0;
-    }
-    auto bind = [&](const std::shared_ptr<Texture>& t, int unit) {
-        if (t) {
-            const GLuint name = ensureTexture(*t);
-            gl(GlCall::Texture)->glActiveTexture(GL_TEXTURE0 + unit);
-            gl(GlCall::Texture)->glBindTexture(GL_TEXTURE_2D, name);
-        }
-    };
-    bind(m.map, ShaderPrograms::MAP);
-    if (features.normalMap) {
-        bind(m.normalMap, ShaderPrograms::NORMAL_MAP);
-    }
-    if (features.roughnessMap) {
-        bind(m.roughnessMap, ShaderPrograms::ROUGHNESS_MAP);
-    }
+    const ProgramFeatures features =
+        featuresFor(node, m, frame.shadow, frame.environmentTexture != 0);
+    bindMaterialTextures(m, features);
     Program* program = ensureProgram(m, features);
     if (!program || !program->id) {
         return;
@@ -218,49 +266,7 @@ void Renderer::drawItem(const Item& item, const FrameState& frame) {
     setFrameUniforms(*program, frame);
     gl(GlCall::Uniform)->glUniformMatrix4fv(u.model, 1, GL_FALSE, world.constData());
     gl(GlCall::Uniform)->glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, world.normalMatrix().constData());
-    const bool standard = m.shading == Shading::Standard;
-    MaterialUniformValues values;
-    values.color = srgbToLinear(m.color);
-    values.opacity = m.opacity;
-    if (standard) {
-        values.roughness = m.roughness;
-        values.metalness = m.metalness;
-        values.emissive = srgbToLinear(m.emissive) * m.emissiveIntensity;
-        values.envIntensity = frame.environmentIntensity * m.envMapIntensity;
-    }
-    // Parts of one look in a row set their values once.
-    const bool newValues = program->material != values;
-    if (newValues) {
-        program->material = values;
-        const QVector3D& color = values.color;
-        gl(GlCall::Uniform)->glUniform3f(u.color, color.x(), color.y(), color.z());
-        gl(GlCall::Uniform)->glUniform1f(u.opacity, m.opacity);
-    }
-    if (m.map) {
-        gl(GlCall::Uniform)->glUniformMatrix3fv(u.mapTransform, 1, GL_FALSE, m.map->uvTransform().constData());
-    }
-    if (features.points) {
-        gl(GlCall::Uniform)->glUniform1f(u.pointSize, m.pointSize * _pixelRatio);
-        setCap(Cap::PointSize, true);
-    }
-    if (standard) {
-        if (newValues) {
-            gl(GlCall::Uniform)->glUniform1f(u.roughness, m.roughness);
-            gl(GlCall::Uniform)->glUniform1f(u.metalness, m.metalness);
-            const QVector3D& e = values.emissive;
-            gl(GlCall::Uniform)->glUniform3f(u.emissive, e.x(), e.y(), e.z());
-            gl(GlCall::Uniform)->glUniform1f(u.envIntensity, values.envIntensity);
-        }
-        if (features.normalMap) {
-            gl(GlCall::Uniform)->glUniformMatrix3fv(u.normalMapTransform, 1, GL_FALSE,
-                                    m.normalMap->uvTransform().constData());
-            gl(GlCall::Uniform)->glUniform2f(u.normalScale, m.normalScale.x(), m.normalScale.y());
-        }
-        if (features.roughnessMap) {
-            gl(GlCall::Uniform)->glUniformMatrix3fv(u.roughnessMapTransform, 1, GL_FALSE,
-                                    m.roughnessMap->uvTransform().constData());
-        }
-    }
+    setMaterialUniforms(*program, m, features, frame);
     // Attributes the geometry lacks read these constants.
     if (!_state.attributeConstants) {
         functions(GlCall::Buffer)->glVertexAttrib3f(NORMAL, 0, 0, 0);

@@ -9,13 +9,16 @@
 #include <QVector3D>
 #include <QVector4D>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/render/Bounds.h"
 #include "app/render/Material.h"
+#include "app/render/Node.h"
 #include "app/render/Renderer.h"
 
 namespace tevro::render {
@@ -37,7 +40,17 @@ enum Attribute : GLuint {
     COLOR_END = 7,
     DISTANCE_START = 8,
     DISTANCE_END = 9,
+    // Batches: the part a vertex or segment belongs to.
+    PART = 10,
 };
+
+// Batched vertices: position 3, normal 3, uv 2, colour 3, part 1.
+constexpr std::size_t VERTEX_FLOATS = 12;
+constexpr std::size_t PART_FLOATS = std::size_t(ShaderPrograms::PART_TEXELS) * 4;
+// Batched fat-line segments: start 3, end 3, colour at each 3 + 3, distance at each 1 + 1, part 1.
+constexpr std::size_t SEGMENT_FLOATS = 15;
+// Fewer parts than this draw on their own: a shared copy does not pay for a handful.
+constexpr std::size_t MIN_BATCH_PARTS = 8;
 
 // The band of one fat segment: x picks the side, y the end (+-1) or the cap (+-2).
 constexpr float FAT_QUAD[] = {-1, 2,  0, 1, 2,  0, -1, 1,  0, 1, 1,  0,
@@ -131,6 +144,34 @@ inline bool sphereInFrustum(const Sphere& s, const float planes[6][4]) {
     return true;
 }
 
+// The segments of fat lines: end points and colours (x y z, r g b per end, when
+// the geometry has colours) and the distance along the lines at each end.
+bool fatSegments(const Geometry& geometry, std::vector<float>& ends, std::vector<float>& colors,
+                 std::vector<float>& distances);
+
+// The program a node's material draws with.
+inline ProgramFeatures featuresFor(const Node& node, const Material& m, bool shadow,
+                                   bool environment) {
+    const NodeKind kind = node.kind();
+    const bool fat = kind == NodeKind::FatLines;
+    ProgramFeatures f;
+    f.shading = int(m.shading);
+    f.map = m.map != nullptr;
+    f.vertexColors = m.vertexColors;
+    f.points = kind == NodeKind::Points;
+    f.fatLine = fat;
+    f.dashed = fat && m.dashed;
+    f.saturation = m.saturation;
+    const bool lit = m.shading != Shading::Unlit;
+    f.receivesShadow = lit && shadow && node.receiveShadow && kind == NodeKind::Mesh;
+    if (m.shading == Shading::Standard) {
+        f.normalMap = m.normalMap != nullptr;
+        f.roughnessMap = m.roughnessMap != nullptr;
+        f.environment = environment;
+    }
+    return f;
+}
+
 }  // namespace renderer_gl
 
 struct Renderer::GeometryGl {
@@ -186,6 +227,92 @@ struct Renderer::Item {
     // More than one range: ranges [firstRange, firstRange + rangeCount) of _ranges, one multi-draw.
     std::size_t firstRange = 0;
     std::size_t rangeCount = 0;
+    // Set: the item stands for a whole batch (node and material are its first part's).
+    Batch* batch = nullptr;
+};
+
+// Everything the parts of one batch share: the program and each material value
+// but those the part table carries (colour, opacity, emissive).
+struct Renderer::BatchKey {
+    ProgramFeatures features;
+    NodeKind kind = NodeKind::Mesh;
+    int renderOrder = 0;
+    const Texture* map = nullptr;
+    const Texture* normalMap = nullptr;
+    const Texture* roughnessMap = nullptr;
+    bool depthTest = true;
+    bool depthWrite = true;
+    CompareFunc depthFunc = CompareFunc::LessEqual;
+    Side side = Side::Front;
+    bool polygonOffset = false;
+    float offsetFactor = 0, offsetUnits = 0;
+    bool colorWrite = true;
+    StencilState stencil;
+    float roughness = 0, metalness = 0, envMapIntensity = 0;
+    QVector2D normalScale;
+    float lineWidth = 0, dashSize = 0, gapSize = 0, dashScale = 0;
+
+    bool operator==(const BatchKey& o) const;
+    std::size_t hash() const;
+};
+
+// One part's faces of one look inside a batch: its vertices, its indices
+// (offset to the batch's vertices) and its record in the part table.
+struct Renderer::BatchSlot {
+    const Drawable* node = nullptr;
+    const Material* look = nullptr;
+    std::uint64_t geometryId = 0;
+    std::uint64_t geometryVersion = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;  // the geometry's elements drawn
+    std::size_t firstVertex = 0, vertexCount = 0;  // segments for fat lines
+    std::size_t firstIndex = 0, indexCount = 0;
+    bool live = true;
+    std::uint64_t lastUsed = 0;
+    // What the part record was last written from.
+    bool recordValid = false;
+    QMatrix4x4 world;
+    QVector3D color;
+    float opacity = 1;
+    QVector3D emissive;
+};
+
+// A span of a CPU copy not yet uploaded, [begin, end) in its elements.
+struct Renderer::DirtySpan {
+    std::size_t begin = 0, end = 0;
+    void add(std::size_t b, std::size_t e) {
+        if (end == begin) {
+            begin = b;
+            end = e;
+        } else {
+            begin = std::min(begin, b);
+            end = std::max(end, e);
+        }
+    }
+    bool empty() const { return end == begin; }
+};
+
+// Parts that share a key, drawn from shared buffers in one multi-draw per pass.
+struct Renderer::Batch {
+    BatchKey key;
+    std::size_t hash = 0;
+    GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0, partBuffer = 0, partTexture = 0;
+    // Sizes of the GL stores, in floats or indices.
+    std::size_t vertexCapacity = 0, indexCapacity = 0, partCapacity = 0;
+    std::vector<float> vertices;  // VERTEX_FLOATS per vertex, or SEGMENT_FLOATS per fat segment
+    std::vector<std::uint32_t> indices;
+    std::vector<float> parts;  // PART_FLOATS per slot
+    std::vector<BatchSlot> slots;
+    std::size_t deadVertices = 0;
+    DirtySpan vertexDirty, indexDirty, partDirty;
+    Program* program = nullptr;
+    std::uint64_t lastUsed = 0;
+    bool active = false;  // enough parts this render
+    // This render: the slots drawn with their depth, and the first part's node and material.
+    std::vector<std::pair<float, std::size_t>> draws;
+    std::vector<std::size_t> shadowDraws;
+    Drawable* node = nullptr;
+    Material* material = nullptr;
+    std::size_t order = 0;
 };
 
 struct Renderer::GroupRange {

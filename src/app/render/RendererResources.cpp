@@ -56,6 +56,7 @@ Renderer::GeometryGl& Renderer::ensureGeometry(Geometry& geometry, bool fatLines
         gl(GlCall::Buffer)->glBindBuffer(GL_ARRAY_BUFFER, e.buffers[a]);
         gl(GlCall::Upload)->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(values.size() * sizeof(float)), values.data(),
                           GL_DYNAMIC_DRAW);
+        countUpload(values.size() * sizeof(float));
         gl(GlCall::Buffer)->glEnableVertexAttribArray(a);
         gl(GlCall::Buffer)->glVertexAttribPointer(a, components, GL_FLOAT, GL_FALSE, 0, nullptr);
     };
@@ -72,6 +73,7 @@ Renderer::GeometryGl& Renderer::ensureGeometry(Geometry& geometry, bool fatLines
         gl(GlCall::Upload)->glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                           GLsizeiptr(d.indices.size() * sizeof(std::uint32_t)), d.indices.data(),
                           GL_DYNAMIC_DRAW);
+        countUpload(d.indices.size() * sizeof(std::uint32_t));
     } else if (e.index) {
         gl(GlCall::Buffer)->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         gl(GlCall::Other)->glDeleteBuffers(1, &e.index);
@@ -97,13 +99,12 @@ void Renderer::ensureFatQuad() {
     gl(GlCall::Upload)->glBufferData(GL_ARRAY_BUFFER, sizeof FAT_QUAD_INDICES, FAT_QUAD_INDICES, GL_STATIC_DRAW);
 }
 
-void Renderer::uploadFatLines(GeometryGl& e, const Geometry& geometry) {
-    ensureFatQuad();
+bool renderer_gl::fatSegments(const Geometry& geometry, std::vector<float>& ends,
+                              std::vector<float>& colors, std::vector<float>& distances) {
     // Segments as (start, end) pairs, resolved through the index when there is one.
     const MeshData& d = geometry.data();
     const std::size_t n = d.vertexCount();
     const bool hasColors = geometry.colors().size() == n * 3;
-    std::vector<float> ends, colors, distances;
     const std::size_t elements = d.elementCount() / 2 * 2;
     ends.reserve(elements * 3);
     float travelled = 0;
@@ -125,6 +126,13 @@ void Renderer::uploadFatLines(GeometryGl& e, const Geometry& geometry) {
         travelled += (p[1] - p[0]).length();
         distances.push_back(travelled);
     }
+    return hasColors;
+}
+
+void Renderer::uploadFatLines(GeometryGl& e, const Geometry& geometry) {
+    ensureFatQuad();
+    std::vector<float> ends, colors, distances;
+    const bool hasColors = fatSegments(geometry, ends, colors, distances);
     if (!e.fatVao) {
         gl(GlCall::Other)->glGenVertexArrays(1, &e.fatVao);
         gl(GlCall::Other)->glGenBuffers(3, e.fatBuffers);
@@ -140,6 +148,7 @@ void Renderer::uploadFatLines(GeometryGl& e, const Geometry& geometry) {
         gl(GlCall::Buffer)->glBindBuffer(GL_ARRAY_BUFFER, buffer);
         gl(GlCall::Upload)->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(values.size() * sizeof(float)),
                           values.empty() ? nullptr : values.data(), GL_DYNAMIC_DRAW);
+        countUpload(values.size() * sizeof(float));
     };
     fill(e.fatBuffers[0], ends);
     fill(e.fatBuffers[1], colors);
@@ -215,6 +224,7 @@ unsigned Renderer::ensureTexture(Texture& texture) {
     gl(GlCall::Texture)->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl(GlCall::Upload)->glTexImage2D(GL_TEXTURE_2D, 0, internal, image.width(), image.height(), 0, GL_RGBA,
                       GL_UNSIGNED_BYTE, image.constBits());
+    countUpload(std::size_t(image.sizeInBytes()));
     gl(GlCall::Texture)->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glWrap(texture.wrapS));
     gl(GlCall::Texture)->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glWrap(texture.wrapT));
     gl(GlCall::Texture)->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilter(texture.minFilter));
@@ -261,6 +271,7 @@ unsigned Renderer::ensureEnvironment(Environment& environment) {
             gl(GlCall::Upload)->glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), GLint(level),
                               GL_RGB16F, levels[level].size, levels[level].size, 0, GL_RGB,
                               GL_FLOAT, levels[level].faces[face].data());
+            countUpload(levels[level].faces[face].size() * sizeof(float));
         }
     }
     gl(GlCall::Texture)->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 0);

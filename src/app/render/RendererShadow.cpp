@@ -87,14 +87,14 @@ bool Renderer::renderShadowMap(Scene& scene, Light& light, FrameState& frame) {
     gl(GlCall::State)->glDepthMask(GL_TRUE);
     gl(GlCall::State)->glClearDepth(1.0);
     gl(GlCall::State)->glClear(GL_DEPTH_BUFFER_BIT);
-    Program* depth = _programs.depthProgram();
-    gl(GlCall::Program)->glUseProgram(depth->id);
-    gl(GlCall::Uniform)->glUniformMatrix4fv(depth->uniforms.projection, 1, GL_FALSE,
-                            lightViewProjection.constData());
-
     float planes[6][4];
     frustumPlanes(lightViewProjection, planes);
     Layers shadowLayers;  // the default layer casts
+    // Casters whose faces all go in batches wait for them; the rest draw now.
+    std::vector<Item> faces;
+    std::vector<std::pair<Batch*, Item>> batched;
+    std::vector<Drawable*> alone;
+    std::vector<Batch*> touched;
     std::function<void(Node&)> visit = [&](Node& n) {
         if (!n.visible) {
             return;
@@ -104,44 +104,19 @@ bool Renderer::renderShadowMap(Scene& scene, Light& light, FrameState& frame) {
             const Sphere sphere = worldBoundingSphere(d);
             if (d.geometry && !d.materials.empty() &&
                 (!d.frustumCulled || sphere.isEmpty() || sphereInFrustum(sphere, planes))) {
-                GeometryGl& g = ensureGeometry(*d.geometry, false);
-                gl(GlCall::Uniform)->glUniformMatrix4fv(depth->uniforms.model, 1, GL_FALSE,
-                                        d.worldMatrix().constData());
-                gl(GlCall::Buffer)->glBindVertexArray(g.vao);
-                auto draw = [&](const Material* m, std::size_t start, std::size_t count) {
-                    if (!m || !m->visible || count == 0) {
-                        return;
-                    }
-                    // Back faces of closed parts cast, which keeps lit faces free of acne.
-                    if (m->side == Side::Double) {
-                        gl(GlCall::State)->glDisable(GL_CULL_FACE);
-                    } else {
-                        gl(GlCall::State)->glEnable(GL_CULL_FACE);
-                        gl(GlCall::State)->glCullFace(m->side == Side::Front ? GL_FRONT : GL_BACK);
-                    }
-                    if (g.index) {
-                        gl(GlCall::Draw)->glDrawElements(
-                            GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
-                            reinterpret_cast<const void*>(start * sizeof(std::uint32_t)));
-                    } else {
-                        gl(GlCall::Draw)->glDrawArrays(GL_TRIANGLES, GLint(start), GLsizei(count));
-                    }
-                    countDraw();
-                };
-                // One call for the whole part when its faces all cast alike.
-                const auto groups = d.geometry->effectiveGroups();
-                const Material* first = d.materials.front().get();
-                const bool alike =
-                    std::all_of(groups.begin(), groups.end(), [&](const MaterialGroup& g) {
-                        const Material* m = d.materialFor(g.materialIndex);
-                        return m && first && m->visible && m->side == first->side;
-                    });
-                if (d.hasMaterialArray() && !alike) {
-                    for (const MaterialGroup& group : groups) {
-                        draw(d.materialFor(group.materialIndex), group.start, group.count);
-                    }
+                if (!batching || !casterFaces(d, frame, faces)) {
+                    alone.push_back(&d);
                 } else {
-                    draw(d.materials.front().get(), 0, d.geometry->data().elementCount());
+                    for (const Item& item : faces) {
+                        BatchKey key;
+                        batchKeyFor(item, frame.shadow, frame.environmentTexture != 0, key);
+                        Batch& b = batchFor(key);
+                        if (b.shadowDraws.empty()) {
+                            touched.push_back(&b);
+                        }
+                        b.shadowDraws.push_back(batched.size());
+                        batched.push_back({&b, item});
+                    }
                 }
             }
         }
@@ -150,8 +125,117 @@ bool Renderer::renderShadowMap(Scene& scene, Light& light, FrameState& frame) {
         }
     };
     visit(scene);
+    // Too few to share a batch: those casters draw on their own too.
+    std::erase_if(touched, [&](Batch* b) {
+        const bool enough = b->shadowDraws.size() >= MIN_BATCH_PARTS &&
+                            b->slots.size() + b->shadowDraws.size() <= std::size_t(_maxPartSlots);
+        if (!enough) {
+            for (std::size_t k : b->shadowDraws) {
+                batched[k].first = nullptr;
+                Drawable* d = batched[k].second.node;
+                if (alone.empty() || alone.back() != d) {
+                    alone.push_back(d);
+                }
+            }
+        }
+        b->shadowDraws.clear();
+        return !enough;
+    });
+    Program* depth = _programs.depthProgram();
+    gl(GlCall::Program)->glUseProgram(depth->id);
+    gl(GlCall::Uniform)->glUniformMatrix4fv(depth->uniforms.projection, 1, GL_FALSE,
+                                            lightViewProjection.constData());
+    std::sort(alone.begin(), alone.end());
+    alone.erase(std::unique(alone.begin(), alone.end()), alone.end());
+    for (Drawable* d : alone) {
+        drawCasterAlone(*d, *depth);
+    }
+    if (!touched.empty()) {
+        for (auto& [b, item] : batched) {
+            if (b) {
+                const std::size_t slot = slotFor(*b, item);
+                writePartRecord(*b, slot, item);
+                b->slots[slot].lastUsed = _frame;
+                b->lastUsed = _frame;
+                b->shadowDraws.push_back(slot);
+            }
+        }
+        Program* depthBatched = _programs.depthBatchedProgram();
+        gl(GlCall::Program)->glUseProgram(depthBatched->id);
+        gl(GlCall::Uniform)->glUniformMatrix4fv(depthBatched->uniforms.projection, 1, GL_FALSE,
+                                                lightViewProjection.constData());
+        for (Batch* b : touched) {
+            drawBatchShadow(*b);
+            b->shadowDraws.clear();
+        }
+    }
     gl(GlCall::State)->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     return true;
+}
+
+bool Renderer::casterFaces(Drawable& d, const FrameState& frame, std::vector<Item>& faces) {
+    // The caster's faces as the colour pass groups them, when every one has a batch.
+    faces.clear();
+    const std::size_t total = d.geometry->data().elementCount();
+    const std::size_t drawBegin = std::size_t(d.geometry->drawStart());
+    const std::size_t drawEnd =
+        d.geometry->drawCount() < 0
+            ? total
+            : std::min(total, drawBegin + std::size_t(d.geometry->drawCount()));
+    if (d.hasMaterialArray()) {
+        addGroups(d, 0, drawBegin, drawEnd, faces);
+    } else if (Material* m = d.materials.front().get(); m && m->visible && drawEnd > drawBegin) {
+        faces.push_back(Item{&d, m, drawBegin, drawEnd - drawBegin, 0, 0});
+    }
+    BatchKey key;
+    return std::all_of(faces.begin(), faces.end(), [&](const Item& item) {
+        return batchKeyFor(item, frame.shadow, frame.environmentTexture != 0, key);
+    });
+}
+
+void Renderer::drawCasterAlone(Drawable& d, Program& depth) {
+    GeometryGl& g = ensureGeometry(*d.geometry, false);
+    gl(GlCall::Uniform)->glUniformMatrix4fv(depth.uniforms.model, 1, GL_FALSE,
+                                            d.worldMatrix().constData());
+    gl(GlCall::Buffer)->glBindVertexArray(g.vao);
+    auto draw = [&](const Material* m, std::size_t start, std::size_t count) {
+        if (!m || !m->visible || count == 0) {
+            return;
+        }
+        // Back faces of closed parts cast, which keeps lit faces free of acne.
+        setShadowCulling(m->side);
+        if (g.index) {
+            gl(GlCall::Draw)->glDrawElements(
+                GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                reinterpret_cast<const void*>(start * sizeof(std::uint32_t)));
+        } else {
+            gl(GlCall::Draw)->glDrawArrays(GL_TRIANGLES, GLint(start), GLsizei(count));
+        }
+        countDraw();
+    };
+    // One call for the whole part when its faces all cast alike.
+    const auto groups = d.geometry->effectiveGroups();
+    const Material* first = d.materials.front().get();
+    const bool alike = std::all_of(groups.begin(), groups.end(), [&](const MaterialGroup& g) {
+        const Material* m = d.materialFor(g.materialIndex);
+        return m && first && m->visible && m->side == first->side;
+    });
+    if (d.hasMaterialArray() && !alike) {
+        for (const MaterialGroup& group : groups) {
+            draw(d.materialFor(group.materialIndex), group.start, group.count);
+        }
+    } else {
+        draw(d.materials.front().get(), 0, d.geometry->data().elementCount());
+    }
+}
+
+void Renderer::setShadowCulling(Side side) {
+    if (side == Side::Double) {
+        gl(GlCall::State)->glDisable(GL_CULL_FACE);
+    } else {
+        gl(GlCall::State)->glEnable(GL_CULL_FACE);
+        gl(GlCall::State)->glCullFace(side == Side::Front ? GL_FRONT : GL_BACK);
+    }
 }
 
 }  // namespace tevro::render

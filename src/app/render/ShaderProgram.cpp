@@ -33,6 +33,18 @@ uniform mat4 uShadowMatrix;
 uniform float uShadowNormalBias;
 out vec4 vShadowCoord;
 #endif
+#ifdef BATCHED
+// Parts drawn from one shared buffer: each vertex (or segment) names its part,
+// whose record in the table holds what differs per part.
+layout(location = 10) in float aPart;
+uniform samplerBuffer uParts;
+flat out vec4 vPartColor;
+flat out vec3 vPartEmissive;
+mat4 partModel(int record) {
+    return mat4(texelFetch(uParts, record), texelFetch(uParts, record + 1),
+                texelFetch(uParts, record + 2), texelFetch(uParts, record + 3));
+}
+#endif
 
 #ifdef FAT_LINE
 // One instance per segment; the quad's x picks the side, y the end:
@@ -57,9 +69,17 @@ void toNearPlane(vec4 front, inout vec4 behind) {
 }
 
 void main() {
+#ifdef BATCHED
+    int record = int(aPart) * PART_TEXELS;
+    mat4 model = partModel(record);
+    vPartColor = texelFetch(uParts, record + 7);
+    vPartEmissive = vec3(0.0);
+#else
+    mat4 model = uModel;
+#endif
     float aspect = uResolution.x / uResolution.y;
-    vec4 start = uView * uModel * vec4(aStart, 1.0);
-    vec4 end = uView * uModel * vec4(aEnd, 1.0);
+    vec4 start = uView * model * vec4(aStart, 1.0);
+    vec4 end = uView * model * vec4(aEnd, 1.0);
     if (uProjection[2][3] == -1.0) {
         if (start.z < 0.0 && end.z >= 0.0) {
             toNearPlane(start, end);
@@ -91,15 +111,26 @@ void main() {
     vQuad = aPosition.xy;
     vLineDistance = (atStart ? aDistanceStart : aDistanceEnd) * uDashScale;
     vColor = atStart ? aColorStart : aColorEnd;
-    vWorldPosition = (uModel * vec4(atStart ? aStart : aEnd, 1.0)).xyz;
+    vWorldPosition = (model * vec4(atStart ? aStart : aEnd, 1.0)).xyz;
     vNormal = vec3(0.0);
     vUv = vec2(0.0);
 }
 #else
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+#ifdef BATCHED
+    int record = int(aPart) * PART_TEXELS;
+    mat4 model = partModel(record);
+    mat3 normalMatrix = mat3(texelFetch(uParts, record + 4).xyz, texelFetch(uParts, record + 5).xyz,
+                             texelFetch(uParts, record + 6).xyz);
+    vPartColor = texelFetch(uParts, record + 7);
+    vPartEmissive = texelFetch(uParts, record + 8).xyz;
+#else
+    mat4 model = uModel;
+    mat3 normalMatrix = uNormalMatrix;
+#endif
+    vec4 world = model * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = normalMatrix * aNormal;
     vUv = aUv;
     vColor = aColor;
 #ifdef POINTS
@@ -119,8 +150,16 @@ in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vColor;
+#ifdef BATCHED
+flat in vec4 vPartColor;
+flat in vec3 vPartEmissive;
+#define uColor vPartColor.rgb
+#define uOpacity vPartColor.a
+#define uEmissive vPartEmissive
+#else
 uniform vec3 uColor;
 uniform float uOpacity;
+#endif
 uniform vec3 uCameraPosition;
 uniform sampler2D uMap;
 uniform mat3 uMapTransform;
@@ -178,7 +217,9 @@ vec3 surfaceNormal() {
 #ifdef STANDARD
 uniform float uRoughness;
 uniform float uMetalness;
+#ifndef BATCHED
 uniform vec3 uEmissive;
+#endif
 #ifdef NORMAL_MAP
 uniform sampler2D uNormalMap;
 uniform mat3 uNormalMapTransform;
@@ -359,13 +400,31 @@ uniform mat4 uProjection;
 void main() { gl_Position = uProjection * uModel * vec4(aPosition, 1.0); }
 )";
 
+const char* DEPTH_BATCHED_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 10) in float aPart;
+uniform samplerBuffer uParts;
+uniform mat4 uProjection;
+void main() {
+    int record = int(aPart) * PART_TEXELS;
+    mat4 model = mat4(texelFetch(uParts, record), texelFetch(uParts, record + 1),
+                      texelFetch(uParts, record + 2), texelFetch(uParts, record + 3));
+    gl_Position = uProjection * model * vec4(aPosition, 1.0);
+}
+)";
+
 const char* DEPTH_FRAGMENT = R"(#version 330 core
 void main() {}
 )";
 
+std::string partTexelsDefine() {
+    return "#define PART_TEXELS " + std::to_string(ShaderPrograms::PART_TEXELS) + "\n";
+}
+
 std::string header(const ProgramFeatures& f) {
     std::string h = "#version 330 core\n#define MAX_LIGHTS " +
-                    std::to_string(ShaderPrograms::MAX_DIRECTIONAL_LIGHTS) + "\n";
+                    std::to_string(ShaderPrograms::MAX_DIRECTIONAL_LIGHTS) + "\n" +
+                    partTexelsDefine();
     switch (Shading(f.shading)) {
         case Shading::Lambert:
             h += "#define LAMBERT\n";
@@ -394,6 +453,7 @@ std::string header(const ProgramFeatures& f) {
     define(f.points && f.map, "SPRITE");
     define(f.fatLine, "FAT_LINE");
     define(f.dashed, "DASHED");
+    define(f.batched, "BATCHED");
     if (f.saturation < 0.999f) {
         h += "#define SATURATION " + formatFixed(f.saturation, 4) + "\n";
     }
@@ -419,6 +479,7 @@ std::string ProgramFeatures::key() const {
     add(points, "points");
     add(fatLine, "fatLine");
     add(dashed, "dashed");
+    add(batched, "batched");
     if (saturation < 0.999f) {
         k += "|sat=" + formatFixed(saturation, 4);
     }
@@ -496,13 +557,15 @@ Program ShaderPrograms::link(const std::string& vertex, const std::string& fragm
     u.dashSize = loc("uDashSize");
     u.gapSize = loc("uGapSize");
     u.dashScale = loc("uDashScale");
+    u.parts = loc("uParts");
     // Samplers keep their units for the program's life.
     _gl->glUseProgram(p.id);
     const std::pair<GLint, int> samplers[] = {{u.map, MAP},
                                               {u.normalMap, NORMAL_MAP},
                                               {u.roughnessMap, ROUGHNESS_MAP},
                                               {u.envMap, ENV_MAP},
-                                              {u.shadowMap, SHADOW_MAP}};
+                                              {u.shadowMap, SHADOW_MAP},
+                                              {u.parts, PARTS}};
     for (const auto& [location, unit] : samplers) {
         if (location >= 0) {
             _gl->glUniform1i(location, unit);
@@ -511,12 +574,16 @@ Program ShaderPrograms::link(const std::string& vertex, const std::string& fragm
     return p;
 }
 
+Program ShaderPrograms::build(const ProgramFeatures& features) {
+    const std::string h = header(features);
+    const std::string fragment = h + (features.fatLine ? FAT_LINE_CAPS : "") + FRAGMENT_SOURCE;
+    return link(h + VERTEX_SOURCE, fragment);
+}
+
 Program* ShaderPrograms::acquire(const std::string& key, const ProgramFeatures& features) {
     auto it = _programs.find(key);
     if (it == _programs.end()) {
-        const std::string h = header(features);
-        const std::string fragment = h + (features.fatLine ? FAT_LINE_CAPS : "") + FRAGMENT_SOURCE;
-        it = _programs.emplace(key, link(h + VERTEX_SOURCE, fragment)).first;
+        it = _programs.emplace(key, build(features)).first;
     }
     ++it->second.users;
     return &it->second;
@@ -545,20 +612,49 @@ Program* ShaderPrograms::depthProgram() {
     return &_depth;
 }
 
+Program* ShaderPrograms::depthBatchedProgram() {
+    if (!_depthBatched.id) {
+        _depthBatched = link("#version 330 core\n" + partTexelsDefine() + DEPTH_BATCHED_VERTEX,
+                             DEPTH_FRAGMENT);
+    }
+    return &_depthBatched;
+}
+
+Program* ShaderPrograms::batchedProgram(const ProgramFeatures& features) {
+    const std::string key = features.key();
+    auto it = _batched.find(key);
+    if (it == _batched.end()) {
+        it = _batched.emplace(key, build(features)).first;
+    }
+    return &it->second;
+}
+
+int ShaderPrograms::ownCount() const {
+    return (_depth.id ? 1 : 0) + (_depthBatched.id ? 1 : 0) + int(_batched.size());
+}
+
 void ShaderPrograms::deleteAll() {
     for (auto& [key, p] : _programs) {
         _gl->glDeleteProgram(p.id);
     }
     _programs.clear();
-    if (_depth.id) {
-        _gl->glDeleteProgram(_depth.id);
-        _depth = Program{};
+    for (auto& [key, p] : _batched) {
+        _gl->glDeleteProgram(p.id);
+    }
+    _batched.clear();
+    for (Program* own : {&_depth, &_depthBatched}) {
+        if (own->id) {
+            _gl->glDeleteProgram(own->id);
+            *own = Program{};
+        }
     }
 }
 
 void ShaderPrograms::forgetAll() {
     _programs.clear();
+    _batched.clear();
     _depth = Program{};
+    _depthBatched = Program{};
 }
 
 }  // namespace tevro::render

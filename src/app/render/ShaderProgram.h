@@ -26,6 +26,7 @@ struct ProgramFeatures {
     bool points = false;  // point sprites (textured with the map when there is one)
     bool fatLine = false;
     bool dashed = false;
+    bool batched = false;  // parts from a shared buffer, their values from the part table
     float saturation = 1;
 
     // The cache key, e.g. "2|map|shadow|sat=0.5000".
@@ -45,6 +46,7 @@ struct ProgramUniforms {
     GLint shadowMap = -1, shadowMatrix = -1, shadowBias = -1, shadowNormalBias = -1,
           shadowTexel = -1, shadowLight = -1;
     GLint resolution = -1, lineWidth = -1, dashSize = -1, gapSize = -1, dashScale = -1;
+    GLint parts = -1;
 };
 
 // A material's values as last set on a program (uniforms stay with the program).
@@ -70,7 +72,17 @@ class ShaderPrograms {
   public:
     static constexpr int MAX_DIRECTIONAL_LIGHTS = 4;
     // Texture units fixed per sampler.
-    enum Unit : int { MAP = 0, NORMAL_MAP = 1, ROUGHNESS_MAP = 2, ENV_MAP = 3, SHADOW_MAP = 4 };
+    enum Unit : int {
+        MAP = 0,
+        NORMAL_MAP = 1,
+        ROUGHNESS_MAP = 2,
+        ENV_MAP = 3,
+        SHADOW_MAP = 4,
+        PARTS = 5
+    };
+    // RGBA texels per part record: model matrix (4), normal matrix (3), colour
+    // and opacity, emissive.
+    static constexpr int PART_TEXELS = 9;
 
     void setFunctions(QOpenGLFunctions_3_3_Core* gl) { _gl = gl; }
 
@@ -80,21 +92,28 @@ class ShaderPrograms {
     Program* find(const std::string& key);
     // The depth-only program of the shadow pass (owned here, not counted per user).
     Program* depthProgram();
+    // The same with the model matrix from the part table of a batch.
+    Program* depthBatchedProgram();
+    // The programs of batches, held by the renderer for its life (not counted per user).
+    Program* batchedProgram(const ProgramFeatures& features);
 
     void deleteAll();                                    // context current
     void forgetAll();                                    // the context is gone
     int count() const { return int(_programs.size()); }  // material programs
-    int ownCount() const { return _depth.id ? 1 : 0; }
+    int ownCount() const;
     // Empty when every program so far compiled and linked; else the GL log.
     const std::string& lastError() const { return _lastError; }
 
   private:
     GLuint compile(GLenum kind, const std::string& source);
     Program link(const std::string& vertex, const std::string& fragment);
+    Program build(const ProgramFeatures& features);
 
     QOpenGLFunctions_3_3_Core* _gl = nullptr;
     std::unordered_map<std::string, Program> _programs;
+    std::unordered_map<std::string, Program> _batched;
     Program _depth;
+    Program _depthBatched;
     std::string _lastError;
 };
 

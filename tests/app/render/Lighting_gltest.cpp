@@ -107,18 +107,7 @@ struct ShadowScene {
     ShadowScene() {
         scene.background = colorFromHex(0xE8E8E8);
         key = test::addViewLights(scene);
-        key->castShadow = true;
-        key->shadow.mapSize = 2048;
-        OrthographicCamera& frustum = key->shadow.camera;
-        frustum.left = -5;
-        frustum.right = 5;
-        frustum.top = 5;
-        frustum.bottom = -5;
-        frustum.near = 0.1f;
-        frustum.far = 30;
-        frustum.updateProjectionMatrix();
-        key->shadow.bias = -0.0005f;
-        key->shadow.normalBias = 0.02f;
+        test::castShadows(*key, 2048);
         scene.add(key->target);
 
         auto plane = std::make_shared<Geometry>(planeMeshData(20, 20));

@@ -50,6 +50,22 @@ inline std::shared_ptr<Light> addViewLights(Scene& scene) {
     return key;
 }
 
+// The light casts shadows over a 10 x 10 square around its target.
+inline void castShadows(Light& light, int mapSize) {
+    light.castShadow = true;
+    light.shadow.mapSize = mapSize;
+    OrthographicCamera& frustum = light.shadow.camera;
+    frustum.left = -5;
+    frustum.right = 5;
+    frustum.top = 5;
+    frustum.bottom = -5;
+    frustum.near = 0.1f;
+    frustum.far = 30;
+    frustum.updateProjectionMatrix();
+    light.shadow.bias = -0.0005f;
+    light.shadow.normalBias = 0.02f;
+}
+
 // Where a world point lands in an image of the given size (top row 0).
 inline QPoint screenPoint(const Camera& camera, const QVector3D& world, QSize size) {
     const QVector3D ndc = camera.project(world);
