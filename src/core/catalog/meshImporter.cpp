@@ -184,9 +184,8 @@ void importMeshFile(MeshBytes bytes, MeshFormat format, MeshImportOptions option
             (*self)(i + 1);
         });
     };
-    // The chain keeps itself alive through the callbacks it hands out.
-    auto start = next;
-    (*start)(0);
+    // While an answer is awaited, the callback handed out keeps the chain alive.
+    (*next)(0);
 }
 
 Vec3 dmeshBoundsSize(const DmeshData& mesh) {
