@@ -10,7 +10,7 @@
 #include "app/render/Camera.h"
 #include "app/render/Light.h"
 #include "app/render/Scene.h"
-#include "app/render/glFormat.h"
+#include "app/render/offscreenRenderer.h"
 #include "app/scene/MeshMirror.h"
 #include "core/catalog/meshImporter.h"
 #include "core/geometry/meshFactory.h"
@@ -97,24 +97,14 @@ bool PartThumbnailRenderer::ensureReady() {
         return true;
     }
     forget();
-    auto context = std::make_unique<QOpenGLContext>();
-    context->setFormat(defaultSurfaceFormat());
-    auto surface = std::make_unique<QOffscreenSurface>();
-    auto renderer = std::make_unique<render::Renderer>();
-    bool ok = context->create();
-    if (ok) {
-        surface->setFormat(context->format());
-        surface->create();
-        ok = surface->isValid() && context->makeCurrent(surface.get()) && renderer->initialize();
-    }
-    if (!ok) {
+    std::optional<render::OffscreenRenderer> made = render::makeOffscreenRenderer();
+    if (!made) {
         return false;  // tried again on the next picture
     }
-    renderer->setPixelRatio(1);
-    context->doneCurrent();
-    _context = std::move(context);
-    _surface = std::move(surface);
-    _renderer = std::move(renderer);
+    made->context->doneCurrent();
+    _context = std::move(made->context);
+    _surface = std::move(made->surface);
+    _renderer = std::move(made->renderer);
     return true;
 }
 

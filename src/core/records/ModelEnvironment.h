@@ -27,7 +27,7 @@ struct ModelEnvironment {
     // A standard of the loaded standard sets by set id and standard id.
     std::function<std::optional<Standard>(const std::string&, const std::string&)> findStandard;
     // A part model by its model name ("Brick/Brick (Common).dmesh", "User/<id>.dmesh").
-    PartModelResolver resolvePartModel;
+    PartModelResolver resolvePartModel = {};
 };
 
 // Empty members fall back to Japanese and "auto".

@@ -18,13 +18,15 @@ struct PartModel {
     std::optional<double> weight;  // grams
     std::optional<double> price;
     std::vector<Vec3> snapVertices;  // centimetres
-    std::optional<ColorRgb> color;
-    std::vector<PolygonMaterial> materials;
+    // Given defaults, so that a record of the mesh and its facts alone may
+    // leave them out.
+    std::optional<ColorRgb> color = {};
+    std::vector<PolygonMaterial> materials = {};
     bool noOutline = false;
-    std::vector<std::string> subPartsNames;
-    std::optional<Vec3> offset;  // metres, only relative to the sub-parts
+    std::vector<std::string> subPartsNames = {};
+    std::optional<Vec3> offset = {};  // metres, only relative to the sub-parts
     // The label a catalogue shows for the model; nothing for sub-parts and unknown names.
-    std::optional<std::string> label;
+    std::optional<std::string> label = {};
 };
 
 using PartModelResolver = std::function<std::optional<PartModel>(const std::string& modelName)>;
