@@ -9,3 +9,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 # GLU only for its polygon tessellator, which needs no GL context.
 pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
+# The mesh importer: Assimp reads STL and OBJ, tinygltf (header only, compiled
+# in one source file) glTF, stb decodes and writes the textures.
+find_package(assimp 5.2 REQUIRED)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)

@@ -15,7 +15,8 @@ set(TEVRO_CORE_SOLO_SOURCES
   geometry/dimensionGeometry.cpp geometry/featureEdges.cpp geometry/woodTextures.cpp
   model/CommentModel.cpp
   project/importLegacyProjectXml.cpp
-  catalog/StandardSetStore.cpp catalog/builtInStandardSets.cpp)
+  catalog/StandardSetStore.cpp catalog/builtInStandardSets.cpp
+  catalog/meshReadersGltf.cpp catalog/meshReadersAssimp.cpp)
 
 # Call from the directory that creates the target: source properties are per directory.
 function(tevro_unity_core target core_dir)

@@ -9,7 +9,7 @@
 
 #include "app/render/Camera.h"
 #include "app/render/Scene.h"
-#include "app/render/glFormat.h"
+#include "app/render/offscreenRenderer.h"
 
 namespace tevro {
 
@@ -92,26 +92,16 @@ bool ProjectThumbnailRenderer::ensureReady() {
     if (_renderer || _failed) {
         return !_failed;
     }
-    auto context = std::make_unique<QOpenGLContext>();
-    context->setFormat(defaultSurfaceFormat());
-    auto surface = std::make_unique<QOffscreenSurface>();
-    auto renderer = std::make_unique<render::Renderer>();
-    bool ok = context->create();
-    if (ok) {
-        surface->setFormat(context->format());
-        surface->create();
-        ok = surface->isValid() && context->makeCurrent(surface.get()) && renderer->initialize();
-    }
-    if (!ok) {
+    std::optional<render::OffscreenRenderer> made = render::makeOffscreenRenderer();
+    if (!made) {
         _failed = true;
         return false;
     }
-    renderer->setPixelRatio(1);
-    renderer->setSize(QSize(THUMBNAIL_SIZE_PX, THUMBNAIL_SIZE_PX));
-    renderer->setClearColor(QVector3D(1, 1, 1), 1);
-    _context = std::move(context);
-    _surface = std::move(surface);
-    _renderer = std::move(renderer);
+    made->renderer->setSize(QSize(THUMBNAIL_SIZE_PX, THUMBNAIL_SIZE_PX));
+    made->renderer->setClearColor(QVector3D(1, 1, 1), 1);
+    _context = std::move(made->context);
+    _surface = std::move(made->surface);
+    _renderer = std::move(made->renderer);
     return true;
 }
 

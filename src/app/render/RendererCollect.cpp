@@ -33,6 +33,9 @@ void Renderer::collect(Node& node, const Camera& camera, const float planes[6][4
         const QVector3D c = srgbToLinear(light.color) * light.intensity;
         if (light.lightKind() == LightKind::Ambient) {
             lights.ambient += c;
+        } else if (light.lightKind() == LightKind::Hemisphere) {
+            lights.hemisphereSky += c;
+            lights.hemisphereGround += srgbToLinear(light.groundColor) * light.intensity;
         } else if (lights.count < ShaderPrograms::MAX_DIRECTIONAL_LIGHTS) {
             if (light.target && !light.target->parent()) {
                 light.target->updateWorldMatrix();

@@ -117,6 +117,8 @@ void Renderer::setFrameUniforms(Program& program, const FrameState& frame) {
     gl(GlCall::Uniform)->glUniform3f(u.cameraPosition, eye.x(), eye.y(), eye.z());
     const LightSet& lights = frame.lights;
     gl(GlCall::Uniform)->glUniform3f(u.ambient, lights.ambient.x(), lights.ambient.y(), lights.ambient.z());
+    gl(GlCall::Uniform)->glUniform3f(u.hemisphereSky, lights.hemisphereSky.x(), lights.hemisphereSky.y(), lights.hemisphereSky.z());
+    gl(GlCall::Uniform)->glUniform3f(u.hemisphereGround, lights.hemisphereGround.x(), lights.hemisphereGround.y(), lights.hemisphereGround.z());
     gl(GlCall::Uniform)->glUniform1i(u.lightCount, lights.count);
     gl(GlCall::Uniform)->glUniform3fv(u.lightDirections, ShaderPrograms::MAX_DIRECTIONAL_LIGHTS, lights.directions);
     gl(GlCall::Uniform)->glUniform3fv(u.lightColors, ShaderPrograms::MAX_DIRECTIONAL_LIGHTS, lights.colors);

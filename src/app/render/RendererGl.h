@@ -323,6 +323,7 @@ struct Renderer::GroupRange {
 
 struct Renderer::LightSet {
     QVector3D ambient;
+    QVector3D hemisphereSky, hemisphereGround;
     int count = 0;
     float directions[ShaderPrograms::MAX_DIRECTIONAL_LIGHTS * 3] = {};
     float colors[ShaderPrograms::MAX_DIRECTIONAL_LIGHTS * 3] = {};

@@ -164,6 +164,8 @@ uniform vec3 uCameraPosition;
 uniform sampler2D uMap;
 uniform mat3 uMapTransform;
 uniform vec3 uAmbient;
+uniform vec3 uHemisphereSky;
+uniform vec3 uHemisphereGround;
 uniform int uLightCount;
 uniform vec3 uLightDirections[MAX_LIGHTS];
 uniform vec3 uLightColors[MAX_LIGHTS];
@@ -204,6 +206,11 @@ float lightShadow(int i) {
 #else
     return 1.0;
 #endif
+}
+
+// The sky colour on faces turned up, the ground colour on faces turned down.
+vec3 hemisphereIrradiance(vec3 n) {
+    return mix(uHemisphereGround, uHemisphereSky, 0.5 * n.y + 0.5);
 }
 
 vec3 surfaceNormal() {
@@ -312,7 +319,7 @@ vec3 shadeStandard(vec3 albedo) {
         vec3 specular = f * visibilitySmith(a2, nDotL, nDotV) * distributionGgx(a2, nDotH);
         direct += (diffuseColor / PI + specular) * nDotL * uLightColors[i] * lightShadow(i);
     }
-    vec3 indirect = diffuseColor / PI * uAmbient;
+    vec3 indirect = diffuseColor / PI * (uAmbient + hemisphereIrradiance(n));
 #ifdef ENVIRONMENT
     indirect += diffuseColor * envDiffuse(n) * uEnvIntensity;
     vec3 r = reflect(-v, n);
@@ -350,7 +357,7 @@ void main() {
     vec3 outgoing = shadeStandard(diffuse.rgb);
 #elif defined(LAMBERT)
     vec3 n = surfaceNormal();
-    vec3 irradiance = uAmbient;
+    vec3 irradiance = uAmbient + hemisphereIrradiance(n);
     for (int i = 0; i < uLightCount; ++i) {
         irradiance += max(dot(n, uLightDirections[i]), 0.0) * uLightColors[i] * lightShadow(i);
     }
@@ -531,6 +538,8 @@ Program ShaderPrograms::link(const std::string& vertex, const std::string& fragm
     u.mapTransform = loc("uMapTransform");
     u.pointSize = loc("uPointSize");
     u.ambient = loc("uAmbient");
+    u.hemisphereSky = loc("uHemisphereSky");
+    u.hemisphereGround = loc("uHemisphereGround");
     u.lightCount = loc("uLightCount");
     u.lightDirections = loc("uLightDirections");
     u.lightColors = loc("uLightColors");

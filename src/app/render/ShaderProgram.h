@@ -39,6 +39,7 @@ struct ProgramUniforms {
     GLint color = -1, opacity = -1, map = -1, mapTransform = -1;
     GLint pointSize = -1;
     GLint ambient = -1, lightCount = -1, lightDirections = -1, lightColors = -1;
+    GLint hemisphereSky = -1, hemisphereGround = -1;
     GLint roughness = -1, metalness = -1, emissive = -1;
     GLint normalMap = -1, normalMapTransform = -1, normalScale = -1;
     GLint roughnessMap = -1, roughnessMapTransform = -1;

@@ -1,7 +1,10 @@
 // Embedded pictures as shared textures.
 #include "app/scene/TextureLibrary.h"
 
+#include <QByteArray>
+
 #include <algorithm>
+#include <functional>
 
 #include "config/EmbeddedAssetTable.h"
 
@@ -20,12 +23,30 @@ const QImage* TextureLibrary::picture(const std::string& path) {
     return found->second.isNull() ? nullptr : &found->second;
 }
 
+// A picture carried in the design, decoded once per distinct text.
+const QImage* TextureLibrary::carriedPicture(const std::string& dataUrl, const std::string& key) {
+    auto found = _pictures.find(key);
+    if (found == _pictures.end()) {
+        QImage image;
+        const std::size_t comma = dataUrl.find(',');
+        if (comma != std::string::npos) {
+            image.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(dataUrl.substr(comma + 1))));
+        }
+        found = _pictures.emplace(key, std::move(image)).first;
+    }
+    return found->second.isNull() ? nullptr : &found->second;
+}
+
 std::shared_ptr<render::Texture> TextureLibrary::textureFor(const TextureRef& ref) {
-    const auto key = std::make_tuple(ref.path, ref.repeatU, ref.repeatV);
+    const std::string source =
+        ref.dataUrl.empty() ? ref.path
+                            : "data#" + std::to_string(ref.dataUrl.size()) + "#" +
+                                  std::to_string(std::hash<std::string>{}(ref.dataUrl));
+    const auto key = std::make_tuple(source, ref.repeatU, ref.repeatV);
     if (auto found = _textures.find(key); found != _textures.end()) {
         return found->second;
     }
-    const QImage* image = picture(ref.path);
+    const QImage* image = ref.dataUrl.empty() ? picture(ref.path) : carriedPicture(ref.dataUrl, source);
     if (!image) {
         return nullptr;
     }

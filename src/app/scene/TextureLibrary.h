@@ -17,12 +17,14 @@ namespace tevro::scene {
 
 class TextureLibrary {
   public:
-    // Null when the picture is not among the embedded files or cannot be decoded.
+    // Null when the picture is not among the embedded files (nor carried as a
+    // data URL) or cannot be decoded.
     std::shared_ptr<render::Texture> textureFor(const TextureRef& ref);
     void setAnisotropy(int anisotropy);
 
   private:
     const QImage* picture(const std::string& path);
+    const QImage* carriedPicture(const std::string& dataUrl, const std::string& key);
 
     std::map<std::string, QImage> _pictures;  // a null image: tried and failed
     std::map<std::tuple<std::string, double, double>, std::shared_ptr<render::Texture>> _textures;

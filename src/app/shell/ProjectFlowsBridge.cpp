@@ -3,6 +3,7 @@
 
 #include "app/render/Material.h"
 #include "app/scene/SceneController.h"
+#include "core/records/ModelEnvironment.h"
 
 namespace tevro {
 
@@ -60,6 +61,8 @@ void SceneProjectHooks::restoreCamera(const ProjectCamera& camera) {
 
 LegacyImportOptions SceneProjectHooks::legacyImportOptions() {
     LegacyImportOptions options = ProjectHooks::legacyImportOptions();
+    // Catalogue models named by the file, through the model environment's resolver.
+    options.dmeshResolver = [](const std::string& modelName) { return resolvePartModel(modelName); };
     if (activeStandardSet) {
         options.activeSet = activeStandardSet();
     }

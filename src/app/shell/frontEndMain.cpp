@@ -38,12 +38,16 @@
 #include "app/shell/mountToolbars.h"
 #include "app/shell/settingsWiring.h"
 #include "app/shell/standardSetWiring.h"
+#include "app/shell/userPartWiring.h"
 #include "config/EmbeddedAssetTable.h"
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
 #include "core/base/SaveQueue.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/catalog/StandardSetStore.h"
+#include "core/catalog/UserPartStore.h"
+#include "core/catalog/dmeshResolver.h"
+#include "core/catalog/userPartFiles.h"
 #include "core/catalog/standardSetFiles.h"
 #include "core/geometry/FontManager.h"
 #include "core/model/MovableGroupStore.h"
@@ -109,6 +113,8 @@ struct FrontEnd : MountedApplication {
     std::unique_ptr<StandardSetStore> standardSets;
     std::unique_ptr<SaveQueue> standardSaves;
     std::unique_ptr<StandardSetFolder> standardFiles;
+    UserPartStore userParts;
+    std::unique_ptr<UserPartFolder> userPartFiles;
     MovableGroupStore groups;
     std::unique_ptr<SlideStore> slides;
     IdleSlidePlayer slidePlayer;  // until slide shows play
@@ -137,6 +143,7 @@ FrontEnd::~FrontEnd() {
     slides.reset();
     // The model must not look standards up in a store that is gone.
     setModelEnvironment({});
+    userPartFiles.reset();
     standardFiles.reset();
     standardSaves.reset();
     standardSets.reset();
@@ -220,12 +227,18 @@ void makeStandardSets(FrontEnd& fe, const HostSession& session) {
         &userDataDisk(), session.folders().appData.toStdString(), *fe.standardSaves);
     StandardSetStore* sets = fe.standardSets.get();
     fe.sceneHooks.activeStandardSet = [sets] { return activeStandardSetOf(*sets); };
+    // The part files share the set files' queue: it keeps one write per path.
+    fe.userPartFiles = std::make_unique<UserPartFolder>(
+        &userDataDisk(), session.folders().appData.toStdString(), *fe.standardSaves);
+    setDmeshAssetSource(&scene::programAssets());
 }
 
 // Default names and the "auto" units follow the interface language, the
 // model reads the unit settings as they are now, and a part's standard is
-// looked up in the standard sets of the run.
-void installModelEnvironment(const SettingsStore& settings, const StandardSetStore& standards) {
+// looked up in the standard sets of the run; part models come from the
+// embedded catalogue and the user's parts.
+void installModelEnvironment(const SettingsStore& settings, const StandardSetStore& standards,
+                             const UserPartStore& userParts) {
     ModelEnvironment environment;
     environment.interfaceLanguage = [] { return I18n::getInstance().currentLanguage(); };
     environment.unitSettings = [&settings] {
@@ -233,6 +246,7 @@ void installModelEnvironment(const SettingsStore& settings, const StandardSetSto
         return UnitSettings{s.lengthUnit, s.weightUnit, s.volumeUnit};
     };
     environment.findStandard = standardFinder(standards);
+    environment.resolvePartModel = createPartModelResolver(userParts);
     setModelEnvironment(std::move(environment));
 }
 
@@ -334,7 +348,7 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     fe.stores = std::make_unique<AppStores>(*fe.storage, scene::SceneController::getInstance(),
                                             environment, systemPrefersDark());
     makeStandardSets(fe, session);
-    installModelEnvironment(fe.stores->settings, *fe.standardSets);
+    installModelEnvironment(fe.stores->settings, *fe.standardSets, fe.userParts);
     makeProjectFlows(fe);
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                      [&fe] { releaseAtQuit(fe); });
@@ -383,6 +397,7 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     };
     seams.loadJapaneseFont = [&fe] { loadJapaneseFont(fe); };
     wireStandardSets(seams, *fe.standardSets, *fe.standardFiles);
+    wireUserParts(seams, fe.userParts, *fe.userPartFiles);
     AppStores* stores = fe.stores.get();
     seams.dialogs.shortcuts = [stores](QWidget* parent) -> QWidget* {
         return new ShortcutsDialog(stores->settings, stores->dialogs, parent);

@@ -109,6 +109,10 @@ class ObjectStore : public Store<ObjectStoreState> {
                            double screwLength);
     std::string addFromStandard(const Standard& standard, const std::string& setId,
                                 const Vec3& position);
+    // A part model and its sub-parts, resolved through the model environment, in
+    // one step; the new ids, main part first, or nothing when the model is unknown.
+    std::optional<std::vector<std::string>> addPolygon(const std::string& modelName,
+                                                       const Vec3& position);
     // Keeps the object's place in the list and the selection.
     void replaceWithStandard(const std::string& id, const Standard& standard,
                              const std::string& setId);

@@ -5,6 +5,7 @@
 
 #include "core/project/legacyPictureData.h"
 #include "core/records/ObjectRecord.h"
+#include "core/records/PartModel.h"
 #include "core/records/Standard.h"
 
 #include <functional>
@@ -20,13 +21,7 @@ class xml_node;
 namespace tevro::legacy {
 
 // What the catalogue gives for a part-model name (vertices in centimetres).
-struct ResolvedModel {
-    std::vector<Vec3> vertices;
-    std::vector<PolygonFace> faces;
-    std::optional<double> weight;  // grams
-    std::optional<double> price;
-    std::vector<Vec3> snapVertices;
-};
+using ResolvedModel = PartModel;
 using ModelResolver = std::function<std::optional<ResolvedModel>(const std::string& modelName)>;
 
 // The standard set in force, searched for the stock sizes of legacy parts.

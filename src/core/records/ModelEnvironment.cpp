@@ -31,6 +31,11 @@ std::optional<Standard> findStandard(const std::string& setId, const std::string
     return source ? source(setId, standardId) : std::nullopt;
 }
 
+std::optional<PartModel> resolvePartModel(const std::string& modelName) {
+    const auto& source = installed().resolvePartModel;
+    return source ? source(modelName) : std::nullopt;
+}
+
 std::string textLanguage() {
     return interfaceLanguage().rfind("en", 0) == 0 ? "en" : "ja";
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/base/prefs/UnitMode.h"
+#include "core/records/PartModel.h"
 #include "core/records/Standard.h"
 
 #include <functional>
@@ -25,6 +26,8 @@ struct ModelEnvironment {
     std::function<UnitSettings()> unitSettings;
     // A standard of the loaded standard sets by set id and standard id.
     std::function<std::optional<Standard>(const std::string&, const std::string&)> findStandard;
+    // A part model by its model name ("Brick/Brick (Common).dmesh", "User/<id>.dmesh").
+    PartModelResolver resolvePartModel = {};
 };
 
 // Empty members fall back to Japanese and "auto".
@@ -33,6 +36,7 @@ void setModelEnvironment(ModelEnvironment environment);
 std::string interfaceLanguage();
 UnitSettings currentUnitSettings();
 std::optional<Standard> findStandard(const std::string& setId, const std::string& standardId);
+std::optional<PartModel> resolvePartModel(const std::string& modelName);
 
 // "en" when the interface language begins with "en", else "ja".
 std::string textLanguage();

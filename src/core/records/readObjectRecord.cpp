@@ -353,4 +353,12 @@ RecordReadResult readObjectRecord(const Json& plain) {
                                         [&] { return readRecord(plain, "", 0); });
 }
 
+PolygonFace readPolygonFaceValue(const Json& value, const std::string& path) {
+    return readPolygonFace(value, path);
+}
+
+PolygonMaterial readPolygonMaterialValue(const Json& value, const std::string& path) {
+    return readPolygonMaterial(value, path);
+}
+
 }  // namespace tevro

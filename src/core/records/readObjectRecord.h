@@ -18,4 +18,8 @@ RecordReadResult readObjectRecord(const Json& plain);
 // Eight angles: entry i when it is a finite number, else 0; extra entries dropped.
 CutAngles normalizeCutAngles(const Json* list);
 
+// One face or material of a polygon as its record reads it (RecordError when wrong).
+PolygonFace readPolygonFaceValue(const Json& value, const std::string& path);
+PolygonMaterial readPolygonMaterialValue(const Json& value, const std::string& path);
+
 }  // namespace tevro

@@ -399,4 +399,12 @@ Json writeObjectRecord(const ObjectRecord& r) {
     return out;
 }
 
+Json polygonFacesJson(const std::vector<PolygonFace>& faces) {
+    return facesJson(faces);
+}
+
+Json polygonMaterialsJson(const std::vector<PolygonMaterial>& materials) {
+    return materialsJson(materials);
+}
+
 }  // namespace tevro

@@ -16,5 +16,8 @@ Json jsonVec3(const Vec3& v);
 Json jsonQuat(const Quat& q);
 Json jsonRgb(const ColorRgb& c);
 Json jsonRgba(const ColorRgba& c);
+// The faces and materials of a polygon as its record writes them.
+Json polygonFacesJson(const std::vector<PolygonFace>& faces);
+Json polygonMaterialsJson(const std::vector<PolygonMaterial>& materials);
 
 }  // namespace tevro
