@@ -88,6 +88,19 @@ std::string firstDifference(const std::string& a, const std::string& b) {
            b.substr(from, 100);
 }
 
+// The picture is left out: it holds no numbers, and whether the wood texture
+// had loaded by the save is a matter of timing, not of the locale.
+std::string withoutThumbnail(std::string text) {
+    const std::string key = "\"thumbnail\":\"";
+    const std::size_t from = text.find(key);
+    if (from == std::string::npos) {
+        return text;
+    }
+    const std::size_t start = from + key.size();
+    const std::size_t end = text.find('"', start);
+    return text.erase(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 struct Written {
     std::vector<std::string> typed;  // what the fields showed
     std::string saved;               // the first save
@@ -207,8 +220,10 @@ TEST_F(CommaLocaleTest, SavedFilesAndTheShaderAreTheSameAsInTheCLocale) {
     EXPECT_EQ(comma.typed, plain.typed);
     EXPECT_EQ(plain.typed.front(), "412.5 mm");
     EXPECT_NE(plain.saved.find("123.5 x "), std::string::npos) << "the polygon's mesh key";
-    EXPECT_EQ(firstDifference(comma.saved, plain.saved), "");
-    EXPECT_EQ(firstDifference(comma.savedAgain, plain.savedAgain), "");
+    EXPECT_NE(plain.saved.find("\"thumbnail\":\"data:image/webp;base64,"), std::string::npos);
+    EXPECT_EQ(firstDifference(withoutThumbnail(comma.saved), withoutThumbnail(plain.saved)), "");
+    EXPECT_EQ(firstDifference(withoutThumbnail(comma.savedAgain), withoutThumbnail(plain.savedAgain)),
+              "");
 }
 
 }  // namespace
