@@ -7,21 +7,21 @@
 namespace tevro {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using StateJson = nlohmann::ordered_json;
 
-Json parseRoot(std::string_view text) {
-    Json root = Json::parse(text, nullptr, false);
-    return root.is_object() ? root : Json::object();
+StateJson parseRoot(std::string_view text) {
+    StateJson root = StateJson::parse(text, nullptr, false);
+    return root.is_object() ? root : StateJson::object();
 }
 
 }  // namespace
 
 std::optional<WindowState> readWindowState(std::string_view fileText, const std::string& label) {
-    const Json root = parseRoot(fileText);
+    const StateJson root = parseRoot(fileText);
     const auto found = root.find(label);
     if (found == root.end() || !found->is_object())
         return std::nullopt;
-    const Json& entry = *found;
+    const StateJson& entry = *found;
     WindowState state;
     auto integer = [&](const char* key, int& out) {
         const auto field = entry.find(key);
@@ -55,10 +55,10 @@ std::optional<WindowState> readWindowState(std::string_view fileText, const std:
 
 std::string writeWindowState(std::string_view fileText, const std::string& label,
                              const WindowState& state, unsigned flags) {
-    Json root = parseRoot(fileText);
-    Json& entry = root[label];
+    StateJson root = parseRoot(fileText);
+    StateJson& entry = root[label];
     if (!entry.is_object())
-        entry = Json::object();
+        entry = StateJson::object();
     if (flags & StateFlag::SIZE) {
         entry["width"] = state.width;
         entry["height"] = state.height;
