@@ -141,9 +141,7 @@ AppConfig makeAppConfig() {
     config.identifier = "com.vanq.tevrona.desktop";
     config.version = VERSION_TEXT;
     config.windows.push_back(MainWindowConfig{});
-    config.cli.description = "Tevrona V4 - DIY 設計支援ソフト";
-    config.cli.args.push_back(
-        CliArg{"file", 1, true, "起動時に開く .tevro / .tevro4 ファイルのパス"});
+    config.cli = programCliSettings();
     config.updater.endpoints.push_back(updateEndpoint());
     config.updater.pubkey = TEVRO_UPDATE_PUBKEY;
     config.updater.installMode = InstallMode::Passive;

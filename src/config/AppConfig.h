@@ -93,6 +93,8 @@ const char* appVersionText();
 // The configuration as the program ships it. Throws std::runtime_error when
 // the compiled-in version text is not a semantic version.
 AppConfig makeAppConfig();
+// The program's one positional argument: the design to open.
+CliSettings programCliSettings();
 AppPackageInfo makePackageInfo();
 
 // The bases of the maker's web services, as the build settings give them; none ends with "/".

@@ -2,20 +2,10 @@
 // configured definitions and answers cli_matches.
 #pragma once
 
-#include <QStringList>
-
-#include "config/AppConfig.h"
 #include "host/PlatformService.h"
+#include "host/commandLine.h"
 
 namespace tevro {
-
-struct CliMatches {
-    Json args = Json::object();  // name -> {value, occurrences}
-    std::string error;           // set when the command line did not parse
-};
-
-// The arguments after the program path, as QCoreApplication::arguments() gives them.
-CliMatches parseCommandLine(const CliSettings& settings, const QStringList& arguments);
 
 class CliService : public PlatformService {
   public:

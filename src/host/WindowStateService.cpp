@@ -13,13 +13,12 @@
 namespace tevro {
 namespace {
 
-Json readStateFile(const QString& path) {
+// A missing or unreadable file reads as empty: no saved state, never a failed start.
+std::string readStateFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Json::object();
-    // A broken file means no saved state, never a failed start.
-    Json root = Json::parse(file.readAll().toStdString(), nullptr, false);
-    return root.is_object() ? root : Json::object();
+        return {};
+    return file.readAll().toStdString();
 }
 
 bool onSomeScreen(const QRect& rect) {
@@ -40,27 +39,7 @@ QString WindowStateService::stateFilePath() const {
 }
 
 std::optional<WindowState> WindowStateService::load(const std::string& label) const {
-    const Json root = readStateFile(stateFilePath());
-    if (!root.contains(label) || !root[label].is_object())
-        return std::nullopt;
-    const Json& entry = root[label];
-    WindowState state;
-    auto integer = [&](const char* key, int& out) {
-        if (entry.contains(key) && entry[key].is_number_integer())
-            out = entry[key].get<int>();
-    };
-    auto flag = [&](const char* key, bool& out) {
-        if (entry.contains(key) && entry[key].is_boolean())
-            out = entry[key].get<bool>();
-    };
-    integer("x", state.x);
-    integer("y", state.y);
-    integer("width", state.width);
-    integer("height", state.height);
-    flag("maximized", state.maximized);
-    flag("visible", state.visible);
-    flag("fullscreen", state.fullscreen);
-    return state;
+    return readWindowState(readStateFile(stateFilePath()), label);
 }
 
 bool WindowStateService::restore(MainWindow& window, unsigned flags) const {
@@ -87,34 +66,26 @@ bool WindowStateService::restore(MainWindow& window, unsigned flags) const {
 
 std::string WindowStateService::save(const MainWindow& window, unsigned flags) const {
     flags &= ~StateFlag::DECORATIONS;
-    const QString path = stateFilePath();
-    Json root = readStateFile(path);
-    Json entry = root.contains(window.label()) && root[window.label()].is_object()
-                     ? root[window.label()]
-                     : Json::object();
     const bool maximized = window.isMaximized();
     const bool fullscreen = window.isFullScreen();
     // The size to come back to is the normal one, not the maximized one.
     const QRect normal =
         (maximized || fullscreen) ? window.normalGeometry() : QRect(window.pos(), window.size());
-    if ((flags & StateFlag::SIZE) && normal.isValid()) {
-        entry["width"] = normal.width();
-        entry["height"] = normal.height();
-    }
-    if (flags & StateFlag::POSITION) {
-        entry["x"] = normal.x();
-        entry["y"] = normal.y();
-    }
-    if (flags & StateFlag::MAXIMIZED)
-        entry["maximized"] = maximized;
-    if (flags & StateFlag::VISIBLE)
-        entry["visible"] = window.isVisible();
-    if (flags & StateFlag::FULLSCREEN)
-        entry["fullscreen"] = fullscreen;
-    root[window.label()] = entry;
+    if (!normal.isValid())
+        flags &= ~StateFlag::SIZE;
+    WindowState state;
+    state.x = normal.x();
+    state.y = normal.y();
+    state.width = normal.width();
+    state.height = normal.height();
+    state.maximized = maximized;
+    state.visible = window.isVisible();
+    state.fullscreen = fullscreen;
+    const QString path = stateFilePath();
+    const std::string text = writeWindowState(readStateFile(path), window.label(), state, flags);
     if (!QDir().mkpath(_folder))
         return "cannot create the folder " + _folder.toStdString();
-    return writeFileAtomically(path, QByteArray::fromStdString(root.dump(2)));
+    return writeFileAtomically(path, QByteArray::fromStdString(text));
 }
 
 bool WindowStateService::handle(const std::string& command, const CommandRequest& request,

@@ -7,33 +7,11 @@
 #include <optional>
 
 #include "host/PlatformService.h"
+#include "host/windowStateFile.h"
 
 namespace tevro {
 
 class MainWindow;
-
-namespace StateFlag {
-constexpr unsigned SIZE = 1;
-constexpr unsigned POSITION = 2;
-constexpr unsigned MAXIMIZED = 4;
-constexpr unsigned VISIBLE = 8;
-constexpr unsigned DECORATIONS = 16;
-constexpr unsigned FULLSCREEN = 32;
-}  // namespace StateFlag
-
-// Size, position, maximized, visible and fullscreen.
-constexpr unsigned WINDOW_STATE_FLAGS = 47;
-constexpr const char* WINDOW_STATE_FILE = ".window-state.json";
-
-struct WindowState {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool maximized = false;
-    bool visible = true;
-    bool fullscreen = false;
-};
 
 class WindowStateService : public PlatformService {
   public:
