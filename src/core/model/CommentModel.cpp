@@ -39,9 +39,9 @@ std::optional<Vec3> CommentModel::getManipulatorAnchor(const ManipulatorContext&
     return getMiddlePoint();
 }
 
-CommentPlacement CommentModel::computeHandleDragResult(const std::string& handle, const Vec3& delta,
-                                                       const Vec3& position,
-                                                       const Vec3& arrowPoint) {
+CommentHandleDrag CommentModel::computeHandleDragResult(const std::string& handle,
+                                                        const Vec3& delta, const Vec3& position,
+                                                        const Vec3& arrowPoint) {
     if (handle == "arrow") {
         return {position, arrowPoint + delta};
     }

@@ -14,7 +14,7 @@ struct CommentHandlePoints {
     Vec3 text;
 };
 
-struct CommentPlacement {
+struct CommentHandleDrag {
     Vec3 position;
     Vec3 arrowPoint;
 };
@@ -36,8 +36,8 @@ class CommentModel : public AnnotationModel {
 
     Vec3 getMiddlePoint() const;
     CommentHandlePoints computeHandlePoints() const;
-    static CommentPlacement computeHandleDragResult(const std::string& handle, const Vec3& delta,
-                                                    const Vec3& position, const Vec3& arrowPoint);
+    static CommentHandleDrag computeHandleDragResult(const std::string& handle, const Vec3& delta,
+                                                     const Vec3& position, const Vec3& arrowPoint);
 
   private:
     const Vec3& arrowPoint() const { return _record.as<CommentRecord>().arrowPoint; }
