@@ -2,17 +2,21 @@
 // to the document to the first frame on screen; then what an idle second draws
 // and what an orbit frame costs (outline on, shadows on, pixel ratio 1, 1280 x 720):
 // wall time, draw and GL calls per frame, CPU of the interface thread and of the
-// process. Needs a display: run it under xvfb-run. Prints one line per measure.
+// process; then the orbit again with the automatic quality (on a software
+// renderer, fewer pixels while moving). Needs a display: run it under
+// xvfb-run. Prints one line per measure.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,58 +25,23 @@
 #include "app/render/Renderer.h"
 #include "app/scene/OrbitControls.h"
 #include "app/scene/SceneController.h"
-#include "app/scene/Viewport.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
 #include "core/records/recordFactories.h"
+#include "viewBench.h"
 
 using namespace tevro;
 
+using bench::cpuMs;
+using bench::loadAverage;
+using bench::waitFor;
+
 namespace {
 
-constexpr int PARTS = 2000;
+constexpr int PARTS = bench::SCENE_LOAD_PARTS;
 constexpr int ORBIT_FRAMES = 60;
-
-std::vector<ObjectRecord> furniture() {
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> size(0.05, 0.9);
-    std::vector<ObjectRecord> records;
-    // Cabinets of 40 boards on a 10 x 5 grid, 1.2 m apart.
-    for (int i = 0; i < PARTS; ++i) {
-        const int cabinet = i / 40;
-        const double x = (cabinet % 10) * 1.2 - 6 + size(random) * 0.3;
-        const double z = (cabinet / 10) * 1.2 - 3 + size(random) * 0.3;
-        records.push_back(createBoardRecord(
-            Json{{"position", {{"x", x}, {"y", size(random)}, {"z", z}}},
-                 {"size", {{"x", size(random)}, {"y", 0.018}, {"z", size(random)}}},
-                 {"textureId", 0}}));
-    }
-    return records;
-}
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return done();
-}
-
-double cpuMs(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-std::string loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one;
-    in >> one;
-    return one.empty() ? "?" : one;
-}
 
 std::string glRenderer(render::GlView& canvas) {
     canvas.makeCurrent();
@@ -98,15 +67,10 @@ int main(int argc, char* argv[]) {
         view.connectStores({&stores.objects, &stores.editor, &stores.layers, &stores.appMode,
                             &settings, &textSize});
         QWidget window;
-        window.resize(1280, 720);
-        auto* viewport = new scene::Viewport(&window);
-        viewport->setGeometry(0, 0, 1280, 720);
-        window.show();
-        if (!waitFor([&] { return view.framesRendered() >= 1; }, 20000)) {
-            std::fprintf(stderr, "no frames: is there a display with OpenGL 3.3?\n");
+        if (!bench::mountView(window, view, 1280, 720)) {
             return 1;
         }
-        const std::vector<ObjectRecord> records = furniture();
+        const std::vector<ObjectRecord> records = bench::sceneLoadFurniture();
         view.restoreCamera(QVector3D(9, 7, 9), QVector3D(0, 0, 0));
 
         QElapsedTimer timer;
@@ -123,23 +87,30 @@ int main(int argc, char* argv[]) {
         waitFor([] { return false; }, 1000);
         const std::uint64_t idleFrames = view.framesRendered() - idleStart;
 
-        // Orbit: each frame turns the view a little, as a drag does.
+        // Orbit: each frame turns the view a little, as a drag does; `each` runs after each frame.
         render::Renderer& renderer = *view.getRenderer();
         const QSizeF size(1280, 720);
+        const auto orbit = [&](const std::function<void()>& each) {
+            int frames = 0;
+            for (int i = 0; i < ORBIT_FRAMES; ++i) {
+                view.controls()->rotateByPixels(QPointF(6, 0), size);
+                view.canvas()->frames().wake();
+                const std::uint64_t at = view.framesRendered();
+                if (!waitFor([&] { return view.framesRendered() > at; }, 60000)) {
+                    break;
+                }
+                each();
+                ++frames;
+            }
+            return frames;
+        };
         long long draws = 0, glCalls = 0;
         long long byKind[render::GL_CALL_KINDS] = {};
         long long byPass[render::RENDER_PASSES] = {};
-        int frames = 0;
         const double threadStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         const double processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
         timer.restart();
-        for (int i = 0; i < ORBIT_FRAMES; ++i) {
-            view.controls()->rotateByPixels(QPointF(6, 0), size);
-            view.canvas()->frames().wake();
-            const std::uint64_t at = view.framesRendered();
-            if (!waitFor([&] { return view.framesRendered() > at; }, 60000)) {
-                break;
-            }
+        const int frames = orbit([&] {
             const render::FrameCounters& c = renderer.frameCounters();
             draws += c.totalDraws();
             glCalls += c.totalGlCalls();
@@ -149,18 +120,43 @@ int main(int argc, char* argv[]) {
             for (int p = 0; p < render::RENDER_PASSES; ++p) {
                 byPass[p] += c.drawCalls[p];
             }
-            ++frames;
-        }
+        });
         const double wallMs = double(timer.nsecsElapsed()) / 1e6;
         const double threadMs = cpuMs(CLOCK_THREAD_CPUTIME_ID) - threadStart;
         const double processMs = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processStart;
         const double n = frames > 0 ? frames : 1;
+        const float manualRatio = renderer.pixelRatio();
+
+        // The same orbit with the automatic quality, which may draw fewer pixels
+        // while moving on a software renderer.
+        // Rest: no frame drawn for half a second (the damping of the last orbit ends first).
+        const auto settle = [&] {
+            for (int i = 0; i < 60; ++i) {
+                const std::uint64_t at = view.framesRendered();
+                waitFor([] { return false; }, 500);
+                if (view.framesRendered() == at) {
+                    return;
+                }
+            }
+        };
+        settle();
+        settings.setGraphicsQuality(GraphicsQuality::Auto);
+        settle();
+        float lowest = renderer.pixelRatio(), highest = lowest;
+        timer.restart();
+        const int autoFrames = orbit([&] {
+            lowest = std::min(lowest, renderer.pixelRatio());
+            highest = std::max(highest, renderer.pixelRatio());
+        });
+        const double autoWallMs = double(timer.nsecsElapsed()) / 1e6;
+        settle();
+        const float restRatio = renderer.pixelRatio();
 
         const char* threads = std::getenv("LP_NUM_THREADS");
         std::printf("GL_RENDERER           %s\n", glRenderer(*view.canvas()).c_str());
         std::printf("LP_NUM_THREADS        %s\n", threads ? threads : "(unset)");
         std::printf("samples               %d\n", renderer.samples());
-        std::printf("pixel ratio           %.2f\n", double(renderer.pixelRatio()));
+        std::printf("pixel ratio           %.2f\n", double(manualRatio));
         std::printf("load (1 min)          %s\n", loadAverage().c_str());
         std::printf("parts                 %d\n", PARTS);
         std::printf("meshes built (ms)     %.1f\n", builtMs);
@@ -178,6 +174,11 @@ int main(int argc, char* argv[]) {
                     double(byKind[5]) / n, double(byKind[6]) / n, double(byKind[7]) / n);
         std::printf("UI thread CPU / frame %.2f ms\n", threadMs / n);
         std::printf("process CPU / frame   %.2f ms\n", processMs / n);
+        std::printf("software path         %s\n", view.isSoftwarePathActive() ? "yes" : "no");
+        std::printf("orbit, auto quality   %.2f ms (%d frames, pixel ratio %.2f-%.2f, "
+                    "at rest %.2f)\n",
+                    autoWallMs / (autoFrames > 0 ? autoFrames : 1), autoFrames, double(lowest),
+                    double(highest), double(restRatio));
         std::fflush(stdout);
         scene::SceneController::resetInstance();
     }

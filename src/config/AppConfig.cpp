@@ -4,6 +4,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "core/catalog/priceSearch.h"
+
 // The version is defined once, in the top CMakeLists.txt.
 #ifndef TEVRO_VERSION
 #error "TEVRO_VERSION is set by the build"
@@ -16,6 +18,21 @@
 #endif
 #ifndef TEVRO_UPDATE_PUBKEY
 #define TEVRO_UPDATE_PUBKEY ""
+#endif
+#ifndef TEVRO_PRICE_SEARCH_GOOGLE_JP
+#define TEVRO_PRICE_SEARCH_GOOGLE_JP "www.google.co.jp"
+#endif
+#ifndef TEVRO_PRICE_SEARCH_GOOGLE_COM
+#define TEVRO_PRICE_SEARCH_GOOGLE_COM "www.google.com"
+#endif
+#ifndef TEVRO_PRICE_SEARCH_AMAZON_JP
+#define TEVRO_PRICE_SEARCH_AMAZON_JP "www.amazon.co.jp"
+#endif
+#ifndef TEVRO_PRICE_SEARCH_AMAZON_COM
+#define TEVRO_PRICE_SEARCH_AMAZON_COM "www.amazon.com"
+#endif
+#ifndef TEVRO_PRICE_SEARCH_RAKUTEN
+#define TEVRO_PRICE_SEARCH_RAKUTEN "search.rakuten.co.jp"
 #endif
 
 namespace tevro {
@@ -101,6 +118,11 @@ ServiceBases serviceBases() {
         }
     }
     return bases;
+}
+
+PriceSearchHosts priceSearchHosts() {
+    return {TEVRO_PRICE_SEARCH_GOOGLE_JP, TEVRO_PRICE_SEARCH_GOOGLE_COM, TEVRO_PRICE_SEARCH_AMAZON_JP,
+            TEVRO_PRICE_SEARCH_AMAZON_COM, TEVRO_PRICE_SEARCH_RAKUTEN};
 }
 
 std::string updateEndpoint() {

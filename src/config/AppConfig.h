@@ -102,6 +102,11 @@ struct ServiceBases {
 };
 ServiceBases serviceBases();
 
+// The hosts of the price searches, as the build settings give them
+// (the record is in core/catalog/priceSearch.h).
+struct PriceSearchHosts;
+PriceSearchHosts priceSearchHosts();
+
 // The update manifest address on the asset host.
 std::string updateEndpoint();
 

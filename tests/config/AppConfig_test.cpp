@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "config/AppContext.h"
+#include "core/catalog/priceSearch.h"
 
 namespace tevro {
 namespace {
@@ -34,6 +35,23 @@ TEST(AppConfig, HoldsTheProgramsValues) {
     EXPECT_EQ(context.package.crateName, "tevrona-desktop");
     EXPECT_EQ(context.defaultWindowIcon.width, 32);
     EXPECT_EQ(context.defaultWindowIcon.rgba.size(), 4096u);
+}
+
+TEST(PriceSearchHosts, TheBuildSettingsReachTheAddresses) {
+    const PriceSearchHosts hosts = priceSearchHosts();
+    const struct {
+        const char* site;
+        std::string address;
+    } cases[] = {
+        {"google-jp", "https://" TEVRO_PRICE_SEARCH_GOOGLE_JP "/search?q=a%20b&hl=ja"},
+        {"google-com", "https://" TEVRO_PRICE_SEARCH_GOOGLE_COM "/search?q=a%20b&hl=en"},
+        {"amazon-jp", "https://" TEVRO_PRICE_SEARCH_AMAZON_JP "/s?k=a%20b"},
+        {"amazon-com", "https://" TEVRO_PRICE_SEARCH_AMAZON_COM "/s?k=a%20b"},
+        {"rakuten", "https://" TEVRO_PRICE_SEARCH_RAKUTEN "/search/mall/a%20b/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(priceSearchUrl(c.site, "a b", hosts), c.address) << c.site;
+    }
 }
 
 TEST(SemVer, ParsesStrictly) {

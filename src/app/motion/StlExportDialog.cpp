@@ -112,7 +112,11 @@ StlExportDialog::StlExportDialog(StlExportServices services, QWidget* window)
 }
 
 StlExportDialog::~StlExportDialog() {
-    delete _modal;
+    delete _modal.data();
+}
+
+Modal* StlExportDialog::modal() const {
+    return _modal.data();
 }
 
 void StlExportDialog::setVisible(bool visible) {

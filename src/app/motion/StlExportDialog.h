@@ -103,7 +103,7 @@ class StlExportDialog : public QWidget {
     void save();
     void cancel();
 
-    Modal* modal() const { return _modal; }
+    Modal* modal() const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -132,7 +132,8 @@ class StlExportDialog : public QWidget {
     int selectedCount() const;
 
     StlExportServices _services;
-    Modal* _modal = nullptr;
+    // A sibling in the window, which may delete it first when it closes.
+    QPointer<Modal> _modal;
     QComboBox* _kindBox = nullptr;
     QLabel* _kindHint = nullptr;
     QVBoxLayout* _scopeHolder = nullptr;

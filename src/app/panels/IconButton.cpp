@@ -36,7 +36,7 @@ int IconButton::iconPx(Size size) {
 }
 
 IconButton::IconButton(QString iconPath, Size size, QWidget* parent)
-    : QPushButton(parent), _iconPath(std::move(iconPath)), _size(size) {
+    : QPushButton(parent), _iconPath(std::move(iconPath)), _size(size), _iconCssPx(iconPx(size)) {
     setAutoDefault(false);
     setCursor(Qt::PointingHandCursor);
     setProperty("iconButton", size == Size::Sm ? "sm" : size == Size::Lg ? "lg" : "md");
@@ -45,6 +45,11 @@ IconButton::IconButton(QString iconPath, Size size, QWidget* parent)
 
 void IconButton::setIconPath(QString iconPath) {
     _iconPath = std::move(iconPath);
+    update();
+}
+
+void IconButton::setIconCssPx(double px) {
+    _iconCssPx = px;
     update();
 }
 
@@ -59,7 +64,7 @@ void IconButton::setActive(bool active) {
 void IconButton::paintEvent(QPaintEvent* event) {
     QPushButton::paintEvent(event);
     QPainter painter(this);
-    const double side = uiPx(iconPx(_size));
+    const double side = uiPx(_iconCssPx);
     const QRectF box((width() - side) / 2.0, (height() - side) / 2.0, side, side);
     paintMdiPath(painter, box, _iconPath, palette().color(QPalette::ButtonText));
 }

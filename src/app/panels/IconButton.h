@@ -16,6 +16,8 @@ class IconButton : public QPushButton {
     void setIconPath(QString iconPath);
     void setActive(bool active);
     bool isActive() const { return _active; }
+    // An icon larger or smaller than its size's own (toolbars draw 20 px icons).
+    void setIconCssPx(double px);
     Size buttonSize() const { return _size; }
     // The square's side in interface pixels at zoom 1 (20, 24, 32).
     static int squarePx(Size size);
@@ -28,6 +30,7 @@ class IconButton : public QPushButton {
   private:
     QString _iconPath;
     Size _size;
+    double _iconCssPx;
     bool _active = false;
 };
 

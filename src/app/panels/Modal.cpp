@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/panels/WrapRowLayout.h"
 #include "app/panels/overlayLayers.h"
 #include "app/panels/plainText.h"
 #include "app/panels/uiTheme.h"
@@ -70,10 +71,10 @@ Modal::Modal(QWidget* window, ModalOptions options)
         bar->setAttribute(Qt::WA_StyledBackground);
         auto* row = new QHBoxLayout(bar);
         row->setContentsMargins(uiPx(16), uiPx(12), uiPx(16), uiPx(12));
-        auto* title = new QLabel(bar);
-        title->setProperty("modalTitle", true);
-        setPlainText(title, *_options.title);
-        row->addWidget(title, 1);
+        _title = new QLabel(bar);
+        _title->setProperty("modalTitle", true);
+        setPlainText(_title, *_options.title);
+        row->addWidget(_title, 1);
         _closeButton = new QPushButton(QStringLiteral("×"), bar);
         _closeButton->setProperty("modalClose", true);
         _closeButton->setAutoDefault(false);
@@ -101,10 +102,8 @@ Modal::Modal(QWidget* window, ModalOptions options)
         auto* footer = new QWidget(_box);
         footer->setProperty("modalFooter", true);
         footer->setAttribute(Qt::WA_StyledBackground);
-        _footerLayout = new QHBoxLayout(footer);
+        _footerLayout = new WrapRowLayout(footer, uiPx(8));
         _footerLayout->setContentsMargins(uiPx(16), uiPx(12), uiPx(16), uiPx(12));
-        _footerLayout->setSpacing(uiPx(8));
-        _footerLayout->addStretch();
         column->addWidget(footer);
         _footer = footer;
     }
@@ -136,15 +135,26 @@ void Modal::setOpen(bool open) {
     }
 }
 
+void Modal::setTitle(const QString& title) {
+    _options.title = title;
+    _box->setAccessibleName(title);
+    if (_title) {
+        setPlainText(_title, title);
+    }
+}
+
 void Modal::fitToWindow() {
     // Measured with the theme's border and fonts, which arrive with the polish.
     ensurePolished();
     setGeometry(_window->rect());
-    const int width = std::min(uiPx(maxWidthPx(_options.size)), _window->width() - uiPx(32));
+    const int widest = _options.widthPx > 0 ? _options.widthPx : maxWidthPx(_options.size);
+    const int width = std::min(uiPx(widest), _window->width() - uiPx(32));
     _box->setFixedWidth(std::max(0, width));
     const int maxHeight = _window->height() * 9 / 10;
     _box->setMaximumHeight(maxHeight);
-    const int height = std::min(naturalHeight(_box->width()), maxHeight);
+    const int height = _options.heightPx > 0
+                           ? std::min(uiPx(_options.heightPx), _window->height() * 8 / 10)
+                           : std::min(naturalHeight(_box->width()), maxHeight);
     _box->setGeometry((this->width() - _box->width()) / 2, (this->height() - height) / 2,
                       _box->width(), height);
 }
@@ -157,10 +167,11 @@ int Modal::naturalHeight(int boxWidth) const {
     const int border = 2 * _box->frameWidth();
     const int inner = boxWidth - border - margins.left() - margins.right();
     int height = border + margins.top() + margins.bottom();
-    for (const QWidget* part : {_titleBar, _footer}) {
-        if (part) {
-            height += part->sizeHint().height();
-        }
+    if (_titleBar) {
+        height += _titleBar->sizeHint().height();
+    }
+    if (_footer) {
+        height += _footer->heightForWidth(inner);
     }
     const int body =
         _body->hasHeightForWidth() ? _body->heightForWidth(inner) : _body->sizeHint().height();

@@ -8,8 +8,9 @@
 #include <functional>
 #include <optional>
 
+#include "app/panels/WrapRowLayout.h"
+
 class QFrame;
-class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -22,6 +23,10 @@ struct ModalOptions {
     bool disableOverlayClose = false;
     bool disableEscClose = false;
     bool withFooter = false;
+    // A box of its own size instead of the size's width and the content's height:
+    // at most this wide, and this high but at most 80 % of the window.
+    int widthPx = 0;
+    int heightPx = 0;
 };
 
 class Modal : public QWidget {
@@ -34,13 +39,14 @@ class Modal : public QWidget {
     std::function<void()> onClose;
 
     void setOpen(bool open);
+    void setTitle(const QString& title);
     bool isOpen() const { return _open; }
 
     // The body's content area (default padding, scrolls when too tall).
     QWidget* body() const { return _body; }
     QVBoxLayout* bodyLayout() const { return _bodyLayout; }
-    // Right-aligned footer items; null without a footer.
-    QHBoxLayout* footerLayout() const { return _footerLayout; }
+    // Right-aligned footer items that wrap when they do not fit; null without a footer.
+    WrapRowLayout* footerLayout() const { return _footerLayout; }
     QFrame* box() const { return _box; }
     QPushButton* closeButton() const { return _closeButton; }
 
@@ -66,8 +72,9 @@ class Modal : public QWidget {
     QFrame* _box;
     QWidget* _body;
     QVBoxLayout* _bodyLayout;
-    QHBoxLayout* _footerLayout = nullptr;
+    WrapRowLayout* _footerLayout = nullptr;
     QPushButton* _closeButton = nullptr;
+    QLabel* _title = nullptr;
 };
 
 }  // namespace tevro

@@ -17,10 +17,10 @@ OptionRow::OptionRow(const QString& label, const QString& description, QWidget* 
     column->setContentsMargins(0, uiPx(4), 0, uiPx(4));
     column->setSpacing(0);
     if (!label.isEmpty()) {
-        auto* title = new QLabel(this);
-        title->setProperty("optionLabel", true);
-        setPlainText(title, label);
-        column->addWidget(title);
+        _title = new QLabel(this);
+        _title->setProperty("optionLabel", true);
+        setPlainText(_title, label);
+        column->addWidget(_title);
         column->addSpacing(uiPx(2));
         if (!description.isEmpty()) {
             auto* text = new QLabel(this);
@@ -34,30 +34,35 @@ OptionRow::OptionRow(const QString& label, const QString& description, QWidget* 
     auto* area = new QHBoxLayout();
     area->setContentsMargins(0, 0, 0, 0);
     auto* box = new QWidget(this);
-    box->setFixedWidth(uiPx(controlWidthPx));
+    if (controlWidthPx > 0) {
+        box->setFixedWidth(uiPx(controlWidthPx));
+    }
     auto* boxLayout = new QHBoxLayout(box);
     boxLayout->setContentsMargins(0, 0, 0, 0);
     if (control) {
         control->setParent(box);
         boxLayout->addWidget(control);
     }
-    switch (align) {
-        case Align::Indent:
-            area->addSpacing(uiPx(64));
-            area->addWidget(box);
+    if (controlWidthPx <= 0) {
+        area->addWidget(box, 1);
+    } else if (align == Align::Indent) {
+        area->addSpacing(uiPx(64));
+        area->addWidget(box);
+        area->addStretch();
+    } else {
+        area->addStretch();
+        area->addWidget(box);
+        if (align == Align::Center) {
             area->addStretch();
-            break;
-        case Align::Center:
-            area->addStretch();
-            area->addWidget(box);
-            area->addStretch();
-            break;
-        case Align::Right:
-            area->addStretch();
-            area->addWidget(box);
-            break;
+        }
     }
     column->addLayout(area);
+}
+
+void OptionRow::setLabel(const QString& label) {
+    if (_title) {
+        setPlainText(_title, label);
+    }
 }
 
 }  // namespace tevro

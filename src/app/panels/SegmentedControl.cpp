@@ -13,6 +13,8 @@ SegmentedControl::SegmentedControl(std::vector<SegmentedOption> options, const Q
                                    Size size, QWidget* parent)
     : QWidget(parent), _options(std::move(options)) {
     setAccessibleName(label);
+    setAttribute(Qt::WA_StyledBackground);  // the pill behind the options
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(0);

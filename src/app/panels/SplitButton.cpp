@@ -11,6 +11,16 @@
 #include "core/base/i18n/I18n.h"
 
 namespace tevro {
+namespace {
+
+QIcon itemIcon(const SplitButtonItem& item) {
+    if (!item.icon.isNull()) {
+        return item.icon;
+    }
+    return item.iconPath.isEmpty() ? QIcon() : QIcon(item.iconPath);
+}
+
+}  // namespace
 
 QString splitButtonCurrentKey(const std::vector<SplitButtonItem>& items, const QString& current,
                               const QString& defaultKey) {
@@ -98,7 +108,7 @@ void SplitButton::refresh() {
     const SplitButtonItem* item = currentItem();
     const bool compact = _density == ToolbarDensity::Compact;
     _primary->setText(item && !compact ? item->label : QString());
-    _primary->setIcon(item && !item->iconPath.isEmpty() ? QIcon(item->iconPath) : QIcon());
+    _primary->setIcon(item ? itemIcon(*item) : QIcon());
     _primary->setToolButtonStyle(compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     _primary->setToolTip(item ? (item->tooltip.isEmpty() ? item->label : item->tooltip) : QString());
     _primary->setAccessibleName(item ? item->label : QString());
@@ -117,7 +127,7 @@ void SplitButton::openMenu() {
     for (const SplitButtonItem& item : _items) {
         MenuEntryLook look;
         look.label = item.label;
-        look.icon = item.iconPath.isEmpty() ? QIcon() : QIcon(item.iconPath);
+        look.icon = itemIcon(item);
         look.shortcut = item.shortcut;
         look.disabled = item.disabled;
         look.sidePadding = 12;

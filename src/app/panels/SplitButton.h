@@ -2,6 +2,7 @@
 // items; choosing one makes it current (for as long as the button lives) and runs it.
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
 
 #include <functional>
@@ -20,6 +21,7 @@ struct SplitButtonItem {
     QString key;
     QString label;
     QString iconPath{};
+    QIcon icon{};  // in place of iconPath, when given
     QString tooltip{};
     QString shortcut{};  // display key text
     bool disabled = false;

@@ -27,6 +27,11 @@ void Toggle::setThumbIcon(QString iconPath) {
     update();
 }
 
+void Toggle::setThumbIconColor(std::optional<QColor> color) {
+    _thumbColor = color;
+    update();
+}
+
 void Toggle::nextCheckState() {
     QAbstractButton::nextCheckState();
     if (onChange) {
@@ -77,7 +82,7 @@ void Toggle::paintEvent(QPaintEvent*) {
     painter.drawEllipse(knob);
     if (!_thumbIcon.isEmpty()) {
         paintMdiPath(painter, knob.adjusted(2 * z, 2 * z, -2 * z, -2 * z), _thumbIcon,
-                     uiColor("fg-secondary"));
+                     _thumbColor.value_or(uiColor("fg-secondary")));
     }
 }
 

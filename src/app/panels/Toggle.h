@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QColor>
 
 #include <functional>
+#include <optional>
 
 namespace tevro {
 
@@ -17,6 +19,8 @@ class Toggle : public QAbstractButton {
     std::function<void(bool checked)> onChange;
     // Drawn centred in the knob (icon path data of the icon set).
     void setThumbIcon(QString iconPath);
+    // The thumb icon's colour; the secondary text colour without one.
+    void setThumbIconColor(std::optional<QColor> color);
 
     QSize sizeHint() const override;
 
@@ -27,6 +31,7 @@ class Toggle : public QAbstractButton {
 
   private:
     QString _thumbIcon;
+    std::optional<QColor> _thumbColor;
 };
 
 }  // namespace tevro

@@ -8,9 +8,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/panels/FloatingPanel.h"
 #include "app/panels/toolbarOverflow.h"
+#include "app/panels/uiTheme.h"
 #include "core/base/i18n/I18n.h"
 
 namespace tevro {
@@ -20,9 +22,11 @@ constexpr int DIVIDER_WIDTH = 1 + 12 * 2;
 
 QWidget* makeDivider(QWidget* parent) {
     auto* holder = new QWidget(parent);
-    holder->setFixedWidth(DIVIDER_WIDTH);
-    auto* line = new QFrame(holder);
-    line->setFrameShape(QFrame::VLine);
+    // As high as the line, so that the row centres it.
+    holder->setFixedSize(DIVIDER_WIDTH, 24);
+    auto* line = new QWidget(holder);
+    line->setProperty("toolbarDivider", true);
+    line->setAttribute(Qt::WA_StyledBackground);
     line->setGeometry(12, 0, 1, 24);
     return holder;
 }
@@ -79,6 +83,8 @@ void ToolbarSections::setSections(std::vector<ToolbarSection> sections) {
     for (const ToolbarSection& section : _sections) {
         for (QWidget* widget : {section.content, section.overflow}) {
             if (widget && !kept.count(widget)) {
+                // Gone from the bar at once, deleted once its events have run.
+                widget->hide();
                 widget->deleteLater();
             }
         }
@@ -116,7 +122,8 @@ void ToolbarSections::relayout() {
     }
     _laying = true;
     const int width = contentsRect().width();
-    if (const auto density = densityForWidth(width, _breakpoint);
+    // The breakpoint is in interface pixels: a zoomed interface turns compact sooner.
+    if (const auto density = densityForWidth(int(std::lround(width / uiZoom())), _breakpoint);
         density && *density != toolbarDensityOf(this)) {
         provideToolbarDensity(this, *density);
     }

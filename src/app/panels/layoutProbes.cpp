@@ -4,6 +4,10 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <cmath>
+
+#include "app/panels/uiTheme.h"
+
 namespace tevro {
 
 WidthProbe::WidthProbe(QWidget* watched, std::function<bool(int)> test, QObject* parent)
@@ -14,8 +18,10 @@ WidthProbe::WidthProbe(QWidget* watched, std::function<bool(int)> test, QObject*
     measure();
 }
 
+// The limits are interface pixels: a zoomed interface has fewer of them.
 void WidthProbe::measure() {
-    const bool next = _watched && _test(_watched->width());
+    const bool next =
+        _watched && _test(static_cast<int>(std::floor(_watched->width() / uiZoom() + 1e-9)));
     if (next != _value) {
         _value = next;
         if (onChange) {
@@ -25,7 +31,9 @@ void WidthProbe::measure() {
 }
 
 bool WidthProbe::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _watched && event->type() == QEvent::Resize) {
+    // A new zoom comes with a new style sheet.
+    if (watched == _watched &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::StyleChange)) {
         measure();
     }
     return false;

@@ -22,7 +22,8 @@ inline bool isNarrowPanel(int elementWidth) {
     return elementWidth < NARROW_PANEL_WIDTH;
 }
 
-// Follows one widget's width and tells when the test's answer changes.
+// Follows one widget's width in interface pixels (its width over the
+// interface zoom) and tells when the test's answer changes.
 class WidthProbe : public QObject {
     Q_OBJECT
   public:

@@ -34,6 +34,7 @@ struct NodeTags {
     bool isFloorDecoration = false;
     bool isImportPreviewMesh = false;
     bool isComment = false;
+    bool isCommentHandle = false;            // a handle the comment's gizmo can drive
     Node* commentContainer = nullptr;        // set on the parts of a comment
     std::optional<QVector3D> baseEdgeColor;  // an edge line with a style of its own
     // Nodes that belong to this object but sit at the scene root.

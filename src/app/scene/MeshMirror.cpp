@@ -41,6 +41,7 @@ void copyTags(const SceneTags& from, render::NodeTags& to) {
     to.isMovableMarker = from.isMovableMarker;
     to.movableGroupId = from.movableGroupId.value_or(std::string());
     to.isMovableStartBar = from.isMovableStartBar;
+    to.isCommentHandle = from.commentHandle.has_value();
     to.baseEdgeColor =
         from.baseEdgeColor ? std::optional<QVector3D>(toQt(*from.baseEdgeColor)) : std::nullopt;
 }

@@ -118,6 +118,25 @@ render::Node* MeshRegistry::renderNode(const std::string& id) {
     return found->second.mirror->root().get();
 }
 
+std::vector<MeshRegistry::Registered> MeshRegistry::syncedInOrder() {
+    for (auto& [id, entry] : _entries) {
+        syncEntry(entry);
+    }
+    return lastInOrder();
+}
+
+std::vector<MeshRegistry::Registered> MeshRegistry::lastInOrder() {
+    std::vector<Registered> out;
+    out.reserve(_order.size());
+    for (const std::string& id : _order) {
+        auto found = _entries.find(id);
+        if (found != _entries.end()) {
+            out.push_back({id, *found->second.mesh, found->second.mirror->root().get()});
+        }
+    }
+    return out;
+}
+
 const render::Node* MeshRegistry::lastRenderNode(const std::string& id) const {
     auto found = _entries.find(id);
     return found == _entries.end() ? nullptr : found->second.mirror->root().get();

@@ -55,6 +55,16 @@ class MeshRegistry {
     // The renderer's node as it was last brought up to date, or null.
     const render::Node* lastRenderNode(const std::string& id) const;
     const std::vector<std::string>& ids() const { return _order; }
+    struct Registered {
+        const std::string& id;
+        SceneObject& mesh;
+        render::Node* node;  // null while it has no renderer copy
+    };
+    // Every mesh in registration order, its renderer copy brought up to date
+    // (picks and boxes visit them all on each pointer move).
+    std::vector<Registered> syncedInOrder();
+    // The same without bringing anything up to date.
+    std::vector<Registered> lastInOrder();
     std::vector<render::Node*> roots() const;
     TextureLibrary& textures() { return _textures; }
 

@@ -119,8 +119,27 @@ bool OrbitControls::update() {
     }
     _scale = 1;
     _cursorZoom = false;
+    // Listeners hear of every change since they last did, also one made to the
+    // camera directly (a restored or preset view) before this update.
+    if ((_lastPosition - _camera->position).lengthSquared() > EPS * EPS ||
+        (_lastTarget - target).lengthSquared() > EPS * EPS) {
+        _lastPosition = _camera->position;
+        _lastTarget = target;
+        _changed.notify();
+    }
     return (before - _camera->position).lengthSquared() > EPS * EPS ||
            (targetBefore - target).lengthSquared() > EPS * EPS;
+}
+
+float OrbitControls::getAzimuthalAngle() const {
+    const QVector3D offset = _camera ? _camera->position - target : QVector3D(0, 0, 1);
+    return std::atan2(offset.x(), offset.z());
+}
+
+float OrbitControls::getPolarAngle() const {
+    const QVector3D offset = _camera ? _camera->position - target : QVector3D(0, 1, 0);
+    const float radius = offset.length();
+    return radius > 0 ? std::acos(std::clamp(offset.y() / radius, -1.0f, 1.0f)) : 0;
 }
 
 }  // namespace tevro::scene

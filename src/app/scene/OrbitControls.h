@@ -9,6 +9,7 @@
 #include <QVector3D>
 
 #include "app/render/Camera.h"
+#include "core/base/Listeners.h"
 
 namespace tevro::scene {
 
@@ -42,8 +43,16 @@ class OrbitControls {
     // One wheel step: towards the target for steps > 0. `cursor` in view pixels.
     void zoomStep(double steps, QPointF cursor, QSizeF view);
 
-    // Applies the pending movement to the camera; true when it moved.
+    // Applies the pending movement to the camera; true when it moved, and then
+    // the change listeners hear of it.
     bool update();
+    Subscription subscribeChange(std::function<void()> listener) {
+        return _changed.subscribe(std::move(listener));
+    }
+    // The camera around the target in radians: the azimuth about the up axis
+    // (0 looking from +z) and the polar angle from straight above.
+    float getAzimuthalAngle() const;
+    float getPolarAngle() const;
 
   private:
     QVector3D cursorDirection(QPointF cursor, QSizeF view) const;
@@ -55,6 +64,9 @@ class OrbitControls {
     float _scale = 1;
     bool _cursorZoom = false;
     QVector3D _dollyDirection;
+    Listeners<> _changed;
+    QVector3D _lastPosition;
+    QVector3D _lastTarget;
 };
 
 }  // namespace tevro::scene

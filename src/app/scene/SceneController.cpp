@@ -1,6 +1,5 @@
-// The scene controller's lifecycle and input: the singleton, the scene set-up,
-// the store hookup, mounting, teardown and the mouse input that drives the orbit
-// controls.
+// The scene controller's lifecycle: the singleton, the scene set-up, the store
+// hookup, mounting and teardown.
 #include "app/scene/SceneController.h"
 
 #include <QCoreApplication>
@@ -13,6 +12,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/manipulators/HoverRenderer.h"
 #include "app/render/Environment.h"
 #include "app/render/GlView.h"
 #include "app/render/OutlineRenderer.h"
@@ -20,6 +20,7 @@
 #include "app/render/primitives.h"
 #include "app/scene/LabelOverlay.h"
 #include "app/scene/OrbitControls.h"
+#include "app/scene/playSfx.h"
 #include "core/model/AppModeStore.h"
 #include "core/model/BaseModel.h"
 #include "core/model/EditorStore.h"
@@ -152,11 +153,20 @@ SceneController::SceneController() : _clock(render::FrameDriver::steadyClock()) 
 
 SceneController::~SceneController() {
     dispose();
+    sfxPlayer().setSettings({});
 }
 
 void SceneController::connectStores(const SceneStores& stores) {
     _stores = stores;
     _partsLabelManager.init(stores.editor, stores.annotationTextSize);
+    // Sounds follow the settings as they are when each plays; none without them.
+    std::function<SfxSettings()> sfxSettings;
+    if (const SettingsStore* settings = stores.settings) {
+        sfxSettings = [settings] {
+            return SfxSettings{settings->state().sfxEnabled, settings->state().sfxVolume};
+        };
+    }
+    sfxPlayer().setSettings(std::move(sfxSettings));
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -241,6 +251,23 @@ void SceneController::firstMount(QWidget* container) {
     _controls->target = _initialTarget;
     _controls->update();
 
+    _hoverRenderer = std::make_unique<manipulators::HoverRenderer>(
+        _scene, manipulators::HoverDocument{
+                    [this](const std::string& id) {
+                        return _stores.objects ? _stores.objects->findModel(id) : nullptr;
+                    },
+                    [this](int groupId) {
+                        std::vector<std::string> ids;
+                        if (_stores.objects) {
+                            for (const auto& model : _stores.objects->objects()) {
+                                if (model->record().groupId == groupId) {
+                                    ids.push_back(model->id());
+                                }
+                            }
+                        }
+                        return ids;
+                    }});
+
     installResizeObserver(container);
     setupEventListeners();
     _labelOverlay = new LabelOverlay(container);
@@ -269,6 +296,10 @@ void SceneController::applyRenderPath() {
     _softwarePathActive = software;
     // Multisampling about triples what a CPU rasteriser does per frame.
     _canvas->renderer().setSamples(software ? 0 : CANVAS_SAMPLES);
+    // ...and fewer pixels while the view moves keep an orbit fluid there.
+    if (_autoQuality) {
+        _autoQuality->setMovingScaling(software);
+    }
     requestRender();
 }
 
@@ -340,19 +371,20 @@ void SceneController::setupEventListeners() {
     _inputFilter = std::make_unique<InputFilter>(
         [this](QObject* watched, QEvent* event) { return handleCanvasEvent(watched, event); });
     _canvas->installEventFilter(_inputFilter.get());
+    // Moves without a button reach the filter only when tracked: the hover needs them.
+    _canvas->setMouseTracking(true);
     _listenersInstalled = true;
 
     if (_stores.editor) {
         setEdgeToolActive(_stores.editor->state().toolMode == ToolMode::Edge);
-        _storeSubscriptions.push_back(_stores.editor->subscribe(
-            [this, tool = _stores.editor->state().toolMode](const EditorState& state) mutable {
+        _seenEditor = _stores.editor->state();
+        _storeSubscriptions.push_back(
+            _stores.editor->subscribe([this](const EditorState& state) {
                 // Hover, selection and view options live here.
                 requestRender();
-                if (state.toolMode != tool) {
-                    tool = state.toolMode;
-                    setEdgeToolActive(tool == ToolMode::Edge);
-                }
+                followEditorStore(state);
             }));
+        updateHighlights();
     }
     if (_stores.appMode) {
         _storeSubscriptions.push_back(_stores.appMode->subscribe(
@@ -371,6 +403,7 @@ void SceneController::setupEventListeners() {
                 if (state.layers != layers) {
                     layers = state.layers;
                     applyAllObjectVisibilities();
+                    guardSelectionAgainstFolders();
                 }
             }));
     }
@@ -406,6 +439,10 @@ void SceneController::removeEventListeners() {
     _storeSubscriptions.clear();
     _listenersInstalled = false;
     _dragAction = 0;
+    _areaSelectArmed = false;
+    _isAreaSelecting = false;
+    _pressPoint.reset();
+    removeSelectionBox();
 }
 
 void SceneController::unmount() {
@@ -437,75 +474,14 @@ void SceneController::dispose() {
     }
     _controls.reset();
     _autoQuality.reset();
+    _hoverTarget.reset();
+    _hoverRenderer.reset();
     // Widgets may only be deleted while the application lives.
     if (QCoreApplication::instance()) {
         delete _labelOverlay.data();
         delete _canvas.data();
     }
     _partsLabelManager.dispose();
-}
-
-// ---------------------------------------------------------------- input
-
-bool SceneController::handleCanvasEvent(QObject*, QEvent* event) {
-    if (!_controls || !_canvas) {
-        return false;
-    }
-    const QSizeF view(_canvas->width(), _canvas->height());
-    switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            OrbitControls::Action action = OrbitControls::Action::None;
-            if (mouse->button() == Qt::LeftButton) {
-                action = _controls->leftButton;
-            } else if (mouse->button() == Qt::MiddleButton) {
-                action = _controls->middleButton;
-            } else if (mouse->button() == Qt::RightButton) {
-                action = _controls->rightButton;
-            }
-            if (action != OrbitControls::Action::None && _dragAction == 0) {
-                _dragAction = int(action);
-                _dragLast = mouse->position();
-                return true;
-            }
-            return false;
-        }
-        case QEvent::MouseMove: {
-            if (_dragAction == 0) {
-                return false;
-            }
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            const QPointF delta = mouse->position() - _dragLast;
-            _dragLast = mouse->position();
-            if (_dragAction == int(OrbitControls::Action::Rotate)) {
-                _controls->rotateByPixels(delta, view);
-            } else {
-                _controls->panByPixels(delta, view);
-            }
-            // The frame compares the camera with the last one drawn.
-            _canvas->frames().wake();
-            return true;
-        }
-        case QEvent::MouseButtonRelease: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (_dragAction != 0 && mouse->buttons() == Qt::NoButton) {
-                _dragAction = 0;
-                return true;
-            }
-            return false;
-        }
-        case QEvent::Wheel: {
-            auto* wheel = static_cast<QWheelEvent*>(event);
-            const double steps = wheel->angleDelta().y() / 120.0;
-            _controls->zoomStep(steps, wheel->position(), view);
-            _canvas->frames().wake();
-            return true;
-        }
-        case QEvent::ContextMenu:
-            return true;  // the right button orbits
-        default:
-            return false;
-    }
 }
 
 }  // namespace tevro::scene

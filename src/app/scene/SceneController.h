@@ -12,6 +12,7 @@
 #include <QMatrix4x4>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
 #include <QVector3D>
 
 #include <functional>
@@ -24,9 +25,13 @@
 #include "app/render/Drawable.h"
 #include "app/render/GlView.h"
 #include "app/render/Light.h"
+#include "app/render/Raycaster.h"
+#include "app/manipulators/pickOrdering.h"
+#include "app/manipulators/snapping.h"
 #include "app/render/Scene.h"
 #include "app/scene/LabelOverlay.h"
 #include "app/scene/MeshRegistry.h"
+#include "app/scene/MovablePlayback.h"
 #include "app/scene/PartsLabelManager.h"
 #include "app/scene/SceneStores.h"
 #include "core/base/Subscription.h"
@@ -36,6 +41,7 @@
 #include "core/model/SceneSink.h"
 
 class QEvent;
+class QMouseEvent;
 class QObject;
 class QWidget;
 
@@ -44,9 +50,29 @@ class OutlineRenderer;
 class Renderer;
 }  // namespace tevro::render
 
+namespace tevro::manipulators {
+class HoverRenderer;
+}  // namespace tevro::manipulators
+
 namespace tevro::scene {
 
+class ModelLookup;
 class OrbitControls;
+
+// The pick candidates under the pick ray, and the hits of the annotations'
+// recursive casts (nearest first).
+struct PickCandidates {
+    std::vector<manipulators::PickCandidate> candidates;
+    std::vector<render::Intersection> recursiveIntersects;
+};
+
+// What a click needs of its pointer event: where, in canvas pixels, and the keys held.
+struct PointerClick {
+    QPointF position;
+    bool shift = false;
+    bool ctrl = false;
+    bool meta = false;
+};
 
 inline const QVector3D CAMERA_HOME_POSITION(3, 2.5f, 3);
 inline const QVector3D CAMERA_HOME_TARGET(0, 0, 0);
@@ -59,7 +85,7 @@ inline constexpr std::uint32_t FLOOR_COLOR = 0xF2F2F2;
 inline constexpr float OUTLINE_WIDTH_PX = 4;
 inline constexpr std::uint32_t OUTLINE_COLOR = 0x333333;
 
-class SceneController : public SceneSink {
+class SceneController : public SceneSink, public MovablePlayback {
   public:
     static SceneController& getInstance();
     // Disposes the instance (when there is one); the next getInstance builds a fresh one.
@@ -123,6 +149,13 @@ class SceneController : public SceneSink {
     }
     Vec3 orbitTarget() const override;
     void playSfx(const std::string& name) override;
+
+    // MovablePlayback. Group motions do not play in the view yet, so there is
+    // never anything to stop, pause or resume.
+    void startMovablePlay(const std::vector<MovableGroupRecord>&) override {}
+    void stopMovablePlay() override {}
+    void pauseMovablePlay() override {}
+    void resumeMovablePlay() override {}
 
     // Registers a mesh without a model (nothing is bound: no draw mode, tint,
     // outline or label).
@@ -203,6 +236,8 @@ class SceneController : public SceneSink {
     // the camera works in float, a saved file must not drift.
     void restoreCamera(const Vec3& position, const Vec3& target);
     void restoreCamera(const QVector3D& position, const QVector3D& target);
+    // Back to the home view, at once: there is no eased camera move yet.
+    void goHome();
     struct DocumentView {
         Vec3 position;
         Vec3 target;
@@ -246,7 +281,9 @@ class SceneController : public SceneSink {
                                    int targetHeightPx);
     // The software path (no multisampling) for renderers that rasterise on the
     // CPU: on, off, or (nullopt, the default) on when GL_RENDERER names llvmpipe
-    // or softpipe. Only antialiasing differs from the other path.
+    // or softpipe. Only antialiasing differs from the other path, and with the
+    // automatic graphics quality the resolution while the view moves (down to
+    // half); the first frame at rest is drawn at the full ratio again.
     void setSoftwarePath(std::optional<bool> on);
     bool isSoftwarePathActive() const { return _softwarePathActive; }
     // Frames the loop has drawn since the instance was made (frames without a change draw nothing).
@@ -256,6 +293,56 @@ class SceneController : public SceneSink {
     int listenerSets() const { return _listenersInstalled ? 1 : 0; }
     // Replaces the steady clock the frame rate is measured with (tests).
     void setClock(std::function<double()> clock) { _clock = std::move(clock); }
+
+    // Selection and picking (SceneControllerSelection.cpp). The selection lives
+    // in the editor store; the controller keeps only the primary's mesh.
+    void selectObject(const std::optional<std::string>& id);
+    // The ids sharing the object's non-zero group, in document order; the id alone otherwise.
+    std::vector<std::string> getGroupMemberIds(const std::string& id) const;
+    std::vector<std::string> expandWithGroupMembers(const std::vector<std::string>& ids) const;
+    void deselectMesh();
+    void restoreSelectionFromStore() { updateHighlights(); }
+    // Makes the models' selected and primary flags match the store.
+    void updateHighlights();
+    static std::vector<std::string> unionSelectionIds(const std::vector<std::string>& base,
+                                                      const std::vector<std::string>& added);
+    bool isMeshSelectableByArea(const std::string& id) const;
+    void removeSelectionBox();
+    // The pick ray through a point of the canvas (pixels).
+    void setPickRay(QPointF canvasPx);
+    PickCandidates collectPickCandidates();
+    void performClickSelection(const PointerClick& click);
+    render::Node* findCommentOrRegisteredContainer(render::Node* hit) const;
+    // The object whose mesh the selection sits on, or nothing.
+    const std::optional<std::string>& selectedMeshId() const { return _selectedMeshId; }
+    // True when the object is visible and unlocked, itself and through its folders
+    // (an id without a record counts as both).
+    bool isPickable(const std::string& id) const;
+
+    // Pointer input (SceneControllerPointer.cpp).
+    void onMouseDown(QMouseEvent& event);
+    void onMouseMove(QMouseEvent& event);
+    void onMouseUp(QMouseEvent& event);
+    void onDoubleClick(QMouseEvent& event);
+    // Every selected object turned back to no rotation, in one undo step.
+    void resetRotationOfSelection();
+    // The hover target from the pointer in device coordinates; `gizmoHovered`
+    // when a gizmo part lies under it.
+    void updateHoverHighlight(QPointF ndc, double width, double height, bool gizmoHovered);
+    // Every registered mesh as snapping sees it, world matrices brought up to date.
+    std::vector<manipulators::SnapMesh> snapMeshes();
+    const manipulators::HoverTarget* hoverTarget() const { return _hoverTarget.get(); }
+    manipulators::HoverRenderer* hoverRenderer() const { return _hoverRenderer.get(); }
+    // Hides the hover marks and forgets the hover target (before a capture).
+    void clearHoverVisuals();
+    bool isAreaSelecting() const { return _isAreaSelecting; }
+    // The rectangle on screen while one is drawn (canvas pixels).
+    std::optional<QRect> selectionBoxRect() const;
+
+    // Area selection (SceneControllerAreaSelection.cpp).
+    void createSelectionBox();
+    // The box selection for the rectangle from the press to this canvas point.
+    void updateAreaSelectionPreview(QPointF canvasPx, bool shift);
 
   private:
     class InputFilter;
@@ -276,14 +363,32 @@ class SceneController : public SceneSink {
     bool cameraMovedSinceLastFrame();
     // Counts a drawn frame for the adaptive pixel ratio; a frame after a rest starts a fresh window.
     void measureQuality(bool moving);
+    // Sets the renderer's ratio for a frame drawn moving or at rest (automatic quality only).
+    void applyFrameRatio(bool moving);
+    bool drawnBelowRestRatio() const;
     void makeAutoQuality(int step);
     void updateLabels();
     void updateGrid();
     void followOrbitTarget();
     double now() const;
 
-    // Mouse input over the canvas drives the orbit controls.
+    // Mouse input over the canvas goes to the pointer dispatch.
     bool handleCanvasEvent(QObject* watched, QEvent* event);
+    void followEditorStore(const EditorState& state);
+    void guardSelectionAgainstFolders();
+    void applyToolFallback(const EditorState& state);
+    std::optional<std::string> effectivePrimary() const;
+    bool isPickable(const BaseModel* model) const;
+    bool isMeshSelectableByArea(const std::string& id, const ModelLookup& models) const;
+    void selectByClick(const PickCandidates& picked, const PointerClick& click);
+    // The registered meshes with their renderer copies current: as the last frame
+    // left them when nothing changed since, else brought up to date here.
+    std::vector<MeshRegistry::Registered> currentMeshes();
+    // The registered nodes that picks may hit (visible, unlocked), in registration order.
+    std::vector<std::pair<std::string, render::Node*>> pickableNodes();
+    void updateSelectionBoxGeometry(QPointF canvasPx);
+    void endAreaSelection(QPointF canvasPx, bool shift, bool select);
+    bool isOrbitButton(Qt::MouseButton button) const;
 
     static std::unique_ptr<SceneController> _instance;
 
@@ -333,10 +438,15 @@ class SceneController : public SceneSink {
     std::optional<int> _lastMeasuredFps;
     std::uint64_t _framesRendered = 0;
     bool _renderWanted = true;
+    // Counts requestRender calls; the renderer's copies (and their world matrices)
+    // are current while it still equals the count at the last drawn frame's sync.
+    std::uint64_t _renderRequests = 0;
+    std::uint64_t _renderRequestsAtSync = ~std::uint64_t(0);
     std::optional<bool> _softwarePathSetting;
     bool _softwareRenderer = false;
     bool _softwarePathActive = false;
     bool _wasMoving = false;
+    double _lastFrameMs = 0;  // when the last measured frame was drawn
     const render::Camera* _drawnCamera = nullptr;
     QMatrix4x4 _drawnView, _drawnProjection;
     bool _inPaint = false;
@@ -344,6 +454,23 @@ class SceneController : public SceneSink {
     // The orbit drag in progress.
     int _dragAction = 0;  // OrbitControls::Action as int
     QPointF _dragLast;
+
+    // Selection and pointer state.
+    std::optional<std::string> _selectedMeshId;
+    std::optional<std::string> _activeCommentHandle;
+    render::Raycaster _raycaster;
+    QPointF _mouse;  // the pick ray's pointer, device coordinates
+    std::optional<EditorState> _seenEditor;
+    std::optional<QPointF> _pressPoint;  // the left press that may click, canvas pixels
+    bool _pressConsumed = false;
+    QPointF _areaSelectStart;
+    bool _areaSelectArmed = false;
+    bool _isAreaSelecting = false;
+    std::vector<std::string> _areaSelectBaseIds;
+    QPointer<QWidget> _selectionBox;  // its parent may take it along
+    std::unique_ptr<manipulators::HoverTarget> _hoverTarget;
+    std::unique_ptr<manipulators::HoverRenderer> _hoverRenderer;
+    QPointF _lastMouseNdc;
 };
 
 }  // namespace tevro::scene

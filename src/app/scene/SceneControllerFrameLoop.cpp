@@ -37,6 +37,7 @@ void SceneController::startAnimationLoop() {
 
 void SceneController::requestRender() {
     _renderWanted = true;
+    ++_renderRequests;
     if (_canvas) {
         // Whatever was reported may cast a shadow.
         _canvas->renderer().invalidateShadowMap();
@@ -75,6 +76,7 @@ void SceneController::frame(double) {
         followOrbitTarget();
         updateFloorLift();
         updateGrid();
+        const std::uint64_t requestsAtSync = _renderRequests;
         const bool sceneChanged = _meshes.syncAll() || reported || spinning;
         if (sceneChanged) {
             // The casters may have changed; a camera that only turned keeps the shadows.
@@ -86,7 +88,9 @@ void SceneController::frame(double) {
             // Damping and the preview's spin go on by themselves.
             frames.wake();
         }
-        if (!(changed || moving)) {
+        // A view that came to rest after frames below the full ratio draws once at it.
+        const bool settling = !moving && drawnBelowRestRatio();
+        if (!(changed || moving || settling)) {
             _wasMoving = false;
             return;
         }
@@ -94,8 +98,10 @@ void SceneController::frame(double) {
             _renderWanted = true;
             return;
         }
+        applyFrameRatio(moving);
         _canvas->renderer().beginFrame();
         renderMainPasses(true);
+        _renderRequestsAtSync = requestsAtSync;
         measureQuality(moving);
     } catch (const std::exception& e) {
         consoleError(std::string("[SceneController] frame failed: ") + e.what());
@@ -106,13 +112,28 @@ void SceneController::measureQuality(bool moving) {
     if (!_autoQuality) {
         return;
     }
+    const double time = now();
     // Rest does not count as a slow frame rate: a view set moving measures afresh.
     if (!_wasMoving) {
-        makeAutoQuality(_autoQuality->step());
+        _autoQuality->restartWindow(time);
+    } else if (moving) {
+        _autoQuality->measureMovingFrame(time - _lastFrameMs);
     }
+    _lastFrameMs = time;
     _wasMoving = moving;
     render::Renderer& renderer = _canvas->renderer();
-    _autoQuality->update([&renderer](double r) { renderer.setPixelRatio(float(r)); }, now());
+    _autoQuality->update([&renderer](double r) { renderer.setPixelRatio(float(r)); }, time);
+}
+
+void SceneController::applyFrameRatio(bool moving) {
+    if (_autoQuality) {
+        _canvas->renderer().setPixelRatio(float(_autoQuality->frameRatio(moving)));
+    }
+}
+
+bool SceneController::drawnBelowRestRatio() const {
+    return _autoQuality &&
+           _canvas->renderer().pixelRatio() != float(_autoQuality->frameRatio(false));
 }
 
 void SceneController::renderMainPasses(bool loopFrame) {
@@ -150,6 +171,8 @@ void SceneController::renderOnce() {
     }
     _meshes.syncAll();
     _canvas->renderer().invalidateShadowMap();
+    // A capture is a picture at rest, whatever the view was doing.
+    applyFrameRatio(false);
     renderMainPasses(false);
 }
 
@@ -243,6 +266,7 @@ void SceneController::applyPixelRatioFromSettings() {
 
 void SceneController::makeAutoQuality(int step) {
     _autoQuality = std::make_unique<AdaptivePixelRatio>(step, now());
+    _autoQuality->setMovingScaling(_softwarePathActive);
     _autoQuality->setOnStepChanged([](double) {
         NotifyOptions options;
         options.severity = ToastSeverity::Info;

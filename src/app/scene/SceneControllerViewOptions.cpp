@@ -9,6 +9,7 @@
 #include "app/render/Renderer.h"
 #include "app/render/WorldBounds.h"
 #include "app/scene/OrbitControls.h"
+#include "app/scene/playSfx.h"
 #include "app/scene/qtValues.h"
 #include "core/model/AppModeStore.h"
 
@@ -52,7 +53,7 @@ Vec3 SceneController::orbitTarget() const {
     return {t.x(), t.y(), t.z()};
 }
 
-void SceneController::playSfx(const std::string&) {}
+void SceneController::playSfx(const std::string& name) { scene::playSfx(name); }
 
 bool SceneController::isInteractionLocked() const {
     return _stores.appMode && _stores.appMode->isCutListOrPrintMode();
@@ -91,6 +92,10 @@ void SceneController::restoreCamera(const QVector3D& position, const QVector3D& 
         _camera.lookAt(target);
     }
     _camera.updateWorldMatrix();
+}
+
+void SceneController::goHome() {
+    restoreCamera(CAMERA_HOME_POSITION, CAMERA_HOME_TARGET);
 }
 
 void SceneController::setFloorVisible(bool visible) {

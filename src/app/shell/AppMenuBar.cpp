@@ -572,6 +572,8 @@ void AppMenuBar::refresh() {
             item.action->setChecked(checked.value_or(false));
         }
     }
+    // The gear, like the Edit menu's item, waits for the dialog to be mounted.
+    _settingsButton->setEnabled(_s.menu.isAvailable(MenuAction::OpenSettings));
     const auto& dialogState = _s.dialogs.state();
     _titleText = QString::fromStdString(
         projectTitleFromPath(dialogState.lastSavedPath, _s.design.editor.state().isDirty));

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "core/base/LocalStorage.h"
+#include "core/base/prefs/LeftPanelStore.h"
+#include "core/base/prefs/LengthPresetStore.h"
 #include "core/base/prefs/PanelOpenStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/base/prefs/ThemeStore.h"
@@ -20,7 +22,9 @@ struct AppStores {
           design(storage, scene),
           dialogs(storage),
           panels(storage),
-          cutList(storage) {}
+          cutList(storage),
+          leftPanel(storage),
+          lengthPresets(storage) {}
     AppStores(const AppStores&) = delete;
     AppStores& operator=(const AppStores&) = delete;
 
@@ -30,6 +34,8 @@ struct AppStores {
     AppDialogStore dialogs;
     PanelOpenStore panels;
     CutListSettingsStore cutList;
+    LeftPanelStore leftPanel;
+    LengthPresetStore lengthPresets;
 };
 
 }  // namespace tevro

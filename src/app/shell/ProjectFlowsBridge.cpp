@@ -67,8 +67,7 @@ LegacyImportOptions SceneProjectHooks::legacyImportOptions() {
 }
 
 void SceneProjectHooks::goHome() {
-    scene::SceneController::getInstance().restoreCamera(scene::CAMERA_HOME_POSITION,
-                                                         scene::CAMERA_HOME_TARGET);
+    scene::SceneController::getInstance().goHome();
 }
 
 std::string SceneProjectHooks::renderThumbnail() {

@@ -12,9 +12,11 @@
 #include <future>
 #include <memory>
 
+#include "app/motion/SlidePlayer.h"
 #include "app/motion/StlExportDialog.h"
 #include "app/project/FileDialogService.h"
 #include "app/project/ProjectFlows.h"
+#include "app/scene/EmbeddedAssetSource.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/Viewport.h"
 #include "app/shell/App.h"
@@ -22,12 +24,19 @@
 #include "app/shell/AppStores.h"
 #include "app/shell/CloseGuard.h"
 #include "app/shell/InterfaceTheme.h"
+#include "app/shell/MovableBottomBar.h"
 #include "app/shell/ProjectFlowsBridge.h"
 #include "app/shell/QtTranslations.h"
 #include "app/shell/ShortcutsDialog.h"
+#include "app/shell/StatusBar.h"
+#include "app/shell/ViewToolbar.h"
 #include "app/shell/connectStoreFeedback.h"
 #include "app/shell/keymap.h"
+#include "app/shell/localFonts.h"
+#include "app/shell/menuController.h"
 #include "app/shell/mountMenus.h"
+#include "app/shell/mountToolbars.h"
+#include "app/shell/settingsWiring.h"
 #include "app/shell/standardSetWiring.h"
 #include "config/EmbeddedAssetTable.h"
 #include "core/base/consoleLog.h"
@@ -62,15 +71,30 @@ class MainWindowCloser : public WindowCloser {
     MainWindow& _window;
 };
 
-// The fonts of 3D text come from the files built into the program.
-class EmbeddedAssetSource : public AssetSource {
+// Group playback of the view as it is at each call: the bar that stops it when
+// it goes may outlive the scene controller at quit.
+class ScenePlayback : public scene::MovablePlayback {
   public:
-    std::optional<std::vector<std::uint8_t>> read(const std::string& path) override {
-        return _table.get(path);
+    void startMovablePlay(const std::vector<MovableGroupRecord>& groups) override {
+        if (scene::SceneController::hasInstance()) {
+            scene::SceneController::getInstance().startMovablePlay(groups);
+        }
     }
-
-  private:
-    const EmbeddedAssetTable _table = EmbeddedAssetTable::builtIn();
+    void stopMovablePlay() override {
+        if (scene::SceneController::hasInstance()) {
+            scene::SceneController::getInstance().stopMovablePlay();
+        }
+    }
+    void pauseMovablePlay() override {
+        if (scene::SceneController::hasInstance()) {
+            scene::SceneController::getInstance().pauseMovablePlay();
+        }
+    }
+    void resumeMovablePlay() override {
+        if (scene::SceneController::hasInstance()) {
+            scene::SceneController::getInstance().resumeMovablePlay();
+        }
+    }
 };
 
 // Everything the application layer keeps for the run. The host session ends it
@@ -78,8 +102,7 @@ class EmbeddedAssetSource : public AssetSource {
 struct FrontEnd : MountedApplication {
     ~FrontEnd() override;
 
-    EmbeddedAssetSource fontAssets;
-    std::shared_future<bool> fontLoad;  // reads fontAssets on a thread of its own
+    std::shared_future<bool> fontLoad;  // reads the embedded files on a thread of its own
     std::unique_ptr<LocalStorage> storage;
     std::unique_ptr<QtTranslations> qtTexts;
     std::unique_ptr<AppStores> stores;
@@ -88,6 +111,8 @@ struct FrontEnd : MountedApplication {
     std::unique_ptr<StandardSetFolder> standardFiles;
     MovableGroupStore groups;
     std::unique_ptr<SlideStore> slides;
+    IdleSlidePlayer slidePlayer;  // until slide shows play
+    ScenePlayback groupPlayback;
     AnnotationTextSizeStore textSize;
     std::unique_ptr<RecentFilesStore> recentFiles;
     std::unique_ptr<FileDialogService> files;
@@ -154,7 +179,8 @@ void makeProjectFlows(FrontEnd& fe) {
 // it arrived are built again with it.
 void loadJapaneseFont(FrontEnd& fe) {
     FontManager& fonts = FontManager::getInstance();
-    fonts.setAssetSource(&fe.fontAssets);
+    // The fonts of 3D text come from the files built into the program.
+    fonts.setAssetSource(&scene::programAssets());
     fonts.setLog([](const std::string& line) { consoleWarn(line); });
     const std::shared_future<bool> loaded = fonts.LoadJP();
     fe.fontLoad = loaded;
@@ -224,6 +250,59 @@ QWidget* makeViewport(QWidget* parent, ProjectFlows& flows) {
 void releaseAtQuit(FrontEnd& fe) {
     fe.sceneHooks.releaseGlObjects();
     scene::SceneController::resetInstance();
+}
+
+// The view toolbar, the movable bar and the status bar over the stores and the 3D view.
+void fillFrameBars(AppSlots& slots, FrontEnd& fe) {
+    AppStores& stores = *fe.stores;
+    // The view made at start; none once it went at quit.
+    const auto scene = []() -> scene::SceneController* {
+        return scene::SceneController::hasInstance() ? &scene::SceneController::getInstance()
+                                                     : nullptr;
+    };
+    slots.viewToolbar = [&stores, &fe, scene](QWidget* parent) -> QWidget* {
+        ViewToolbarScene view;
+        view.setDrawMode = [scene](DrawMode mode) {
+            if (auto* s = scene()) {
+                s->setDrawMode(mode);
+            }
+        };
+        view.setShadowEnabled = [scene](bool on) {
+            if (auto* s = scene()) {
+                s->setShadowEnabled(on);
+            }
+        };
+        view.setFloorVisible = [scene](bool on) {
+            if (auto* s = scene()) {
+                s->setFloorVisible(on);
+            }
+        };
+        view.setFov = [scene](double degrees) {
+            if (auto* s = scene()) {
+                s->setFov(degrees);
+            }
+        };
+        view.controls = [scene] { return scene() ? scene()->controls() : nullptr; };
+        DesignStores& d = stores.design;
+        return new ViewToolbar({d.editor, d.objects, stores.settings, stores.panels, fe.textSize,
+                                d.commands},
+                               std::move(view), parent);
+    };
+    MenuController* menu = &fe.menus->menu();
+    slots.movableBar = [&stores, &fe, menu](QWidget* parent) -> QWidget* {
+        DesignStores& d = stores.design;
+        return new MovableBottomBar(
+            {fe.groups, *fe.slides, d.editor, d.objects, fe.groupPlayback, fe.slidePlayer,
+             [menu](MenuAction action) { menu->handleMenuAction(action); }},
+            parent);
+    };
+    slots.statusBar = [&stores, scene](QWidget* parent) -> QWidget* {
+        return new StatusBar(
+            {stores.design.editor, stores.design.appMode, stores.settings, stores.dialogs,
+             [scene] { return scene() ? scene()->getCurrentFps() : std::nullopt; },
+             [scene] { return scene() ? scene()->getCurrentPixelRatio() : std::nullopt; }},
+            parent);
+    };
 }
 
 std::optional<std::string> cliFile(const HostSession& session) {
@@ -305,6 +384,8 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     seams.dialogs.shortcuts = [stores](QWidget* parent) -> QWidget* {
         return new ShortcutsDialog(stores->settings, stores->dialogs, parent);
     };
+    seams.dialogs.settings = settingsDialogFactory(*stores, *files, LocalFontSource::system());
+    wireLocalFontQuery(seams, LocalFontSource::system());
     seams.dialogs.stlExport = [stores, files](QWidget* parent) -> QWidget* {
         DesignStores& design = stores->design;
         StlExportServices services{
@@ -322,6 +403,8 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
         mountMenus(*window, *fe.stores, *fe.flows, *fe.recentFiles, fe.textSize, seams.dialogs);
     MountedMenus* menus = fe.menus.get();
     seams.slots.menuBar = [menus](QWidget* parent) { return menus->makeMenuBar(parent); };
+    fillToolbarSlots(seams.slots, *fe.stores, menus->menu(), *fe.files);
+    fillFrameBars(seams.slots, fe);
     // 3. The root.
     auto* app = new App(*fe.stores, std::move(seams));
     window->setContent(app);

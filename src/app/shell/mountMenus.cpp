@@ -71,6 +71,7 @@ class Menus : public MountedMenus {
                                _textSize, _menu},
                               viewTargets(), true, isDesktopMac(), parent);
     }
+    MenuController& menu() override { return _menu; }
 
   private:
     static AppMenuBarViewTargets viewTargets() {
@@ -149,6 +150,9 @@ class Menus : public MountedMenus {
         };
         t.unmergeSelected = [design] { design->commands.unmergeSelected(); };
         t.selectAll = [design] { design->objects.selectAll(); };
+        t.resetRotationOfSelection = [] {
+            scene::SceneController::getInstance().resetRotationOfSelection();
+        };
         t.copyForPartsFigure = [design] { design->commands.copyForPartsFigure(); };
         const auto once = [](std::function<void()> action) {
             return [action](std::function<void()> done) {

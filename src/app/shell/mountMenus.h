@@ -21,6 +21,8 @@ class MountedMenus {
     virtual ~MountedMenus() = default;
     // The title and menu bar, for the root's menu-bar slot.
     virtual QWidget* makeMenuBar(QWidget* parent) = 0;
+    // The commands behind the bar, for the toolbars that run them too.
+    virtual MenuController& menu() = 0;
 };
 
 // The menu items of the dialogs the root can show are enabled, the others not.

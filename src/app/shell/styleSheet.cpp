@@ -18,9 +18,44 @@ constexpr const char* SHEET_TEMPLATE = R"(
 QWidget[tevroRole="root"] { background: $bg-app; color: $fg-primary; }
 QWidget[tevroRole="barPlaceholder"] { background: $bg-toolbar; border-bottom: 1px solid $border-subtle; }
 QWidget[tevroRole="statusBar"] { background: $statusbar-bg; color: $statusbar-fg; }
-QWidget[tevroRole="statusBar"] QLabel { color: $statusbar-fg; font-size: 12px; }
+QWidget[tevroRole="statusBar"] QLabel { color: $statusbar-fg; font-size: 14px; background: transparent; }
+QWidget[tevroRole="statusBar"][movable="true"] { background: $accent2; }
+QLabel[statusItem="faint"] { color: $statusbar-fg/75; }
+QLabel[statusItem="soft"] { color: $statusbar-fg/85; }
+QLabel[statusItem="selected"] { color: $statusbar-selected; }
+QLabel[statusItem="medium"] { font-weight: 500; }
+QLabel[statusItem="modeChip"] { font-weight: 600; background: rgba(255, 255, 255, 51); border-radius: 4px; padding: 1px 8px; }
+QLabel[statusItem][leadBorder="true"] { border-left: 1px solid rgba(255, 255, 255, 64); padding-left: 12px; }
+QWidget[statusRule] { background: rgba(255, 255, 255, 64); }
+QToolButton[statusQuick] { background: transparent; border: none; border-radius: 4px; color: $statusbar-fg; font-size: 14px; font-weight: 500; padding: 0px 4px; }
+QToolButton[statusQuick]:hover, QToolButton[statusHint]:hover { background: rgba(255, 255, 255, 38); }
+QToolButton[statusHint] { background: transparent; border: none; border-left: 1px solid rgba(255, 255, 255, 64); border-radius: 0px; }
+QToolButton[statusHint] QLabel { font-size: 13px; color: $statusbar-fg/80; }
+QToolButton[statusHint]:hover QLabel { color: $statusbar-fg; }
+QLabel[hintKey] { border: 1px solid rgba(255, 255, 255, 89); background: rgba(255, 255, 255, 26); border-radius: 3px; padding: 0px 4px; }
+QWidget[viewToolbarRow] { background: $bg-toolbar; border-bottom: 1px solid $border; }
+QWidget[viewSeparator] { background: $border; }
+QWidget[viewToolbarRow] tevro--SegmentedControl { background: $bg-input; border-radius: 12px; }
+QWidget[viewToolbarRow] tevro--SegmentedControl QToolButton { background: transparent; color: $fg-primary; border: none; font-size: 12px; }
+QWidget[viewToolbarRow] tevro--SegmentedControl QToolButton:hover { background: $bg-button-hover; }
+QWidget[viewToolbarRow] tevro--SegmentedControl QToolButton:checked { background: $accent; color: $accent-fg; }
+QWidget[viewToolbarRow] tevro--SegmentedControl QLabel { color: $fg-muted; font-size: 11px; }
+QLabel[viewLabel="row"] { color: $fg-muted; font-size: 11px; font-weight: 700; }
+QLabel[viewLabel="section"] { color: $fg-muted; font-size: 11px; }
+QLabel[viewLabel="secondary"] { color: $fg-secondary; font-size: 13px; }
 QWidget[tevroRole="stage"] { background: $viewport-bg; }
 QWidget[tevroRole="panelPlaceholder"] { background: $bg-panel; border-left: 1px solid $border; }
+QWidget[tevroRole="mainToolbar"] { background: $bg-toolbar; border-bottom: 1px solid $border; }
+QToolButton[toolModeButton] {
+    background: transparent; color: $fg-primary; border: none; border-radius: 6px; padding: 2px 4px;
+}
+QToolButton[toolModeButton]:hover { background: $bg-button-hover; }
+QToolButton[toolModeButton][active="true"] { background: $accent; color: $accent-fg; }
+QWidget[toolbarDivider] { background: $border; }
+tevro--SegmentedControl { background: $bg-button-hover/60; border-radius: 14px; }
+tevro--SegmentedControl QToolButton { background: transparent; color: $fg-primary; border: none; font-size: 12px; }
+tevro--SegmentedControl QToolButton:hover { background: $bg-button-hover; }
+tevro--SegmentedControl QToolButton:checked { background: $accent; color: #ffffff; font-weight: 500; }
 
 QPushButton[tevroButton] {
     background: $bg-button; color: $fg-primary; border: 1px solid $border-input;
@@ -116,6 +151,23 @@ QToolButton[barButton]:hover { background: $bg-button-hover; }
 QToolButton[barButton="settings"] { border-radius: 14px; }
 QToolButton[barButton="close"]:hover { background: #e81123; }
 QToolButton[barButton]::menu-indicator { image: none; width: 0px; }
+
+QWidget[settingsTabList] { border-right: 1px solid $border-subtle; }
+QPushButton[settingsTab] {
+    background: transparent; color: $fg-primary; border: none; border-radius: 4px;
+    min-height: 28px; padding: 0px 10px; font-size: 13px; text-align: left;
+}
+QPushButton[settingsTab]:hover { background: $bg-button-hover; }
+QPushButton[settingsTab]:checked { background: $selected-bg; color: $selected-fg; font-weight: 500; }
+QLabel[settingsHint] { color: $fg-secondary; font-size: 12px; }
+QWidget[settingsSection] { border-top: 1px solid $border-subtle; }
+QFrame[settingsList] { border: 1px solid $border; border-radius: 4px; }
+QFrame[settingsUnitBlock] { border-left: 2px solid $border; }
+QPushButton[textLink] {
+    background: transparent; border: none; color: $fg-secondary; font-size: 12px;
+    text-decoration: underline; padding: 0px;
+}
+QPushButton[textLink]:hover { color: $accent; }
 
 QLabel[tooltipText] { color: $tooltip-fg; font-size: 12px; background: transparent; }
 

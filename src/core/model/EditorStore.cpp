@@ -1,6 +1,9 @@
 // Editor state, selection rules and kept view options.
 #include "core/model/EditorStore.h"
 
+#include <string_view>
+#include <unordered_set>
+
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefText.h"
 #include "core/model/LayerStore.h"
@@ -247,11 +250,13 @@ void EditorStore::resetForModeChange() {
 }
 
 void EditorStore::syncActiveLayerToSelection(const std::vector<std::string>& ids) {
+    // One pass over the document: a box may select thousands of parts on every move.
+    const std::unordered_set<std::string_view> wanted(ids.begin(), ids.end());
     std::optional<int> folder;
     bool found = false;
-    for (const std::string& id : ids) {
-        const BaseModel* model = _objects.findObject(id);
-        if (!model) {
+    for (const auto& object : _objects.objects()) {
+        const BaseModel* model = object.get();
+        if (!wanted.count(model->id())) {
             continue;
         }
         if (found && folder != model->record().layerId) {

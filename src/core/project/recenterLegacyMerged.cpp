@@ -1,6 +1,7 @@
 // Re-centring of merged meshes from older files.
 #include "core/project/recenterLegacyMerged.h"
 
+#include "core/records/poseMath.h"
 #include "core/records/writeObjectRecord.h"
 
 #include <algorithm>
@@ -22,15 +23,6 @@ Json* member(Json& value, const char* key) {
 bool allNumbers(const Json& list, std::size_t atLeast) {
     return list.is_array() && list.size() >= atLeast &&
            std::all_of(list.begin(), list.end(), [](const Json& v) { return v.is_number(); });
-}
-
-// q v q^-1 for a unit quaternion.
-Vec3 rotate(const Quat& q, const Vec3& v) {
-    const double tx = 2 * (q.y * v.z - q.z * v.y);
-    const double ty = 2 * (q.z * v.x - q.x * v.z);
-    const double tz = 2 * (q.x * v.y - q.y * v.x);
-    return {v.x + q.w * tx + (q.y * tz - q.z * ty), v.y + q.w * ty + (q.z * tx - q.x * tz),
-            v.z + q.w * tz + (q.x * ty - q.y * tx)};
 }
 
 }  // namespace

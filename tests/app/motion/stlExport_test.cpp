@@ -18,6 +18,8 @@
 #include "core/model/BaseModel.h"
 #include "core/model/DesignStores.h"
 #include "core/project/AppDialogStore.h"
+#include "support/qt/imageCompare.h"
+#include "support/qt/themedInterface.h"
 
 namespace tevro {
 namespace {
@@ -168,14 +170,14 @@ class StlExportDialogTest : public ModelExportTest {
         dialog.reset();
         ModelExportTest::TearDown();
     }
-    StlExportDialog& open() {
+    StlExportDialog& open(QWidget* parent = nullptr) {
         StlExportServices services{sources(), dialogs, [this] { return title; },
                                    [this](const ModelExportPayload& payload, FileAnswer<std::string> done) {
                                        saved.push_back(payload);
                                        done(answerPath, {});
                                    },
                                    writer};
-        dialog = std::make_unique<StlExportDialog>(std::move(services), &window);
+        dialog = std::make_unique<StlExportDialog>(std::move(services), parent ? parent : &window);
         dialog->setVisible(true);
         waitForPreview();
         return *dialog;
@@ -237,6 +239,23 @@ TEST_F(StlExportDialogTest, BoundsInInchAtATenthWhateverTheAxisAndUsdzInMetres) 
     EXPECT_EQ(d.unit(), "inch");
     EXPECT_EQ(d.upAxis(), "z");
     EXPECT_TRUE(d.unitRowShown());
+}
+
+TEST_F(StlExportDialogTest, OnGlbWithItsPreviewItMatchesItsPicture) {
+    const test::ThemedInterface themed(Theme::Light);
+    QWidget frame;
+    frame.setProperty("tevroRole", "root");
+    frame.setAttribute(Qt::WA_StyledBackground);
+    frame.resize(960, 1040);
+    frame.show();
+    addBox({1.2, 0.8, 0.4}, {0, 0.4, 0});
+    StlExportDialog& d = open(&frame);
+    d.chooseKind(ModelExportKind::Glb);
+    waitForPreview();
+    QApplication::processEvents();
+    EXPECT_TRUE(test::matchesGolden(frame.grab().toImage(), "app/motion/data/exportDialogGlb.png",
+                                    8, 150));
+    dialog.reset();  // before the frame that holds it
 }
 
 TEST_F(StlExportDialogTest, BoundsOfTheSelectionWhenOnlyItIsExported) {

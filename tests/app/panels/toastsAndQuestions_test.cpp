@@ -25,6 +25,8 @@
 #include "app/panels/confirmDialog.h"
 #include "app/panels/notify.h"
 #include "core/base/i18n/I18n.h"
+#include "support/qt/imageCompare.h"
+#include "support/qt/themedInterface.h"
 
 namespace tevro {
 namespace {
@@ -345,6 +347,41 @@ TEST(Modal, SizesAndOwnEscapeRules) {
     modal.closeButton()->click();
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(modal.isOpen());  // it never closes itself
+}
+
+// At 360 px the box is 320 px wide: two long labels take a line each, every
+// line pushed to the right, and the box grows to show the whole footer.
+TEST(Questions, FooterWrapsButtonsThatDoNotFitOnOneLine) {
+    test::ThemedInterface theme(Theme::Light);
+    QuestionFixture f;
+    f.window.resize(360, 640);
+    QApplication::processEvents();
+    const auto ask = [&](const char* cancel, const char* confirm) {
+        ConfirmOptions options{.message = "Delete the folder \"Shelves\"?", .title = "Folder",
+                               .confirmLabel = confirm};
+        options.cancelLabel = std::string(cancel);
+        confirmDialog(options, [](bool) {});
+        QApplication::processEvents();
+    };
+
+    ask("Cancel", "OK");
+    std::vector<Button*> buttons = f.buttons();
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0]->y(), buttons[1]->y()) << "short labels share one line";
+
+    ask("Keep the folder and its parts", "Delete the folder with all parts");
+    buttons = f.buttons();
+    ASSERT_EQ(buttons.size(), 2u);
+    QFrame* box = f.host->dialog()->box();
+    EXPECT_EQ(box->width(), 320);
+    const QRect cancel(buttons[0]->mapTo(box, QPoint()), buttons[0]->size());
+    const QRect primary(buttons[1]->mapTo(box, QPoint()), buttons[1]->size());
+    EXPECT_GE(primary.top(), cancel.bottom() + 8) << "the primary button goes to a line of its own";
+    EXPECT_EQ(cancel.right(), primary.right()) << "each line is pushed to the right";
+    EXPECT_LE(primary.bottom(), box->height() - 12) << "the footer is cut off";
+    EXPECT_TRUE(test::matchesGolden(box->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                                    "app/panels/data/questionFooterWrap360.png", 8, 100));
+    answerPendingQuestion(false);
 }
 
 }  // namespace

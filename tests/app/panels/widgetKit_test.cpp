@@ -21,6 +21,8 @@
 #include "app/panels/Tooltip.h"
 #include "app/panels/TruncatedText.h"
 #include "app/panels/layoutProbes.h"
+#include "app/panels/themeTokens.h"
+#include "app/panels/uiTheme.h"
 #include "app/panels/notify.h"
 #include "app/panels/truncateFromLeft.h"
 #include "core/base/i18n/I18n.h"
@@ -321,6 +323,25 @@ TEST(LayoutProbes, Boundaries) {
     element.resize(1100, 10);
     EXPECT_FALSE(compact->value());
     EXPECT_FALSE(WidthProbe(nullptr, isNarrowPanel).value());
+}
+
+TEST(LayoutProbes, MeasureInterfacePixelsUnderZoom) {
+    QWidget window;
+    window.resize(1300, 10);
+    window.show();
+    WidthProbe* compact = compactLayoutProbe(&window, &window);
+    EXPECT_FALSE(compact->value());
+    const std::vector<ResolvedToken> tokens = resolveThemeTokens(Theme::Light, "sky", "orange");
+    setUiTheme(tokens, 1.25);
+    window.setStyleSheet(QStringLiteral("QWidget {}"));  // as a zoom change restyles the window
+    EXPECT_TRUE(compact->value()) << "1300 / 1.25 = 1040 interface pixels";
+    window.resize(1375, 10);
+    EXPECT_FALSE(compact->value()) << "1100 interface pixels";
+    window.resize(1374, 10);
+    EXPECT_TRUE(compact->value());
+    setUiTheme(tokens, 1);
+    window.setStyleSheet({});
+    EXPECT_FALSE(compact->value());
 }
 
 struct RecordingToasts : ToastTarget {

@@ -15,6 +15,7 @@
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
+#include "support/qt/designScene.h"
 #include "host/bridgeTesting.h"
 #include "sceneProjectFlows.h"
 
@@ -23,18 +24,7 @@ namespace {
 
 class SceneControllerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        SceneController::resetInstance();
-        stores = std::make_unique<DesignStores>(storage, scene());
-        scene().connectStores({&stores->objects, &stores->editor, &stores->layers, &stores->appMode,
-                               nullptr, &textSize});
-    }
-    void TearDown() override {
-        SceneController::resetInstance();
-        stores.reset();
-    }
-
-    static SceneController& scene() { return SceneController::getInstance(); }
+    static SceneController& scene() { return test::DesignScene::scene(); }
 
     std::string add(ObjectType type) {
         stores->objects.addObject(type);
@@ -46,9 +36,10 @@ class SceneControllerTest : public ::testing::Test {
         return stores->layers.addLayer(name, std::optional<std::optional<int>>(parent)).id;
     }
 
-    LocalStorage storage;
-    AnnotationTextSizeStore textSize;
-    std::unique_ptr<DesignStores> stores;
+    test::DesignScene design;
+    LocalStorage& storage = design.storage;
+    AnnotationTextSizeStore& textSize = design.textSize;
+    std::unique_ptr<DesignStores>& stores = design.stores;
 };
 
 SceneObject* firstEdgeLine(SceneObject& mesh) {

@@ -2,7 +2,8 @@
 // one canvas, one loop and one set of listeners; the shelf fixture opened as
 // the program opens a file from its command line shows lit, shadowed and
 // outlined; dragging with the right button orbits the camera; the view follows
-// the folders while mounted; the view draws only the frames a change needs.
+// the folders while mounted; the view draws only the frames a change needs; on
+// the software path an orbit draws at a lower resolution than the view at rest.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -11,7 +12,10 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/render/GlView.h"
 #include "app/render/OutlineRenderer.h"
@@ -20,9 +24,11 @@
 #include "app/scene/SceneController.h"
 #include "app/scene/Viewport.h"
 #include "core/base/LocalStorage.h"
+#include "core/base/prefs/AdaptivePixelRatio.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/records/poseMath.h"
+#include "core/records/recordFactories.h"
 #include "core/model/DesignStores.h"
 #include "core/model/layerList.h"
 #include "core/project/parseProjectJson.h"
@@ -61,6 +67,34 @@ std::uint64_t framesDuring(SceneController& scene, int ms) {
 bool settle(SceneController& scene) {
     return waitUntil([&] { return framesDuring(scene, 250) == 0; });
 }
+
+// The pixel ratio of each frame the loop draws, read in the same frame, just after it.
+class FrameRatios {
+  public:
+    explicit FrameRatios(SceneController& scene) : _scene(scene), _seen(scene.framesRendered()) {
+        watch();
+    }
+    ~FrameRatios() {
+        if (_scene.canvas()) {
+            _scene.canvas()->frames().cancelFrame(_handle);
+        }
+    }
+    std::vector<float> ratios;
+
+  private:
+    void watch() {
+        _handle = _scene.canvas()->frames().waitForFrame([this](double) {
+            if (_scene.framesRendered() != _seen) {
+                _seen = _scene.framesRendered();
+                ratios.push_back(_scene.getCurrentPixelRatio().value_or(0));
+            }
+            watch();
+        });
+    }
+    SceneController& _scene;
+    std::uint64_t _seen;
+    int _handle = 0;
+};
 
 class ViewportTest : public ::testing::Test {
   protected:
@@ -365,6 +399,53 @@ TEST_F(ViewportTest, AnIdleViewDrawsNoFramesAndEachChangeDrawsWhatItNeeds) {
     EXPECT_EQ(framesDuring(scene(), 1000), 0u);
 }
 
+// With every frame taking 100 ms, an orbit on the software path draws at half
+// resolution once it has measured a frame, and the view at rest draws one frame
+// at the full ratio, with damping or without; on the other path every frame has
+// the full ratio.
+TEST_F(ViewportTest, OnTheSoftwarePathAnOrbitDrawsAtHalfResolutionAndRestsAtTheFullRatio) {
+    show(320, 240);
+    stores->objects.addObject(ObjectType::Board);
+    scene().setClock([] { return double(scene().framesRendered()) * 100; });
+    render::GlView* canvas = scene().canvas();
+    struct Case {
+        bool software;
+        bool damping;
+    };
+    for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(std::string(c.software ? "software" : "hardware") +
+                     (c.damping ? ", damping" : ", no damping"));
+        scene().setSoftwarePath(c.software);
+        scene().controls()->enableDamping = c.damping;
+        ASSERT_TRUE(test::waitFrames(scene(), 2));
+        ASSERT_TRUE(settle(scene()));
+        const float full = *scene().getCurrentPixelRatio();
+        FrameRatios drawn(scene());
+        // As a drag turns the view, without the events that ask for frames of their own.
+        for (int step = 0; step < 4; ++step) {
+            const std::uint64_t before = scene().framesRendered();
+            scene().controls()->rotateByPixels(QPointF(20, 0), QSizeF(320, 240));
+            canvas->frames().wake();
+            ASSERT_TRUE(waitUntil([&] { return scene().framesRendered() > before; }));
+        }
+        ASSERT_TRUE(settle(scene()));
+        EXPECT_EQ(framesDuring(scene(), 1000), 0u) << "at rest nothing more is drawn";
+        ASSERT_GT(drawn.ratios.size(), 3u);
+        EXPECT_EQ(*scene().getCurrentPixelRatio(), full);
+        EXPECT_EQ(drawn.ratios.back(), full) << "the frame at rest has the full ratio";
+        const auto lowest = *std::min_element(drawn.ratios.begin(), drawn.ratios.end());
+        if (!c.software) {
+            EXPECT_EQ(lowest, full);
+            continue;
+        }
+        EXPECT_EQ(lowest, float(AdaptivePixelRatio::MOVING_FLOOR));
+        // Exactly one frame at the full ratio after the last one below it.
+        const auto lastLow = std::find_if(drawn.ratios.rbegin(), drawn.ratios.rend(),
+                                          [&](float r) { return r < full; });
+        EXPECT_EQ(lastLow - drawn.ratios.rbegin(), 1);
+    }
+}
+
 TEST_F(ViewportTest, TheFloorComesUpWhenTheFloorIsSeenEdgeOn) {
     show(200, 150);
     ASSERT_TRUE(test::waitFrames(scene(), 1));
@@ -379,6 +460,39 @@ TEST_F(ViewportTest, TheFloorComesUpWhenTheFloorIsSeenEdgeOn) {
     EXPECT_NEAR(scene().floorLiftScale(), 0, 1e-3f);
     EXPECT_NEAR(scene().floor().position.y(), 0, 1e-5f);
     EXPECT_NEAR(scene().floorShadow().position.y(), 0, 1e-5f);
+}
+
+// In the edges-only style a part shows the edge lines its type gives; steel
+// profiles and wire mesh give none of their own, so they show nothing.
+TEST_F(ViewportTest, EdgesOnlyDrawsTheEdgeLinesOfEachPartType) {
+    settings->setGraphicsQuality(GraphicsQuality::Manual);
+    settings->setManualPixelRatioStep(1);
+    show(640, 400);
+    std::vector<ObjectRecord> parts;
+    for (auto create : {createLumberRecord, createBoardRecord, createCylinderRecord,
+                        createRoundBoardRecord, createTubeRecord, createWaveBoardRecord,
+                        createWireMeshRecord, createSteelProfileRecord, createScrewRecord,
+                        createExtrudeRecord}) {
+        parts.push_back(create(Json::object()));
+    }
+    parts.push_back(createTextBoardRecord());
+    // On a grid, each standing on the floor (a text board keeps its own height).
+    for (std::size_t slot = 0; slot < parts.size(); ++slot) {
+        ObjectRecord& part = parts[slot];
+        part.layerId = stores->layers.state().activeLayerId;
+        const double y = part.type() == ObjectType::TextBoard ? part.position.y : part.size.y / 2;
+        part.position = {double(slot % 6) * 0.8 - 2.0, y, double(slot / 6) * 2.2 - 1.1};
+    }
+    ASSERT_EQ(stores->objects.appendRecordsNoHistory(std::move(parts)).size(), 11u);
+    stores->editor.clearSelection();
+    // As the View menu sets it.
+    stores->editor.setDrawMode(DrawMode::EdgeOnly);
+    scene().setDrawMode(DrawMode::EdgeOnly);
+    scene().restoreCamera(QVector3D(0, 5.5f, 6.5f), QVector3D(0, 0, 0.3f));
+    ASSERT_TRUE(test::waitFrames(scene(), 30));
+    const QImage frame = scene().captureFrame();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_TRUE(test::matchesGolden(frame, "app/scene/data/edgesOnlyEachType.png", 24, 600));
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QToolButton>
 
@@ -16,13 +18,17 @@
 #include "app/shell/InterfaceTheme.h"
 #include "app/shell/keymap.h"
 #include "app/shell/menuController.h"
+#include "app/shell/AppSeams.h"
+#include "app/shell/mountMenus.h"
 #include "app/shell/projectTitle.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "config/EmbeddedAssetTable.h"
 #include "core/base/prefs/ThemeStore.h"
 #include "core/project/RecentFilesStore.h"
+#include "host/bridgeTesting.h"
 #include "support/qt/imageCompare.h"
+#include "support/qt/themedInterface.h"
 #include "shellTesting.h"
 
 namespace tevro {
@@ -72,6 +78,7 @@ struct BarFixture : StoreFixture {
         AppMenuBarViewTargets view;
         view.walkthroughActive = [this] { return walkthrough; };
         view.toggleWalkthrough = [this] { walkthrough = !walkthrough; };
+        menu.setDialogMounted(MenuAction::OpenSettings, true);  // as in the program
         bar = new AppMenuBar({stores, dialogs, recent, settings, textSize, menu}, view,
                              desktopShell, false, window.get());
         window->resize(1280, 200);
@@ -169,6 +176,35 @@ TEST(AppMenuBar, CommandsWithoutTheirTargetStayDisabled) {
     EXPECT_FALSE(f.bar->menu("menu.fileMenu.recent")->menuAction()->isEnabled());
 }
 
+TEST(AppMenuBar, SettingsItemAndGearOpenTheSettingsOnceMounted) {
+    BarFixture f;
+    QToolButton* gear = nullptr;
+    for (QToolButton* button : f.bar->findChildren<QToolButton*>()) {
+        if (button->property("barButton").toString() == "settings") {
+            gear = button;
+        }
+    }
+    ASSERT_NE(gear, nullptr);
+    markMountedDialogs(f.menu, {});
+    f.bar->refresh();
+    EXPECT_FALSE(f.enabled("menu.editMenu.settings"));
+    EXPECT_FALSE(gear->isEnabled());
+    AppDialogs dialogs;
+    dialogs.settings = [](QWidget* parent) { return new QWidget(parent); };
+    markMountedDialogs(f.menu, dialogs);
+    f.bar->refresh();
+    EXPECT_TRUE(f.enabled("menu.editMenu.settings"));
+    ASSERT_TRUE(gear->isEnabled());
+    f.dialogs.openSettings("grid");
+    f.dialogs.closeSettings();
+    f.bar->item("menu.editMenu.settings")->trigger();
+    EXPECT_TRUE(f.dialogs.state().settingsOpen);
+    EXPECT_FALSE(f.dialogs.state().pendingSettingsTab.has_value());
+    f.dialogs.closeSettings();
+    gear->click();
+    EXPECT_TRUE(f.dialogs.state().settingsOpen);
+}
+
 TEST(AppMenuBar, KeysFollowARebindingAtOnce) {
     BarFixture f;
     QAction* save = f.bar->item("menu.fileMenu.save");
@@ -233,6 +269,53 @@ TEST(AppMenuBar, SubmenusCloseAfterTheirDelay) {
               SUBMENU_CLOSE_DELAY_MS);
 }
 
+// The View menu open with the pointer resting on its style row, which opens
+// the style submenu beside it.
+struct OpenSubmenu {
+    BarFixture f;
+    QMenu* view;
+    QMenu* style;
+    QAction* below;  // the row under the style row, a plain one
+
+    OpenSubmenu() {
+        style = f.bar->menu("menu.viewMenu.style");
+        view = qobject_cast<QMenu*>(style->parentWidget());
+        const QList<QAction*> rows = view->actions();
+        below = rows.at(rows.indexOf(style->menuAction()) + 1);
+        QCursor::setPos(600, 600);
+        QApplication::processEvents();
+        view->popup(QPoint(40, 40));
+        EXPECT_TRUE(test::waitUntil([&] { return view->isVisible(); }, 1000));
+        // A real pointer comes in steps; the menu takes no single jump for a move.
+        const QRect row = view->actionGeometry(style->menuAction());
+        for (int x = row.left() + 4; x <= row.center().x(); x += 8) {
+            move(view, QPoint(x, row.center().y()));
+        }
+        EXPECT_TRUE(test::waitUntil([&] { return style->isVisible(); }, 1000));
+    }
+    ~OpenSubmenu() { view->close(); }
+
+    // The offscreen platform delivers a cursor move as the window system would:
+    // leave, enter and move events to the windows under it.
+    static void move(QWidget* over, QPoint at) {
+        QCursor::setPos(over->mapToGlobal(at));
+        QApplication::processEvents();
+    }
+};
+
+// Leaving the row for the panel across the row below keeps the submenu open.
+TEST(AppMenuBar, SubmenuStaysForThePointerOnItsWay) {
+    OpenSubmenu m;
+    ASSERT_EQ(m.below->menu(), nullptr);
+    ASSERT_FALSE(m.below->isSeparator());
+    const QRect row = m.view->actionGeometry(m.below);
+    m.move(m.view, QPoint(row.right() - 2, row.top() + 2));
+    test::spin(SUBMENU_CLOSE_DELAY_MS / 3);
+    m.move(m.style, m.style->actionGeometry(m.style->actions().first()).center());
+    test::spin(SUBMENU_CLOSE_DELAY_MS * 4);
+    EXPECT_TRUE(m.style->isVisible());
+    EXPECT_EQ(m.view->activeAction(), m.style->menuAction());
+}
 
 TEST(AppMenuBar, RecentProjectsInTheDesktopHost) {
     BarFixture f(true);
@@ -258,21 +341,7 @@ TEST(AppMenuBar, RecentProjectsInTheDesktopHost) {
     EXPECT_FALSE(recentMenu->menuAction()->isEnabled());
 }
 
-// The theme and its fonts, applied before the bar is built as the program
-// applies them: widgets built before took the first picture in another font.
-struct ThemedInterface {
-    explicit ThemedInterface(Theme theme) {
-        loadInterfaceFonts(EmbeddedAssetTable::builtIn());
-        interfaceTheme.start();
-        themes.setTheme(theme);
-    }
-    ~ThemedInterface() { themes.setTheme(Theme::Light); }
-
-    LocalStorage storage;
-    SettingsStore settings{storage, {"en", "en-US", 1.0}};
-    ThemeStore themes{storage, false};
-    InterfaceTheme interfaceTheme{themes, settings, nullptr};
-};
+using test::ThemedInterface;
 
 // The bar in each mode, stacked top to bottom, in a window of `width` pixels.
 QImage takeBarPictures(Theme theme, int width) {

@@ -2,12 +2,14 @@
 // session, the application layer and the main window.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QWindow>
 
 #include <memory>
 
+#include "app/motion/StlExportDialog.h"
 #include "app/panels/SnackbarProvider.h"
 #include "app/scene/SceneController.h"
 #include "app/shell/frontEndMain.h"
@@ -88,6 +90,34 @@ TEST(Program, AStartupFileNamedRelativeToTheWorkingDirectoryOpens) {
             << "the file did not open";
     }
     QDir::setCurrent(before);
+}
+
+// The menu entry of a dialog is live only once the program has filled its slot.
+// Closing the program with the dialog open crashed: the window had already
+// deleted the dialog's sheet, which the dialog then deleted again.
+TEST(Program, TheModelExportEntryIsEnabledAndOpensItsDialogAndTheProgramClosesOverIt) {
+    Program program({});
+    auto entry = [&](const char* key) -> QAction* {
+        const QString label = QString::fromStdString(t(key));
+        for (QAction* action : program.window()->findChildren<QAction*>()) {
+            if (action->text().section('\t', 0, 0) == label) {
+                return action;
+            }
+        }
+        return nullptr;
+    };
+    QAction* models = entry("menu.fileMenu.exportStl");
+    QAction* video = entry("menu.fileMenu.exportMp4");
+    ASSERT_NE(models, nullptr);
+    ASSERT_NE(video, nullptr);
+    EXPECT_TRUE(models->isEnabled());
+    EXPECT_FALSE(video->isEnabled()) << "its slot is empty";
+
+    models->trigger();
+    EXPECT_TRUE(waitUntil([&] {
+        auto* dialog = program.window()->findChild<StlExportDialog*>();
+        return dialog && dialog->isVisible();
+    }));
 }
 
 }  // namespace

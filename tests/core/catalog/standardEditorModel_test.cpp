@@ -114,6 +114,22 @@ TEST(SizeLabels, MillimetresWithoutTrailingZeros) {
     EXPECT_EQ(standardSizeMmLabel({0.038, std::nan(""), 1.82}), "38×?×1820");
 }
 
+TEST(SizeFieldLabelKeys, BoardsNameTheirThicknessEveryOtherTypeItsHeight) {
+    English english;
+    for (const std::string_view type : STANDARD_TARGET_TYPES) {
+        SCOPED_TRACE(type);
+        const auto keys = sizeFieldLabelKeys(type);
+        const bool board = type == "board";
+        EXPECT_EQ(keys[0], "catalog.fieldWidth");
+        EXPECT_EQ(keys[1], board ? "catalog.fieldBoardThickness" : "catalog.fieldHeight");
+        EXPECT_EQ(keys[2], "catalog.fieldLength");
+        EXPECT_EQ(t(keys[0]), "Width");
+        EXPECT_EQ(t(keys[1]), board ? "Board thickness" : "Height");
+        EXPECT_EQ(t(keys[2]), "Length");
+    }
+    EXPECT_EQ(sizeFieldLabelKeys("unknown")[1], "catalog.fieldHeight");
+}
+
 TEST(PriceSearch, QueryAddressesAndSites) {
     EXPECT_FALSE(priceSearchQuery("   ", {0.038, 0.089, 1.82}));
     const auto query = priceSearchQuery(" SPF 2x4 ", {0.038, 0.089, 1.82});

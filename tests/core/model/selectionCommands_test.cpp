@@ -228,6 +228,36 @@ TEST_F(Commands, DistributeSpacesEvenlyBetweenTheEnds) {
     EXPECT_NEAR(boxOf(0).min.x, 5, 1e-9);
 }
 
+// Boxes along x as (min, width), in document order; the minima after distributing.
+struct DistributeCase {
+    const char* name;
+    std::vector<std::pair<double, double>> boxes;
+    std::vector<double> minima;
+};
+
+TEST(SelectionCommandCases, DistributeKeepsTheEndsAndSpacesTheRest) {
+    const std::vector<DistributeCase> cases{
+        {"middle one to the centre gap", {{0, 1}, {1.5, 1}, {6, 1}}, {0, 3, 6}},
+        // A unit longer than the whole span: gap (3 - 0 - 7) / 2 = -2, overlaps allowed.
+        {"negative gap", {{0, 1}, {0.5, 5}, {2, 1}}, {0, -1, 2}},
+    };
+    for (const DistributeCase& c : cases) {
+        Document d;
+        std::vector<ObjectRecord> records;
+        for (const auto& [min, width] : c.boxes) {
+            records.push_back(lumberAt(min, width));
+        }
+        d.load(records);
+        d.selectAt({0, 1, 2});
+        const std::size_t steps = d.steps();
+        d.commands.distributeSelected(AlignAxis::X);
+        EXPECT_EQ(d.steps(), steps + 1) << c.name;
+        for (std::size_t i = 0; i < c.minima.size(); ++i) {
+            EXPECT_NEAR(d.boxOf(i).min.x, c.minima[i], 1e-9) << c.name << " box " << i;
+        }
+    }
+}
+
 TEST_F(Commands, EqualLengthsKeepTheMinusZEnd) {
     ObjectRecord turned =
         createLumberRecord(Json{{"position", jsonVec3({1, 1, 1})},

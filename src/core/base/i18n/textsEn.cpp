@@ -287,7 +287,7 @@ const std::string_view TEXTS_EN_JSON = R"texts({
    "divisionAria": "Subdivisions",
    "snap": "Snap to grid intersections while moving",
    "snapDesc": "When ON, dragged materials snap to the nearest grid intersection.",
-   "snapAria": "Snap to grid intersections",
+   "snapAria": "Snap to grid intersections while moving",
    "reset": "Reset grid settings to defaults"
   },
   "edit": {
@@ -306,7 +306,7 @@ const std::string_view TEXTS_EN_JSON = R"texts({
    "sfxPreview": "Preview",
    "viewNav": "Mouse navigation (3D view)",
    "viewNavDesc": "Choose whether vertical swipes / two-finger scrolling zoom or pan. A wheel mouse always zooms.",
-   "viewNavAria": "Mouse navigation",
+   "viewNavAria": "Mouse navigation (3D view)",
    "viewNavMouse": "Mouse",
    "viewNavTrackpad": "Trackpad"
   },
@@ -733,7 +733,7 @@ const std::string_view TEXTS_EN_JSON = R"texts({
   "captureProcessing": "Processing the image...",
   "captureCopied": "Image copied to the clipboard",
   "captureFailedTpl": "Failed to capture the image: {{reason}}",
-  "pictureLoadError": "Failed to load picture",
+  "pictureLoadError": "Failed to load picture\n{{reason}}",
   "group": {
    "operation": "Tool",
    "add": "Add",

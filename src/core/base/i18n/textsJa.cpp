@@ -287,7 +287,7 @@ const std::string_view TEXTS_JA_JSON = R"texts({
    "divisionAria": "分割数",
    "snap": "移動時にグリッドの交点へスナップ",
    "snapDesc": "オンにすると、ドラッグした材料が最寄りのグリッド交点に吸着します。",
-   "snapAria": "グリッドの交点へスナップ",
+   "snapAria": "移動時にグリッドの交点へスナップ",
    "reset": "グリッド設定を既定に戻す"
   },
   "edit": {
@@ -306,7 +306,7 @@ const std::string_view TEXTS_JA_JSON = R"texts({
    "sfxPreview": "試聴",
    "viewNav": "マウス操作（3Dビュー）",
    "viewNavDesc": "縦スワイプや2本指スクロールでズームするか、パンするかを選びます。ホイールマウスでは常にズームします。",
-   "viewNavAria": "マウス操作",
+   "viewNavAria": "マウス操作（3Dビュー）",
    "viewNavMouse": "マウス",
    "viewNavTrackpad": "トラックパッド"
   },
@@ -372,7 +372,7 @@ const std::string_view TEXTS_JA_JSON = R"texts({
    "searchPlaceholder": "フォント名で検索...",
    "loading": "フォントを読み込んでいます...",
    "empty": "一致するフォントはありません",
-   "previewSample": "AaBbあア亜123",
+   "previewSample": "あいうABC123",
    "unsupported": "お使いの環境はローカルフォントの選択に対応していません。\nChromium / Edge ベースの環境をお使いください。",
    "loadFailed": "フォントを読み込めませんでした: {{reason}}",
    "notFound": "選択したフォントが見つかりません"
@@ -733,7 +733,7 @@ const std::string_view TEXTS_JA_JSON = R"texts({
   "captureProcessing": "画像を処理しています...",
   "captureCopied": "画像をクリップボードにコピーしました",
   "captureFailedTpl": "画像をキャプチャできませんでした: {{reason}}",
-  "pictureLoadError": "画像を読み込めませんでした",
+  "pictureLoadError": "画像の読み込みに失敗しました\n{{reason}}",
   "group": {
    "operation": "ツール",
    "add": "追加",

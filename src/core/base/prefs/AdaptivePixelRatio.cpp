@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <numeric>
 
 #include "core/base/prefs/SettingsStore.h"
@@ -33,6 +34,40 @@ void AdaptivePixelRatio::resetTo(int step) {
     _fpsSamples.clear();
     _frameCount = 0;
     _lastFps.reset();
+}
+
+void AdaptivePixelRatio::restartWindow(double startMs) {
+    _frameLastTime = startMs;
+    _fpsSamples.clear();
+    _frameCount = 0;
+    _lastFps.reset();
+}
+
+double AdaptivePixelRatio::frameRatio(bool moving) const {
+    if (!moving || !_movingScaling || !_movingRatio) {
+        return pixelRatio();
+    }
+    return std::min(*_movingRatio, pixelRatio());
+}
+
+void AdaptivePixelRatio::measureMovingFrame(double frameMs) {
+    if (!_movingScaling || frameMs <= 0) {
+        return;
+    }
+    const double current = frameRatio(true);
+    // Within this band the ratio stays, so that it does not swing between two grains.
+    const bool slow = frameMs > MOVING_FRAME_MS;
+    const bool fast = frameMs < MOVING_FRAME_MS * 0.6;
+    if (!slow && !fast) {
+        return;
+    }
+    // Time follows the pixels, the square of the ratio.
+    const double wanted = current * std::sqrt(MOVING_FRAME_MS / frameMs);
+    double next = std::floor(wanted / MOVING_GRAIN + 1e-9) * MOVING_GRAIN;
+    if (fast) {
+        next = std::max(next, current);
+    }
+    _movingRatio = std::clamp(next, std::min(MOVING_FLOOR, pixelRatio()), pixelRatio());
 }
 
 bool AdaptivePixelRatio::update(const SetPixelRatio& renderer, std::optional<double> now) {

@@ -1,6 +1,9 @@
 // Lowers the 3D view's rendering resolution one step when the frame rate stays
 // low: frames are counted in windows of at least a second, and when five
 // windows average under 30 frames the step goes down by one. It never goes up.
+// With moving scaling on (a renderer that rasterises on the CPU), frames drawn
+// while the view moves may go further down, to half resolution, and come back
+// to the step's ratio when the view rests.
 #pragma once
 
 #include <functional>
@@ -14,6 +17,11 @@ class AdaptivePixelRatio {
     static constexpr double WINDOW_MS = 1000;
     static constexpr std::size_t SAMPLES_PER_DECISION = 5;
     static constexpr double MIN_FPS = 30;
+    // The moving ratio aims at this frame time, in steps of MOVING_GRAIN, never
+    // below MOVING_FLOOR (coarser steps would make the canvas change size often).
+    static constexpr double MOVING_FRAME_MS = 1000 / MIN_FPS;
+    static constexpr double MOVING_FLOOR = 0.5;
+    static constexpr double MOVING_GRAIN = 0.125;
 
     using SetPixelRatio = std::function<void(double ratio)>;
 
@@ -31,6 +39,18 @@ class AdaptivePixelRatio {
     // Sets the step and starts measuring afresh; the window start stays.
     void resetTo(int step);
 
+    // Starts a fresh measuring window at `startMs`; the step and the moving ratio stay.
+    void restartWindow(double startMs);
+
+    void setMovingScaling(bool on) { _movingScaling = on; }
+    bool movingScaling() const { return _movingScaling; }
+    // The ratio to draw a frame at: while the view moves and moving scaling is
+    // on, the moving ratio; else the step's.
+    double frameRatio(bool moving) const;
+    // A frame drawn while moving came `frameMs` after the one before it: the
+    // moving ratio follows, so that pixels (what a CPU rasteriser pays for) match the time.
+    void measureMovingFrame(double frameMs);
+
     // Called after every rendered frame. `renderer` sets the renderer's pixel
     // ratio; without one nothing is counted. True when the ratio was changed.
     bool update(const SetPixelRatio& renderer, std::optional<double> nowMs = std::nullopt);
@@ -45,6 +65,8 @@ class AdaptivePixelRatio {
     std::vector<int> _fpsSamples;
     std::optional<int> _lastFps;
     std::function<void(double ratio)> _onStepChanged;
+    bool _movingScaling = false;
+    std::optional<double> _movingRatio;  // none: the step's ratio
 };
 
 }  // namespace tevro

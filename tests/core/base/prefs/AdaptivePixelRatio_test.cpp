@@ -66,6 +66,62 @@ TEST(AdaptivePixelRatio, ResetClearsTheSamples) {
     EXPECT_EQ(run(adaptive, clock, 10, 1), std::vector<double>{1.5});
 }
 
+// Moving frames of the given times, from the step's ratio; the ratio each frame is drawn at after.
+struct MovingCase {
+    int step;
+    std::vector<double> frameMs;
+    std::vector<double> ratios;
+};
+
+TEST(AdaptivePixelRatio, MovingFramesFollowTheirTimeDownToHalfAndUpToTheStep) {
+    const MovingCase cases[] = {
+        {1, {100, 100, 100}, {0.5, 0.5, 0.5}},         // slow: straight to the floor, never under it
+        {1, {50}, {0.75}},                             // pixels in proportion to the time
+        {1, {30, 30}, {1, 1}},                         // on time: no change
+        {1, {100, 10}, {0.5, 0.875}},                  // fast again: up, but not past...
+        {1, {100, 10, 10}, {0.5, 0.875, 1}},           // ...the step's ratio
+        {5, {133.3, 25}, {1, 1}},                      // a wide band: no swinging between grains
+        {0, {400}, {0.5}},                             // the lowest step still goes to half
+    };
+    for (const MovingCase& c : cases) {
+        AdaptivePixelRatio adaptive(c.step, 0.0);
+        adaptive.setMovingScaling(true);
+        EXPECT_EQ(adaptive.frameRatio(true), adaptive.pixelRatio()) << "nothing measured yet";
+        std::vector<double> ratios;
+        for (double ms : c.frameMs) {
+            adaptive.measureMovingFrame(ms);
+            ratios.push_back(adaptive.frameRatio(true));
+        }
+        EXPECT_EQ(ratios, c.ratios) << c.step << " " << c.frameMs.front();
+        EXPECT_EQ(adaptive.frameRatio(false), adaptive.pixelRatio()) << "at rest: the step's ratio";
+    }
+}
+
+TEST(AdaptivePixelRatio, WithoutMovingScalingEveryFrameHasTheStepsRatio) {
+    AdaptivePixelRatio adaptive(1, 0.0);
+    adaptive.measureMovingFrame(400);
+    EXPECT_EQ(adaptive.frameRatio(true), 1);
+    adaptive.setMovingScaling(true);
+    adaptive.measureMovingFrame(400);
+    EXPECT_EQ(adaptive.frameRatio(true), 0.5);
+    adaptive.setMovingScaling(false);
+    EXPECT_EQ(adaptive.frameRatio(true), 1) << "the hardware path again";
+}
+
+TEST(AdaptivePixelRatio, AStepDownCapsTheMovingRatio) {
+    double clock = 0;
+    AdaptivePixelRatio adaptive(1, clock);
+    adaptive.setMovingScaling(true);
+    adaptive.measureMovingFrame(10);
+    EXPECT_EQ(adaptive.frameRatio(true), 1);
+    run(adaptive, clock, 10, 5);
+    ASSERT_EQ(adaptive.step(), 0);
+    EXPECT_EQ(adaptive.frameRatio(true), 0.75);
+    adaptive.restartWindow(clock);
+    EXPECT_EQ(adaptive.step(), 0) << "a fresh window keeps the step";
+    EXPECT_EQ(adaptive.lastMeasuredFps(), std::nullopt);
+}
+
 TEST(AnnotationTextSizeStore, SizesFollowTheTextSize) {
     AnnotationTextSizeStore store;
     int changes = 0;

@@ -1,0 +1,119 @@
+// The work one pointer move does over the 2,000-part design of the scene-load
+// benchmark, in the view at 1280 x 720: the hover pick (faces with the move
+// tool; vertices, then faces with a dimension tool) and the live box-selection
+// preview of a drag, in CPU time of the interface thread. Each should stay under
+// 4 ms on one core, well inside a 60 fps frame. Needs a display: run it under xvfb-run. Prints one line per measure.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <functional>
+#include <vector>
+
+#include "app/render/GlView.h"
+#include "app/scene/SceneController.h"
+#include "core/base/LocalStorage.h"
+#include "core/base/prefs/AnnotationTextSizeStore.h"
+#include "core/base/prefs/SettingsStore.h"
+#include "core/model/DesignStores.h"
+#include "viewBench.h"
+
+using namespace tevro;
+
+using bench::cpuMs;
+using bench::loadAverage;
+using bench::waitFor;
+
+namespace {
+
+constexpr int W = 1280;
+constexpr int H = 720;
+constexpr int MOVES = 40;
+
+struct Timing {
+    double meanMs = 0;
+    double maxMs = 0;
+};
+
+// The pointer sweeps the view along a diagonal, one call per position; the view
+// draws a frame between two moves, as it does at 60 moves a second. Only the
+// move is timed, in CPU time of this thread (the machine may be busy).
+Timing timePerMove(scene::SceneController& view, const std::function<void(QPointF)>& move) {
+    Timing t;
+    for (int i = 0; i < MOVES; ++i) {
+        const std::uint64_t drawn = view.framesRendered();
+        view.requestRender();
+        waitFor([&] { return view.framesRendered() > drawn; }, 10000);
+        const double f = (i + 0.5) / MOVES;
+        const QPointF at(W * (0.1 + 0.8 * f), H * (0.2 + 0.6 * f));
+        const double start = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        move(at);
+        const double ms = cpuMs(CLOCK_THREAD_CPUTIME_ID) - start;
+        t.meanMs += ms / MOVES;
+        t.maxMs = std::max(t.maxMs, ms);
+    }
+    return t;
+}
+
+QPointF ndcOf(QPointF px) {
+    return QPointF(px.x() / W * 2 - 1, -(px.y() / H) * 2 + 1);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    LocalStorage storage;
+    SettingsStore settings(storage, SettingsEnvironment{"en", "en", 1.0});
+    AnnotationTextSizeStore textSize;
+    scene::SceneController& view = scene::SceneController::getInstance();
+    {
+        DesignStores stores(storage, view);
+        view.connectStores({&stores.objects, &stores.editor, &stores.layers, &stores.appMode,
+                            &settings, &textSize});
+        QWidget window;
+        if (!bench::mountView(window, view, W, H)) {
+            return 1;
+        }
+        view.restoreCamera(QVector3D(9, 7, 9), QVector3D(0, 0, 0));
+        stores.objects.restoreSnapshot(bench::sceneLoadFurniture(), {});
+        const std::uint64_t before = view.framesRendered();
+        waitFor([&] { return view.framesRendered() > before; }, 60000);
+
+        const Timing faces = timePerMove(
+            view, [&](QPointF at) { view.updateHoverHighlight(ndcOf(at), W, H, false); });
+        stores.editor.setToolMode(ToolMode::AddDimension);
+        const Timing vertices = timePerMove(
+            view, [&](QPointF at) { view.updateHoverHighlight(ndcOf(at), W, H, false); });
+        stores.editor.setToolMode(ToolMode::Move);
+
+        // A press on empty space arms the box; each move rewrites the selection.
+        const QPointF press(5, 5);
+        QMouseEvent down(QEvent::MouseButtonPress, press, view.canvas()->mapToGlobal(press),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.canvas(), &down);
+        std::size_t selected = 0;
+        const Timing box = timePerMove(view, [&](QPointF at) {
+            view.updateAreaSelectionPreview(at, false);
+            selected = std::max(selected, stores.editor.state().selectedObjectIds.size());
+        });
+
+        std::printf("load (1 min)                 %s\n", loadAverage().c_str());
+        std::printf("parts                        %d\n", bench::SCENE_LOAD_PARTS);
+        std::printf("hover pick, faces            %.2f ms per move (max %.2f)\n", faces.meanMs,
+                    faces.maxMs);
+        std::printf("hover pick, vertices + faces %.2f ms per move (max %.2f)\n",
+                    vertices.meanMs, vertices.maxMs);
+        std::printf("box selection preview        %.2f ms per move (max %.2f, up to %zu parts)\n",
+                    box.meanMs, box.maxMs, selected);
+        std::printf("target                       4 ms per move\n");
+        std::fflush(stdout);
+        scene::SceneController::resetInstance();
+    }
+    return 0;
+}

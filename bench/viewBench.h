@@ -1,0 +1,79 @@
+// What the 3D-view benchmarks share: the 2,000-part design they load (cabinets
+// of 40 boards on a 10 x 5 grid, 1.2 m apart, random sizes from a fixed seed),
+// waiting on the event loop, the view mounted in a window, CPU clocks and the
+// machine's load.
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/scene/SceneController.h"
+#include "app/scene/Viewport.h"
+#include "core/records/recordFactories.h"
+
+namespace tevro::bench {
+
+inline bool waitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return done();
+}
+
+// The view filling `window` at width x height, once it has drawn its first frame;
+// false (and said why) where no display gives it one.
+inline bool mountView(QWidget& window, scene::SceneController& view, int width, int height) {
+    window.resize(width, height);
+    auto* viewport = new scene::Viewport(&window);
+    viewport->setGeometry(0, 0, width, height);
+    window.show();
+    if (!waitFor([&] { return view.framesRendered() >= 1; }, 20000)) {
+        std::fprintf(stderr, "no frames: is there a display with OpenGL 3.3?\n");
+        return false;
+    }
+    return true;
+}
+
+inline double cpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+inline std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one;
+    in >> one;
+    return one.empty() ? "?" : one;
+}
+
+inline constexpr int SCENE_LOAD_PARTS = 2000;
+
+inline std::vector<ObjectRecord> sceneLoadFurniture() {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> size(0.05, 0.9);
+    std::vector<ObjectRecord> records;
+    for (int i = 0; i < SCENE_LOAD_PARTS; ++i) {
+        const int cabinet = i / 40;
+        const double x = (cabinet % 10) * 1.2 - 6 + size(random) * 0.3;
+        const double z = (cabinet / 10) * 1.2 - 3 + size(random) * 0.3;
+        records.push_back(createBoardRecord(
+            Json{{"position", {{"x", x}, {"y", size(random)}, {"z", z}}},
+                 {"size", {{"x", size(random)}, {"y", 0.018}, {"z", size(random)}}},
+                 {"textureId", 0}}));
+    }
+    return records;
+}
+
+}  // namespace tevro::bench

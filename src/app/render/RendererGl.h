@@ -1,0 +1,221 @@
+// What the renderer's source files share: the GL records behind its caches,
+// attribute slots and small conversions from material values to GL enums.
+#pragma once
+
+#include <QMatrix4x4>
+#include <QOpenGLFunctions_3_3_Core>
+#include <QSize>
+#include <QSizeF>
+#include <QVector3D>
+#include <QVector4D>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/render/Bounds.h"
+#include "app/render/Material.h"
+#include "app/render/Renderer.h"
+
+namespace tevro::render {
+
+namespace renderer_gl {
+
+constexpr GLenum TEXTURE_MAX_ANISOTROPY = 0x84FE;  // GL_EXT_texture_filter_anisotropic
+constexpr GLenum MAX_TEXTURE_MAX_ANISOTROPY = 0x84FF;
+
+enum Attribute : GLuint {
+    POSITION = 0,
+    NORMAL = 1,
+    UV = 2,
+    COLOR = 3,
+    // Fat lines, per segment.
+    SEGMENT_START = 4,
+    SEGMENT_END = 5,
+    COLOR_START = 6,
+    COLOR_END = 7,
+    DISTANCE_START = 8,
+    DISTANCE_END = 9,
+};
+
+// The band of one fat segment: x picks the side, y the end (+-1) or the cap (+-2).
+constexpr float FAT_QUAD[] = {-1, 2,  0, 1, 2,  0, -1, 1,  0, 1, 1,  0,
+                              -1, -1, 0, 1, -1, 0, -1, -2, 0, 1, -2, 0};
+constexpr std::uint32_t FAT_QUAD_INDICES[] = {0, 2, 1, 2, 3, 1, 2, 4, 3, 4, 5, 3, 4, 6, 5, 6, 7, 5};
+
+inline float srgbToLinear(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+inline QVector3D srgbToLinear(const QVector3D& c) {
+    return QVector3D(srgbToLinear(c.x()), srgbToLinear(c.y()), srgbToLinear(c.z()));
+}
+
+inline GLenum glCompare(CompareFunc f) {
+    switch (f) {
+        case CompareFunc::Never:
+            return GL_NEVER;
+        case CompareFunc::Less:
+            return GL_LESS;
+        case CompareFunc::Equal:
+            return GL_EQUAL;
+        case CompareFunc::LessEqual:
+            return GL_LEQUAL;
+        case CompareFunc::Greater:
+            return GL_GREATER;
+        case CompareFunc::NotEqual:
+            return GL_NOTEQUAL;
+        case CompareFunc::GreaterEqual:
+            return GL_GEQUAL;
+        case CompareFunc::Always:
+            return GL_ALWAYS;
+    }
+    return GL_ALWAYS;
+}
+
+inline GLenum glStencilOp(StencilOp op) {
+    switch (op) {
+        case StencilOp::Keep:
+            return GL_KEEP;
+        case StencilOp::Zero:
+            return GL_ZERO;
+        case StencilOp::Replace:
+            return GL_REPLACE;
+        case StencilOp::Increment:
+            return GL_INCR;
+        case StencilOp::Decrement:
+            return GL_DECR;
+        case StencilOp::Invert:
+            return GL_INVERT;
+    }
+    return GL_KEEP;
+}
+
+inline GLint glWrap(Wrap w) {
+    return w == Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+}
+
+inline GLint glFilter(Filter f) {
+    switch (f) {
+        case Filter::Nearest:
+            return GL_NEAREST;
+        case Filter::Linear:
+            return GL_LINEAR;
+        case Filter::LinearMipmapLinear:
+            return GL_LINEAR_MIPMAP_LINEAR;
+    }
+    return GL_LINEAR;
+}
+
+// Frustum planes (a, b, c, d), inside where a x + b y + c z + d >= 0.
+inline void frustumPlanes(const QMatrix4x4& m, float planes[6][4]) {
+    const QVector4D r0 = m.row(0), r1 = m.row(1), r2 = m.row(2), r3 = m.row(3);
+    const QVector4D p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i) {
+        const float len = QVector3D(p[i].x(), p[i].y(), p[i].z()).length();
+        for (int k = 0; k < 4; ++k) {
+            planes[i][k] = len > 0 ? p[i][k] / len : p[i][k];
+        }
+    }
+}
+
+inline bool sphereInFrustum(const Sphere& s, const float planes[6][4]) {
+    for (int i = 0; i < 6; ++i) {
+        const float d = planes[i][0] * s.center.x() + planes[i][1] * s.center.y() +
+                        planes[i][2] * s.center.z() + planes[i][3];
+        if (d < -s.radius) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace renderer_gl
+
+struct Renderer::GeometryGl {
+    GpuResource* owner = nullptr;
+    std::uint64_t version = 0;
+    GLuint vao = 0;
+    GLuint buffers[4] = {0, 0, 0, 0};  // by Attribute
+    GLuint index = 0;
+    // Drawn as fat lines: one instance per segment.
+    std::uint64_t fatVersion = 0;
+    GLuint fatVao = 0;
+    GLuint fatBuffers[3] = {0, 0, 0};  // end points, colours, distances
+};
+
+struct Renderer::EnvironmentGl {
+    GpuResource* owner = nullptr;
+    std::uint64_t version = 0;
+    GLuint texture = 0;
+};
+
+struct Renderer::TextureGl {
+    GpuResource* owner = nullptr;
+    std::uint64_t version = 0;
+    GLuint texture = 0;
+};
+
+struct Renderer::MaterialGl {
+    GpuResource* owner = nullptr;
+    std::vector<std::string> keys;  // programs held (shadow on and off, say)
+    // The program of the last draw, so that an unchanged material builds no key.
+    ProgramFeatures lastFeatures;
+    Program* lastProgram = nullptr;
+};
+
+struct Renderer::TargetGl {
+    GpuResource* owner = nullptr;
+    std::uint64_t version = 0;
+    QSize size;
+    GLuint drawFbo = 0;  // multisampled, or the resolve framebuffer itself
+    GLuint drawColor = 0;
+    GLuint depthStencil = 0;
+    GLuint resolveFbo = 0;
+    GLuint resolveColor = 0;
+};
+
+struct Renderer::Item {
+    Drawable* node;
+    Material* material;
+    std::size_t start;
+    std::size_t count;
+    float z;
+    std::size_t order;  // collection order, the last tie-break
+    // More than one range: ranges [firstRange, firstRange + rangeCount) of _ranges, one multi-draw.
+    std::size_t firstRange = 0;
+    std::size_t rangeCount = 0;
+};
+
+struct Renderer::GroupRange {
+    Material* material;
+    std::size_t start, count;
+    std::size_t look;  // index of the first range that draws alike
+};
+
+struct Renderer::LightSet {
+    QVector3D ambient;
+    int count = 0;
+    float directions[ShaderPrograms::MAX_DIRECTIONAL_LIGHTS * 3] = {};
+    float colors[ShaderPrograms::MAX_DIRECTIONAL_LIGHTS * 3] = {};
+    Light* shadowLight = nullptr;  // the first directional light casting shadows
+    int shadowIndex = -1;
+};
+
+// What every program of one render shares.
+struct Renderer::FrameState {
+    const Camera* camera = nullptr;
+    LightSet lights;
+    bool shadow = false;  // the shadow map holds this render's shadows
+    QMatrix4x4 shadowMatrix;
+    float shadowBias = 0;
+    float shadowNormalBias = 0;
+    float shadowTexel = 0;
+    Environment* environment = nullptr;
+    GLuint environmentTexture = 0;
+    float environmentIntensity = 1;
+    QSizeF viewport;
+};
+
+}  // namespace tevro::render

@@ -1,0 +1,377 @@
+// The scene controller's pointer input: one dispatch for press, move, release
+// and double click in a fixed order (orbiting, the click and box thresholds,
+// box selection, click selection), the hover under the pointer, and the area
+// selection rectangle with its live selection.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "app/manipulators/HoverRenderer.h"
+#include "app/manipulators/snapping.h"
+#include "app/render/GlView.h"
+#include "app/scene/OrbitControls.h"
+#include "app/scene/SceneController.h"
+#include "app/scene/modelLookup.h"
+#include "app/scene/screenRect.h"
+#include "core/model/BaseModel.h"
+#include "core/model/EditorStore.h"
+#include "core/model/LayerStore.h"
+#include "core/model/ObjectStore.h"
+#include "core/model/layerList.h"
+#include "core/records/writeObjectRecord.h"
+
+namespace tevro::scene {
+
+namespace {
+
+constexpr double CLICK_THRESHOLD_PX = 5;
+constexpr double BOX_THRESHOLD_PX = 5;
+
+}  // namespace
+
+// The rectangle drawn over the view while a box is dragged.
+class SelectionBox : public QWidget {
+  public:
+    explicit SelectionBox(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_StyledBackground);
+        setStyleSheet("background-color: rgba(0, 120, 212, 38); border: 1px solid #0078d4;");
+    }
+};
+
+bool SceneController::isOrbitButton(Qt::MouseButton button) const {
+    if (!_controls || !_controls->enabled) {
+        return false;
+    }
+    const OrbitControls::Action action = button == Qt::LeftButton     ? _controls->leftButton
+                                         : button == Qt::MiddleButton ? _controls->middleButton
+                                         : button == Qt::RightButton  ? _controls->rightButton
+                                                                      : OrbitControls::Action::None;
+    return action != OrbitControls::Action::None;
+}
+
+void SceneController::onMouseDown(QMouseEvent& event) {
+    const Qt::MouseButton button = event.button();
+    if (button != Qt::LeftButton) {
+        // The orbit controls take the other buttons.
+        if (isOrbitButton(button) && _dragAction == 0) {
+            _dragAction = int(button == Qt::MiddleButton ? _controls->middleButton
+                                                          : _controls->rightButton);
+            _dragLast = event.position();
+        }
+        return;
+    }
+    _pressConsumed = false;
+    _pressPoint = event.position();
+    _areaSelectStart = event.position();
+    _isAreaSelecting = false;
+    if (isInteractionLocked()) {
+        // The release may still select; nothing else responds.
+        _areaSelectArmed = false;
+        return;
+    }
+    _areaSelectArmed = true;
+    _areaSelectBaseIds =
+        _stores.editor ? _stores.editor->state().selectedObjectIds : std::vector<std::string>{};
+}
+
+void SceneController::onMouseMove(QMouseEvent& event) {
+    if (!_canvas) {
+        return;
+    }
+    if (_dragAction != 0) {
+        const QSizeF view(_canvas->width(), _canvas->height());
+        const QPointF delta = event.position() - _dragLast;
+        _dragLast = event.position();
+        if (_dragAction == int(OrbitControls::Action::Rotate)) {
+            _controls->rotateByPixels(delta, view);
+        } else {
+            _controls->panByPixels(delta, view);
+        }
+        // The frame compares the camera with the last one drawn.
+        _canvas->frames().wake();
+        return;
+    }
+    if (isInteractionLocked()) {
+        return;
+    }
+    const Qt::MouseButtons buttons = event.buttons();
+    if (buttons == Qt::NoButton) {
+        _canvas->setCursor(Qt::ArrowCursor);
+        const double w = _canvas->width();
+        const double h = _canvas->height();
+        if (w > 0 && h > 0) {
+            const QPointF p = event.position();
+            updateHoverHighlight(QPointF(p.x() / w * 2 - 1, -(p.y() / h) * 2 + 1), w, h, false);
+        }
+    }
+    if (!(buttons & Qt::LeftButton)) {
+        _areaSelectArmed = false;
+        if (_isAreaSelecting) {
+            _isAreaSelecting = false;
+            removeSelectionBox();
+        }
+        return;
+    }
+    const QPointF d = event.position() - _areaSelectStart;
+    if (_areaSelectArmed && !_isAreaSelecting &&
+        (std::abs(d.x()) > BOX_THRESHOLD_PX || std::abs(d.y()) > BOX_THRESHOLD_PX)) {
+        _isAreaSelecting = true;
+        createSelectionBox();
+    }
+    if (_isAreaSelecting) {
+        updateSelectionBoxGeometry(event.position());
+        if (_stores.editor && _stores.editor->state().toolMode != ToolMode::Edge) {
+            updateAreaSelectionPreview(event.position(),
+                                       event.modifiers().testFlag(Qt::ShiftModifier));
+        }
+    }
+}
+
+void SceneController::onMouseUp(QMouseEvent& event) {
+    if (event.button() != Qt::LeftButton) {
+        if (_dragAction != 0 && !(event.buttons() & (Qt::RightButton | Qt::MiddleButton))) {
+            _dragAction = 0;
+        }
+        return;
+    }
+    _areaSelectArmed = false;
+    const bool shift = event.modifiers().testFlag(Qt::ShiftModifier);
+    if (_isAreaSelecting) {
+        _isAreaSelecting = false;
+        endAreaSelection(event.position(), shift, true);
+        _pressPoint.reset();
+        return;
+    }
+    if (!_pressPoint) {
+        return;
+    }
+    const QPointF d = event.position() - *_pressPoint;
+    _pressPoint.reset();
+    if (!_pressConsumed && std::hypot(d.x(), d.y()) < CLICK_THRESHOLD_PX) {
+        const Qt::KeyboardModifiers m = event.modifiers();
+        performClickSelection({event.position(), m.testFlag(Qt::ShiftModifier),
+                               m.testFlag(Qt::ControlModifier), m.testFlag(Qt::MetaModifier)});
+    }
+}
+
+void SceneController::onDoubleClick(QMouseEvent& event) {
+    if (event.button() != Qt::LeftButton || !_stores.editor ||
+        _stores.editor->state().selectedObjectIds.empty()) {
+        return;
+    }
+    // Comment editing and focusing the camera come with their own features.
+}
+
+void SceneController::resetRotationOfSelection() {
+    if (!_stores.editor || !_stores.objects) {
+        return;
+    }
+    const std::vector<std::string> ids = _stores.editor->state().selectedObjectIds;
+    if (ids.empty()) {
+        return;
+    }
+    _stores.objects->runInHistoryStep([&] {
+        for (const std::string& id : ids) {
+            if (SceneObject* mesh = _meshes.mesh(id)) {
+                mesh->quaternion = IDENTITY_QUATERNION;
+            }
+            if (_stores.objects->findObject(id)) {
+                _stores.objects->updateObject(id, Json{{"quaternion", jsonQuat(IDENTITY_QUATERNION)}});
+            }
+        }
+    });
+    requestRender();
+}
+
+void SceneController::updateHoverHighlight(QPointF ndc, double width, double height,
+                                           bool gizmoHovered) {
+    if (!_hoverRenderer || !_stores.editor) {
+        return;
+    }
+    _lastMouseNdc = ndc;
+    const ToolMode tool = _stores.editor->state().toolMode;
+    const auto meshOf = [this](const std::string& id) -> const SceneObject* {
+        return _meshes.mesh(id);
+    };
+    if (gizmoHovered || tool == ToolMode::Edge || width <= 0 || height <= 0) {
+        // The edge tool's hover comes with the edge picks.
+        clearHoverVisuals();
+        return;
+    }
+    manipulators::PickSnapOptions options;
+    options.includeVertices = tool == ToolMode::AddDimension ||
+                              tool == ToolMode::AddOrdinateDimension ||
+                              tool == ToolMode::AddProtractor || tool == ToolMode::AddComment ||
+                              tool == ToolMode::MeasureDistance;
+    _activeCamera->updateWorldMatrix();
+    std::optional<manipulators::HoverTarget> target = manipulators::pickSnapCandidates(
+        ndc, *_activeCamera, width, height, snapMeshes(), options);
+    _hoverTarget = target ? std::make_unique<manipulators::HoverTarget>(*target) : nullptr;
+    switch (tool) {
+        case ToolMode::AddScrew:
+        case ToolMode::AddPicture:
+        case ToolMode::AddComment:
+        case ToolMode::AddTextBoard:
+        case ToolMode::MeasureDistance:
+            _hoverRenderer->hide();
+            break;
+        case ToolMode::AddDimension:
+            if (_hoverTarget && _hoverTarget->kind == manipulators::HoverKind::Vertex) {
+                _hoverRenderer->update(_hoverTarget.get(), meshOf);
+            } else {
+                _hoverRenderer->hide();
+            }
+            break;
+        default:
+            _hoverRenderer->update(_hoverTarget.get(), meshOf);
+            break;
+    }
+    requestRender();
+}
+
+void SceneController::clearHoverVisuals() {
+    _hoverTarget.reset();
+    if (_hoverRenderer) {
+        _hoverRenderer->hide();
+    }
+    requestRender();
+}
+
+std::vector<manipulators::SnapMesh> SceneController::snapMeshes() {
+    std::vector<manipulators::SnapMesh> out;
+    static const std::vector<LayerRecord> NO_LAYERS;
+    const auto& layers = _stores.layers ? _stores.layers->state().layers : NO_LAYERS;
+    const ModelLookup models(_stores.objects);
+    for (const MeshRegistry::Registered& r : currentMeshes()) {
+        if (!r.node) {
+            continue;
+        }
+        const BaseModel* model = models.find(r.id);
+        const bool locked =
+            model && isObjectEffectivelyLocked(layers, model->record().layerId,
+                                               model->record().locked);
+        out.push_back({r.id, &r.mesh, r.node, model, locked});
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- area selection
+
+void SceneController::createSelectionBox() {
+    removeSelectionBox();
+    if (!_canvas) {
+        return;
+    }
+    _selectionBox = new SelectionBox(_canvas->parentWidget());
+    _selectionBox->raise();
+    _selectionBox->show();
+}
+
+void SceneController::removeSelectionBox() {
+    delete _selectionBox.data();
+    _selectionBox = nullptr;
+}
+
+std::optional<QRect> SceneController::selectionBoxRect() const {
+    if (!_selectionBox) {
+        return std::nullopt;
+    }
+    return _selectionBox->geometry();
+}
+
+void SceneController::updateSelectionBoxGeometry(QPointF canvasPx) {
+    if (!_selectionBox || !_canvas) {
+        return;
+    }
+    const ScreenRect r = ScreenRect::spanning(_areaSelectStart, canvasPx);
+    const QPoint origin = _canvas->mapTo(_canvas->parentWidget(), QPoint(0, 0));
+    _selectionBox->setGeometry(QRect(QPoint(int(r.left), int(r.top)) + origin,
+                                     QSize(int(r.right - r.left), int(r.bottom - r.top))));
+}
+
+void SceneController::updateAreaSelectionPreview(QPointF canvasPx, bool shift) {
+    if (!_canvas || !_stores.editor) {
+        return;
+    }
+    const ScreenRect rect = ScreenRect::spanning(_areaSelectStart, canvasPx);
+    const double w = _canvas->width();
+    const double h = _canvas->height();
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    _activeCamera->updateWorldMatrix();
+    std::vector<std::string> touched;
+    const ModelLookup models(_stores.objects);
+    for (const MeshRegistry::Registered& r : currentMeshes()) {
+        if (!r.node || !isMeshSelectableByArea(r.id, models)) {
+            continue;
+        }
+        if (meshIntersectsScreenRect(*r.node, rect, *_activeCamera, w, h)) {
+            touched.push_back(r.id);
+        }
+    }
+    touched = expandWithGroupMembers(touched);
+    _stores.editor->selectObjects(shift ? unionSelectionIds(_areaSelectBaseIds, touched) : touched);
+    updateHighlights();
+}
+
+void SceneController::endAreaSelection(QPointF canvasPx, bool shift, bool select) {
+    removeSelectionBox();
+    if (!select || !_stores.editor) {
+        return;
+    }
+    if (_stores.editor->state().toolMode == ToolMode::Edge) {
+        // The box picks edges with the edge-cut editor.
+        if (_hoverRenderer) {
+            _hoverRenderer->hide();
+        }
+        return;
+    }
+    updateAreaSelectionPreview(canvasPx, shift);
+}
+
+// ---------------------------------------------------------------- event routing
+
+bool SceneController::handleCanvasEvent(QObject*, QEvent* event) {
+    if (!_controls || !_canvas) {
+        return false;
+    }
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            onMouseDown(*static_cast<QMouseEvent*>(event));
+            return true;
+        case QEvent::MouseMove:
+            onMouseMove(*static_cast<QMouseEvent*>(event));
+            return true;
+        case QEvent::MouseButtonRelease:
+            onMouseUp(*static_cast<QMouseEvent*>(event));
+            return true;
+        case QEvent::MouseButtonDblClick: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            // Qt sends the second press as a double click: it clicks as well.
+            onMouseDown(*mouse);
+            onDoubleClick(*mouse);
+            return true;
+        }
+        case QEvent::Wheel: {
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            const double steps = wheel->angleDelta().y() / 120.0;
+            _controls->zoomStep(steps, wheel->position(), QSizeF(_canvas->width(), _canvas->height()));
+            _canvas->frames().wake();
+            return true;
+        }
+        case QEvent::Leave:
+            clearHoverVisuals();
+            return false;
+        case QEvent::ContextMenu:
+            return true;  // the right button orbits
+        default:
+            return false;
+    }
+}
+
+}  // namespace tevro::scene

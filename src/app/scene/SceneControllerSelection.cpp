@@ -1,0 +1,399 @@
+// The scene controller's picking and selection: which object a click hits,
+// how a click selects, toggles or re-prioritises objects with their groups,
+// and how the models follow the selection held in the editor store.
+#include <algorithm>
+#include <iterator>
+#include <unordered_set>
+
+#include "app/render/Camera.h"
+#include "app/scene/SceneController.h"
+#include "app/scene/modelLookup.h"
+#include "core/model/BaseModel.h"
+#include "core/model/EditorStore.h"
+#include "core/model/LayerStore.h"
+#include "core/model/ObjectStore.h"
+#include "core/model/layerList.h"
+
+namespace tevro::scene {
+
+namespace {
+
+bool contains(const std::vector<std::string>& ids, const std::string& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+std::optional<Vec3> sizeOf(const render::Node* node) {
+    if (!node || !node->tags.objectSize) {
+        return std::nullopt;
+    }
+    const QVector3D s = *node->tags.objectSize;
+    return Vec3{s.x(), s.y(), s.z()};
+}
+
+}  // namespace
+
+std::optional<std::string> SceneController::effectivePrimary() const {
+    if (!_stores.editor) {
+        return std::nullopt;
+    }
+    const EditorState& s = _stores.editor->state();
+    if (s.primarySelectionId) {
+        return s.primarySelectionId;
+    }
+    if (!s.selectedObjectIds.empty()) {
+        return s.selectedObjectIds.front();
+    }
+    return std::nullopt;
+}
+
+bool SceneController::isPickable(const std::string& id) const {
+    return isPickable(_stores.objects ? _stores.objects->findObject(id) : nullptr);
+}
+
+bool SceneController::isPickable(const BaseModel* model) const {
+    if (!model) {
+        return true;
+    }
+    static const std::vector<LayerRecord> NO_LAYERS;
+    const auto& layers = _stores.layers ? _stores.layers->state().layers : NO_LAYERS;
+    const ObjectRecord& r = model->record();
+    return isObjectEffectivelyVisible(layers, r.layerId, r.visible) &&
+           !isObjectEffectivelyLocked(layers, r.layerId, r.locked);
+}
+
+bool SceneController::isMeshSelectableByArea(const std::string& id) const {
+    return isMeshSelectableByArea(id, ModelLookup(_stores.objects));
+}
+
+bool SceneController::isMeshSelectableByArea(const std::string& id,
+                                             const ModelLookup& models) const {
+    const render::Node* node = _meshes.lastRenderNode(id);
+    const BaseModel* model = models.find(id);
+    return node && node->visible && model && isPickable(model);
+}
+
+std::vector<MeshRegistry::Registered> SceneController::currentMeshes() {
+    if (_renderRequests == _renderRequestsAtSync) {
+        return _meshes.lastInOrder();
+    }
+    std::vector<MeshRegistry::Registered> meshes = _meshes.syncedInOrder();
+    for (const MeshRegistry::Registered& r : meshes) {
+        if (r.node) {
+            r.node->updateWorldMatrix(false, true);
+        }
+    }
+    return meshes;
+}
+
+std::vector<std::pair<std::string, render::Node*>> SceneController::pickableNodes() {
+    std::vector<std::pair<std::string, render::Node*>> out;
+    const ModelLookup models(_stores.objects);
+    for (const MeshRegistry::Registered& r : currentMeshes()) {
+        if (r.node && r.node->visible && isPickable(models.find(r.id))) {
+            out.emplace_back(r.id, r.node);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> SceneController::getGroupMemberIds(const std::string& id) const {
+    const BaseModel* model = _stores.objects ? _stores.objects->findObject(id) : nullptr;
+    if (!model || model->record().groupId == 0) {
+        return {id};
+    }
+    std::vector<std::string> members;
+    for (const auto& other : _stores.objects->objects()) {
+        if (other->record().groupId == model->record().groupId) {
+            members.push_back(other->id());
+        }
+    }
+    return members;
+}
+
+std::vector<std::string> SceneController::expandWithGroupMembers(
+    const std::vector<std::string>& ids) const {
+    const ModelLookup models(_stores.objects);
+    std::vector<std::string> out;
+    std::unordered_set<std::string> seen;
+    const auto addOnce = [&](const std::string& id) {
+        if (seen.insert(id).second) {
+            out.push_back(id);
+        }
+    };
+    for (const std::string& id : ids) {
+        addOnce(id);
+        if (const BaseModel* model = models.find(id)) {
+            for (const std::string& member : models.groupMembers(model->record().groupId)) {
+                addOnce(member);
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> SceneController::unionSelectionIds(const std::vector<std::string>& base,
+                                                            const std::vector<std::string>& added) {
+    std::vector<std::string> out = base;
+    for (const std::string& id : added) {
+        if (!contains(out, id)) {
+            out.push_back(id);
+        }
+    }
+    return out;
+}
+
+void SceneController::deselectMesh() {
+    if (_selectedMeshId && _stores.objects) {
+        if (BaseModel* model = _stores.objects->findModel(*_selectedMeshId)) {
+            model->setSelected(false);
+        }
+    }
+    _selectedMeshId.reset();
+    _activeCommentHandle.reset();
+    requestRender();
+}
+
+void SceneController::updateHighlights() {
+    requestRender();
+    if (!_stores.editor) {
+        return;
+    }
+    const std::vector<std::string>& selection = _stores.editor->state().selectedObjectIds;
+    const std::unordered_set<std::string> ids(selection.begin(), selection.end());
+    const std::optional<std::string> primary = effectivePrimary();
+    const ModelLookup models(_stores.objects);
+    for (const std::string& id : _meshes.ids()) {
+        if (BaseModel* model = models.find(id)) {
+            model->setPrimary(primary == id);
+            model->setSelected(ids.count(id) > 0);
+        }
+    }
+    const std::optional<std::string> before = _selectedMeshId;
+    _selectedMeshId = primary && _meshes.mesh(*primary) ? primary : std::nullopt;
+    const BaseModel* selected = _selectedMeshId ? models.find(*_selectedMeshId) : nullptr;
+    if (_selectedMeshId != before || !selected || selected->type() != ObjectType::Comment) {
+        _activeCommentHandle.reset();
+    }
+}
+
+void SceneController::selectObject(const std::optional<std::string>& id) {
+    deselectMesh();
+    if (!_stores.editor) {
+        return;
+    }
+    if (!id) {
+        _stores.editor->selectObject(std::nullopt);
+        updateHighlights();
+        return;
+    }
+    if (!_meshes.mesh(*id)) {
+        return;
+    }
+    _selectedMeshId = id;
+    if (BaseModel* model = _stores.objects ? _stores.objects->findModel(*id) : nullptr) {
+        model->setSelected(true);
+    }
+    const std::vector<std::string> members = getGroupMemberIds(*id);
+    if (members.size() >= 2) {
+        _stores.editor->selectObjects(members);
+    } else {
+        _stores.editor->selectObject(id);
+    }
+    updateHighlights();
+}
+
+render::Node* SceneController::findCommentOrRegisteredContainer(render::Node* hit) const {
+    for (render::Node* n = hit; n; n = n->parent()) {
+        if (n->tags.commentContainer) {
+            return n->tags.commentContainer;
+        }
+    }
+    for (render::Node* n = hit; n; n = n->parent()) {
+        if (!n->tags.objectId.empty()) {
+            return n;
+        }
+    }
+    return nullptr;
+}
+
+void SceneController::setPickRay(QPointF canvasPx) {
+    const double w = _canvas ? _canvas->width() : 0;
+    const double h = _canvas ? _canvas->height() : 0;
+    if (w <= 0 || h <= 0) {
+        _mouse = QPointF(0, 0);
+    } else {
+        _mouse = QPointF(canvasPx.x() / w * 2 - 1, -(canvasPx.y() / h) * 2 + 1);
+    }
+    _activeCamera->updateWorldMatrix();
+    // Only surfaces count: a line within a world unit of the ray is no hit.
+    _raycaster.lineThreshold = 0;
+    _raycaster.pointThreshold = 0;
+    _raycaster.setFromCamera(QVector2D(_mouse), *_activeCamera);
+}
+
+PickCandidates SceneController::collectPickCandidates() {
+    std::vector<render::Node*> plain;
+    std::vector<render::Node*> recursive;
+    const ModelLookup models(_stores.objects);
+    for (const auto& [id, node] : pickableNodes()) {
+        const BaseModel* model = models.find(id);
+        if (model && model->needsRecursiveRaycast()) {
+            recursive.push_back(node);
+            for (const auto& child : node->tags.overlayChildren) {
+                child->updateWorldMatrix(true, true);
+                recursive.push_back(child.get());
+            }
+        } else {
+            plain.push_back(node);
+        }
+    }
+    PickCandidates out;
+    std::vector<render::Intersection> hits = _raycaster.intersectObjects(plain, false);
+    for (render::Intersection& hit : _raycaster.intersectObjects(recursive, true)) {
+        if (hit.object && hit.object->isVisibleInWorld()) {
+            out.recursiveIntersects.push_back(hit);
+        }
+    }
+    hits.insert(hits.end(), out.recursiveIntersects.begin(), out.recursiveIntersects.end());
+    for (const render::Intersection& hit : hits) {
+        render::Node* container = findCommentOrRegisteredContainer(hit.object);
+        if (!container) {
+            continue;
+        }
+        const bool seen = std::any_of(out.candidates.begin(), out.candidates.end(),
+                                      [&](const auto& c) { return c.container == container; });
+        if (!seen) {
+            out.candidates.push_back({hit.distance, sizeOf(container), container, hit});
+        }
+    }
+    manipulators::sortPickCandidates(out.candidates);
+    return out;
+}
+
+void SceneController::performClickSelection(const PointerClick& click) {
+    if (!_canvas || !_stores.editor) {
+        return;
+    }
+    const ToolMode tool = _stores.editor->state().toolMode;
+    setPickRay(click.position);
+    if (tool == ToolMode::Edge) {
+        // The press already picked edges; a click on a body never selects it.
+        // Hidden and locked parts are skipped here as in every other pick (they
+        // would otherwise reach the paint click).
+        const PickCandidates picked = collectPickCandidates();
+        if (picked.candidates.empty()) {
+            selectObject(std::nullopt);
+        }
+        return;
+    }
+    const PickCandidates picked = collectPickCandidates();
+    switch (tool) {
+        case ToolMode::Move:
+        case ToolMode::Rotate:
+        case ToolMode::Scale:
+            selectByClick(picked, click);
+            return;
+        default:
+            // The placement tools take their clicks themselves.
+            return;
+    }
+}
+
+void SceneController::selectByClick(const PickCandidates& picked, const PointerClick& click) {
+    EditorStore& editor = *_stores.editor;
+    if (picked.candidates.empty()) {
+        selectObject(std::nullopt);
+        return;
+    }
+    const std::string& id = picked.candidates.front().container->tags.objectId;
+    if (id.empty()) {
+        return;
+    }
+    const std::vector<std::string> selected = editor.state().selectedObjectIds;
+    if (click.shift || click.ctrl || click.meta) {
+        const std::vector<std::string> members = getGroupMemberIds(id);
+        if (members.size() >= 2) {
+            const bool all = std::all_of(members.begin(), members.end(),
+                                         [&](const auto& m) { return contains(selected, m); });
+            std::vector<std::string> next;
+            if (all) {
+                std::copy_if(selected.begin(), selected.end(), std::back_inserter(next),
+                             [&](const auto& s) { return !contains(members, s); });
+            } else {
+                next = unionSelectionIds(selected, members);
+            }
+            editor.selectObjects(next);
+        } else {
+            editor.toggleSelectObject(id);
+        }
+        updateHighlights();
+        return;
+    }
+    if (contains(selected, id) && selected.size() > 1) {
+        editor.setPrimarySelection(id);
+        updateHighlights();
+        return;
+    }
+    selectObject(id);
+}
+
+void SceneController::followEditorStore(const EditorState& state) {
+    static const EditorState NONE;
+    const EditorState& before = _seenEditor ? *_seenEditor : NONE;
+    const bool selectionChanged = state.selectedObjectIds != before.selectedObjectIds;
+    const bool primaryChanged = state.primarySelectionId != before.primarySelectionId;
+    const bool toolChanged = state.toolMode != before.toolMode;
+    _seenEditor = state;
+    if (toolChanged) {
+        setEdgeToolActive(state.toolMode == ToolMode::Edge);
+        if (_stores.objects) {
+            for (const std::string& id : state.selectedObjectIds) {
+                if (BaseModel* model = _stores.objects->findModel(id)) {
+                    model->refreshAppearance();
+                }
+            }
+        }
+        // What the old tool lit does not hold for the new one.
+        clearHoverVisuals();
+    }
+    if (selectionChanged || primaryChanged) {
+        updateHighlights();
+    }
+    applyToolFallback(state);
+}
+
+void SceneController::applyToolFallback(const EditorState& state) {
+    if (state.toolMode != ToolMode::Scale && state.toolMode != ToolMode::Edge) {
+        return;
+    }
+    const std::optional<std::string> primary = effectivePrimary();
+    const BaseModel* model =
+        primary && _stores.objects ? _stores.objects->findObject(*primary) : nullptr;
+    if (!model) {
+        return;
+    }
+    const bool edge = state.toolMode == ToolMode::Edge;
+    if (!model->isShapeEditable() ||
+        (edge && (state.selectedObjectIds.size() > 1 || !model->isEdgeCutEditable()))) {
+        _stores.editor->setToolMode(ToolMode::Move);
+    }
+}
+
+void SceneController::guardSelectionAgainstFolders() {
+    if (!_stores.editor || !_stores.objects) {
+        return;
+    }
+    static const std::vector<LayerRecord> NO_LAYERS;
+    const auto& layers = _stores.layers ? _stores.layers->state().layers : NO_LAYERS;
+    for (const std::string& id : _stores.editor->state().selectedObjectIds) {
+        const BaseModel* model = _stores.objects->findObject(id);
+        if (!model ||
+            isObjectEffectivelyLocked(layers, model->record().layerId, model->record().locked)) {
+            _stores.editor->clearSelection();
+            selectObject(std::nullopt);
+            return;
+        }
+    }
+}
+
+}  // namespace tevro::scene

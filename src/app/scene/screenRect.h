@@ -1,0 +1,38 @@
+// The crossing tests of area selection, in screen pixels: a triangle or a
+// segment against a rectangle, and a mesh's triangles projected by a camera.
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+
+namespace tevro::render {
+class Camera;
+class Node;
+}  // namespace tevro::render
+
+namespace tevro::scene {
+
+// Left <= right and top <= bottom, canvas pixels.
+struct ScreenRect {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+
+    static ScreenRect spanning(QPointF a, QPointF b);
+    bool contains(QPointF p) const {
+        return p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom;
+    }
+};
+
+// Two segments cross unless both ends of one lie strictly on one side of the
+// other's line; touching and lying on one line count.
+bool segmentsCross(QPointF a, QPointF b, QPointF c, QPointF d);
+bool segmentIntersectsScreenRect(QPointF a, QPointF b, const ScreenRect& rect);
+bool triangleIntersectsScreenRect(QPointF a, QPointF b, QPointF c, const ScreenRect& rect);
+// The node's own triangles (not its children's) against the rectangle; a triangle
+// with a corner outside depth -1..1 is dropped. False without positions.
+bool meshIntersectsScreenRect(const render::Node& mesh, const ScreenRect& rect,
+                              const render::Camera& camera, double width, double height);
+
+}  // namespace tevro::scene

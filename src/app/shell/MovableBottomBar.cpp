@@ -1,0 +1,214 @@
+// The movable-mode bar and its playback rules.
+#include "app/shell/MovableBottomBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include <set>
+
+#include "app/motion/SlidePlayer.h"
+#include "app/panels/Button.h"
+#include "app/panels/IconButton.h"
+#include "app/panels/MdiIcon.h"
+#include "app/panels/NumberInput.h"
+#include "app/panels/Toggle.h"
+#include "app/panels/Tooltip.h"
+#include "app/panels/uiTheme.h"
+#include "app/scene/MovablePlayback.h"
+#include "app/shell/barSeparator.h"
+#include "core/base/i18n/I18n.h"
+#include "core/model/EditorStore.h"
+#include "core/model/MovableGroupStore.h"
+#include "core/model/ObjectStore.h"
+#include "core/model/SlideStore.h"
+#include "core/model/movableGroupTree.h"
+
+namespace tevro {
+namespace {
+
+constexpr int BAR_HEIGHT_PX = 48;
+constexpr int STAY_FIELD_WIDTH_PX = 80;
+
+QString text(std::string_view key) { return QString::fromStdString(t(key)); }
+
+IconButton* largeButton(const char* icon, const char* labelKey, const char* tipKey,
+                        QWidget* parent) {
+    auto* button = new IconButton(mdiIconPath(icon), IconButton::Size::Lg, parent);
+    button->setAccessibleName(text(labelKey));
+    new Tooltip(button, text(tipKey), {TooltipPlacement::Bottom});
+    return button;
+}
+
+std::set<int> slideIds(const SlideStore& slides) {
+    std::set<int> ids;
+    for (const SlideRecord& slide : slides.state().slides) {
+        ids.insert(slide.id);
+    }
+    return ids;
+}
+
+void setGhostIcon(Button* button, const char* icon) {
+    button->setIcon(mdiButtonIcon(icon, 16, {uiColor("fg-primary"), uiColor("accent-fg"), {}}));
+    button->setIconSize(QSize(16, 16));
+}
+
+}  // namespace
+
+bool waitForMotionValue(const MovableGroupStore& groups, const SlideStore& slides) {
+    if (const std::optional<bool> chosen = groups.state().sequenceWaitForMotionManual) {
+        return *chosen;
+    }
+    const std::set<int> ids = slideIds(slides);
+    return !ids.empty() && !groupsForSlides(groups.state().groups, ids).empty();
+}
+
+MovableBottomBar::MovableBottomBar(MovableBarSources sources, QWidget* parent)
+    : QWidget(parent), _s(std::move(sources)) {
+    setObjectName("movableBar");
+    setProperty("tevroRole", "barPlaceholder");
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedHeight(uiPx(BAR_HEIGHT_PX));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(4);
+
+    _save = largeButton("content-save", "toolbar.save", "toolbar.saveTip", this);
+    connect(_save, &QPushButton::clicked, this,
+            [this] { _s.runMenuAction(MenuAction::Save); });
+    row->addWidget(_save);
+    row->addWidget(barSeparator(this, 12, 24));
+
+    _hide = largeButton("eye-off", "toolbar.hide", "toolbar.hideTip", this);
+    connect(_hide, &QPushButton::clicked, this,
+            [this] { _s.runMenuAction(MenuAction::HideSelected); });
+    _showAll = largeButton("eye", "toolbar.showAll", "toolbar.showAllTip", this);
+    connect(_showAll, &QPushButton::clicked, this,
+            [this] { _s.runMenuAction(MenuAction::ShowAll); });
+    row->addWidget(_hide);
+    row->addWidget(_showAll);
+    row->addWidget(barSeparator(this, 12, 24));
+
+    auto* label = new QLabel(text("view.movableSlideGroupLabel"), this);
+    label->setProperty("viewLabel", "secondary");
+    row->addWidget(label);
+    _play = new Button({}, Button::Variant::Ghost, Button::Size::Sm, this);
+    new Tooltip(_play, {}, {TooltipPlacement::Bottom});
+    connect(_play, &QPushButton::clicked, this, &MovableBottomBar::playOrStop);
+    _pause = new Button({}, Button::Variant::Ghost, Button::Size::Sm, this);
+    new Tooltip(_pause, {}, {TooltipPlacement::Bottom});
+    connect(_pause, &QPushButton::clicked, this, &MovableBottomBar::pauseOrResume);
+    row->addWidget(_play);
+    row->addWidget(_pause);
+
+    _stay = new NumberInput(this);
+    _stay->setRange(0, 60);
+    _stay->setStep(1);
+    _stay->setUnit(text("view.stayDurationUnit"));
+    _stay->setFixedWidth(STAY_FIELD_WIDTH_PX);
+    _stay->setAccessibleLabel(text("dialog.slideDurationTip"));
+    new Tooltip(_stay, text("dialog.slideDurationTip"), {TooltipPlacement::Bottom});
+    _stay->onChange = [this](double seconds) { _s.groups.setSequenceStaySec(seconds); };
+    row->addWidget(_stay);
+
+    _wait = new Toggle(text("view.movableWaitMotion"), this);
+    new Tooltip(_wait, text("view.movableWaitMotionTip"), {TooltipPlacement::Bottom});
+    _wait->onChange = [this](bool on) { _s.groups.setSequenceWaitForMotionManual(on); };
+    row->addWidget(_wait);
+    row->addStretch(1);
+
+    const auto again = [this](const auto&) { sync(); };
+    _subscriptions.push_back(_s.groups.subscribe(again));
+    _subscriptions.push_back(_s.slides.subscribe(again));
+    _subscriptions.push_back(_s.editor.subscribe(again));
+    _subscriptions.push_back(_s.objects.subscribe(again));
+    _subscriptions.push_back(_s.slidePlayer.subscribe(again));
+    sync();
+}
+
+// Leaving movable mode ends playback.
+MovableBottomBar::~MovableBottomBar() {
+    _subscriptions.clear();
+    _s.slidePlayer.stop();
+    _s.playback.stopMovablePlay();
+}
+
+bool MovableBottomBar::isPlaying() const {
+    return _s.slidePlayer.playing() || _s.groups.state().isPlaying;
+}
+
+bool MovableBottomBar::isPaused() const {
+    return _s.slidePlayer.paused() || _s.groups.state().isPaused;
+}
+
+void MovableBottomBar::playOrStop() {
+    if (isPlaying()) {
+        _s.slidePlayer.stop();
+        _s.playback.stopMovablePlay();
+        return;
+    }
+    const std::vector<SlideRecord>& slides = _s.slides.state().slides;
+    if (!slides.empty()) {
+        _s.slidePlayer.start(slides, _s.groups.state().sequenceStaySec, 0,
+                             waitForMotionValue(_s.groups, _s.slides));
+        return;
+    }
+    std::vector<MovableGroupRecord> groups;
+    for (const MovableGroupRecord* group : groupsForSlides(_s.groups.state().groups, {})) {
+        groups.push_back(*group);
+    }
+    if (!groups.empty()) {
+        _s.playback.startMovablePlay(groups);
+    }
+}
+
+void MovableBottomBar::pauseOrResume() {
+    if (_s.slidePlayer.playing()) {
+        if (_s.slidePlayer.paused()) {
+            _s.slidePlayer.resume();
+        } else {
+            _s.slidePlayer.pause();
+        }
+        return;
+    }
+    if (_s.groups.state().isPaused) {
+        _s.playback.resumeMovablePlay();
+    } else {
+        _s.playback.pauseMovablePlay();
+    }
+}
+
+void MovableBottomBar::sync() {
+    const bool playing = isPlaying();
+    const bool paused = isPaused();
+    const bool hasSlides = !_s.slides.state().slides.empty();
+    _hide->setEnabled(!_s.editor.state().selectedObjectIds.empty());
+    bool anyHidden = false;
+    for (const auto& model : _s.objects.objects()) {
+        anyHidden = anyHidden || !model->record().visible;
+    }
+    _showAll->setEnabled(anyHidden);
+
+    _play->setLabel(text(playing ? "view.movableStop" : "view.movableAnimAll"));
+    setGhostIcon(_play, playing ? "stop" : "play");
+    _play->setActive(playing);
+    _play->setEnabled(!_s.groups.state().groups.empty());
+    if (auto* tip = _play->findChild<Tooltip*>()) {
+        tip->setContent(text(playing ? "view.movableStopTip" : "view.movableAnimAllTip"));
+    }
+    _pause->setLabel(text(paused ? "view.movableResume" : "view.movablePause"));
+    setGhostIcon(_pause, paused ? "play" : "pause");
+    _pause->setActive(paused);
+    _pause->setEnabled(playing);
+    if (auto* tip = _pause->findChild<Tooltip*>()) {
+        tip->setContent(text(paused ? "view.movableResumeTip" : "view.movablePauseTip"));
+    }
+
+    const bool settable = !playing && hasSlides;
+    _stay->setValue(_s.groups.state().sequenceStaySec);
+    _stay->setEnabled(settable);
+    _wait->setChecked(waitForMotionValue(_s.groups, _s.slides));
+    _wait->setEnabled(settable);
+}
+
+}  // namespace tevro

@@ -1,0 +1,368 @@
+// Picking and selecting with scripted mouse events on a real view: clicks on
+// groups with and without Ctrl, re-prioritising, empty space, the edge tool,
+// a flat dimension over a board, locked and hidden folders; the click and box
+// thresholds, the locked modes, orbiting and zooming, reset rotation; the box
+// selection; the hover marks and the rectangle as pictures.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+
+#include "app/manipulators/HoverRenderer.h"
+#include "app/render/GlView.h"
+#include "app/scene/SceneController.h"
+#include "app/scene/Viewport.h"
+#include "core/base/LocalStorage.h"
+#include "core/base/prefs/AnnotationTextSizeStore.h"
+#include "core/base/prefs/SettingsStore.h"
+#include "core/model/BaseModel.h"
+#include "core/model/DesignStores.h"
+#include "core/records/writeObjectRecord.h"
+#include "support/qt/frameWaiting.h"
+#include "support/qt/imageCompare.h"
+
+namespace tevro::scene {
+namespace {
+
+constexpr int VIEW_W = 480;
+constexpr int VIEW_H = 360;
+
+class PointerSelectionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SceneController::resetInstance();
+        settings = std::make_unique<SettingsStore>(storage, SettingsEnvironment{"en", "en", 1.0});
+        settings->setGraphicsQuality(GraphicsQuality::Manual);
+        settings->setManualPixelRatioStep(1);
+        stores = std::make_unique<DesignStores>(storage, scene());
+        scene().connectStores({&stores->objects, &stores->editor, &stores->layers, &stores->appMode,
+                               settings.get(), &textSize});
+        window = std::make_unique<QWidget>();
+        window->resize(VIEW_W, VIEW_H);
+        auto* viewport = new Viewport(window.get());
+        viewport->setGeometry(0, 0, VIEW_W, VIEW_H);
+        window->show();
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+        scene().restoreCamera(Vec3{0, 0.5, 4}, Vec3{0, 0.5, 0});
+        // A group of three, three single parts, and a board with a flat dimension on its face.
+        a = add(ObjectType::Lumber, {-0.7, 0.5, 0}, 1);
+        b = add(ObjectType::Lumber, {-0.5, 0.5, 0}, 1);
+        c = add(ObjectType::Lumber, {-0.3, 0.5, 0}, 1);
+        d = add(ObjectType::Lumber, {0, 0.5, 0});
+        e = add(ObjectType::Lumber, {0.25, 0.5, 0});
+        f = add(ObjectType::Lumber, {0.5, 0.5, 0});
+        board = add(ObjectType::Board, {0, 0.95, 0}, 0, {0.5, 0.1, 0.1});
+        DimensionOptions facing;  // flat in the board's front face
+        facing.quaternion = Quat{std::sqrt(0.5), 0, 0, std::sqrt(0.5)};
+        dimension = stores->objects.addDimensionByPoints({0, 1.0, 0.05}, {0, 0.9, 0.05}, facing);
+        stores->editor.selectObject(std::nullopt);
+        stores->editor.setDirty(false);
+        ASSERT_TRUE(test::waitFrames(scene(), 3));
+    }
+    void TearDown() override {
+        window.reset();
+        SceneController::resetInstance();
+        stores.reset();
+    }
+
+    static SceneController& scene() { return SceneController::getInstance(); }
+
+    std::string add(ObjectType type, Vec3 position, int group = 0, Vec3 size = {0.12, 0.12, 0.12}) {
+        stores->objects.addObject(type);
+        const std::string id = stores->objects.objects().back()->id();
+        stores->objects.updateObject(id, Json{{"position", jsonVec3(position)},
+                                              {"size", jsonVec3(size)},
+                                              {"groupId", group}});
+        scene().rebuildMesh(id);
+        return id;
+    }
+    QPointF screenOf(const Vec3& world) {
+        render::Camera& camera = scene().getActiveCamera();
+        camera.updateWorldMatrix();
+        const QVector3D p =
+            camera.project(QVector3D(float(world.x), float(world.y), float(world.z)));
+        return QPointF((p.x() + 1) / 2 * VIEW_W, (1 - p.y()) / 2 * VIEW_H);
+    }
+    QPointF over(const std::string& id) {
+        const BaseModel* model = stores->objects.findObject(id);
+        Vec3 p = model->record().position;
+        p.z += model->record().size.z / 2;
+        return screenOf(p);
+    }
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        render::GlView* canvas = scene().canvas();
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, held, modifiers);
+        QCoreApplication::sendEvent(canvas, &event);
+    }
+    void click(QPointF at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, modifiers);
+        mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, modifiers);
+    }
+    // A left drag from one point to another in steps, Shift as given during and at the end.
+    void drag(QPointF from, QPointF to, bool shiftDuring, bool shiftAtRelease) {
+        const Qt::KeyboardModifiers during = shiftDuring ? Qt::ShiftModifier : Qt::NoModifier;
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, during);
+        for (int i = 1; i <= 4; ++i) {
+            mouse(QEvent::MouseMove, from + (to - from) * (i / 4.0), Qt::NoButton, Qt::LeftButton,
+                  during);
+        }
+        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton,
+              shiftAtRelease ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    const std::vector<std::string>& selection() { return stores->editor.state().selectedObjectIds; }
+    std::optional<std::string> primary() { return stores->editor.state().primarySelectionId; }
+    int folderWith(const std::string& id) {
+        const int folder =
+            stores->layers.addLayer("f", std::optional<std::optional<int>>(std::nullopt)).id;
+        stores->objects.moveObjectToLayer(id, folder, std::nullopt);
+        return folder;
+    }
+
+    LocalStorage storage;
+    AnnotationTextSizeStore textSize;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<DesignStores> stores;
+    std::unique_ptr<QWidget> window;
+    std::string a, b, c, d, e, f, board, dimension;
+};
+
+TEST_F(PointerSelectionTest, ClicksSelectToggleAndRePrioritise) {
+    using Ids = std::vector<std::string>;
+    struct Row {
+        const char* what;
+        std::function<void()> prepare;  // store actions before the click, if any
+        std::function<void()> act;
+        std::function<Ids()> selected;
+        std::function<std::optional<std::string>()> primaryId;
+    };
+    const auto none = [] { return std::optional<std::string>(); };
+    const Row rows[] = {
+        {"a click on a member of a group of three selects the group", {},
+         [&] { click(over(b)); }, [&] { return Ids{a, b, c}; }, [&] { return a; }},
+        {"Ctrl on a fully selected group removes it", {},
+         [&] { click(over(c), Qt::ControlModifier); }, [] { return Ids{}; }, none},
+        {"Ctrl on a partly selected group adds the rest",
+         [&] { stores->editor.selectObjects({d, b}); },
+         [&] { click(over(a), Qt::ControlModifier); }, [&] { return Ids{d, b, a, c}; },
+         [&] { return d; }},
+        {"a plain click on the second of two selected parts makes it primary",
+         [&] { stores->editor.selectObjects({d, e}); }, [&] { click(over(e)); },
+         [&] { return Ids{d, e}; }, [&] { return e; }},
+        {"a click on an unselected part selects it alone", {}, [&] { click(over(f)); },
+         [&] { return Ids{f}; }, [&] { return f; }},
+        {"a click on empty space clears", {}, [&] { click(screenOf({0.8, -0.1, 0})); },
+         [] { return Ids{}; }, none},
+        {"in the edge tool a click on a body selects nothing",
+         [&] { stores->editor.setToolMode(ToolMode::Edge); }, [&] { click(over(d)); },
+         [] { return Ids{}; }, none},
+        {"a flat dimension on a board's face wins over the board",
+         [&] { stores->editor.setToolMode(ToolMode::Move); },
+         [&] { click(screenOf({0, 0.95, 0.05})); }, [&] { return Ids{dimension}; },
+         [&] { return dimension; }},
+        {"locking a folder that holds a selected part empties the selection",
+         [&] {
+             const int folder = folderWith(d);
+             stores->editor.selectObjects({e, d});
+             stores->layers.toggleLayerLocked(folder);
+         },
+         [] {}, [] { return Ids{}; }, none},
+        {"parts in a hidden folder cannot be clicked",
+         [&] {
+             stores->editor.selectObjects({e});
+             stores->layers.toggleLayerVisible(folderWith(f));
+         },
+         [&] { click(over(f)); }, [] { return Ids{}; }, none},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.prepare) {
+            row.prepare();
+        }
+        stores->editor.setDirty(false);
+        row.act();
+        EXPECT_EQ(selection(), row.selected());
+        EXPECT_EQ(primary(), row.primaryId());
+        EXPECT_FALSE(stores->editor.state().isDirty);
+        // The models follow the store.
+        for (const auto& model : stores->objects.objects()) {
+            const bool selected = std::find(selection().begin(), selection().end(),
+                                            model->id()) != selection().end();
+            EXPECT_EQ(model->isSelected(), selected) << model->id();
+        }
+    }
+}
+
+TEST_F(PointerSelectionTest, ThresholdsLockedModesOrbitZoomAndResetRotation) {
+    stores->editor.selectObjects({e});
+    const QPointF at = over(d);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at + QPointF(4, 4), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(selection(), std::vector<std::string>{e}) << "4 px right and down: nothing";
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, at + QPointF(5, 0), Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at + QPointF(5, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(selection(), std::vector<std::string>{e}) << "5 px without a box: nothing";
+    EXPECT_FALSE(scene().isAreaSelecting());
+
+    for (const AppMode mode : {AppMode::CutList, AppMode::Print}) {
+        stores->appMode.setAppMode(mode);
+        stores->editor.selectObjects({e});
+        click(over(d));
+        EXPECT_EQ(selection(), std::vector<std::string>{d}) << "a click still selects";
+        mouse(QEvent::MouseMove, over(e), Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(scene().hoverTarget(), nullptr) << "no hover";
+        mouse(QEvent::MouseButtonPress, screenOf({0.8, 1.1, 0}), Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, over(f), Qt::NoButton, Qt::LeftButton);
+        EXPECT_FALSE(scene().isAreaSelecting()) << "no box";
+        EXPECT_FALSE(scene().selectionBoxRect());
+        mouse(QEvent::MouseButtonRelease, over(f), Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(selection(), std::vector<std::string>{d});
+    }
+    stores->appMode.setAppMode(AppMode::Design);
+
+    // Right-drag orbits, the wheel zooms.
+    const QVector3D before = scene().camera().position;
+    const QPointF mid(VIEW_W / 2.0, VIEW_H / 2.0);
+    mouse(QEvent::MouseButtonPress, mid, Qt::RightButton, Qt::RightButton);
+    mouse(QEvent::MouseMove, mid + QPointF(60, 0), Qt::NoButton, Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, mid + QPointF(60, 0), Qt::RightButton, Qt::NoButton);
+    ASSERT_TRUE(test::waitFrames(scene(), 10));
+    EXPECT_GT((scene().camera().position - before).length(), 0.1f);
+    const float distance = (scene().camera().position - scene().getCameraTarget()).length();
+    QWheelEvent wheel(mid, scene().canvas()->mapToGlobal(mid), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(scene().canvas(), &wheel);
+    ASSERT_TRUE(test::waitFrames(scene(), 10));
+    EXPECT_LT((scene().camera().position - scene().getCameraTarget()).length(), distance);
+
+    // Reset rotation of two turned parts: one step, undone at once.
+    const Quat turned{0, std::sin(0.3), 0, std::cos(0.3)};
+    for (const std::string& id : {d, e}) {
+        stores->objects.updateObject(id, Json{{"quaternion", jsonQuat(turned)}});
+    }
+    stores->editor.selectObjects({d, e});
+    scene().resetRotationOfSelection();
+    for (const std::string& id : {d, e}) {
+        EXPECT_EQ(stores->objects.findObject(id)->record().quaternion, (Quat{0, 0, 0, 1}));
+        EXPECT_EQ(scene().getMesh(id)->quaternion, (Quat{0, 0, 0, 1}));
+    }
+    stores->objects.undo();
+    for (const std::string& id : {d, e}) {
+        const Quat q = stores->objects.findObject(id)->record().quaternion;
+        EXPECT_NEAR(q.y, turned.y, 1e-9) << id;
+    }
+}
+
+TEST_F(PointerSelectionTest, TheResizeAndEdgeToolsFallBackToMove) {
+    stores->editor.selectObjects({d});
+    stores->editor.setToolMode(ToolMode::Edge);
+    EXPECT_EQ(stores->editor.state().toolMode, ToolMode::Edge);
+    click(over(e), Qt::ShiftModifier);  // a second part: no edge editing of two
+    EXPECT_EQ(stores->editor.state().toolMode, ToolMode::Edge) << "the edge tool never selects";
+    stores->editor.selectObjects({d, e});
+    EXPECT_EQ(stores->editor.state().toolMode, ToolMode::Move);
+    stores->editor.setToolMode(ToolMode::Scale);
+    stores->editor.selectObjects({d, e});
+    EXPECT_EQ(stores->editor.state().toolMode, ToolMode::Scale) << "lumber keeps its shape tools";
+}
+
+TEST_F(PointerSelectionTest, TheBoxSelectsWhatItCrosses) {
+    using Ids = std::vector<std::string>;
+    const QPointF dAt = over(d);
+    const QPointF eAt = over(e);
+    struct Row {
+        const char* what;
+        Ids before;
+        QPointF from, to;
+        bool shiftDuring, shiftAtRelease;
+        Ids after;
+    };
+    const QPointF empty = screenOf({0.8, 1.15, 0});
+    const Row rows[] = {
+        {"a box over two parts selects both", {f}, dAt - QPointF(20, 20), eAt + QPointF(5, 5),
+         false, false, {d, e}},
+        {"Shift only at the release adds to the selection at the press", {f},
+         dAt - QPointF(20, 20), dAt + QPointF(5, 5), false, true, {f, d}},
+        {"one touched member selects the group, after it", {}, over(c) - QPointF(3, 20),
+         over(c) + QPointF(3, 0), false, false, {c, a, b}},
+        {"an empty box clears the selection", {d}, empty, empty + QPointF(20, 20), false, false,
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        stores->editor.selectObjects(row.before);
+        drag(row.from, row.to, row.shiftDuring, row.shiftAtRelease);
+        EXPECT_EQ(selection(), row.after);
+        EXPECT_FALSE(scene().isAreaSelecting());
+        EXPECT_FALSE(scene().selectionBoxRect()) << "the rectangle is gone at the release";
+    }
+    // A move without the left button ends the box without selecting.
+    stores->editor.selectObjects({f});
+    mouse(QEvent::MouseButtonPress, dAt - QPointF(20, 20), Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, dAt + QPointF(5, 5), Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(scene().isAreaSelecting());
+    EXPECT_EQ(selection(), Ids{d}) << "the live preview";
+    mouse(QEvent::MouseMove, dAt + QPointF(8, 8), Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(scene().isAreaSelecting());
+    EXPECT_FALSE(scene().selectionBoxRect());
+}
+
+// ---------------------------------------------------------------- pictures
+
+class HoverPictures : public PointerSelectionTest {
+  protected:
+    QImage viewPicture() {
+        EXPECT_TRUE(test::waitFrames(scene(), 3));
+        return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+TEST_F(HoverPictures, AVertexDotAnEdgeAndTheSelectionRectangle) {
+    // The dot shows with the tools that snap to vertices.
+    stores->editor.setToolMode(ToolMode::AddDimension);
+    const BaseModel& part = *stores->objects.findObject(d);
+    const Vec3 corner = part.record().position + Vec3{0.06, 0.06, 0.06};
+    mouse(QEvent::MouseMove, screenOf(corner) + QPointF(2, 1), Qt::NoButton, Qt::NoButton);
+    ASSERT_NE(scene().hoverTarget(), nullptr);
+    EXPECT_EQ(scene().hoverTarget()->kind, manipulators::HoverKind::Vertex);
+    EXPECT_TRUE(scene().hoverRenderer()->vertexMarker().visible);
+    EXPECT_TRUE(test::matchesGolden(viewPicture(), "app/scene/data/hoverVertex.png", 24, 300));
+
+    // An edge as the hover marks draw it.
+    stores->editor.setToolMode(ToolMode::Move);
+    manipulators::HoverTarget edge(manipulators::HoverKind::Edge, d);
+    edge.start = part.record().position + Vec3{-0.06, 0.06, 0.06};
+    edge.end = part.record().position + Vec3{0.06, 0.06, 0.06};
+    edge.point = edge.start;
+    scene().hoverRenderer()->update(&edge, [](const std::string& id) {
+        return SceneController::getInstance().getMesh(id);
+    });
+    EXPECT_TRUE(scene().hoverRenderer()->edgeLine().visible);
+    EXPECT_TRUE(test::matchesGolden(viewPicture(), "app/scene/data/hoverEdge.png", 24, 300));
+    scene().hoverRenderer()->hide();
+
+    // The rectangle over two parts, mid-drag.
+    const QPointF from = over(d) - QPointF(30, 30);
+    const QPointF to = over(e) + QPointF(10, 10);
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(scene().selectionBoxRect());
+    EXPECT_EQ(scene().selectionBoxRect()->topLeft(), from.toPoint());
+    EXPECT_TRUE(
+        test::matchesGolden(viewPicture(), "app/scene/data/selectionRectangle.png", 24, 300));
+    mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(selection(), (std::vector<std::string>{d, e}));
+}
+
+}  // namespace
+}  // namespace tevro::scene

@@ -1,0 +1,81 @@
+// Selection without a view: groups and their expansion, the union of ids,
+// ids that name no mesh or no object, and the models following the store.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/scene/SceneController.h"
+#include "core/model/BaseModel.h"
+#include "core/model/DesignStores.h"
+#include "support/qt/designScene.h"
+
+namespace tevro::scene {
+namespace {
+
+class SelectionTest : public ::testing::Test {
+  protected:
+    static SceneController& scene() { return test::DesignScene::scene(); }
+    void SetUp() override {
+        a = add(2);
+        b = add(0);
+        c = add(2);
+    }
+    std::string add(int group) {
+        stores->objects.addObject(ObjectType::Board);
+        const std::string id = stores->objects.objects().back()->id();
+        stores->objects.updateObject(id, Json{{"groupId", group}});
+        return id;
+    }
+    const BaseModel& model(const std::string& id) { return *stores->objects.findObject(id); }
+
+    test::DesignScene design;
+    std::unique_ptr<DesignStores>& stores = design.stores;
+    std::string a, b, c;
+};
+
+TEST_F(SelectionTest, GroupsExpandInDocumentOrderAndUnknownIdsStayInPlace) {
+    using Ids = std::vector<std::string>;
+    EXPECT_EQ(scene().getGroupMemberIds(c), (Ids{a, c}));
+    EXPECT_EQ(scene().getGroupMemberIds(b), (Ids{b}));
+    EXPECT_EQ(scene().getGroupMemberIds("ghost"), (Ids{"ghost"}));
+    EXPECT_EQ(scene().expandWithGroupMembers({b, "ghost", c}), (Ids{b, "ghost", c, a}));
+    EXPECT_EQ(SceneController::unionSelectionIds({c, b}, {a, b, c}), (Ids{c, b, a}));
+}
+
+TEST_F(SelectionTest, SelectObjectTakesTheGroupAndKeepsAMemberPrimary) {
+    using Ids = std::vector<std::string>;
+    stores->editor.setDirty(false);
+    scene().selectObject(c);
+    EXPECT_EQ(stores->editor.state().selectedObjectIds, (Ids{a, c}));
+    EXPECT_EQ(stores->editor.state().primarySelectionId, a) << "the first member";
+    EXPECT_EQ(scene().selectedMeshId(), a);
+    EXPECT_TRUE(model(a).isSelected());
+    EXPECT_TRUE(model(c).isSelected());
+    EXPECT_FALSE(model(b).isSelected());
+
+    // An id without a mesh leaves the store as it was.
+    scene().selectObject(std::string("ghost"));
+    EXPECT_EQ(stores->editor.state().selectedObjectIds, (Ids{a, c}));
+    scene().selectObject(std::nullopt);
+    EXPECT_TRUE(stores->editor.state().selectedObjectIds.empty());
+    EXPECT_FALSE(model(a).isSelected());
+    EXPECT_EQ(scene().selectedMeshId(), std::nullopt);
+    EXPECT_FALSE(stores->editor.state().isDirty);
+}
+
+TEST_F(SelectionTest, TheModelsFollowTheStoreWhateverChangedIt) {
+    stores->editor.selectObjects({b, c, "deleted-meanwhile"});
+    stores->editor.setPrimarySelection(c);
+    scene().restoreSelectionFromStore();
+    EXPECT_TRUE(model(b).isSelected());
+    EXPECT_FALSE(model(b).isPrimary());
+    EXPECT_TRUE(model(c).isPrimary());
+    EXPECT_FALSE(model(a).isSelected());
+    EXPECT_EQ(scene().selectedMeshId(), c);
+    // Without a view a click does nothing.
+    scene().performClickSelection({QPointF(10, 10), false, false, false});
+    EXPECT_EQ(stores->editor.state().selectedObjectIds.size(), 3u);
+}
+
+}  // namespace
+}  // namespace tevro::scene
