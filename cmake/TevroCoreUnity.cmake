@@ -13,7 +13,6 @@ set(TEVRO_CORE_SOLO_SOURCES
   records/evaluateExpression.cpp records/units.cpp
   geometry/aabbContainer.cpp geometry/annotationMeshes.cpp geometry/cutListDrawing.cpp
   geometry/dimensionGeometry.cpp geometry/featureEdges.cpp geometry/woodTextures.cpp
-  model/CommentModel.cpp
   project/importLegacyProjectXml.cpp
   catalog/StandardSetStore.cpp catalog/builtInStandardSets.cpp
   catalog/meshReadersGltf.cpp catalog/meshReadersAssimp.cpp)

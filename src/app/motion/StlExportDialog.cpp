@@ -24,6 +24,7 @@
 #include "app/panels/LoadingButton.h"
 #include "app/panels/Modal.h"
 #include "app/panels/notify.h"
+#include "app/panels/uiText.h"
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
 #include "core/model/EditorStore.h"
@@ -35,10 +36,6 @@
 namespace tevro {
 
 namespace {
-
-QString text(const char* key) {
-    return QString::fromStdString(t(key));
-}
 
 const ModelExportKindInfo& kindInfo(ModelExportKind kind) {
     for (const ModelExportKindInfo& info : MODEL_EXPORT_KINDS) {
@@ -61,7 +58,7 @@ QLabel* noteBox(const QString& note, QWidget* parent) {
 QString groupedCount(int count) {
     const QLocale locale(I18n::getInstance().currentLanguage() == "ja" ? QLocale::Japanese
                                                                        : QLocale::English);
-    return locale.toString(qlonglong(count)) + text("export.stl.previewCountUnit");
+    return locale.toString(qlonglong(count)) + uiText("export.stl.previewCountUnit");
 }
 
 }  // namespace
@@ -100,7 +97,7 @@ StlExportDialog::StlExportDialog(StlExportServices services, QWidget* window)
     : QWidget(window), _services(std::move(services)) {
     setFixedSize(0, 0);
     ModalOptions options;
-    options.title = text("export.stl.titleModel");
+    options.title = uiText("export.stl.titleModel");
     options.size = ModalOptions::Size::Md;
     options.withFooter = true;
     _modal = new Modal(window, options);
@@ -157,67 +154,67 @@ void StlExportDialog::build() {
     for (const ModelExportKindInfo& info : MODEL_EXPORT_KINDS) {
         _kindBox->addItem(info.label);
     }
-    _kindBox->setAccessibleName(text("export.stl.ariaKind"));
+    _kindBox->setAccessibleName(uiText("export.stl.ariaKind"));
     connect(_kindBox, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { chooseKind(MODEL_EXPORT_KINDS[std::size_t(index)].kind); });
-    row(text("export.stl.kindLabel"), &_kindHint, _kindBox);
+    row(uiText("export.stl.kindLabel"), &_kindHint, _kindBox);
 
     auto* scopeBox = new QWidget;
     _scopeHolder = new QVBoxLayout(scopeBox);
     _scopeHolder->setContentsMargins(0, 0, 0, 0);
-    row(text("export.stl.scopeLabel"), nullptr, scopeBox);
+    row(uiText("export.stl.scopeLabel"), nullptr, scopeBox);
 
-    _usdzNote = noteBox(text("export.stl.usdzFixedNote"), _modal->body());
+    _usdzNote = noteBox(uiText("export.stl.usdzFixedNote"), _modal->body());
     _modal->bodyLayout()->addWidget(_usdzNote);
-    _objNote = noteBox(text("export.stl.objNoMaterialNote"), _modal->body());
+    _objNote = noteBox(uiText("export.stl.objNoMaterialNote"), _modal->body());
     _modal->bodyLayout()->addWidget(_objNote);
 
     auto* formats = new QWidget;
     auto* formatStack = new QVBoxLayout(formats);
     formatStack->setContentsMargins(0, 0, 0, 0);
-    _glbFormat = new ChoiceGroup({{"glb", text("export.stl.formatGlb")},
-                                  {"gltf", text("export.stl.formatGltf")}},
+    _glbFormat = new ChoiceGroup({{"glb", uiText("export.stl.formatGlb")},
+                                  {"gltf", uiText("export.stl.formatGltf")}},
                                  "glb", formats);
-    _binaryFormat = new ChoiceGroup({{"binary", text("export.stl.formatBinary")},
-                                     {"ascii", text("export.stl.formatAscii")}},
+    _binaryFormat = new ChoiceGroup({{"binary", uiText("export.stl.formatBinary")},
+                                     {"ascii", uiText("export.stl.formatAscii")}},
                                     "binary", formats);
     for (ChoiceGroup* group : {_glbFormat, _binaryFormat}) {
-        group->setAccessibleName(text("export.stl.ariaFormat"));
+        group->setAccessibleName(uiText("export.stl.ariaFormat"));
         group->onChange = [this](const QString& v) { chooseFormat(v == "glb" || v == "binary"); };
         formatStack->addWidget(group);
     }
-    _formatRow = row(text("export.stl.formatLabel"), &_formatHint, formats);
+    _formatRow = row(uiText("export.stl.formatLabel"), &_formatHint, formats);
 
     _upAxisChoice = new ChoiceGroup(
-        {{"z", text("export.stl.upAxisZ")}, {"y", text("export.stl.upAxisY")}}, "z");
-    _upAxisChoice->setAccessibleName(text("export.stl.ariaUpAxis"));
+        {{"z", uiText("export.stl.upAxisZ")}, {"y", uiText("export.stl.upAxisY")}}, "z");
+    _upAxisChoice->setAccessibleName(uiText("export.stl.ariaUpAxis"));
     _upAxisChoice->onChange = [this](const QString& v) { chooseUpAxis(v); };
-    _upAxisRow = row(text("export.stl.upAxis"), &_upAxisHint, _upAxisChoice);
+    _upAxisRow = row(uiText("export.stl.upAxis"), &_upAxisHint, _upAxisChoice);
 
-    _originChoice = new ChoiceGroup({{"scene", text("export.stl.originScene")},
-                                     {"center", text("export.stl.originCenter")}},
+    _originChoice = new ChoiceGroup({{"scene", uiText("export.stl.originScene")},
+                                     {"center", uiText("export.stl.originCenter")}},
                                     "scene");
-    _originChoice->setAccessibleName(text("export.stl.ariaOrigin"));
+    _originChoice->setAccessibleName(uiText("export.stl.ariaOrigin"));
     _originChoice->onChange = [this](const QString& v) { chooseOrigin(v == "center"); };
     QLabel* originDescription = nullptr;
-    row(text("export.stl.origin"), &originDescription, _originChoice);
-    originDescription->setText(text("export.stl.originDescription"));
+    row(uiText("export.stl.origin"), &originDescription, _originChoice);
+    originDescription->setText(uiText("export.stl.originDescription"));
 
     std::vector<Choice> units;
     for (const char* unit : EXPORT_UNITS) {
         units.push_back({unit, unit});
     }
     _unitChoice = new ChoiceGroup(units, "mm");
-    _unitChoice->setAccessibleName(text("export.stl.ariaUnit"));
+    _unitChoice->setAccessibleName(uiText("export.stl.ariaUnit"));
     _unitChoice->onChange = [this](const QString& v) { chooseUnit(v); };
     QLabel* unitDescription = nullptr;
-    _unitRow = row(text("export.stl.unit"), &unitDescription, _unitChoice);
-    unitDescription->setText(text("export.stl.unitDescription"));
+    _unitRow = row(uiText("export.stl.unit"), &unitDescription, _unitChoice);
+    unitDescription->setText(uiText("export.stl.unitDescription"));
 
     // The ratio: presets in one row, the custom ratio under them.
     QLabel* ratioDescription = nullptr;
-    row(text("export.stl.ratio"), &ratioDescription, nullptr);
-    ratioDescription->setText(text("export.stl.ratioDescription"));
+    row(uiText("export.stl.ratio"), &ratioDescription, nullptr);
+    ratioDescription->setText(uiText("export.stl.ratioDescription"));
     auto* ratioBox = new QWidget(_modal->body());
     ratioBox->setMaximumWidth(440);
     auto* ratioColumn = new QVBoxLayout(ratioBox);
@@ -234,11 +231,11 @@ void StlExportDialog::build() {
     _customLine = new QWidget(ratioBox);
     auto* custom = new QHBoxLayout(_customLine);
     custom->setContentsMargins(0, 0, 0, 0);
-    _customLabel = new QLabel(text("export.stl.ratioCustom"), _customLine);
+    _customLabel = new QLabel(uiText("export.stl.ratioCustom"), _customLine);
     _customBox = new QSpinBox(_customLine);
     _customBox->setRange(1, EXPORT_CUSTOM_RATIO_MAX);
     _customBox->setSingleStep(1);
-    _customBox->setAccessibleName(text("export.stl.ratioCustom"));
+    _customBox->setAccessibleName(uiText("export.stl.ratioCustom"));
     connect(_customBox, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
         if (value >= 1 && (value != _customRatio || _ratioMode != RatioMode::Custom)) {
             chooseCustomRatio(value);
@@ -254,7 +251,7 @@ void StlExportDialog::build() {
     _modal->bodyLayout()->addWidget(ratioBox);
 
     // The preview.
-    auto* previewTitle = new QLabel(text("export.stl.previewTitle"), _modal->body());
+    auto* previewTitle = new QLabel(uiText("export.stl.previewTitle"), _modal->body());
     previewTitle->setStyleSheet("font-weight: 600;");
     _modal->bodyLayout()->addWidget(previewTitle);
     _previewStack = new QStackedWidget(_modal->body());
@@ -268,7 +265,7 @@ void StlExportDialog::build() {
         auto* box = new QFrame(numbers);
         box->setStyleSheet("QFrame { background: rgba(127, 127, 127, 0.12); border-radius: 6px; }");
         auto* column = new QVBoxLayout(box);
-        auto* label = new QLabel(text(key), box);
+        auto* label = new QLabel(uiText(key), box);
         label->setStyleSheet("background: transparent; font-size: 11px;");
         *value = new QLabel(box);
         (*value)->setStyleSheet("background: transparent; font-size: 16px; font-weight: 600;");
@@ -286,9 +283,9 @@ void StlExportDialog::build() {
     _previewStack->addWidget(numbers);
     _modal->bodyLayout()->addWidget(_previewStack);
 
-    _cancelButton = new Button(text("common.cancel"), Button::Variant::Ghost);
+    _cancelButton = new Button(uiText("common.cancel"), Button::Variant::Ghost);
     connect(_cancelButton, &QPushButton::clicked, this, &StlExportDialog::cancel);
-    _saveButton = new LoadingButton(text("export.stl.saveButton"), Button::Variant::Primary);
+    _saveButton = new LoadingButton(uiText("export.stl.saveButton"), Button::Variant::Primary);
     connect(_saveButton, &QPushButton::clicked, this, &StlExportDialog::save);
     _modal->footerLayout()->addWidget(_cancelButton);
     _modal->footerLayout()->addWidget(_saveButton);
@@ -310,11 +307,11 @@ int StlExportDialog::selectedCount() const {
 void StlExportDialog::rebuildScopeChoice() {
     delete _scopeChoice;
     const int count = selectedCount();
-    const QString selected = count > 0 ? QString("%1 (%2)").arg(text("export.stl.scopeSelected")).arg(count)
-                                       : text("export.stl.scopeNoSelection");
-    _scopeChoice = new ChoiceGroup({{"all", text("export.stl.scopeAll")}, {"selected", selected}},
+    const QString selected = count > 0 ? QString("%1 (%2)").arg(uiText("export.stl.scopeSelected")).arg(count)
+                                       : uiText("export.stl.scopeNoSelection");
+    _scopeChoice = new ChoiceGroup({{"all", uiText("export.stl.scopeAll")}, {"selected", selected}},
                                    _scope == ExportScope::All ? "all" : "selected");
-    _scopeChoice->setAccessibleName(text("export.stl.ariaScope"));
+    _scopeChoice->setAccessibleName(uiText("export.stl.ariaScope"));
     _scopeChoice->onChange = [this](const QString& v) {
         chooseScope(v == "all" ? ExportScope::All : ExportScope::Selected);
     };
@@ -601,7 +598,7 @@ bool StlExportDialog::upAxisRowShown() const {
 }
 
 QString StlExportDialog::scaleText() const {
-    return text("export.stl.previewScaleLabel") + " ×" +
+    return uiText("export.stl.previewScaleLabel") + " ×" +
            QString::fromStdString(formatExportScale(exportScale()));
 }
 
@@ -613,7 +610,7 @@ QString StlExportDialog::boundsText() const {
     const int decimals = exportBoundsDecimals(unit.toStdString());
     const double s = exportScale();
     const auto size = [&](double metres) { return QString::number(metres * s, 'f', decimals); };
-    return text("export.stl.previewBoundsLabel2") + " " + size(_preview->size.x) + " × " +
+    return uiText("export.stl.previewBoundsLabel2") + " " + size(_preview->size.x) + " × " +
            size(_preview->size.y) + " × " + size(_preview->size.z) + " " + unit;
 }
 
@@ -627,16 +624,16 @@ QString StlExportDialog::triangleCountText() const {
 
 QString StlExportDialog::previewStateText() const {
     if (!_preview) {
-        return text("export.stl.previewCalculating");
+        return uiText("export.stl.previewCalculating");
     }
-    return _preview->meshCount == 0 ? text("export.stl.previewNoTargets") : QString();
+    return _preview->meshCount == 0 ? uiText("export.stl.previewNoTargets") : QString();
 }
 
 QString StlExportDialog::saveLabel() const {
     if (!_busy) {
-        return text("export.stl.saveButton");
+        return uiText("export.stl.saveButton");
     }
-    const QString saving = text("export.stl.saveButtonProgress");
+    const QString saving = uiText("export.stl.saveButtonProgress");
     if (_saveJob && _saveJob->total > 0) {
         const int percent = int(std::floor(100.0 * double(_saveJob->done) / double(_saveJob->total)));
         return QString("%1 %2%").arg(saving).arg(percent);
@@ -647,7 +644,7 @@ QString StlExportDialog::saveLabel() const {
 void StlExportDialog::refresh() {
     const ModelExportKindInfo& info = kindInfo(_kind);
     _kindBox->setCurrentIndex(int(&info - MODEL_EXPORT_KINDS.data()));
-    _kindHint->setText(text(info.hintKey));
+    _kindHint->setText(uiText(info.hintKey));
     if (_scopeChoice) {
         _scopeChoice->setValue(_scope == ExportScope::All ? "all" : "selected");
     }
@@ -660,11 +657,11 @@ void StlExportDialog::refresh() {
     _glbFormat->setValue(_glb ? "glb" : "gltf");
     _binaryFormat->setValue(binary ? "binary" : "ascii");
     _formatHint->setText(_kind == ModelExportKind::Glb
-                             ? text(_glb ? "export.stl.formatGlbHint" : "export.stl.formatGltfHint")
-                             : text(binary ? "export.stl.formatBinaryHint" : "export.stl.formatAsciiHint"));
+                             ? uiText(_glb ? "export.stl.formatGlbHint" : "export.stl.formatGltfHint")
+                             : uiText(binary ? "export.stl.formatBinaryHint" : "export.stl.formatAsciiHint"));
     _upAxisRow->setVisible(upAxisRowShown());
     _upAxisChoice->setValue(_upAxis);
-    _upAxisHint->setText(text(_upAxis == "z" ? "export.stl.upAxisZHint" : "export.stl.upAxisYHint"));
+    _upAxisHint->setText(uiText(_upAxis == "z" ? "export.stl.upAxisZHint" : "export.stl.upAxisYHint"));
     _originChoice->setValue(_centred ? "center" : "scene");
     _unitRow->setVisible(unitRowShown());
     _unitChoice->setValue(_unit);

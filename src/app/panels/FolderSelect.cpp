@@ -17,13 +17,11 @@
 #include "app/panels/LoadingButton.h"
 #include "app/panels/notify.h"
 #include "app/panels/plainText.h"
+#include "app/panels/uiText.h"
 #include "core/base/i18n/I18n.h"
 
 namespace tevro {
 namespace {
-QString text(const char* key) {
-    return QString::fromStdString(t(key));
-}
 }  // namespace
 
 QStringList folderSelectOptions(const QString& defaultFolder, const QStringList& userPartFolders,
@@ -48,18 +46,18 @@ QStringList folderSelectOptions(const QString& defaultFolder, const QStringList&
 FolderSelect::FolderSelect(QWidget* parent)
     : QWidget(parent),
       _list(new QComboBox(this)),
-      _add(new Button(text("import.folderAddNew"), Button::Variant::Default, Button::Size::Md,
+      _add(new Button(uiText("import.folderAddNew"), Button::Variant::Default, Button::Size::Md,
                       this)),
       _newRow(new QWidget(this)),
       _name(new QLineEdit(_newRow)),
-      _create(new LoadingButton(text("import.folderNewCreate"), Button::Variant::Primary,
+      _create(new LoadingButton(uiText("import.folderNewCreate"), Button::Variant::Primary,
                                 Button::Size::Md, _newRow)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     auto* label = new QLabel(this);
     label->setProperty("fieldLabel", true);
-    setPlainText(label, text("import.folderField"));
+    setPlainText(label, uiText("import.folderField"));
     column->addWidget(label);
     auto* row = new QHBoxLayout();
     row->setSpacing(6);
@@ -71,7 +69,7 @@ FolderSelect::FolderSelect(QWidget* parent)
     newRow->setContentsMargins(0, 0, 0, 0);
     newRow->setSpacing(6);
     _name->setProperty("folderSelect", true);
-    _name->setPlaceholderText(text("import.folderNewPlaceholder"));
+    _name->setPlaceholderText(uiText("import.folderNewPlaceholder"));
     _name->installEventFilter(this);
     newRow->addWidget(_name, 1);
     newRow->addWidget(_create);
@@ -108,7 +106,7 @@ bool FolderSelect::isNewFolderRowOpen() const {
 }
 
 void FolderSelect::rebuild() {
-    _options = folderSelectOptions(text("import.folderDefault"), _userPartFolders, _extraFolders,
+    _options = folderSelectOptions(uiText("import.folderDefault"), _userPartFolders, _extraFolders,
                                    QString::fromStdString(localeForLanguage()));
     {
         const QSignalBlocker block(_list);

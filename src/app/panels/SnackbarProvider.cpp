@@ -17,7 +17,7 @@
 namespace tevro {
 namespace {
 
-constexpr int TOAST_MIN_W = 240, TOAST_MAX_W = 560, GAP = 8, SIDE = 12, BOTTOM = 48;
+constexpr int TOAST_MIN_W = 240, TOAST_MAX_W = 560, TOAST_GAP = 8, SIDE = 12, BOTTOM = 48;
 
 }  // namespace
 
@@ -139,7 +139,7 @@ void SnackbarProvider::relayout() {
         rects.emplace_back(0, 0, wanted, height);
         total += height;
     }
-    total += uiPx(GAP) * static_cast<int>(rects.size() - 1);
+    total += uiPx(TOAST_GAP) * static_cast<int>(rects.size() - 1);
     const int bottom = _window->height() - uiPx(BOTTOM);
     setGeometry(0, std::max(0, bottom - total), _window->width(), std::min(total, bottom));
     QRegion mask;
@@ -150,7 +150,7 @@ void SnackbarProvider::relayout() {
         _widgetOf.at(_toasts[i].id)->setGeometry(r);
         _widgetOf.at(_toasts[i].id)->show();
         mask += r;
-        y += r.height() + uiPx(GAP);
+        y += r.height() + uiPx(TOAST_GAP);
     }
     setMask(mask);
     QWidget::show();

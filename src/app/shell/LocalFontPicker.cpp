@@ -13,6 +13,7 @@
 #include "app/panels/Modal.h"
 #include "app/panels/notify.h"
 #include "app/panels/plainText.h"
+#include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/SettingsStore.h"
@@ -20,10 +21,6 @@
 
 namespace tevro {
 namespace {
-
-QString tq(std::string_view key, const TextValues& values = {}) {
-    return QString::fromStdString(t(key, values));
-}
 
 constexpr int FAMILY_ROLE = Qt::UserRole, STYLE_ROLE = Qt::UserRole + 1,
               NAME_ROLE = Qt::UserRole + 2;
@@ -48,7 +45,7 @@ class FontRowDelegate : public QStyledItemDelegate {
         QFont sampleFont(index.data(FAMILY_ROLE).toString());
         sampleFont.setStyleHint(QFont::SansSerif);
         sampleFont.setPixelSize(uiPx(16));
-        const QString sample = tq("settings.localFontPicker.previewSample");
+        const QString sample = uiText("settings.localFontPicker.previewSample");
         const int sampleWidth = QFontMetrics(sampleFont).horizontalAdvance(sample);
         const QRect text = box.adjusted(0, 0, -sampleWidth - uiPx(12), 0);
         const QFont family = uiFont(13, QFont::Medium);
@@ -74,7 +71,7 @@ class FontRowDelegate : public QStyledItemDelegate {
 LocalFontPicker::LocalFontPicker(SettingsStore& settings, LocalFontSource* fonts, QWidget* window)
     : _settings(settings), _fonts(fonts) {
     ModalOptions options;
-    options.title = tq("settings.localFontPicker.title");
+    options.title = uiText("settings.localFontPicker.title");
     options.size = ModalOptions::Size::Md;
     options.withFooter = true;
     _modal = new Modal(window, options);
@@ -91,7 +88,7 @@ LocalFontPicker::LocalFontPicker(SettingsStore& settings, LocalFontSource* fonts
     _search = new QLineEdit(body);
     _search->setObjectName("localFontSearch");
     _search->setFixedHeight(uiPx(28));
-    _search->setPlaceholderText(tq("settings.localFontPicker.searchPlaceholder"));
+    _search->setPlaceholderText(uiText("settings.localFontPicker.searchPlaceholder"));
     connect(_search, &QLineEdit::textChanged, this, [this] { refresh(); });
     column->addWidget(_search);
     _stack = new QStackedWidget(body);
@@ -116,13 +113,13 @@ LocalFontPicker::LocalFontPicker(SettingsStore& settings, LocalFontSource* fonts
     column->addWidget(_stack, 1);
     _modal->bodyLayout()->addWidget(body);
 
-    auto* cancel = new Button(tq("common.cancel"), Button::Variant::Ghost);
+    auto* cancel = new Button(uiText("common.cancel"), Button::Variant::Ghost);
     connect(cancel, &QPushButton::clicked, this, [this] {
         if (onClose) {
             onClose();
         }
     });
-    _apply = new Button(tq("common.apply"), Button::Variant::Primary);
+    _apply = new Button(uiText("common.apply"), Button::Variant::Primary);
     _apply->setObjectName("localFontApply");
     connect(_apply, &QPushButton::clicked, this, [this] { apply(); });
     _modal->footerLayout()->addWidget(cancel);
@@ -212,11 +209,11 @@ void LocalFontPicker::refresh() {
     _list->setCurrentRow(selectedRow);
     _list->blockSignals(false);
     if (_loading) {
-        _message->setText(tq("settings.localFontPicker.loading"));
+        _message->setText(uiText("settings.localFontPicker.loading"));
     } else if (_error) {
         _message->setText(QString::fromStdString(*_error));
     } else if (_shown.empty()) {
-        _message->setText(tq("settings.localFontPicker.empty"));
+        _message->setText(uiText("settings.localFontPicker.empty"));
     }
     const bool listShown = !_loading && !_error && !_shown.empty();
     _stack->setCurrentWidget(listShown ? static_cast<QWidget*>(_list) : _message);

@@ -16,6 +16,7 @@
 #include "app/panels/ToolbarSections.h"
 #include "app/panels/keyText.h"
 #include "app/panels/notify.h"
+#include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "app/shell/CaptureModeStore.h"
 #include "app/shell/keymap.h"
@@ -31,10 +32,6 @@ namespace tevro {
 namespace {
 
 constexpr double TOOLBAR_ICON_PX = 20;
-
-QString tq(std::string_view key) {
-    return QString::fromStdString(t(key));
-}
 
 struct AddTool {
     const char* key;
@@ -66,7 +63,7 @@ constexpr AddTool ADD_TOOLS[] = {
 // One section of controls in a row, with its group label when it has one.
 ToolbarSection section(const char* key, double priority, std::vector<QWidget*> controls,
                        const char* labelKey = nullptr) {
-    auto* group = new ToolbarGroup(labelKey ? tq(labelKey) : QString());
+    auto* group = new ToolbarGroup(labelKey ? uiText(labelKey) : QString());
     group->setObjectName(QString("section.") + key);
     for (QWidget* control : controls) {
         group->addWidget(control);
@@ -175,14 +172,14 @@ void MainToolbar::rebuild() {
         sections = cutListSections();
     }
     _sections->setSections(std::move(sections));
-    _panelToggle->setAccessibleName(tq("view.rightPanel"));
+    _panelToggle->setAccessibleName(uiText("view.rightPanel"));
     _refreshers.push_back([this](const MainToolbarFacts&) {
         const bool open = _s.panels.state().rightPanelOpen;
         _panelToggle->setIconPath(
             mdiIconPath(open ? "page-layout-sidebar-right" : "page-layout-body"));
         _panelToggle->setChecked(open);
         _panelToggle->setActive(open);
-        _panelToggle->setToolTip(tq(open ? "view.rightPanelCloseTip" : "view.rightPanelOpenTip"));
+        _panelToggle->setToolTip(uiText(open ? "view.rightPanelCloseTip" : "view.rightPanelOpenTip"));
     });
     followCutList();
     refresh();
@@ -232,9 +229,9 @@ IconButton* MainToolbar::commandButton(const char* name, const char* icon, const
     auto* button = new IconButton(mdiIconPath(icon), IconButton::Size::Lg);
     button->setObjectName(name);
     button->setIconCssPx(TOOLBAR_ICON_PX);
-    button->setAccessibleName(tq(labelKey));
+    button->setAccessibleName(uiText(labelKey));
     connect(button, &QPushButton::clicked, this, std::move(run));
-    const QString tip = tq(tipKey);
+    const QString tip = uiText(tipKey);
     const std::string action = actionId;
     _refreshers.push_back([button, tip, action, disabled](const MainToolbarFacts& facts) {
         button->setToolTip(action.empty() ? tip : tooltipWithKey(tip, action));
@@ -250,9 +247,9 @@ IconButton* MainToolbar::toggleButton(const char* name, const char* icon, const 
     button->setObjectName(name);
     button->setIconCssPx(TOOLBAR_ICON_PX);
     button->setCheckable(true);
-    button->setAccessibleName(tq(labelKey));
+    button->setAccessibleName(uiText(labelKey));
     connect(button, &QPushButton::clicked, this, std::move(run));
-    const QString onTip = tq(onTipKey), offTip = tq(offTipKey);
+    const QString onTip = uiText(onTipKey), offTip = uiText(offTipKey);
     _refreshers.push_back([button, onTip, offTip, on](const MainToolbarFacts&) {
         const bool pressed = on();
         button->setChecked(pressed);
@@ -426,9 +423,9 @@ std::vector<SplitButtonItem> MainToolbar::addItems(const std::vector<std::string
         const AddTool& tool = ADD_TOOLS[i];
         SplitButtonItem item;
         item.key = tool.key;
-        item.label = tq(tool.labelKey);
+        item.label = uiText(tool.labelKey);
         item.icon = mdiButtonIcon(tool.icon, uiPx(TOOLBAR_ICON_PX), colors);
-        item.tooltip = tq(tool.tipKey);
+        item.tooltip = uiText(tool.tipKey);
         item.shortcut = QString::fromStdString(keys[i]);
         const ToolMode mode = tool.tool;
         if (mode == ToolMode::AddPicture) {

@@ -14,6 +14,7 @@
 #include "app/panels/ToolbarGroup.h"
 #include "app/panels/ToolbarSections.h"
 #include "app/panels/confirmDialog.h"
+#include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "app/shell/MainToolbar.h"
 #include "core/base/i18n/I18n.h"
@@ -26,13 +27,9 @@ namespace {
 constexpr int GHOST_ICON_PX = 20;
 constexpr int KERF_FIELD_PX = 96;
 
-QString tq(std::string_view key, const TextValues& values = {}) {
-    return QString::fromStdString(t(key, values));
-}
-
 ToolbarSection labelledSection(const char* key, double priority, const char* labelKey,
                                std::vector<QWidget*> controls) {
-    auto* group = new ToolbarGroup(tq(labelKey));
+    auto* group = new ToolbarGroup(uiText(labelKey));
     group->setObjectName(QString("section.") + key);
     for (QWidget* control : controls) {
         group->addWidget(control);
@@ -49,13 +46,13 @@ std::vector<ToolbarSection> MainToolbar::cutListSections() {
     using F = const MainToolbarFacts&;
 
     auto* packing = new SegmentedControl(
-        {{"guillotine", tq("toolbar.cutlist.packingGuillotine"), {},
-          tq("toolbar.cutlist.packingGuillotineTip")},
-         {"shelf", tq("toolbar.cutlist.packingShelf"), {}, tq("toolbar.cutlist.packingShelfTip")},
-         {"adjacent", tq("toolbar.cutlist.packingAdjacent"), {},
-          tq("toolbar.cutlist.packingAdjacentTip")}});
+        {{"guillotine", uiText("toolbar.cutlist.packingGuillotine"), {},
+          uiText("toolbar.cutlist.packingGuillotineTip")},
+         {"shelf", uiText("toolbar.cutlist.packingShelf"), {}, uiText("toolbar.cutlist.packingShelfTip")},
+         {"adjacent", uiText("toolbar.cutlist.packingAdjacent"), {},
+          uiText("toolbar.cutlist.packingAdjacentTip")}});
     packing->setObjectName("packingMode");
-    packing->setAccessibleName(tq("toolbar.cutlist.packingAria"));
+    packing->setAccessibleName(uiText("toolbar.cutlist.packingAria"));
     packing->onChange = [&settings, &manager, &d](const QString& value) {
         const auto mode = choiceFromText(std::string_view(value.toStdString()), PACKING_MODE_NAMES);
         if (mode) {
@@ -69,24 +66,24 @@ std::vector<ToolbarSection> MainToolbar::cutListSections() {
 
     auto* folderColor = new Toggle;
     folderColor->setObjectName("folderColor");
-    folderColor->setAccessibleName(tq("panel.layer.folderColorAria"));
+    folderColor->setAccessibleName(uiText("panel.layer.folderColorAria"));
     folderColor->setThumbIcon(mdiIconPath("palette"));
     folderColor->onChange = [&d](bool on) { d.layers.setFolderColorModeAll(on); };
     _refreshers.push_back([folderColor](F f) {
         folderColor->setChecked(f.folderColorsOn);
         folderColor->setThumbIconColor(uiColor(f.folderColorsOn ? "accent" : "fg-muted"));
         folderColor->setToolTip(
-            tq(f.folderColorsOn ? "panel.layer.folderColorOffTip" : "panel.layer.folderColorOnTip"));
+            uiText(f.folderColorsOn ? "panel.layer.folderColorOffTip" : "panel.layer.folderColorOnTip"));
     });
 
     const auto ghost = [this](const char* name, const char* icon, const char* labelKey,
                               const char* tipKey, std::function<void()> run,
                               std::function<bool(F)> disabled) {
-        auto* button = new Button(tq(labelKey), Button::Variant::Ghost, Button::Size::Sm);
+        auto* button = new Button(uiText(labelKey), Button::Variant::Ghost, Button::Size::Sm);
         button->setObjectName(name);
         button->setIcon(mdiButtonIcon(icon, uiPx(GHOST_ICON_PX), {uiColor("fg-primary"), {}, {}}));
         button->setIconSize(QSize(uiPx(GHOST_ICON_PX), uiPx(GHOST_ICON_PX)));
-        button->setToolTip(tq(tipKey));
+        button->setToolTip(uiText(tipKey));
         connect(button, &QPushButton::clicked, this, std::move(run));
         _refreshers.push_back([button, disabled](F f) {
             button->setEnabled(!disabled || !disabled(f));
@@ -172,8 +169,8 @@ QWidget* MainToolbar::makeKerfField() {
     field->setStep(1);
     field->setRange(0, MAX_CUT_WIDTH_MM / 1000.0);
     field->setFixedWidth(uiPx(KERF_FIELD_PX));
-    field->setAccessibleLabel(tq("toolbar.cutlist.cutWidthAria"));
-    field->setToolTip(tq("toolbar.cutlist.cutWidthTip", {{"min", 0}, {"max", MAX_CUT_WIDTH_MM}}));
+    field->setAccessibleLabel(uiText("toolbar.cutlist.cutWidthAria"));
+    field->setToolTip(uiText("toolbar.cutlist.cutWidthTip", {{"min", 0}, {"max", MAX_CUT_WIDTH_MM}}));
     field->onChange = [&settings, &manager, &d](double metres) {
         settings.setCutWidthMm(std::round(metres * 1000));
         manager.CreateItemList(d.objects.objects(), true);

@@ -13,6 +13,7 @@
 #include "app/panels/NumberInput.h"
 #include "app/panels/Toggle.h"
 #include "app/panels/Tooltip.h"
+#include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "app/scene/MovablePlayback.h"
 #include "app/shell/barSeparator.h"
@@ -29,13 +30,11 @@ namespace {
 constexpr int BAR_HEIGHT_PX = 48;
 constexpr int STAY_FIELD_WIDTH_PX = 80;
 
-QString text(std::string_view key) { return QString::fromStdString(t(key)); }
-
 IconButton* largeButton(const char* icon, const char* labelKey, const char* tipKey,
                         QWidget* parent) {
     auto* button = new IconButton(mdiIconPath(icon), IconButton::Size::Lg, parent);
-    button->setAccessibleName(text(labelKey));
-    new Tooltip(button, text(tipKey), {TooltipPlacement::Bottom});
+    button->setAccessibleName(uiText(labelKey));
+    new Tooltip(button, uiText(tipKey), {TooltipPlacement::Bottom});
     return button;
 }
 
@@ -89,7 +88,7 @@ MovableBottomBar::MovableBottomBar(MovableBarSources sources, QWidget* parent)
     row->addWidget(_showAll);
     row->addWidget(barSeparator(this, 12, 24));
 
-    auto* label = new QLabel(text("view.movableSlideGroupLabel"), this);
+    auto* label = new QLabel(uiText("view.movableSlideGroupLabel"), this);
     label->setProperty("viewLabel", "secondary");
     row->addWidget(label);
     _play = new Button({}, Button::Variant::Ghost, Button::Size::Sm, this);
@@ -104,15 +103,15 @@ MovableBottomBar::MovableBottomBar(MovableBarSources sources, QWidget* parent)
     _stay = new NumberInput(this);
     _stay->setRange(0, 60);
     _stay->setStep(1);
-    _stay->setUnit(text("view.stayDurationUnit"));
+    _stay->setUnit(uiText("view.stayDurationUnit"));
     _stay->setFixedWidth(STAY_FIELD_WIDTH_PX);
-    _stay->setAccessibleLabel(text("dialog.slideDurationTip"));
-    new Tooltip(_stay, text("dialog.slideDurationTip"), {TooltipPlacement::Bottom});
+    _stay->setAccessibleLabel(uiText("dialog.slideDurationTip"));
+    new Tooltip(_stay, uiText("dialog.slideDurationTip"), {TooltipPlacement::Bottom});
     _stay->onChange = [this](double seconds) { _s.groups.setSequenceStaySec(seconds); };
     row->addWidget(_stay);
 
-    _wait = new Toggle(text("view.movableWaitMotion"), this);
-    new Tooltip(_wait, text("view.movableWaitMotionTip"), {TooltipPlacement::Bottom});
+    _wait = new Toggle(uiText("view.movableWaitMotion"), this);
+    new Tooltip(_wait, uiText("view.movableWaitMotionTip"), {TooltipPlacement::Bottom});
     _wait->onChange = [this](bool on) { _s.groups.setSequenceWaitForMotionManual(on); };
     row->addWidget(_wait);
     row->addStretch(1);
@@ -189,19 +188,19 @@ void MovableBottomBar::sync() {
     }
     _showAll->setEnabled(anyHidden);
 
-    _play->setLabel(text(playing ? "view.movableStop" : "view.movableAnimAll"));
+    _play->setLabel(uiText(playing ? "view.movableStop" : "view.movableAnimAll"));
     setGhostIcon(_play, playing ? "stop" : "play");
     _play->setActive(playing);
     _play->setEnabled(!_s.groups.state().groups.empty());
     if (auto* tip = _play->findChild<Tooltip*>()) {
-        tip->setContent(text(playing ? "view.movableStopTip" : "view.movableAnimAllTip"));
+        tip->setContent(uiText(playing ? "view.movableStopTip" : "view.movableAnimAllTip"));
     }
-    _pause->setLabel(text(paused ? "view.movableResume" : "view.movablePause"));
+    _pause->setLabel(uiText(paused ? "view.movableResume" : "view.movablePause"));
     setGhostIcon(_pause, paused ? "play" : "pause");
     _pause->setActive(paused);
     _pause->setEnabled(playing);
     if (auto* tip = _pause->findChild<Tooltip*>()) {
-        tip->setContent(text(paused ? "view.movableResumeTip" : "view.movablePauseTip"));
+        tip->setContent(uiText(paused ? "view.movableResumeTip" : "view.movablePauseTip"));
     }
 
     const bool settable = !playing && hasSlides;

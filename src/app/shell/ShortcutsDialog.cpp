@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/panels/uiText.h"
 #include "app/shell/assignShortcut.h"
 #include "app/shell/keymap.h"
 #include "app/shell/physicalKeyCode.h"
@@ -24,10 +25,6 @@
 
 namespace tevro {
 namespace {
-
-QString tq(std::string_view key, const TextValues& values = {}) {
-    return QString::fromStdString(t(key, values));
-}
 
 QLabel* plainLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -183,17 +180,17 @@ QWidget* ShortcutsDialog::stampPickerFor(const std::string& actionId, QWidget* p
     // the open list as wide as its entries.
     picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     picker->setMinimumContentsLength(8);
-    picker->setToolTip(tq("settings.shortcuts.stampTip"));
-    picker->addItem(tq("settings.shortcuts.stampUnset"), -1);
+    picker->setToolTip(uiText("settings.shortcuts.stampTip"));
+    picker->addItem(uiText("settings.shortcuts.stampUnset"), -1);
     for (int i = 0; i < int(RADIAL_SLOT_COUNT); ++i) {
         const std::optional<std::string>& holder = slots[std::size_t(i)].actionId;
         if (holder && *holder != actionId) {
             const std::optional<std::string> labelKey = radialSlotLabelKey(*holder);
             const ShortcutAction* other = shortcutActionById(*holder);
             const std::string label = other ? t(other->labelKey) : labelKey.value_or(*holder);
-            picker->addItem(tq("settings.shortcuts.stampPositionTaken", {{"n", i}, {"label", label}}), i);
+            picker->addItem(uiText("settings.shortcuts.stampPositionTaken", {{"n", i}, {"label", label}}), i);
         } else {
-            picker->addItem(tq("settings.shortcuts.stampPosition", {{"n", i}}), i);
+            picker->addItem(uiText("settings.shortcuts.stampPosition", {{"n", i}}), i);
         }
     }
     picker->view()->setMinimumWidth(picker->view()->sizeHintForColumn(0));
@@ -209,16 +206,16 @@ QWidget* ShortcutsDialog::stampPickerFor(const std::string& actionId, QWidget* p
 }
 
 void ShortcutsDialog::rebuild() {
-    setWindowTitle(tq("shortcuts.title"));
-    _title->setText(tq("shortcuts.title"));
-    _close->setAccessibleName(tq("common.close"));
-    _search->setPlaceholderText(tq("settings.shortcuts.searchPlaceholder"));
-    _resetAll->setText(tq("settings.shortcuts.resetAll"));
-    _hint->setText(tq(_capturing.empty() ? "shortcuts.editHint" : "settings.shortcuts.capturing"));
+    setWindowTitle(uiText("shortcuts.title"));
+    _title->setText(uiText("shortcuts.title"));
+    _close->setAccessibleName(uiText("common.close"));
+    _search->setPlaceholderText(uiText("settings.shortcuts.searchPlaceholder"));
+    _resetAll->setText(uiText("settings.shortcuts.resetAll"));
+    _hint->setText(uiText(_capturing.empty() ? "shortcuts.editHint" : "settings.shortcuts.capturing"));
 
     const auto sections =
         buildShortcutSections(_search->text().toStdString(), _settings.state().shortcutOverrides);
-    _noResults->setText(tq("settings.shortcuts.noResults"));
+    _noResults->setText(uiText("settings.shortcuts.noResults"));
     _noResults->setVisible(sections.empty());
     _shownRows.clear();
 
@@ -230,10 +227,10 @@ void ShortcutsDialog::rebuild() {
     grid->setColumnMinimumWidth(4, 110);
     int r = 0;
     if (!sections.empty()) {
-        grid->addWidget(plainLabel(tq("settings.shortcuts.stampColumn"), content), r++, 4);
+        grid->addWidget(plainLabel(uiText("settings.shortcuts.stampColumn"), content), r++, 4);
     }
     for (const ShortcutSection& section : sections) {
-        QLabel* title = plainLabel(tq(section.titleKey), content);
+        QLabel* title = plainLabel(uiText(section.titleKey), content);
         QFont bold = title->font();
         bold.setBold(true);
         title->setFont(bold);
@@ -242,7 +239,7 @@ void ShortcutsDialog::rebuild() {
             _shownRows.emplace_back(row.actionId, row.label);
             QString label = QString::fromStdString(row.label);
             if (!row.editable) {
-                label += QStringLiteral("  [") + tq("settings.shortcuts.fixed") + QStringLiteral("]");
+                label += QStringLiteral("  [") + uiText("settings.shortcuts.fixed") + QStringLiteral("]");
             }
             auto* cell = new QWidget(content);
             auto* cellRow = new QHBoxLayout(cell);
@@ -252,7 +249,7 @@ void ShortcutsDialog::rebuild() {
             cellRow->addWidget(name, 1);
             if (!row.scope.empty()) {
                 // The scope tells keys of every mode from keys of one mode.
-                QLabel* scope = plainLabel(tq(scopeLabelKey(row.scope)), cell);
+                QLabel* scope = plainLabel(uiText(scopeLabelKey(row.scope)), cell);
                 scope->setObjectName(QString::fromStdString("scope:" + row.actionId));
                 scope->setProperty("optionDescription", true);
                 cellRow->addWidget(scope);
@@ -265,10 +262,10 @@ void ShortcutsDialog::rebuild() {
             keys->setEnabled(row.editable);
             keys->setFocusPolicy(Qt::NoFocus);
             if (!row.actionId.empty() && row.actionId == _capturing) {
-                keys->setText(tq("settings.shortcuts.pressKey"));
+                keys->setText(uiText("settings.shortcuts.pressKey"));
                 keys->setStyleSheet(QStringLiteral("QPushButton{border:2px solid palette(highlight);}"));
             } else if (row.keyTexts.empty()) {
-                keys->setText(tq("settings.shortcuts.unassigned"));
+                keys->setText(uiText("settings.shortcuts.unassigned"));
             } else {
                 keys->setText(keyCapsText(row.keyTexts));
             }
@@ -291,7 +288,7 @@ void ShortcutsDialog::rebuild() {
                 reset->setFlat(true);
                 reset->setFixedWidth(24);
                 reset->setObjectName(QString::fromStdString("reset:" + row.actionId));
-                reset->setToolTip(tq("settings.shortcuts.resetOne"));
+                reset->setToolTip(uiText("settings.shortcuts.resetOne"));
                 connect(reset, &QPushButton::clicked, this,
                         [this, id] { _settings.setShortcutOverride(id, std::nullopt); });
                 grid->addWidget(reset, r, 3);
@@ -299,7 +296,7 @@ void ShortcutsDialog::rebuild() {
             if (row.editable) {
                 grid->addWidget(stampPickerFor(row.actionId, content), r, 4);
             } else {
-                grid->addWidget(plainLabel(tq("settings.shortcuts.stampNone"), content), r, 4);
+                grid->addWidget(plainLabel(uiText("settings.shortcuts.stampNone"), content), r, 4);
             }
             ++r;
         }

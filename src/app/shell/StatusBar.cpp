@@ -12,6 +12,7 @@
 
 #include "app/panels/MdiIcon.h"
 #include "app/panels/Tooltip.h"
+#include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "core/base/i18n/I18n.h"
 #include "core/model/AppModeStore.h"
@@ -23,10 +24,6 @@ namespace tevro {
 namespace {
 
 constexpr int STATUS_BAR_HEIGHT_PX = 36;
-
-QString text(std::string_view key, const TextValues& values = {}) {
-    return QString::fromStdString(t(key, values));
-}
 
 std::string onOff(bool on) { return t(on ? "status.quick.on" : "status.quick.off"); }
 
@@ -159,7 +156,7 @@ bool StatusBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString StatusBar::graphicsTooltip() const {
-    QString tip = text("status.quick.graphicsTip");
+    QString tip = uiText("status.quick.graphicsTip");
     const std::optional<float> ratio = _s.currentPixelRatio ? _s.currentPixelRatio() : std::nullopt;
     const std::optional<int> fps = _s.currentFps ? _s.currentFps() : std::nullopt;
     if (ratio || fps) {
@@ -211,14 +208,14 @@ void StatusBar::rebuild() {
     }
     clearItems();
     if (movable) {
-        addItem(text("status.movableMode"), "modeChip", false);
-        addItem(text("status.movableModeHint"), "soft", false);
+        addItem(uiText("status.movableMode"), "modeChip", false);
+        addItem(uiText("status.movableModeHint"), "soft", false);
     }
-    addItem(text("tool.label") + QStringLiteral(":"), "faint", false);
-    addItem(text(std::string("tool.mode.") + choiceToText(editor.toolMode, TOOL_MODE_NAMES)),
+    addItem(uiText("tool.label") + QStringLiteral(":"), "faint", false);
+    addItem(uiText(std::string("tool.mode.") + choiceToText(editor.toolMode, TOOL_MODE_NAMES)),
             "plain", false);
     if (!editor.selectedObjectIds.empty()) {
-        addItem(text("status.selectedCount",
+        addItem(uiText("status.selectedCount",
                      {{"count", static_cast<double>(editor.selectedObjectIds.size())}}),
                 "selected", true);
     }
@@ -226,11 +223,11 @@ void StatusBar::rebuild() {
         addItem(QString::fromStdString(editor.statusMessage), "soft", true);
     }
     if (!editor.paintToolStatus.empty()) {
-        addItem(text("tool.paint") + QStringLiteral(":"), "plain", true);
+        addItem(uiText("tool.paint") + QStringLiteral(":"), "plain", true);
         addItem(QString::fromStdString(editor.paintToolStatus), "medium", false);
     }
     if (editor.isAutoSaving) {
-        addItem(text("status.autoSaving"), "soft", true);
+        addItem(uiText("status.autoSaving"), "soft", true);
     }
     buildNavHint();
     buildQuickButtons();
@@ -292,10 +289,10 @@ void StatusBar::buildQuickButtons() {
         button->setIcon(statusIcon(spec.icon, 22));
         button->setIconSize(QSize(uiPx(22), uiPx(22)));
         button->setText(QString::fromStdString(spec.value));
-        button->setAccessibleName(text(spec.labelKey) + QStringLiteral(": ") +
+        button->setAccessibleName(uiText(spec.labelKey) + QStringLiteral(": ") +
                                   QString::fromStdString(spec.value));
         if (auto* tip = button->findChild<Tooltip*>()) {
-            tip->setContent(i == 1 ? graphicsTooltip() : text(spec.tooltipKey));
+            tip->setContent(i == 1 ? graphicsTooltip() : uiText(spec.tooltipKey));
         }
         setOpacity(button, spec.dimmed ? 0.6 : 1);
     }

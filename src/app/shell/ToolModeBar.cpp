@@ -12,6 +12,7 @@
 
 #include "app/panels/MdiIcon.h"
 #include "app/panels/dimWhenDisabled.h"
+#include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "app/shell/followParentSize.h"
 #include "app/shell/shortcutActions.h"
@@ -45,10 +46,6 @@ constexpr ModeTool MODE_TOOLS[] = {
      "tool.edge", false},
 };
 
-QString tq(std::string_view key) {
-    return QString::fromStdString(t(key));
-}
-
 }  // namespace
 
 ToolModeBar::ToolModeBar(DesignStores& design, LeftPanelStore& leftPanel,
@@ -59,7 +56,7 @@ ToolModeBar::ToolModeBar(DesignStores& design, LeftPanelStore& leftPanel,
       _updateTransformMode(std::move(updateTransformMode)) {
     setObjectName("toolModeBar");
     setAttribute(Qt::WA_Hover);
-    setAccessibleName(tq("toolbar.group.operation"));
+    setAccessibleName(uiText("toolbar.group.operation"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(4);
@@ -112,8 +109,8 @@ void ToolModeBar::build() {
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIcon(mdiButtonIcon(tool.icon, uiPx(20), colors));
         button->setIconSize(QSize(uiPx(20), uiPx(20)));
-        button->setText(tq(tool.labelKey));
-        button->setToolTip(tq(tool.tipKey));
+        button->setText(uiText(tool.labelKey));
+        button->setToolTip(uiText(tool.tipKey));
         button->setMinimumSize(uiPx(56), uiPx(48));
         button->setFont(uiFont(10));
         const ToolMode mode = tool.tool;
@@ -143,7 +140,7 @@ void ToolModeBar::refresh() {
         _fade->setEnabled(dimmed);
         setAttribute(Qt::WA_TransparentForMouseEvents, dimmed);
         // Hidden from assistive technology while faint.
-        setAccessibleName(dimmed ? QString() : tq("toolbar.group.operation"));
+        setAccessibleName(dimmed ? QString() : uiText("toolbar.group.operation"));
     }
     const SelectionFacts facts = selectionFacts(_design.editor, _design.objects);
     const ToolMode current = _design.editor.state().toolMode;

@@ -21,6 +21,7 @@
 #include "app/panels/SegmentedControl.h"
 #include "app/panels/Tooltip.h"
 #include "app/panels/keyText.h"
+#include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "app/scene/OrbitControls.h"
 #include "app/shell/barSeparator.h"
@@ -39,8 +40,6 @@ namespace {
 constexpr int ROW_HEIGHT_PX = 36;
 constexpr int FOLD_MS = 200;
 constexpr int LENGTH_FIELD_WIDTH_PX = 96;
-
-QString text(std::string_view key) { return QString::fromStdString(t(key)); }
 
 // The label followed by the action's key in round brackets, when it has one.
 QString withKey(const QString& label, const std::string& actionId) {
@@ -211,13 +210,13 @@ ViewToolbar::~ViewToolbar() = default;
 QWidget* ViewToolbar::buildDisplayRow() {
     QHBoxLayout* layout = nullptr;
     QWidget* row = makeRow(this, layout);
-    layout->addWidget(rowLabel(text("view.barLabel.display"), "row", row));
+    layout->addWidget(rowLabel(uiText("view.barLabel.display"), "row", row));
 
     std::vector<SegmentedOption> styles;
     for (const auto& [mode, name] : DRAW_MODE_NAMES) {
-        styles.push_back({name, text(std::string("view.drawMode.") + name)});
+        styles.push_back({name, uiText(std::string("view.drawMode.") + name)});
     }
-    _drawMode = new SegmentedControl(styles, text("view.style"), SegmentedControl::Size::Small, row);
+    _drawMode = new SegmentedControl(styles, uiText("view.style"), SegmentedControl::Size::Small, row);
     _drawMode->onChange = [this](const QString& value) {
         const DrawMode mode =
             choiceFromText(value.toStdString(), DRAW_MODE_NAMES).value_or(DrawMode::FaceAndEdge);
@@ -229,22 +228,22 @@ QWidget* ViewToolbar::buildDisplayRow() {
     layout->addWidget(_drawMode);
     layout->addWidget(barSeparator(row, 16, 20));
 
-    _shadow = ghost(text("view.shadow"), {}, row);
+    _shadow = ghost(uiText("view.shadow"), {}, row);
     connect(_shadow, &QPushButton::clicked, this, [this] {
         _s.editor.toggleShadow();
         if (_scene.setShadowEnabled) {
             _scene.setShadowEnabled(_s.editor.state().showShadow);
         }
     });
-    _floor = ghost(text("view.floor"), {}, row);
+    _floor = ghost(uiText("view.floor"), {}, row);
     connect(_floor, &QPushButton::clicked, this, [this] {
         _s.editor.toggleFloor();
         if (_scene.setFloorVisible) {
             _scene.setFloorVisible(_s.editor.state().showFloor);
         }
     });
-    _outline = ghost(text("view.outline"), {}, row);
-    new Tooltip(_outline, text("view.outlineTip"), {TooltipPlacement::Bottom});
+    _outline = ghost(uiText("view.outline"), {}, row);
+    new Tooltip(_outline, uiText("view.outlineTip"), {TooltipPlacement::Bottom});
     connect(_outline, &QPushButton::clicked, this, [this] {
         _s.settings.setOutlineEnabled(!_s.settings.state().outlineEnabled);
     });
@@ -255,11 +254,11 @@ QWidget* ViewToolbar::buildDisplayRow() {
 
     std::vector<SegmentedOption> strengths;
     for (const auto& [strength, name] : PERSPECTIVE_STRENGTH_NAMES) {
-        strengths.push_back({name, text(std::string("view.perspectiveLabel.") + name), {},
+        strengths.push_back({name, uiText(std::string("view.perspectiveLabel.") + name), {},
                              QString::fromStdString(t(std::string("view.perspectiveTip.") + name,
                                                       {{"fov", perspectiveFov(strength)}}))});
     }
-    _perspective = new SegmentedControl(strengths, text("view.perspective"),
+    _perspective = new SegmentedControl(strengths, uiText("view.perspective"),
                                         SegmentedControl::Size::Small, row);
     _perspective->onChange = [this](const QString& value) {
         const PerspectiveStrength strength =
@@ -275,11 +274,11 @@ QWidget* ViewToolbar::buildDisplayRow() {
 
     std::vector<SegmentedOption> sizes;
     for (const auto& [size, name] : ANNOTATION_TEXT_SIZE_NAMES) {
-        sizes.push_back({name, text(std::string("view.textSizeLabel.") + name), {},
-                         text(std::string("view.textSizeTip.") + name)});
+        sizes.push_back({name, uiText(std::string("view.textSizeLabel.") + name), {},
+                         uiText(std::string("view.textSizeTip.") + name)});
     }
     _textSizeControl =
-        new SegmentedControl(sizes, text("view.textSize"), SegmentedControl::Size::Small, row);
+        new SegmentedControl(sizes, uiText("view.textSize"), SegmentedControl::Size::Small, row);
     _textSizeControl->onChange = [this](const QString& value) {
         if (const auto size = choiceFromText(value.toStdString(), ANNOTATION_TEXT_SIZE_NAMES)) {
             _s.textSize.setTextSize(*size);
@@ -291,9 +290,9 @@ QWidget* ViewToolbar::buildDisplayRow() {
     layout->addWidget(barSeparator(row, 16, 20));
 
     _coordSpace = new SegmentedControl(
-        {{"world", text("toolbar.coord.world"), {}, text("toolbar.coord.worldTip")},
-         {"local", text("toolbar.coord.local"), {}, text("toolbar.coord.localTip")}},
-        text("toolbar.group.coord"), SegmentedControl::Size::Small, row);
+        {{"world", uiText("toolbar.coord.world"), {}, uiText("toolbar.coord.worldTip")},
+         {"local", uiText("toolbar.coord.local"), {}, uiText("toolbar.coord.localTip")}},
+        uiText("toolbar.group.coord"), SegmentedControl::Size::Small, row);
     const std::pair<const char*, const char*> coordIcons[] = {{"world", "earth"},
                                                               {"local", "axis-arrow"}};
     for (const auto& [value, icon] : coordIcons) {
@@ -309,8 +308,8 @@ QWidget* ViewToolbar::buildDisplayRow() {
     layout->addWidget(_coordSpace);
     layout->addWidget(barSeparator(row, 16, 20));
 
-    _walkthrough = ghost(text("view.walkthrough"), "walk", row);
-    new Tooltip(_walkthrough, text("view.walkthroughTip"), {TooltipPlacement::Bottom});
+    _walkthrough = ghost(uiText("view.walkthrough"), "walk", row);
+    new Tooltip(_walkthrough, uiText("view.walkthroughTip"), {TooltipPlacement::Bottom});
     _walkthrough->setEnabled(bool(_scene.toggleWalkthrough));
     connect(_walkthrough, &QPushButton::clicked, this, [this] {
         if (_scene.toggleWalkthrough) {
@@ -326,20 +325,20 @@ QWidget* ViewToolbar::buildAlignRow() {
     QHBoxLayout* layout = nullptr;
     QWidget* row = makeRow(this, layout);
     row->setObjectName("view-toolbar-align-section");
-    layout->addWidget(rowLabel(text("view.barLabel.align"), "row", row));
+    layout->addWidget(rowLabel(uiText("view.barLabel.align"), "row", row));
     layout->addWidget(barSeparator(row, 16, 20));
     for (std::size_t g = 0; g < AXIS_GROUPS.size(); ++g) {
         const AxisGroupSpec& group = AXIS_GROUPS[g];
         if (g > 0) {
             layout->addWidget(barSeparator(row, 16, 20));
         }
-        layout->addWidget(rowLabel(text(group.sectionKey), "section", row));
+        layout->addWidget(rowLabel(uiText(group.sectionKey), "section", row));
         for (const auto& [kind, icon] : group.buttons) {
             const std::string suffix = std::string(group.prefix) + kind;
             auto* button = new TurningIconButton(icon, row);
-            const QString label = text("view.alignBtn." + suffix);
+            const QString label = uiText("view.alignBtn." + suffix);
             button->setAccessibleName(label);
-            const QString tip = label + QStringLiteral(" — ") + text("view.alignBtn." + suffix + "Tip");
+            const QString tip = label + QStringLiteral(" — ") + uiText("view.alignBtn." + suffix + "Tip");
             const std::string actionId = "align." + suffix;
             new Tooltip(button, withKey(tip, actionId), {TooltipPlacement::Bottom});
             const bool distribute = std::string_view(kind) == "Distrib";
@@ -369,10 +368,10 @@ QWidget* ViewToolbar::buildLengthGroup(QWidget* parent) {
     auto* layout = new QHBoxLayout(_lengthGroup);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(rowLabel(text("view.alignLength.button"), "section", _lengthGroup));
-    _lengthMode = new SegmentedControl({{"max", text("view.alignLength.max")},
-                                        {"min", text("view.alignLength.min")},
-                                        {"custom", text("view.alignLength.custom")}},
+    layout->addWidget(rowLabel(uiText("view.alignLength.button"), "section", _lengthGroup));
+    _lengthMode = new SegmentedControl({{"max", uiText("view.alignLength.max")},
+                                        {"min", uiText("view.alignLength.min")},
+                                        {"custom", uiText("view.alignLength.custom")}},
                                        {}, SegmentedControl::Size::Small, _lengthGroup);
     _lengthMode->onChange = [this](const QString& value) {
         _mode = value == "max"   ? AlignLengthMode::Max
@@ -392,8 +391,8 @@ QWidget* ViewToolbar::buildLengthGroup(QWidget* parent) {
     };
     layout->addWidget(_lengthField);
     auto* apply = new TurningIconButton("check", _lengthGroup);
-    apply->setAccessibleName(text("view.alignLength.button"));
-    new Tooltip(apply, text("view.alignLength.tooltip"), {TooltipPlacement::Bottom});
+    apply->setAccessibleName(uiText("view.alignLength.button"));
+    new Tooltip(apply, uiText("view.alignLength.tooltip"), {TooltipPlacement::Bottom});
     connect(apply, &QPushButton::clicked, this, &ViewToolbar::applyLength);
     _apply = apply;
     layout->addWidget(apply);

@@ -10,15 +10,10 @@
 #include "core/catalog/crossSectionDiagrams.h"
 #include "core/records/ModelEnvironment.h"
 #include "core/records/units.h"
+#include "support/core/interfaceLanguage.h"
 
 namespace tevro {
 namespace {
-
-struct English {
-    std::string before = I18n::getInstance().language();
-    English() { I18n::getInstance().setLanguage("en"); }
-    ~English() { I18n::getInstance().setLanguage(before); }
-};
 
 Standard make(const char* type, Vec3 size) {
     Standard s;
@@ -224,7 +219,7 @@ struct ImperialLengths {
 };
 
 TEST(SectionDiagrams, LinesAndTextsOfEveryKind) {
-    English english;
+    test::InterfaceLanguage english("en");
     ImperialLengths imperial;
     ASSERT_EQ(resolveLengthUnit(), UnitSystem::Imperial);
     const struct {

@@ -6,6 +6,7 @@
 #include "core/catalog/priceSearch.h"
 #include "core/catalog/standardEditorModel.h"
 #include "core/records/units.h"
+#include "support/core/interfaceLanguage.h"
 
 namespace tevro {
 namespace {
@@ -19,12 +20,6 @@ Standard make(const char* id, const char* type, const char* name, Vec3 size) {
     s.size = size;
     return s;
 }
-
-struct English {
-    std::string before = I18n::getInstance().language();
-    English() { I18n::getInstance().setLanguage("en"); }
-    ~English() { I18n::getInstance().setLanguage(before); }
-};
 
 TEST(GroupStandards, ByTypeAndExactNameInFirstSeenOrder) {
     const std::vector<Standard> list = {
@@ -84,7 +79,7 @@ TEST(NewStandardForType, DefaultsPerType) {
 }
 
 TEST(ValidateStandardDraft, MessagesInCheckOrder) {
-    English english;
+    test::InterfaceLanguage english("en");
     Standard draft = make("x", "lumber", " ", {0.03, 0.04, 0});
     EXPECT_EQ(validateStandardDraft(draft, {"x"}, "x"),
               (std::vector<std::string>{"Enter a name", "Size (z) must be greater than 0"}));
@@ -115,7 +110,7 @@ TEST(SizeLabels, MillimetresWithoutTrailingZeros) {
 }
 
 TEST(SizeFieldLabelKeys, BoardsNameTheirThicknessEveryOtherTypeItsHeight) {
-    English english;
+    test::InterfaceLanguage english("en");
     for (const std::string_view type : STANDARD_TARGET_TYPES) {
         SCOPED_TRACE(type);
         const auto keys = sizeFieldLabelKeys(type);
@@ -143,7 +138,7 @@ TEST(PriceSearch, QueryAddressesAndSites) {
     EXPECT_FALSE(priceSearchUrl("yahoo", "a", hosts));
     EXPECT_EQ(encodeUriComponent("-_.!~*'()"), "-_.!~*'()");
     EXPECT_EQ(PRICE_SEARCH_SITES().size(), 3u);
-    English english;
+    test::InterfaceLanguage english("en");
     EXPECT_EQ(PRICE_SEARCH_SITES().size(), 2u);
 }
 
