@@ -18,6 +18,7 @@
 #include "app/panels/IconButton.h"
 #include "app/panels/MdiIcon.h"
 #include "app/panels/NumberInput.h"
+#include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "app/render/Camera.h"
 #include "app/render/GlView.h"
@@ -41,10 +42,6 @@ constexpr double ZOOM_GLYPH_PX = 22;
 constexpr int ZOOM_GAP_PX = 6;
 constexpr int MENU_WIDTH_PX = 220;
 constexpr double CAMERA_HEIGHT = 10;
-
-QString tq(std::string_view key) {
-    return QString::fromStdString(t(key));
-}
 
 }  // namespace
 
@@ -74,7 +71,7 @@ CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
     _view->setMouseTracking(false);
     layout->addWidget(_view);
 
-    _loading = new QLabel(tq("cutlist.viewLoading"), this);
+    _loading = new QLabel(uiText("cutlist.viewLoading"), this);
     _loading->setObjectName("cutListLoading");
     _loading->setAlignment(Qt::AlignCenter);
     _loading->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -96,8 +93,8 @@ CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
                                       "min-height: 0; max-height: %3px; }")
                                   .arg(uiColor("bg-button").name(), uiColor("border-input").name())
                                   .arg(uiPx(ZOOM_BUTTON_PX)));
-        button->setToolTip(tq(key));
-        button->setAccessibleName(tq(key));
+        button->setToolTip(uiText(key));
+        button->setAccessibleName(uiText(key));
         connect(button, &QPushButton::clicked, this, [this, factor] {
             _manager.ZoomBy(factor);
             scheduleFrame();
@@ -291,9 +288,9 @@ void CutListView::openMenuAt(const QPoint& canvasPoint) {
     auto* menu = new QMenu(this);
     _menu = menu;
     menu->setObjectName("baseLengthMenu");
-    menu->setAccessibleName(tq("cutlist.baseLengthMenu.title"));
+    menu->setAccessibleName(uiText("cutlist.baseLengthMenu.title"));
     menu->setMinimumWidth(MENU_WIDTH_PX);
-    menu->addSection(tq("cutlist.baseLengthMenu.title"));
+    menu->addSection(uiText("cutlist.baseLengthMenu.title"));
     const std::string language = currentLanguage();
     for (const LengthPreset& preset : _presets.state().presets) {
         if (!lengthPresetShownFor(preset, language)) {
@@ -308,10 +305,10 @@ void CutListView::openMenuAt(const QPoint& canvasPoint) {
                 [this, base, mm] { _manager.SetBaseCustomLength(*base, mm); });
     }
     menu->addSeparator();
-    QAction* custom = menu->addAction(tq("cutlist.baseLengthMenu.custom"));
+    QAction* custom = menu->addAction(uiText("cutlist.baseLengthMenu.custom"));
     custom->setObjectName("custom");
     connect(custom, &QAction::triggered, this, [this, base] { openCustomDialog(*base); });
-    QAction* reset = menu->addAction(tq("cutlist.baseLengthMenu.reset"));
+    QAction* reset = menu->addAction(uiText("cutlist.baseLengthMenu.reset"));
     reset->setObjectName("reset");
     connect(reset, &QAction::triggered, this,
             [this, base] { _manager.SetBaseCustomLength(*base, std::nullopt); });
@@ -324,12 +321,12 @@ void CutListView::openCustomDialog(CutListBase& base) {
     dialog->setObjectName("baseLengthDialog");
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(true);
-    dialog->setWindowTitle(tq("cutlist.baseLengthMenu.customDialogTitle"));
+    dialog->setWindowTitle(uiText("cutlist.baseLengthMenu.customDialogTitle"));
     dialog->setFixedWidth(288);
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(16, 16, 16, 16);
-    column->addWidget(new QLabel(tq("cutlist.baseLengthMenu.customDialogTitle"), dialog));
-    column->addWidget(new QLabel(tq("cutlist.baseLengthMenu.customDialogLabel"), dialog));
+    column->addWidget(new QLabel(uiText("cutlist.baseLengthMenu.customDialogTitle"), dialog));
+    column->addWidget(new QLabel(uiText("cutlist.baseLengthMenu.customDialogLabel"), dialog));
     auto kept = std::make_shared<double>(
         base.CustomBaseLengthMm() ? double(*base.CustomBaseLengthMm())
                                   : std::round(base.StandardBaseLength() * 1000));
@@ -338,15 +335,15 @@ void CutListView::openCustomDialog(CutListBase& base) {
     field->setLengthMode(true);
     field->setStep(1);
     field->setRange(0.001, 1000);
-    field->setAccessibleLabel(tq("cutlist.baseLengthMenu.customDialogLabel"));
+    field->setAccessibleLabel(uiText("cutlist.baseLengthMenu.customDialogLabel"));
     field->setValue(*kept / 1000);
     field->onChange = [kept](double metres) { *kept = std::round(metres * 1000); };
     column->addWidget(field);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(tq("cutlist.baseLengthMenu.customDialogCancel"), dialog);
+    auto* cancel = new QPushButton(uiText("cutlist.baseLengthMenu.customDialogCancel"), dialog);
     cancel->setObjectName("cancel");
-    auto* ok = new QPushButton(tq("cutlist.baseLengthMenu.customDialogOk"), dialog);
+    auto* ok = new QPushButton(uiText("cutlist.baseLengthMenu.customDialogOk"), dialog);
     ok->setObjectName("ok");
     ok->setDefault(true);
     buttons->addWidget(cancel);

@@ -11,7 +11,7 @@ namespace tevro::manipulators {
 
 namespace {
 
-constexpr float CUBE_SIZE = 0.035f;
+constexpr float REF_CUBE_SIZE = 0.035f;
 constexpr double CUBE_SCALE = 0.6;
 constexpr double MIN_SPACING_M = 0.05;
 constexpr std::uint32_t HOVERED_COLOR = GIZMO_HIGHLIGHT_COLOR;
@@ -25,10 +25,10 @@ RefPositionHandles::RefPositionHandles() : group(std::make_shared<render::Node>(
         Cube& c = _cubes[std::size_t(i)];
         c.group = std::make_shared<render::Node>();
         c.cube = hittable(render::makeMesh(
-            std::make_shared<render::Geometry>(render::boxMeshData(CUBE_SIZE, CUBE_SIZE, CUBE_SIZE)),
+            std::make_shared<render::Geometry>(render::boxMeshData(REF_CUBE_SIZE, REF_CUBE_SIZE, REF_CUBE_SIZE)),
             gizmoMaterial(render::Shading::Lambert, IDLE_COLOR, 0.7f)));
         c.cube->renderOrder = 1000;
-        c.edge = render::makeLineSegments(std::make_shared<render::Geometry>(boxEdges(CUBE_SIZE)),
+        c.edge = render::makeLineSegments(std::make_shared<render::Geometry>(boxEdges(REF_CUBE_SIZE)),
                                           gizmoMaterial(render::Shading::Unlit, GIZMO_OUTLINE_COLOR, 1));
         c.edge->renderOrder = 1001;
         for (const auto& part : {c.cube, c.edge}) {

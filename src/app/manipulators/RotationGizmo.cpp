@@ -17,7 +17,7 @@ namespace {
 constexpr float RING_RADIUS = 0.27f;
 constexpr float RING_HALF_WIDTH = 0.025f;
 constexpr float CUBE_DISTANCE = 0.3375f;
-constexpr float CUBE_SIZE = 0.08f * 2 / 3;
+constexpr float TURN_CUBE_SIZE = 0.08f * 2 / 3;
 constexpr float HIGHLIGHT_OPACITY = 0.28f;
 constexpr double HIGHLIGHT_FACTOR = 1.25;
 
@@ -155,10 +155,10 @@ void RotationGizmo::buildAxis(int axis) {
     p.cube.group = std::make_shared<render::Node>();
     auto cube = hittable(part(
         render::makeMesh(std::make_shared<render::Geometry>(
-                             render::boxMeshData(CUBE_SIZE, CUBE_SIZE, CUBE_SIZE)),
+                             render::boxMeshData(TURN_CUBE_SIZE, TURN_CUBE_SIZE, TURN_CUBE_SIZE)),
                          gizmoMaterial(render::Shading::Lambert, color, 0.6f)),
         1000));
-    auto cubeEdges = part(render::makeLineSegments(std::make_shared<render::Geometry>(boxEdges(CUBE_SIZE)),
+    auto cubeEdges = part(render::makeLineSegments(std::make_shared<render::Geometry>(boxEdges(TURN_CUBE_SIZE)),
                                                    gizmoMaterial(render::Shading::Unlit, color, 1)),
                           1000);
     p.cube.meshes = {cube};

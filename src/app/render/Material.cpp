@@ -3,20 +3,6 @@
 
 namespace tevro::render {
 
-namespace {
-
-bool operator==(const StencilState& a, const StencilState& b) {
-    return a.enabled == b.enabled && a.func == b.func && a.ref == b.ref &&
-           a.readMask == b.readMask && a.writeMask == b.writeMask && a.fail == b.fail &&
-           a.depthFail == b.depthFail && a.pass == b.pass;
-}
-
-bool operator==(const PolygonOffset& a, const PolygonOffset& b) {
-    return a.enabled == b.enabled && a.factor == b.factor && a.units == b.units;
-}
-
-}  // namespace
-
 bool drawsAlike(const Material& a, const Material& b) {
     if (&a == &b) {
         return true;

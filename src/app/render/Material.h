@@ -35,12 +35,16 @@ struct StencilState {
     StencilOp fail = StencilOp::Keep;
     StencilOp depthFail = StencilOp::Keep;
     StencilOp pass = StencilOp::Keep;
+
+    bool operator==(const StencilState&) const = default;
 };
 
 struct PolygonOffset {
     bool enabled = false;
     float factor = 0;
     float units = 0;
+
+    bool operator==(const PolygonOffset&) const = default;
 };
 
 class Material : public GpuResource {

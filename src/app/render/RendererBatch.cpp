@@ -24,12 +24,6 @@ namespace {
 // Renders a slot or batch may go undrawn before it is let go.
 constexpr std::uint64_t RETIRE_AFTER = 600;
 
-bool operator==(const StencilState& a, const StencilState& b) {
-    return a.enabled == b.enabled && a.func == b.func && a.ref == b.ref &&
-           a.readMask == b.readMask && a.writeMask == b.writeMask && a.fail == b.fail &&
-           a.depthFail == b.depthFail && a.pass == b.pass;
-}
-
 template <typename T>
 void mix(std::size_t& h, const T& value) {
     h ^= std::hash<T>()(value) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);

@@ -1,6 +1,7 @@
 // Checking imported standards member by member.
 #include "core/catalog/validateStandard.h"
 #include "core/catalog/catalogText.h"
+#include "core/records/ObjectRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,16 +45,8 @@ std::optional<std::string> oneOf(const Json& in, const char* key,
     return text;
 }
 
-constexpr std::array<std::string_view, 5> TUBE_SUB_TYPES = {"pvc", "steel", "coated", "plated",
-                                                            "copper"};
-constexpr std::array<std::string_view, 3> WAVE_SUB_TYPES = {"sineSmall", "sineLarge",
-                                                            "trapezoidal"};
-constexpr std::array<std::string_view, 3> WIRE_MESH_SUB_TYPES = {"hex", "square", "diamond"};
-constexpr std::array<std::string_view, 7> STEEL_SHAPES = {
-    "lAngle", "flatBar", "squareTube", "channel", "hBeam", "cBeam", "tBeam"};
-constexpr std::array<std::string_view, 2> STEEL_MATERIALS = {"steel", "alumi"};
 // The printer sets' "rightTriangle" and "freeform" are not importable.
-constexpr std::array<std::string_view, 11> EXTRUDE_SHAPES = {
+constexpr std::array<std::string_view, 11> IMPORTABLE_EXTRUDE_SHAPES = {
     "panel",  "square",           "circle",    "cone",          "frustum", "sphere",
     "quadrantCylinder", "roundHole", "hexagonalHole", "pipe",    "text"};
 
@@ -124,10 +117,10 @@ std::optional<Standard> validateStandard(const Json& in) {
     s.specular = numberIn(in, "specular", 0, 1);
     s.tubeSubType = oneOf(in, "tubeSubType", TUBE_SUB_TYPES);
     s.waveSubType = oneOf(in, "waveSubType", WAVE_SUB_TYPES);
-    s.wireMeshSubType = oneOf(in, "wireMeshSubType", WIRE_MESH_SUB_TYPES);
+    s.wireMeshSubType = oneOf(in, "wireMeshSubType", WIRE_SUB_TYPES);
     s.steelShape = oneOf(in, "steelShape", STEEL_SHAPES);
     s.steelMaterial = oneOf(in, "steelMaterial", STEEL_MATERIALS);
-    s.extrudeShape = oneOf(in, "extrudeShape", EXTRUDE_SHAPES);
+    s.extrudeShape = oneOf(in, "extrudeShape", IMPORTABLE_EXTRUDE_SHAPES);
     s.extrudeText = nonEmptyText(in, "extrudeText");
     return s;
 }

@@ -88,8 +88,8 @@ std::string firstDifference(const std::string& a, const std::string& b) {
            b.substr(from, 100);
 }
 
-// The picture is left out: it holds no numbers, and whether the wood texture
-// had loaded by the save is a matter of timing, not of the locale.
+// The picture is left out: it holds no numbers, and two renders of it on a
+// loaded machine are not always the same to the byte.
 std::string withoutThumbnail(std::string text) {
     const std::string key = "\"thumbnail\":\"";
     const std::size_t from = text.find(key);
