@@ -101,6 +101,10 @@ struct BalloonOrigin {
     bool fromHover = false;
 };
 
+// The balloon's second line during a ring drag: "Snap" at a 45-degree snap,
+// else the step of the precision ring ("Step 1°").
+std::string rotationStepLabel(bool snappedTo45, double precisionDeg);
+
 // The quiet time after the last wheel notch before its undo step is committed.
 inline constexpr int WHEEL_HISTORY_COMMIT_MS = 1000;
 inline constexpr double WHEEL_PROTRACTOR_STEP_DEG = 0.1;
@@ -501,6 +505,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     void openBalloonStep();
     void closeBalloonStep();
     void commitBalloonHold();
+    // The wheel's, a held button's and any other open undo step; false without a store.
+    bool closeOpenSteps();
     std::optional<manipulators::BalloonAnchor> persistentBalloonAnchor() const;
     TimerSource& timers() const;
 

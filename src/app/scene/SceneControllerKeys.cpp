@@ -138,23 +138,27 @@ void SceneController::onKeyUp(const ViewKey& key) {
 }
 
 void SceneController::performUndo() {
-    if (!_stores.objects) {
-        return;
+    if (closeOpenSteps()) {
+        _stores.objects->undo();
     }
-    commitWheelHistory();
-    commitBalloonHold();
-    _stores.objects->commitPendingSnapshot();
-    _stores.objects->undo();
 }
 
 void SceneController::performRedo() {
+    if (closeOpenSteps()) {
+        _stores.objects->redo();
+    }
+}
+
+bool SceneController::closeOpenSteps() {
     if (!_stores.objects) {
-        return;
+        return false;
     }
     commitWheelHistory();
     commitBalloonHold();
     _stores.objects->commitPendingSnapshot();
-    _stores.objects->redo();
+    // What a persistent balloon shows no longer matches the parts once the step is gone.
+    resetBalloonState();
+    return true;
 }
 
 }  // namespace tevro::scene

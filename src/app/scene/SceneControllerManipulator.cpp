@@ -17,6 +17,7 @@
 #include "app/scene/SceneController.h"
 #include "app/scene/modelLookup.h"
 #include "app/scene/qtValues.h"
+#include "core/base/i18n/I18n.h"
 #include "core/base/prefs/LeftPanelStore.h"
 #include "core/base/prefs/prefChoice.h"
 #include "core/model/BaseModel.h"
@@ -51,6 +52,17 @@ Quat rotationAbout(char axis, const Quat& space, double degrees) {
 }
 
 }  // namespace
+
+std::string rotationStepLabel(bool snappedTo45, double precisionDeg) {
+    if (snappedTo45) {
+        return t("manipulator.rotationSnap");
+    }
+    const double whole = std::round(precisionDeg);
+    const std::string number = std::abs(precisionDeg - whole) < 1e-9
+                                   ? std::to_string(static_cast<long long>(whole))
+                                   : toFixed(precisionDeg, 1);
+    return t("manipulator.rotationStep") + " " + number + "\u00b0";
+}
 
 manipulators::Manipulator* SceneController::manipulator() const {
     return _manipulator.get();
@@ -487,6 +499,8 @@ void SceneController::handleManipulatorRotation(char axis, double totalDeg) {
     if (manipulators::ValueBalloon* b = balloon();
         b && _balloonInput && _balloonInput->kind == BalloonKind::Rotate) {
         b->updateValue(totalDeg);
+        b->setSubLabel(rotationStepLabel(_manipulator->isRotationSnappedTo45(),
+                                         _manipulator->rotationPrecision()));
     }
     requestRender();
 }

@@ -109,6 +109,18 @@ class GizmoViewTest : public ::testing::Test {
         scene().getScene().updateWorldMatrix(false, true);
         return screenOf(gizmo().moveGizmo().handle(axis).coneWorldCentre() + offset);
     }
+    QPointF resizeArrow(int direction) {
+        scene().getScene().updateWorldMatrix(false, true);
+        return screenOf(gizmo().resizeHandles().handle(direction).coneWorldCentre());
+    }
+    QPointF ringHandle(int axis) {
+        scene().getScene().updateWorldMatrix(false, true);
+        return screenOf(gizmo().rotationGizmo().ringHandleWorldPoint(axis));
+    }
+    QPointF protractorHandle() {
+        scene().getScene().updateWorldMatrix(false, true);
+        return screenOf(gizmo().protractorAngleHandle().handle().coneWorldCentre());
+    }
     void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         render::GlView* canvas = scene().canvas();

@@ -13,6 +13,9 @@
 
 #include "app/manipulators/ValueBalloon.h"
 #include "app/manipulators/gizmoParts.h"
+#include "core/base/i18n/I18n.h"
+#include "core/records/ModelEnvironment.h"
+#include "core/records/Standard.h"
 #include "core/records/vectorMath.h"
 #include "gizmoViewFixture.h"
 #include "support/qt/imageCompare.h"
@@ -41,18 +44,6 @@ class TypedValuesTest : public GizmoViewTest {
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(field, &enter);
         settle();
-    }
-    QPointF resizeArrow(int direction) {
-        scene().getScene().updateWorldMatrix(false, true);
-        return screenOf(gizmo().resizeHandles().handle(direction).coneWorldCentre());
-    }
-    QPointF ringHandle(int axis) {
-        scene().getScene().updateWorldMatrix(false, true);
-        return screenOf(gizmo().rotationGizmo().ringHandleWorldPoint(axis));
-    }
-    QPointF protractorHandle() {
-        scene().getScene().updateWorldMatrix(false, true);
-        return screenOf(gizmo().protractorAngleHandle().handle().coneWorldCentre());
     }
 
     ManualTimerSource timers;
@@ -109,6 +100,15 @@ TEST_F(TypedValuesTest, TypedTurnsOnARingAddUp) {
     EXPECT_EQ(shown().valueLabel()->text(), "105.0\u00b0");
 }
 
+TEST(RotationStepLabel, SnapOrThePrecisionRingsStep) {
+    I18n::getInstance().setLanguage("en");
+    EXPECT_EQ(rotationStepLabel(true, 5), "Snap");
+    EXPECT_EQ(rotationStepLabel(false, 5), "Step 5\u00b0");
+    EXPECT_EQ(rotationStepLabel(false, 1), "Step 1\u00b0");
+    EXPECT_EQ(rotationStepLabel(false, 0.1), "Step 0.1\u00b0");
+    I18n::getInstance().setLanguage("ja");
+}
+
 TEST_F(TypedValuesTest, TypedSizesGrowOnTheirSideOrBothAndKeepTheirFloor) {
     const std::string board = add(ObjectType::Board, {0, 0.3, 0}, {0.6, 0.02, 0.3});
     select({board}, ToolMode::Scale);
@@ -131,6 +131,22 @@ TEST_F(TypedValuesTest, TypedSizesGrowOnTheirSideOrBothAndKeepTheirFloor) {
     typeValue("150");
     EXPECT_NEAR(record(cylinder).size.x, 0.15, 1e-9);
     EXPECT_NEAR(length(record(cylinder).position - axis), 0, 1e-9) << "symmetric: the centre stays";
+
+    // A lumber linked to a standard stops at the standard's width.
+    Standard stock;
+    stock.size = {0.089, 0.038, 3.65};
+    setModelEnvironment({nullptr, nullptr, [stock](const std::string&, const std::string& id) {
+                             return id == "2x4" ? std::optional(stock) : std::nullopt;
+                         }});
+    const std::string lumber = add(ObjectType::Lumber, {0, 0.3, 0}, {0.05, 0.038, 0.5});
+    stores->objects.findModel(lumber)->record().as<LumberRecord>().standardRef =
+        StandardRef{"s", "2x4", "2x4", ""};
+    select({lumber}, ToolMode::Scale);
+    hover(resizeArrow(0));
+    ASSERT_TRUE(scene().balloonInput());
+    typeValue("200");
+    EXPECT_NEAR(record(lumber).size.x, 0.089, 1e-9);
+    setModelEnvironment({});
 }
 
 TEST_F(TypedValuesTest, OtherSelectedPartsGrowInTheirOwnX) {

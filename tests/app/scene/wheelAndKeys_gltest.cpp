@@ -35,14 +35,6 @@ class WheelAndKeysTest : public GizmoViewTest {
     double cameraDistance() {
         return double((scene().getActiveCamera().worldPosition() - scene().getCameraTarget()).length());
     }
-    QPointF resizeArrow(int direction) {
-        scene().getScene().updateWorldMatrix(false, true);
-        return screenOf(gizmo().resizeHandles().handle(direction).coneWorldCentre());
-    }
-    QPointF ringHandle(int axis) {
-        scene().getScene().updateWorldMatrix(false, true);
-        return screenOf(gizmo().rotationGizmo().ringHandleWorldPoint(axis));
-    }
     std::string balloonText() {
         return scene().balloon() ? scene().balloon()->valueLabel()->text().toStdString() : "";
     }
@@ -114,8 +106,7 @@ TEST_F(WheelAndKeysTest, NotchesThatChangeNothingZoom) {
     stores->objects.updateObject(protractor, Json{{"angle", 180}});
     scene().rebuildMesh(protractor);
     select({protractor}, ToolMode::Scale);
-    scene().getScene().updateWorldMatrix(false, true);
-    const QPointF handle = screenOf(gizmo().protractorAngleHandle().handle().coneWorldCentre());
+    const QPointF handle = protractorHandle();
     hover(handle);
     ASSERT_TRUE(scene().isManipulatorWheelTarget());
     double distance = cameraDistance();
