@@ -519,8 +519,16 @@ std::optional<Vec3> Manipulator::getResizeHandleWorldPos(int direction) const {
     return p + normalized(out) * (RESIZE_BALLOON_PUSH * s);
 }
 
+void Manipulator::attachBalloonTo(QWidget* container, TimerSource* timers) {
+    if (!_balloon) {
+        _balloon = new ValueBalloon(timers);
+    }
+    _balloon->attach(container);
+}
+
 void Manipulator::dispose() {
     *_alive = false;
+    delete _balloon.data();
     for (render::Node* group : {_move.group.get(), _rotation.group.get(), _resize.group.get(),
                                 _protractorAngle.group.get(), _refPosition.group.get(),
                                 _planeMove.group.get()}) {

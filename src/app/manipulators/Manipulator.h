@@ -4,6 +4,7 @@
 // through its listeners. It changes nothing in the document itself.
 #pragma once
 
+#include <QPointer>
 #include <QVector2D>
 
 #include <deque>
@@ -18,6 +19,7 @@
 #include "app/manipulators/RefPositionHandles.h"
 #include "app/manipulators/ResizeHandles.h"
 #include "app/manipulators/RotationGizmo.h"
+#include "app/manipulators/ValueBalloon.h"
 #include "app/render/Raycaster.h"
 #include "core/model/EditorStore.h"
 
@@ -119,6 +121,10 @@ class Manipulator {
     void showProtractorAngleHandle(const Vec3& position, const Quat& quaternion, double radius,
                                    double angle);
     void hideProtractorAngleHandle() { _protractorAngle.hide(); }
+    // The one value balloon, made by the first attach and put into the view's
+    // container by every later one; null before.
+    void attachBalloonTo(QWidget* container, TimerSource* timers = nullptr);
+    ValueBalloon* balloon() const { return _balloon.data(); }
     void dispose();
 
     // The components, for the view's tests and pictures.
@@ -157,6 +163,8 @@ class Manipulator {
     std::uint64_t _animGeneration = 0;
     std::function<void(std::function<void()>)> _requestFrame;
     std::function<void(const std::string&)> _playSfx;
+    // The container owns it while attached; the facade deletes what is left.
+    QPointer<ValueBalloon> _balloon;
     // Cleared when the facade goes, so that a frame asked for earlier does nothing.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -14,6 +14,7 @@
 
 #include "app/manipulators/HoverRenderer.h"
 #include "app/manipulators/Manipulator.h"
+#include "app/manipulators/ValueBalloon.h"
 #include "app/manipulators/SnapRenderer.h"
 #include "app/render/Environment.h"
 #include "app/render/GlView.h"
@@ -319,6 +320,9 @@ void SceneController::placeOverlays() {
         _labelOverlay->show();
         _labelOverlay->raise();
     }
+    if (_manipulator) {
+        _manipulator->attachBalloonTo(_container, _timers);
+    }
 }
 
 void SceneController::onSettingsChanged(const SettingsState& s) {
@@ -472,6 +476,11 @@ void SceneController::removeEventListeners() {
 }
 
 void SceneController::unmount() {
+    commitWheelHistory();
+    resetBalloonState();
+    if (manipulators::ValueBalloon* b = balloon()) {
+        b->setParent(nullptr);
+    }
     if (_canvas && _animationId) {
         _canvas->frames().cancelFrame(_animationId);
     }

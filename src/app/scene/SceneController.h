@@ -43,7 +43,9 @@
 #include "core/model/SceneSink.h"
 
 class QEvent;
+class QKeyEvent;
 class QMouseEvent;
+class QWheelEvent;
 class QObject;
 class QWidget;
 
@@ -52,10 +54,16 @@ class OutlineRenderer;
 class Renderer;
 }  // namespace tevro::render
 
+namespace tevro {
+class TimerSource;
+}
+
 namespace tevro::manipulators {
 class HoverRenderer;
 class Manipulator;
 class SnapRenderer;
+class ValueBalloon;
+struct BalloonAnchor;
 struct RefPositionContext;
 struct SizeAndCentre;
 }  // namespace tevro::manipulators
@@ -79,6 +87,43 @@ struct PointerClick {
     bool ctrl = false;
     bool meta = false;
 };
+
+// What the value balloon edits: a move arrow, a plane square, a rotation ring, a
+// resize arrow (by its direction) or a protractor's angle.
+enum class BalloonKind { Move, PlaneMove, Rotate, Resize, ProtractorAngle };
+struct BalloonInput {
+    BalloonKind kind = BalloonKind::Move;
+    int index = -1;  // the axis, ring, plane or resize direction
+    bool operator==(const BalloonInput&) const = default;
+};
+struct BalloonOrigin {
+    bool fromWheel = false;
+    bool fromHover = false;
+};
+
+// The balloon's second line during a ring drag: "Snap" at a 45-degree snap,
+// else the step of the precision ring ("Step 1°").
+std::string rotationStepLabel(bool snappedTo45, double precisionDeg);
+
+// The quiet time after the last wheel notch before its undo step is committed.
+inline constexpr int WHEEL_HISTORY_COMMIT_MS = 1000;
+inline constexpr double WHEEL_PROTRACTOR_STEP_DEG = 0.1;
+
+// A key press or release over the view, as its handlers read it: `key` is the
+// typed text in lower case or the key's name ("5", "+", "escape", "enter",
+// "delete", "backspace", "shift"), `code` the physical key ("Space", "KeyZ").
+struct ViewKey {
+    std::string key;
+    std::string code;
+    bool ctrl = false;
+    bool meta = false;
+    bool shift = false;
+    bool alt = false;
+    bool autoRepeat = false;
+};
+// What one of the view's key steps did: nothing (the next step runs), took the
+// key (nothing else sees it), or stopped it without taking it.
+enum class KeyOutcome { NotTaken, Taken, Stopped };
 
 inline const QVector3D CAMERA_HOME_POSITION(3, 2.5f, 3);
 inline const QVector3D CAMERA_HOME_TARGET(0, 0, 0);
@@ -373,6 +418,53 @@ class SceneController : public SceneSink, public MovablePlayback {
     void updateShiftSnapCancelDuringDrag(bool held);
     bool isGizmoDragging() const { return _gizmoDragging; }
 
+    // The value balloon and typed values (SceneControllerBalloon.cpp).
+    manipulators::ValueBalloon* balloon() const;
+    const std::optional<BalloonInput>& balloonInput() const { return _balloonInput; }
+    void beginManipulatorBalloon(BalloonOrigin origin = {});
+    // Re-places the balloon beside its handle, or gives it to a newly hovered handle.
+    void refreshBalloonScreenPos();
+    bool shouldRebuildBalloonForHover() const;
+    // The point pushed `offsetPx` further away from the base on the screen.
+    std::optional<QPointF> computeBalloonScreenPos(const Vec3& world, const std::optional<Vec3>& base,
+                                                   double offsetPx);
+    double balloonOffsetPx() const;
+    // Pixels of the view, or none without a canvas.
+    std::optional<QPointF> worldToScreen(const Vec3& world);
+    void applyBalloonMoveDelta(double mm);
+    void applyBalloonRotateDelta(double deg);
+    void applyBalloonResizeDelta(double mm);
+    void applyBalloonProtractorAngleDelta(double deg);
+    // The wheel's commit timer and the balloon's button repeat (tests pass a hand-run one).
+    void setTimerSource(TimerSource* timers);
+
+    // The wheel over gizmos (SceneControllerWheel.cpp). True when a handle took
+    // the notch; otherwise the view zooms.
+    bool onWheel(const QWheelEvent& event);
+    bool isManipulatorWheelTarget() const;
+    std::optional<std::string> computeWheelBalloonKey() const;
+    void scheduleWheelHistoryCommit();
+    void commitWheelHistory();
+    bool isWheelHistoryPending() const { return _wheelHistoryPending; }
+    void refreshWheelBalloon(const std::optional<std::string>& key, int direction);
+    void updateHoverBalloon(QPointF canvasPx);
+
+    // Keys over the view (SceneControllerKeys.cpp): the steps before the keymap
+    // and the ones after it; the release.
+    KeyOutcome onKeyDownBeforeLookup(const ViewKey& key);
+    KeyOutcome onKeyDownAfterLookup(const ViewKey& key);
+    void onKeyUp(const ViewKey& key);
+    // Undo and redo for every entry point: the wheel's and any open step first.
+    void performUndo();
+    void performRedo();
+    // Hooks of features built later; each answers whether it took the key.
+    std::function<bool(const ViewKey&)> walkthroughKeys;
+    std::function<bool(const std::string& character)> edgeValueInput;
+    // Enter and Escape of the placement and measuring tools.
+    std::function<bool(const ViewKey&)> placementKeys;
+    // The camera keys (Space, Z, X) went down or up.
+    std::function<void(const std::string& code, bool held)> cameraKeyChanged;
+
   private:
     class InputFilter;
 
@@ -406,6 +498,17 @@ class SceneController : public SceneSink, public MovablePlayback {
     bool beginGizmoDrag(QPointF canvasPx);
     void dragGizmo(const QMouseEvent& event);
     void endGizmoDrag(QPointF canvasPx);
+    // The gesture's value in the balloon's unit while a handle is dragged.
+    void updateDragBalloonValue();
+    void rehoverGizmo();
+    void resetBalloonState();
+    void openBalloonStep();
+    void closeBalloonStep();
+    void commitBalloonHold();
+    // The wheel's, a held button's and any other open undo step; false without a store.
+    bool closeOpenSteps();
+    std::optional<manipulators::BalloonAnchor> persistentBalloonAnchor() const;
+    TimerSource& timers() const;
 
     void firstMount(QWidget* container);
     void setupEventListeners();
@@ -531,6 +634,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::unique_ptr<manipulators::HoverTarget> _hoverTarget;
     std::unique_ptr<manipulators::HoverRenderer> _hoverRenderer;
     QPointF _lastMouseNdc;
+    bool _pointerOverCanvas = false;
 
     // The gizmo and the gesture it runs.
     std::unique_ptr<manipulators::SnapRenderer> _snapRenderer;
@@ -546,6 +650,17 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::optional<Vec3> _animRotationCenter;
     // Where each moving mesh stood before the move snap's offset was added.
     std::map<std::string, Vec3> _snapBasePos;
+
+    // The value balloon and the wheel.
+    TimerSource* _timers = nullptr;
+    std::optional<BalloonInput> _balloonInput;
+    std::optional<std::string> _hoverBalloonLastKey;
+    std::optional<std::string> _wheelBalloonLastKey;
+    double _wheelBalloonAccumulated = 0;
+    bool _wheelHistoryPending = false;
+    int _wheelCommitTimer = 0;
+    // A held − or + button is one undo step, closed at the release.
+    bool _balloonHoldOpen = false;
 };
 
 }  // namespace tevro::scene

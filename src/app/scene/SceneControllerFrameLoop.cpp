@@ -10,6 +10,7 @@
 
 #include "app/panels/notify.h"
 #include "app/manipulators/Manipulator.h"
+#include "app/manipulators/ValueBalloon.h"
 #include "app/render/GlView.h"
 #include "app/render/OutlineRenderer.h"
 #include "app/render/Renderer.h"
@@ -78,6 +79,9 @@ void SceneController::frame(double) {
         if (_manipulator) {
             _activeCamera->updateWorldMatrix();
             _manipulator->updateScale(*_activeCamera);
+            if (const manipulators::ValueBalloon* b = balloon(); b && b->isShown()) {
+                refreshBalloonScreenPos();
+            }
         }
         updateFloorLift();
         updateGrid();

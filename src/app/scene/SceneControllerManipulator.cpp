@@ -11,11 +11,13 @@
 
 #include "app/manipulators/Manipulator.h"
 #include "app/manipulators/SnapRenderer.h"
+#include "app/manipulators/ValueBalloon.h"
 #include "app/render/GlView.h"
 #include "app/render/WorldBounds.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/modelLookup.h"
 #include "app/scene/qtValues.h"
+#include "core/base/i18n/I18n.h"
 #include "core/base/prefs/LeftPanelStore.h"
 #include "core/base/prefs/prefChoice.h"
 #include "core/model/BaseModel.h"
@@ -50,6 +52,17 @@ Quat rotationAbout(char axis, const Quat& space, double degrees) {
 }
 
 }  // namespace
+
+std::string rotationStepLabel(bool snappedTo45, double precisionDeg) {
+    if (snappedTo45) {
+        return t("manipulator.rotationSnap");
+    }
+    const double whole = std::round(precisionDeg);
+    const std::string number = std::abs(precisionDeg - whole) < 1e-9
+                                   ? std::to_string(static_cast<long long>(whole))
+                                   : toFixed(precisionDeg, 1);
+    return t("manipulator.rotationStep") + " " + number + "\u00b0";
+}
 
 manipulators::Manipulator* SceneController::manipulator() const {
     return _manipulator.get();
@@ -110,6 +123,7 @@ void SceneController::setupManipulatorCallbacks() {
         }
         _animRotationCenter.reset();
         reattachManipulatorToSelection();
+        rehoverGizmo();
     };
 }
 
@@ -154,6 +168,15 @@ void SceneController::reattachManipulatorToSelection() {
     _manipulator->attach(computeManipulatorAnchor(), mesh->quaternion, sizeOf(*mesh),
                          computeSpaceQuaternion(), computeRefPositionContext());
     applyResizeHandleConfigForPrimary();
+}
+
+void SceneController::rehoverGizmo() {
+    // Attaching forgets the hovered handle; the pointer still rests on it, and
+    // the next wheel notch or typed key belongs to it.
+    if (_manipulator && _canvas && _pointerOverCanvas) {
+        _activeCamera->updateWorldMatrix();
+        _manipulator->onMouseMove(QVector2D(_lastMouseNdc), *_activeCamera);
+    }
 }
 
 bool SceneController::tryAttachManipulator(const Vec3& anchor, const Quat& orientation,
@@ -473,6 +496,12 @@ void SceneController::handleManipulatorRotation(char axis, double totalDeg) {
             mesh->quaternion = normalized(r * state.quaternion);
         }
     }
+    if (manipulators::ValueBalloon* b = balloon();
+        b && _balloonInput && _balloonInput->kind == BalloonKind::Rotate) {
+        b->updateValue(totalDeg);
+        b->setSubLabel(rotationStepLabel(_manipulator->isRotationSnappedTo45(),
+                                         _manipulator->rotationPrecision()));
+    }
     requestRender();
 }
 
@@ -731,6 +760,7 @@ bool SceneController::beginGizmoDrag(QPointF canvasPx) {
     _activeCamera->updateWorldMatrix();
     _manipulator->updateScale(*_activeCamera);
     _manipulator->onMouseMove(ndc, *_activeCamera);
+    const std::optional<std::string> pressedKey = computeWheelBalloonKey();
     const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
     const bool accepted = _manipulator->onMouseDown(
         ndc, QVector2D(canvasPx), computeManipulatorAnchor(),
@@ -746,6 +776,9 @@ bool SceneController::beginGizmoDrag(QPointF canvasPx) {
     _dragShiftHeld = false;
     _stores.objects->saveSnapshot();
     captureDragStartStates();
+    beginManipulatorBalloon();
+    // The same handle after the release does not rebuild its balloon.
+    _hoverBalloonLastKey = pressedKey;
     return true;
 }
 
@@ -763,6 +796,8 @@ void SceneController::dragGizmo(const QMouseEvent& event) {
     _activeCamera->updateWorldMatrix();
     _manipulator->onDrag(QVector2D(float(p.x() / w * 2 - 1), float(1 - p.y() / h * 2)),
                          QVector2D(p), *_activeCamera, shift, m.testFlag(Qt::AltModifier), ctrl);
+    updateDragBalloonValue();
+    refreshBalloonScreenPos();
 }
 
 void SceneController::endGizmoDrag(QPointF canvasPx) {
@@ -771,6 +806,9 @@ void SceneController::endGizmoDrag(QPointF canvasPx) {
     }
     _manipulator->onMouseUp();
     _gizmoDragging = false;
+    if (manipulators::ValueBalloon* b = balloon()) {
+        b->hideBalloon();
+    }
     const ToolMode tool = _stores.editor ? _stores.editor->state().toolMode : ToolMode::Move;
     if (isMoveOrRotate(tool)) {
         commitDragTransformToStore();

@@ -56,6 +56,7 @@ bool SceneController::isOrbitButton(Qt::MouseButton button) const {
 }
 
 void SceneController::onMouseDown(QMouseEvent& event) {
+    commitWheelHistory();
     const Qt::MouseButton button = event.button();
     if (button == Qt::RightButton && _manipulator && _canvas && !isInteractionLocked() &&
         _canvas->width() > 0 && _canvas->height() > 0) {
@@ -100,6 +101,7 @@ void SceneController::onMouseMove(QMouseEvent& event) {
     if (!_canvas) {
         return;
     }
+    _pointerOverCanvas = true;
     if (_dragAction != 0) {
         const QSizeF view(_canvas->width(), _canvas->height());
         const QPointF delta = event.position() - _dragLast;
@@ -134,6 +136,7 @@ void SceneController::onMouseMove(QMouseEvent& event) {
                 gizmoHovered = _manipulator->onMouseMove(QVector2D(ndc), *_activeCamera);
             }
             updateHoverHighlight(ndc, w, h, gizmoHovered);
+            updateHoverBalloon(p);
         }
     }
     if (!(buttons & Qt::LeftButton)) {
@@ -392,6 +395,9 @@ bool SceneController::handleCanvasEvent(QObject*, QEvent* event) {
         }
         case QEvent::Wheel: {
             auto* wheel = static_cast<QWheelEvent*>(event);
+            if (onWheel(*wheel)) {
+                return true;
+            }
             const double steps = wheel->angleDelta().y() / 120.0;
             _controls->zoomStep(steps, wheel->position(), QSizeF(_canvas->width(), _canvas->height()));
             _canvas->frames().wake();
@@ -409,6 +415,7 @@ bool SceneController::handleCanvasEvent(QObject*, QEvent* event) {
             return false;
         }
         case QEvent::Leave:
+            _pointerOverCanvas = false;
             clearHoverVisuals();
             return false;
         case QEvent::ContextMenu:

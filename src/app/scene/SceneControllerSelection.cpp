@@ -347,6 +347,9 @@ void SceneController::followEditorStore(const EditorState& state) {
                               state.coordSpace != before.coordSpace ||
                               state.maniLocate != before.maniLocate;
     _seenEditor = state;
+    if (toolChanged || selectionChanged || primaryChanged) {
+        resetBalloonState();
+    }
     if (toolChanged) {
         setEdgeToolActive(state.toolMode == ToolMode::Edge);
         if (_stores.objects) {

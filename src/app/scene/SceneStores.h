@@ -8,6 +8,7 @@ class AppModeStore;
 class EditorStore;
 class LayerStore;
 class LeftPanelStore;
+class MovableGroupStore;
 class ObjectStore;
 class SettingsStore;
 }  // namespace tevro
@@ -23,6 +24,7 @@ struct SceneStores {
     SettingsStore* settings = nullptr;
     AnnotationTextSizeStore* annotationTextSize = nullptr;
     LeftPanelStore* leftPanel = nullptr;  // the paint panel hides the gizmo
+    MovableGroupStore* movableGroups = nullptr;
 };
 
 }  // namespace tevro::scene

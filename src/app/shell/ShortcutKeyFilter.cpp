@@ -59,26 +59,92 @@ void ShortcutKeyFilter::install(QWidget* window) {
     }
 }
 
+scene::ViewKey viewKeyFromEvent(const QKeyEvent& event) {
+    static const std::pair<int, const char*> NAMED[] = {
+        {Qt::Key_Escape, "escape"},   {Qt::Key_Return, "enter"},   {Qt::Key_Enter, "enter"},
+        {Qt::Key_Delete, "delete"},   {Qt::Key_Backspace, "backspace"}, {Qt::Key_Shift, "shift"},
+        {Qt::Key_Up, "arrowup"},      {Qt::Key_Down, "arrowdown"}, {Qt::Key_Left, "arrowleft"},
+        {Qt::Key_Right, "arrowright"}, {Qt::Key_Space, " "},
+    };
+    scene::ViewKey key;
+    const int k = event.key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) {
+        key.key = std::string(1, char('a' + (k - Qt::Key_A)));
+    } else {
+        for (const auto& [qtKey, name] : NAMED) {
+            if (k == qtKey) {
+                key.key = name;
+            }
+        }
+        const QString text = event.text();
+        if (key.key.empty() && text.size() == 1 && text[0].isPrint()) {
+            key.key = text.toLower().toStdString();
+        }
+    }
+    const KeyPress press = keyPressFromEvent(event);
+    key.code = press.code;
+    key.ctrl = press.ctrl;
+    key.meta = press.meta;
+    key.shift = press.shift;
+    key.alt = press.alt;
+    key.autoRepeat = event.isAutoRepeat();
+    return key;
+}
+
 bool ShortcutKeyFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != _window || event->type() != QEvent::KeyPress) {
+    if (watched != _window ||
+        (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)) {
         return false;
+    }
+    const auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const scene::ViewKey view = viewKeyFromEvent(*keyEvent);
+    const bool inField = isTextInput(QApplication::focusWidget());
+    if (event->type() == QEvent::KeyRelease) {
+        const bool cameraKey = view.code == "Space" || view.code == "KeyZ" || view.code == "KeyX";
+        if (_view.release && (cameraKey || !inField)) {
+            _view.release(view);
+        }
+        return false;
+    }
+    if ((view.ctrl || view.meta) && view.key == "r") {
+        event->accept();
+        return true;  // nothing reloads
     }
     // Keys typed into a field, a question, a dialog or an open menu are theirs.
-    if (isTextInput(QApplication::focusWidget()) || isAnythingOpenOver(_window)) {
+    if (inField || isAnythingOpenOver(_window)) {
         return false;
     }
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const KeyPress press = keyPressFromEvent(*key);
+    if (_view.beforeLookup) {
+        const scene::KeyOutcome outcome = _view.beforeLookup(view);
+        if (outcome == scene::KeyOutcome::Taken) {
+            event->accept();
+            return true;
+        }
+        if (outcome == scene::KeyOutcome::Stopped) {
+            return false;
+        }
+    }
+    const KeyPress press = keyPressFromEvent(*keyEvent);
     if (press.code.empty()) {
         return false;
     }
     const AppMode mode = _mode ? _mode() : AppMode::Design;
-    const SelectionFacts facts = _facts ? _facts() : SelectionFacts{};
-    if (!runShortcutForKey(press, mode, facts, _targets)) {
+    if (isMac() && press.alt && !press.ctrl && !press.meta && press.code == "KeyH" &&
+        keyReachesLookup(press, mode) && _view.visibilityShortcut) {
+        _view.visibilityShortcut(press.shift);
+        event->accept();
+        return true;
+    }
+    if (!keyReachesLookup(press, mode)) {
         return false;
     }
-    event->accept();
-    return true;
+    const SelectionFacts facts = _facts ? _facts() : SelectionFacts{};
+    if (runShortcutForKey(press, mode, facts, _targets) ||
+        (_view.afterLookup && _view.afterLookup(view) == scene::KeyOutcome::Taken)) {
+        event->accept();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace tevro

@@ -5,8 +5,11 @@
 
 #include <QObject>
 
+class QKeyEvent;
+
 #include <functional>
 
+#include "app/scene/SceneController.h"
 #include "app/shell/shortcutActions.h"
 #include "core/model/AppModeStore.h"
 
@@ -21,8 +24,17 @@ class ShortcutKeyFilter : public QObject {
     ShortcutKeyFilter(ModeSource mode, FactsSource facts, ActionTargets targets,
                       QObject* parent = nullptr);
 
+    // The 3D view's own steps around the keymap, and the macOS hide keys.
+    struct ViewSteps {
+        std::function<scene::KeyOutcome(const scene::ViewKey&)> beforeLookup;
+        std::function<scene::KeyOutcome(const scene::ViewKey&)> afterLookup;
+        std::function<void(const scene::ViewKey&)> release;
+        std::function<void(bool show)> visibilityShortcut;
+    };
+
     // Watches `window` (its own key presses and those its children let through).
     void install(QWidget* window);
+    void setViewSteps(ViewSteps steps) { _view = std::move(steps); }
     ActionTargets& targets() { return _targets; }
 
   protected:
@@ -33,7 +45,11 @@ class ShortcutKeyFilter : public QObject {
     ModeSource _mode;
     FactsSource _facts;
     ActionTargets _targets;
+    ViewSteps _view;
 };
+
+// A key event as the view's steps read it.
+scene::ViewKey viewKeyFromEvent(const QKeyEvent& event);
 
 // Whether the widget takes typed text (line and text edits, spin boxes, editable combos).
 bool isTextInput(const QWidget* widget);

@@ -64,6 +64,7 @@ class Menus : public MountedMenus {
         // own placeholder bar goes.
         window.setTitleBar(nullptr);
         _keys.install(&window);
+        _keys.setViewSteps(viewKeySteps());
     }
 
     QWidget* makeMenuBar(QWidget* parent) override {
@@ -138,8 +139,8 @@ class Menus : public MountedMenus {
         t.manualUrl = [](std::string_view page) { return manualUrl(page); };
         t.siteUrl = serviceBases().siteBase;
         DesignStores* design = &stores.design;
-        t.performUndo = [design] { design->objects.undo(); };
-        t.performRedo = [design] { design->objects.redo(); };
+        t.performUndo = [] { scene::SceneController::getInstance().performUndo(); };
+        t.performRedo = [] { scene::SceneController::getInstance().performRedo(); };
         t.groupSelected = [design] { design->commands.groupSelected(); };
         t.ungroupSelected = [design] { design->commands.ungroupSelected(); };
         t.mergeSelected = [design](std::string_view operation, std::function<void()> done) {
@@ -166,6 +167,23 @@ class Menus : public MountedMenus {
         t.cutSelected = once([design] { design->objects.cutSelected(); });
         t.paste = once([design] { design->objects.paste(); });
         return t;
+    }
+
+    ShortcutKeyFilter::ViewSteps viewKeySteps() {
+        ShortcutKeyFilter::ViewSteps steps;
+        steps.beforeLookup = [](const scene::ViewKey& key) {
+            return scene::SceneController::getInstance().onKeyDownBeforeLookup(key);
+        };
+        steps.afterLookup = [](const scene::ViewKey& key) {
+            return scene::SceneController::getInstance().onKeyDownAfterLookup(key);
+        };
+        steps.release = [](const scene::ViewKey& key) {
+            scene::SceneController::getInstance().onKeyUp(key);
+        };
+        steps.visibilityShortcut = [this](bool show) {
+            _menu.handleMenuAction(show ? MenuAction::ShowAll : MenuAction::HideSelected);
+        };
+        return steps;
     }
 
     AppStores& _stores;

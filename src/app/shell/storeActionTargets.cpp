@@ -1,6 +1,7 @@
 // Action targets over the stores.
 #include "app/shell/storeActionTargets.h"
 
+#include "app/scene/SceneController.h"
 #include "app/shell/CaptureModeStore.h"
 #include "app/shell/menuController.h"
 #include "core/model/DesignStores.h"
@@ -23,9 +24,21 @@ ActionTargets storeActionTargets(DesignStores& stores, MenuController& menu,
     targets.groupSelected = viaMenu(MenuAction::Group);
     targets.ungroupSelected = viaMenu(MenuAction::Ungroup);
     targets.setTool = [&stores](ToolMode tool) { stores.editor.setToolMode(tool); };
-    // Undo and redo through the history until the 3D view takes them over.
-    targets.performUndo = [&stores] { stores.objects.undo(); };
-    targets.performRedo = [&stores] { stores.objects.redo(); };
+    // The view closes its wheel and balloon steps first; without a view the history alone.
+    targets.performUndo = [&stores] {
+        if (scene::SceneController::hasInstance()) {
+            scene::SceneController::getInstance().performUndo();
+        } else {
+            stores.objects.undo();
+        }
+    };
+    targets.performRedo = [&stores] {
+        if (scene::SceneController::hasInstance()) {
+            scene::SceneController::getInstance().performRedo();
+        } else {
+            stores.objects.redo();
+        }
+    };
     targets.selectAll = [&stores] { stores.objects.selectAll(); };
     targets.removeSelectedObjects = [&stores] { stores.objects.removeSelectedObjects(); };
     targets.placeOnFloor = [&stores] { stores.commands.placeOnFloor(); };

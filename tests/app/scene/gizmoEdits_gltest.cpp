@@ -30,118 +30,12 @@
 #include "core/records/writeObjectRecord.h"
 #include "support/qt/frameWaiting.h"
 #include "support/qt/imageCompare.h"
+#include "gizmoViewFixture.h"
 
 namespace tevro::scene {
 namespace {
 
-constexpr int VIEW_W = 640;
-constexpr int VIEW_H = 480;
-
-class GizmoEditsTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        SceneController::resetInstance();
-        settings = std::make_unique<SettingsStore>(storage, SettingsEnvironment{"en", "en", 1.0});
-        settings->setGraphicsQuality(GraphicsQuality::Manual);
-        settings->setSnapEnabled(false);
-        leftPanel = std::make_unique<LeftPanelStore>(storage);
-        stores = std::make_unique<DesignStores>(storage, scene());
-        scene().connectStores({&stores->objects, &stores->editor, &stores->layers,
-                               &stores->appMode, settings.get(), &textSize, leftPanel.get()});
-        window = std::make_unique<QWidget>();
-        window->resize(VIEW_W, VIEW_H);
-        auto* viewport = new Viewport(window.get());
-        viewport->setGeometry(0, 0, VIEW_W, VIEW_H);
-        window->show();
-        ASSERT_TRUE(test::waitUntil(
-            [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
-        scene().restoreCamera(Vec3{0.6, 1.6, 3.2}, Vec3{0, 0.3, 0});
-        ASSERT_TRUE(test::waitFrames(scene(), 2));
-    }
-    void TearDown() override {
-        window.reset();
-        SceneController::resetInstance();
-        stores.reset();
-    }
-
-    static SceneController& scene() { return SceneController::getInstance(); }
-    manipulators::Manipulator& gizmo() { return *scene().manipulator(); }
-
-    std::string add(ObjectType type, Vec3 position, Vec3 size = {0.1, 0.1, 0.1}) {
-        stores->objects.addObject(type);
-        const std::string id = stores->objects.objects().back()->id();
-        stores->objects.runInHistoryStep([&] {
-            stores->objects.updateObject(id, Json{{"position", jsonVec3(position)},
-                                                  {"size", jsonVec3(size)}});
-        });
-        scene().rebuildMesh(id);
-        return id;
-    }
-    const ObjectRecord& record(const std::string& id) {
-        return stores->objects.findObject(id)->record();
-    }
-    const SceneObject& mesh(const std::string& id) { return *scene().getMesh(id); }
-    std::size_t steps() { return stores->history.state().undoStack.size(); }
-
-    void select(const std::vector<std::string>& ids, ToolMode tool = ToolMode::Move) {
-        stores->editor.setToolMode(tool);
-        stores->editor.selectObjects(ids);
-        settle();
-    }
-    void settle() { ASSERT_TRUE(test::waitFrames(scene(), 2)); }
-
-    QPointF screenOf(const QVector3D& world) {
-        render::Camera& camera = scene().getActiveCamera();
-        camera.updateWorldMatrix();
-        const QVector3D p = camera.project(world);
-        return QPointF((p.x() + 1) / 2 * VIEW_W, (1 - p.y()) / 2 * VIEW_H);
-    }
-    QPointF arrowTip(int axis) {
-        scene().getScene().updateWorldMatrix(false, true);
-        return screenOf(gizmo().moveGizmo().handle(axis).coneWorldCentre());
-    }
-    // Where the pointer goes to carry the arrow's cone by a world offset.
-    QPointF arrowTipMovedBy(int axis, const QVector3D& offset) {
-        scene().getScene().updateWorldMatrix(false, true);
-        return screenOf(gizmo().moveGizmo().handle(axis).coneWorldCentre() + offset);
-    }
-    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        render::GlView* canvas = scene().canvas();
-        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, held, modifiers);
-        QCoreApplication::sendEvent(canvas, &event);
-    }
-    void key(QEvent::Type type, Qt::Key k, Qt::KeyboardModifiers modifiers) {
-        QKeyEvent event(type, k, modifiers);
-        QCoreApplication::sendEvent(scene().canvas(), &event);
-    }
-    void hover(QPointF at) { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
-    void press(QPointF at, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        hover(at);
-        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, m);
-    }
-    void moveTo(QPointF from, QPointF to, Qt::KeyboardModifiers m = Qt::NoModifier, int n = 6) {
-        for (int i = 1; i <= n; ++i) {
-            mouse(QEvent::MouseMove, from + (to - from) * (double(i) / n), Qt::NoButton,
-                  Qt::LeftButton, m);
-        }
-    }
-    void release(QPointF at, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, m);
-    }
-    void click(QPointF at, Qt::MouseButton button = Qt::LeftButton) {
-        hover(at);
-        mouse(QEvent::MouseButtonPress, at, button, button);
-        mouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
-    }
-
-    LocalStorage storage;
-    AnnotationTextSizeStore textSize;
-    std::unique_ptr<SettingsStore> settings;
-    std::unique_ptr<LeftPanelStore> leftPanel;
-    std::unique_ptr<DesignStores> stores;
-    std::unique_ptr<QWidget> window;
-};
+class GizmoEditsTest : public GizmoViewTest {};
 
 TEST_F(GizmoEditsTest, ThreePartsDraggedAlongAnArrowAreOneUndoStep) {
     const std::vector<std::string> ids{add(ObjectType::Lumber, {-0.4, 0.3, 0}),

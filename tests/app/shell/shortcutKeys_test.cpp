@@ -133,6 +133,61 @@ TEST(ShortcutKeys, GuardsModesAndTextFields) {
     (void)ids;
 }
 
+TEST(ShortcutKeys, TheViewsStepsRunAroundTheKeymap) {
+    KeyFixture f;
+    if (nativeScanCodeScheme() != ScanCodeScheme::Evdev) {
+        GTEST_SKIP() << "scan codes of another platform";
+    }
+    std::vector<std::string> seen;
+    scene::KeyOutcome answer = scene::KeyOutcome::NotTaken;
+    ShortcutKeyFilter::ViewSteps steps;
+    steps.beforeLookup = [&](const scene::ViewKey& key) {
+        seen.push_back("before " + key.key);
+        return answer;
+    };
+    steps.afterLookup = [&](const scene::ViewKey& key) {
+        seen.push_back("after " + key.key);
+        return scene::KeyOutcome::Taken;
+    };
+    steps.release = [&](const scene::ViewKey& key) { seen.push_back("up " + key.code); };
+    f.filter.setViewSteps(steps);
+
+    struct Case {
+        const char* name;
+        scene::KeyOutcome answer;
+        int qtKey;
+        quint32 scan;
+        Qt::KeyboardModifiers mods;
+        std::vector<std::string> seen;
+        ToolMode tool;
+    };
+    const Case cases[] = {
+        {"taken before the keymap", scene::KeyOutcome::Taken, Qt::Key_R, X11(19), Qt::NoModifier,
+         {"before r"}, ToolMode::Move},
+        {"stopped before the keymap", scene::KeyOutcome::Stopped, Qt::Key_R, X11(19), Qt::NoModifier,
+         {"before r"}, ToolMode::Move},
+        {"a row takes it: nothing after", scene::KeyOutcome::NotTaken, Qt::Key_R, X11(19),
+         Qt::NoModifier, {"before r"}, ToolMode::Rotate},
+        {"no row: the steps after", scene::KeyOutcome::NotTaken, Qt::Key_Escape, X11(1),
+         Qt::NoModifier, {"before escape", "after escape"}, ToolMode::Move},
+        {"Ctrl+R reaches nothing", scene::KeyOutcome::NotTaken, Qt::Key_R, X11(19),
+         Qt::ControlModifier, {}, ToolMode::Move},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.stores.editor.setToolMode(ToolMode::Move);
+        seen.clear();
+        answer = c.answer;
+        f.press(c.qtKey, c.scan, c.mods);
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(f.stores.editor.state().toolMode, c.tool);
+    }
+    seen.clear();
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, X11(57), 0, 0);
+    QApplication::sendEvent(&f.window, &up);
+    EXPECT_EQ(seen, (std::vector<std::string>{"up Space"}));
+}
+
 TEST(ShortcutKeys, ClipboardGroupingAndFloorKeysRunTheirCommands) {
     KeyFixture f;
     const auto ids = f.addBoards(2);

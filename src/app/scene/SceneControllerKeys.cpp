@@ -1,0 +1,164 @@
+// The view's own keys, in their order around the keymap: Ctrl+R swallowed,
+// walk-through keys, digits and operators opening the value balloon, the
+// camera keys by physical code, Shift for snapping, the locked modes, the
+// movable groups' copy and paste; after the keymap Ctrl+Shift+Z, Enter, the
+// Escape cascade, Delete and Backspace. Undo and redo close the wheel's step first.
+#include <cctype>
+
+#include "app/manipulators/Manipulator.h"
+#include "app/manipulators/ValueBalloon.h"
+#include "app/scene/SceneController.h"
+#include "core/model/AppModeStore.h"
+#include "core/model/EditorStore.h"
+#include "core/model/MovableGroupStore.h"
+#include "core/model/ObjectStore.h"
+
+namespace tevro::scene {
+
+namespace {
+
+bool isValueCharacter(const std::string& key) {
+    if (key.size() != 1) {
+        return false;
+    }
+    const char c = key[0];
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' ||
+           c == '*' || c == '/';
+}
+
+bool isCameraCode(const std::string& code) {
+    return code == "Space" || code == "KeyZ" || code == "KeyX";
+}
+
+bool groupExists(const MovableGroupState& state, const std::optional<std::string>& id) {
+    if (!id) {
+        return false;
+    }
+    for (const MovableGroupRecord& group : state.groups) {
+        if (group.id == *id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+KeyOutcome SceneController::onKeyDownBeforeLookup(const ViewKey& key) {
+    const bool ctrl = key.ctrl || key.meta;
+    if (ctrl && key.key == "r") {
+        return KeyOutcome::Taken;
+    }
+    if (walkthroughKeys && walkthroughKeys(key)) {
+        return KeyOutcome::Taken;
+    }
+    if (_manipulator && !ctrl && !key.alt && isValueCharacter(key.key) && _stores.editor) {
+        const bool opened = _stores.editor->state().toolMode == ToolMode::Edge
+                                ? edgeValueInput && edgeValueInput(key.key)
+                                : balloon() && balloon()->beginInputWithChar(
+                                                   QString::fromStdString(key.key));
+        if (opened) {
+            return KeyOutcome::Taken;
+        }
+    }
+    if (!ctrl && !key.alt && !key.shift && !key.autoRepeat && isCameraCode(key.code)) {
+        if (cameraKeyChanged) {
+            cameraKeyChanged(key.code, true);
+        }
+        return KeyOutcome::Taken;
+    }
+    if (key.key == "shift") {
+        updateShiftSnapCancelDuringDrag(!ctrl);
+    }
+    if (isInteractionLocked()) {
+        return KeyOutcome::Stopped;
+    }
+    if (_stores.appMode && _stores.appMode->isMovableMode() && ctrl &&
+        (key.code == "KeyC" || key.code == "KeyV")) {
+        MovableGroupStore* groups = _stores.movableGroups;
+        if (!groups) {
+            return KeyOutcome::Stopped;
+        }
+        const MovableGroupState& state = groups->state();
+        if (key.code == "KeyC" && state.selectedGroupId && *state.selectedGroupId != "root" &&
+            groupExists(state, state.selectedGroupId)) {
+            groups->setCopiedGroupId(state.selectedGroupId);
+            return KeyOutcome::Taken;
+        }
+        if (key.code == "KeyV" && groupExists(state, state.copiedGroupId) && state.openPageKey) {
+            groups->duplicateGroupToPage(*state.copiedGroupId, *state.openPageKey);
+            return KeyOutcome::Taken;
+        }
+        return KeyOutcome::Stopped;
+    }
+    return KeyOutcome::NotTaken;
+}
+
+KeyOutcome SceneController::onKeyDownAfterLookup(const ViewKey& key) {
+    const bool ctrl = key.ctrl || key.meta;
+    if (ctrl && key.shift && key.code == "KeyZ") {
+        performRedo();
+        return KeyOutcome::Taken;
+    }
+    if (ctrl || !_stores.editor) {
+        return KeyOutcome::NotTaken;
+    }
+    if (key.key == "enter") {
+        return placementKeys && _stores.editor->state().toolMode == ToolMode::AddOrdinateDimension &&
+                       placementKeys(key)
+                   ? KeyOutcome::Taken
+                   : KeyOutcome::NotTaken;
+    }
+    if (key.key == "escape") {
+        if (MovableGroupStore* groups = _stores.movableGroups;
+            groups && groups->state().axisCaptureGroupId) {
+            groups->setAxisCaptureGroupId(std::nullopt);
+            return KeyOutcome::Taken;
+        }
+        if (placementKeys && placementKeys(key)) {
+            return KeyOutcome::Taken;
+        }
+        selectObject(std::nullopt);
+        return KeyOutcome::Taken;
+    }
+    if ((key.key == "delete" || key.key == "backspace") && _stores.objects) {
+        _stores.objects->removeSelectedObjects();
+        return KeyOutcome::Taken;
+    }
+    return KeyOutcome::NotTaken;
+}
+
+void SceneController::onKeyUp(const ViewKey& key) {
+    if (isCameraCode(key.code) && cameraKeyChanged) {
+        cameraKeyChanged(key.code, false);
+    }
+    if (key.key == "shift") {
+        updateShiftSnapCancelDuringDrag(false);
+    }
+}
+
+void SceneController::performUndo() {
+    if (closeOpenSteps()) {
+        _stores.objects->undo();
+    }
+}
+
+void SceneController::performRedo() {
+    if (closeOpenSteps()) {
+        _stores.objects->redo();
+    }
+}
+
+bool SceneController::closeOpenSteps() {
+    if (!_stores.objects) {
+        return false;
+    }
+    commitWheelHistory();
+    commitBalloonHold();
+    _stores.objects->commitPendingSnapshot();
+    // What a persistent balloon shows no longer matches the parts once the step is gone.
+    resetBalloonState();
+    return true;
+}
+
+}  // namespace tevro::scene
