@@ -106,7 +106,7 @@ void DeflectionDiagram::paintEvent(QPaintEvent*) {
     for (std::size_t i = 1; i < points.size(); ++i) {
         beam.lineTo(points[i].x, points[i].y);
     }
-    QPen beamPen(_exceeded ? tokenOr("severity-warning-fg", "#b45309") : accent, 5);
+    QPen beamPen(_exceeded ? tokenOr("severity-warning-bg", "#f2a900") : accent, 5);
     beamPen.setCapStyle(Qt::RoundCap);
     p.setPen(beamPen);
     p.setBrush(Qt::NoBrush);
@@ -352,7 +352,7 @@ void DeflectionDialog::refresh() {
     _youngInput->setValue(_input.youngGpa);
 
     const QColor accent = tokenOr("accent", "#0284c7");
-    const QColor error = tokenOr("severity-error-fg", "#b91c1c");
+    const QColor error = tokenOr("severity-error-bg", "#d83b01");
     _result->setText(resultText());
     _result->setStyleSheet(QString("font-size: 22px; font-weight: 700; color: %1;")
                                .arg((a.exceeds ? error : accent).name()));

@@ -76,6 +76,8 @@ LaserExportDialog::LaserExportDialog(LaserExportServices services, QWidget* wind
     options.title = text("export.laser.title");
     options.size = ModalOptions::Size::Lg;
     options.withFooter = true;
+    options.widthPx = 960;
+    options.heightPx = 880;
     _modal = new Modal(window, options);
     _modal->onClose = [this] {
         if (!_saving) {
