@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <tuple>
 #include <string>
 
 namespace tevro {
@@ -90,6 +92,11 @@ class DxfText {
         out += '\n';
     }
     void pair(int code, int value) { pair(code, std::to_string(value)); }
+    void pairs(std::initializer_list<std::pair<int, const char*>> list) {
+        for (const auto& [code, value] : list) {
+            pair(code, value);
+        }
+    }
     void number(int code, double value) { pair(code, laserSvgNumber(value)); }
     std::string handle() { return hex(_next++); }
     std::string peekSeed() const { return hex(_next); }
@@ -154,14 +161,12 @@ void writeTables(DxfText& d, const DxfHandles& h) {
     recordHead(d, "VPORT", h.vportTable, "AcDbViewportTableRecord");
     d.pair(2, "*Active");
     d.pair(70, 0);
-    for (const auto& [code, value] : std::vector<std::pair<int, const char*>>{
-             {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}, {12, "0"}, {22, "0"}, {13, "0"},
-             {23, "0"}, {14, "10"}, {24, "10"}, {15, "10"}, {25, "10"}, {16, "0"}, {26, "0"},
-             {36, "1"}, {17, "0"}, {27, "0"}, {37, "0"}, {40, "1000"}, {41, "1.34"}, {42, "50"},
-             {43, "0"}, {44, "0"}, {50, "0"}, {51, "0"}, {71, "0"}, {72, "100"}, {73, "1"},
-             {74, "3"}, {75, "0"}, {76, "0"}, {77, "0"}, {78, "0"}}) {
-        d.pair(code, value);
-    }
+    d.pairs({{10, "0"},    {20, "0"},  {11, "1"},   {21, "1"},   {12, "0"},  {22, "0"},
+             {13, "0"},    {23, "0"},  {14, "10"},  {24, "10"},  {15, "10"}, {25, "10"},
+             {16, "0"},    {26, "0"},  {36, "1"},   {17, "0"},   {27, "0"},  {37, "0"},
+             {40, "1000"}, {41, "1.34"}, {42, "50"}, {43, "0"},  {44, "0"},  {50, "0"},
+             {51, "0"},    {71, "0"},  {72, "100"}, {73, "1"},   {74, "3"},  {75, "0"},
+             {76, "0"},    {77, "0"},  {78, "0"}});
     d.pair(0, "ENDTAB");
 
     tableHead(d, "LTYPE", h.ltypeTable, 3);
@@ -177,15 +182,8 @@ void writeTables(DxfText& d, const DxfHandles& h) {
 
     tableHead(d, "STYLE", h.styleTable, 1);
     recordHead(d, "STYLE", h.styleTable, "AcDbTextStyleTableRecord");
-    d.pair(2, "Standard");
-    d.pair(70, 0);
-    d.pair(40, "0");
-    d.pair(41, "1");
-    d.pair(50, "0");
-    d.pair(71, 0);
-    d.pair(42, "2.5");
-    d.pair(3, "txt");
-    d.pair(4, "");
+    d.pairs({{2, "Standard"}, {70, "0"}, {40, "0"}, {41, "1"}, {50, "0"}, {71, "0"},
+             {42, "2.5"}, {3, "txt"}, {4, ""}});
     d.pair(0, "ENDTAB");
 
     tableHead(d, "VIEW", h.viewTable, 0);
@@ -231,31 +229,23 @@ void writeBlocks(DxfText& d, const DxfHandles& h) {
     d.pair(2, "BLOCKS");
     for (const auto& [record, name, paper] : {std::tuple{h.modelRecord, "*Model_Space", false},
                                               std::tuple{h.paperRecord, "*Paper_Space", true}}) {
-        d.pair(0, "BLOCK");
-        d.pair(5, d.handle());
-        d.pair(330, record);
-        d.pair(100, "AcDbEntity");
-        if (paper) {
-            d.pair(67, 1);
-        }
-        d.pair(8, "0");
-        d.pair(100, "AcDbBlockBegin");
+        const auto head = [&d, &record, paper](const char* type, const char* subclass) {
+            d.pair(0, type);
+            d.pair(5, d.handle());
+            d.pair(330, record);
+            d.pair(100, "AcDbEntity");
+            if (paper) {
+                d.pair(67, 1);
+            }
+            d.pair(8, "0");
+            d.pair(100, subclass);
+        };
+        head("BLOCK", "AcDbBlockBegin");
         d.pair(2, name);
-        d.pair(70, 0);
-        d.pair(10, "0");
-        d.pair(20, "0");
-        d.pair(30, "0");
+        d.pairs({{70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}});
         d.pair(3, name);
         d.pair(1, "");
-        d.pair(0, "ENDBLK");
-        d.pair(5, d.handle());
-        d.pair(330, record);
-        d.pair(100, "AcDbEntity");
-        if (paper) {
-            d.pair(67, 1);
-        }
-        d.pair(8, "0");
-        d.pair(100, "AcDbBlockEnd");
+        head("ENDBLK", "AcDbBlockEnd");
     }
     d.pair(0, "ENDSEC");
 }
@@ -313,60 +303,19 @@ void layout(DxfText& d, const DxfHandles& h, const std::string& handle, const ch
     d.pair(5, handle);
     d.pair(330, h.layoutDict);
     d.pair(100, "AcDbPlotSettings");
-    d.pair(1, "");
-    d.pair(4, "");
-    d.pair(6, "");
-    d.pair(40, "0");
-    d.pair(41, "0");
-    d.pair(42, "0");
-    d.pair(43, "0");
-    d.pair(44, "0");
-    d.pair(45, "0");
-    d.pair(46, "0");
-    d.pair(47, "0");
-    d.pair(48, "0");
-    d.pair(49, "0");
-    d.pair(140, "0");
-    d.pair(141, "0");
-    d.pair(142, "1");
-    d.pair(143, "1");
-    d.pair(70, 688);
-    d.pair(72, 1);
-    d.pair(73, 0);
-    d.pair(74, 5);
-    d.pair(7, "");
-    d.pair(75, 16);
-    d.pair(147, "1");
-    d.pair(148, "0");
-    d.pair(149, "0");
+    d.pairs({{1, ""},    {4, ""},    {6, ""},    {40, "0"},  {41, "0"},  {42, "0"},
+             {43, "0"},  {44, "0"},  {45, "0"},  {46, "0"},  {47, "0"},  {48, "0"},
+             {49, "0"},  {140, "0"}, {141, "0"}, {142, "1"}, {143, "1"}, {70, "688"},
+             {72, "1"},  {73, "0"},  {74, "5"},  {7, ""},    {75, "16"}, {147, "1"},
+             {148, "0"}, {149, "0"}});
     d.pair(100, "AcDbLayout");
     d.pair(1, name);
     d.pair(70, 1);
     d.pair(71, tab);
-    d.pair(10, "0");
-    d.pair(20, "0");
-    d.pair(11, "420");
-    d.pair(21, "297");
-    d.pair(12, "0");
-    d.pair(22, "0");
-    d.pair(32, "0");
-    d.pair(14, "0");
-    d.pair(24, "0");
-    d.pair(34, "0");
-    d.pair(15, "0");
-    d.pair(25, "0");
-    d.pair(35, "0");
-    d.pair(146, "0");
-    d.pair(13, "0");
-    d.pair(23, "0");
-    d.pair(33, "0");
-    d.pair(16, "1");
-    d.pair(26, "0");
-    d.pair(36, "0");
-    d.pair(17, "0");
-    d.pair(27, "1");
-    d.pair(37, "0");
-    d.pair(76, 0);
+    d.pairs({{10, "0"},  {20, "0"},  {11, "420"}, {21, "297"}, {12, "0"}, {22, "0"},
+             {32, "0"},  {14, "0"},  {24, "0"},   {34, "0"},   {15, "0"}, {25, "0"},
+             {35, "0"},  {146, "0"}, {13, "0"},   {23, "0"},   {33, "0"}, {16, "1"},
+             {26, "0"},  {36, "0"},  {17, "0"},   {27, "1"},   {37, "0"}, {76, "0"}});
     d.pair(330, record);
 }
 

@@ -2,6 +2,7 @@
 // sheet layout and its statistics, and the file names.
 #include "core/motion/laserExporter.h"
 
+#include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
 #include "core/cutlist/CutListBase.h"
 #include "core/cutlist/cutListPartMesh.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <map>
 #include <optional>
 #include <regex>
@@ -299,8 +299,8 @@ std::vector<LaserShape> layoutLaserShapes(const LaserTarget& target,
         try {
             outlines = extractPartOutlines(part->PartsObject());
         } catch (const std::exception& error) {
-            std::cerr << "[laserExporter] extractPartOutlines failed for " << part->ID() << " "
-                      << error.what() << "\n";
+            consoleWarn("[laserExporter] extractPartOutlines failed for " + part->ID() + " " +
+                        error.what());
             continue;
         }
         if (outlines.empty()) {

@@ -38,6 +38,16 @@ void wheel(QWidget* widget, int delta, Qt::KeyboardModifiers modifiers) {
     QApplication::sendEvent(widget, &event);
 }
 
+// A root-styled frame for the pictures, as the window's content is.
+std::unique_ptr<QWidget> pictureFrame(int width, int height) {
+    auto frame = std::make_unique<QWidget>();
+    frame->setProperty("tevroRole", "root");
+    frame->setAttribute(Qt::WA_StyledBackground);
+    frame->resize(width, height);
+    frame->show();
+    return frame;
+}
+
 class Language {
   public:
     explicit Language(const char* language) { I18n::getInstance().setLanguage(language); }
@@ -224,14 +234,10 @@ TEST_F(LaserDialogTest, ExportSavesTheChosenFormatAndClosesOnlyOnSuccess) {
 TEST_F(LaserDialogTest, BoardWithAHoleMatchesItsPicture) {
     const Language english("en");
     const test::ThemedInterface themed(Theme::Light);
-    QWidget frame;
-    frame.setProperty("tevroRole", "root");
-    frame.setAttribute(Qt::WA_StyledBackground);
-    frame.resize(1100, 900);
-    frame.show();
-    open(&frame);
+    const auto frame = pictureFrame(1100, 900);
+    open(frame.get());
     QApplication::processEvents();
-    EXPECT_TRUE(test::matchesGolden(frame.grab().toImage(), "app/motion/data/laserExportDialog.png",
+    EXPECT_TRUE(test::matchesGolden(frame->grab().toImage(), "app/motion/data/laserExportDialog.png",
                                     8, 300));
     dialog.reset();
 }
@@ -316,14 +322,10 @@ TEST_F(DeflectionDialogTest, SpeciesSetsTheModulusAndATypedModulusKeepsTheSpecie
 TEST_F(DeflectionDialogTest, JapaneseDefaultsMatchTheirPicture) {
     const Language japanese("ja");
     const test::ThemedInterface themed(Theme::Light);
-    QWidget frame;
-    frame.setProperty("tevroRole", "root");
-    frame.setAttribute(Qt::WA_StyledBackground);
-    frame.resize(900, 900);
-    frame.show();
-    open("ja", &frame);
+    const auto frame = pictureFrame(900, 900);
+    open("ja", frame.get());
     QApplication::processEvents();
-    EXPECT_TRUE(test::matchesGolden(frame.grab().toImage(), "app/motion/data/deflectionDialog.png",
+    EXPECT_TRUE(test::matchesGolden(frame->grab().toImage(), "app/motion/data/deflectionDialog.png",
                                     8, 300));
     dialog.reset();
 }
