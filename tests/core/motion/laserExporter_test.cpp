@@ -189,6 +189,26 @@ TEST(LaserLayout, HoleFollowsItsOuterAndTargetsWithoutBaseAreEmpty) {
     EXPECT_EQ(laserSheetStats(none, {}).partCount, 0);
 }
 
+TEST(LaserLayout, PartsWithoutAnOutlineAreLeftOutButCounted) {
+    // Solids cut from a sheet whose mesh has no triangles at all.
+    ObjectRecord empty = newObjectRecord(ObjectType::Boolean);
+    empty.id = "empty";
+    empty.size = {0.2, 0.012, 0.3};
+    SourceMaterial sheet;
+    sheet.type = "board";
+    sheet.standardSize = SHEET_12;
+    std::get<BooleanRecord>(empty.fields).sourceMaterials.push_back(sheet);
+    ObjectRecord other = empty;
+    other.id = "other";
+    const auto base = pieceWith({{empty, {0, 0, 0}}, {other, {0, 0, 0.4}}});
+    const LaserTarget target{"Plywood", "Plywood", 1, 1820, 910, base.get()};
+    EXPECT_TRUE(layoutLaserShapes(target, {}).empty());
+    const LaserSheetStats stats = laserSheetStats(target, {});
+    EXPECT_EQ(stats.partCount, 2);
+    EXPECT_EQ(stats.totalCutLengthMm, 0);
+    EXPECT_FALSE(stats.hasOverflow);
+}
+
 class English {
   public:
     English() { I18n::getInstance().setLanguage("en"); }
