@@ -12,6 +12,9 @@
 #include <future>
 #include <memory>
 
+#include "app/cutlist/CutListViewManager.h"
+#include "app/motion/DeflectionDialog.h"
+#include "app/motion/LaserExportDialog.h"
 #include "app/motion/SlidePlayer.h"
 #include "app/motion/StlExportDialog.h"
 #include "app/project/FileDialogService.h"
@@ -414,6 +417,37 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
             {}};
         return new StlExportDialog(std::move(services), parent);
     };
+    // The laser export reads the frame's cut list, which the toolbars make below.
+    auto laserCutList = std::make_shared<std::shared_ptr<CutListViewManager>>();
+    seams.dialogs.laserExport = [stores, files, laserCutList](QWidget* parent) -> QWidget* {
+        LaserExportServices services{stores->dialogs, {}, {}, {}};
+        services.targets = [laserCutList] {
+            const CutListViewManager* cutList = laserCutList->get();
+            return cutList && cutList->Built() ? laserTargets(cutList->Diagram().ItemList())
+                                               : std::vector<LaserTarget>{};
+        };
+        services.drawingTitle = [stores] { return modelExportDrawingTitle(stores->design.layers); };
+        services.save = [files](const std::string& text, const std::string& baseName,
+                                const std::string& filterName, const std::string& extension,
+                                FileAnswer<std::string> done) {
+            files->saveTextFile(text, baseName, filterName, {extension}, std::move(done));
+        };
+        return new LaserExportDialog(std::move(services), parent);
+    };
+    seams.dialogs.deflection = [stores,
+                                language = I18n::getInstance().language()](QWidget* parent) -> QWidget* {
+        DeflectionServices services{stores->dialogs, {}, language};
+        services.selection = [stores] {
+            std::vector<const ObjectRecord*> records;
+            for (const std::string& id : stores->design.editor.state().selectedObjectIds) {
+                if (const BaseModel* model = stores->design.objects.findObject(id)) {
+                    records.push_back(&model->record());
+                }
+            }
+            return records;
+        };
+        return new DeflectionDialog(std::move(services), parent);
+    };
     if (wire) {
         wire(seams, *fe.stores, *fe.theme);
     }
@@ -421,7 +455,8 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
         mountMenus(*window, *fe.stores, *fe.flows, *fe.recentFiles, fe.textSize, seams.dialogs);
     MountedMenus* menus = fe.menus.get();
     seams.slots.menuBar = [menus](QWidget* parent) { return menus->makeMenuBar(parent); };
-    fillToolbarSlots(seams.slots, *fe.stores, menus->menu(), *fe.files, &fe.textSize);
+    *laserCutList =
+        fillToolbarSlots(seams.slots, *fe.stores, menus->menu(), *fe.files, &fe.textSize);
     fillFrameBars(seams.slots, fe);
     // 3. The root.
     auto* app = new App(*fe.stores, std::move(seams));

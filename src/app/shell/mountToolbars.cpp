@@ -21,8 +21,10 @@ void updateTransformMode() {
 
 }  // namespace
 
-void fillToolbarSlots(AppSlots& slots, AppStores& stores, MenuController& menu,
-                      FileDialogService& files, AnnotationTextSizeStore* textSize) {
+std::shared_ptr<CutListViewManager> fillToolbarSlots(AppSlots& slots, AppStores& stores,
+                                                     MenuController& menu,
+                                                     FileDialogService& files,
+                                                     AnnotationTextSizeStore* textSize) {
     // One cut list for the frame: it outlives the views that show it.
     auto cutList = std::make_shared<CutListViewManager>(stores.design, stores.cutList, textSize);
     cutList->rebuildMesh = [](const std::string& id) {
@@ -51,6 +53,7 @@ void fillToolbarSlots(AppSlots& slots, AppStores& stores, MenuController& menu,
         return new NavCubeHomeButton([] { scene::SceneController::getInstance().goHome(); },
                                      parent);
     };
+    return cutList;
 }
 
 }  // namespace tevro

@@ -205,6 +205,25 @@ TEST(AppMenuBar, SettingsItemAndGearOpenTheSettingsOnceMounted) {
     EXPECT_TRUE(f.dialogs.state().settingsOpen);
 }
 
+TEST(AppMenuBar, LaserExportAndDeflectionItemsFollowTheirMountedDialogs) {
+    BarFixture f;
+    markMountedDialogs(f.menu, {});
+    f.bar->refresh();
+    EXPECT_FALSE(f.enabled("menu.fileMenu.exportLaser"));
+    EXPECT_FALSE(f.enabled("menu.helpMenu.deflection"));
+    AppDialogs dialogs;
+    dialogs.laserExport = [](QWidget* parent) { return new QWidget(parent); };
+    dialogs.deflection = [](QWidget* parent) { return new QWidget(parent); };
+    markMountedDialogs(f.menu, dialogs);
+    f.bar->refresh();
+    EXPECT_TRUE(f.enabled("menu.fileMenu.exportLaser"));
+    EXPECT_TRUE(f.enabled("menu.helpMenu.deflection"));
+    f.bar->item("menu.fileMenu.exportLaser")->trigger();
+    EXPECT_TRUE(f.dialogs.state().laserExportOpen);
+    f.bar->item("menu.helpMenu.deflection")->trigger();
+    EXPECT_TRUE(f.dialogs.state().deflectionOpen);
+}
+
 TEST(AppMenuBar, KeysFollowARebindingAtOnce) {
     BarFixture f;
     QAction* save = f.bar->item("menu.fileMenu.save");
