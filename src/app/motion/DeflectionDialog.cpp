@@ -20,6 +20,7 @@
 #include "app/panels/Modal.h"
 #include "app/panels/NumberInput.h"
 #include "app/panels/SegmentedControl.h"
+#include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "core/base/i18n/I18n.h"
 #include "core/project/AppDialogStore.h"
@@ -31,10 +32,6 @@ namespace {
 
 constexpr double VIEW_WIDTH = 420;
 constexpr double VIEW_HEIGHT = 180;
-
-QString text(const char* key) {
-    return QString::fromStdString(t(key));
-}
 
 QColor tokenOr(std::string_view token, const char* fallback) {
     const QColor c = uiColor(token);
@@ -154,7 +151,7 @@ DeflectionDialog::DeflectionDialog(DeflectionServices services, QWidget* window)
               WOOD_SPECIES_YOUNG()[DEFAULT_SPECIES_INDEX].youngGpa, BeamSupport::Simple,
               BeamLoad::Point};
     ModalOptions options;
-    options.title = text("deflection.title");
+    options.title = uiText("deflection.title");
     options.size = ModalOptions::Size::Wide;
     _modal = new Modal(window, options);
     _modal->onClose = [this] { _services.dialogs.closeDeflection(); };
@@ -190,16 +187,16 @@ void DeflectionDialog::build() {
 
     auto* choices = new QHBoxLayout;
     _supportChoice = new SegmentedControl(
-        {{"simple", text("deflection.supportSimple")},
-         {"cantilever", text("deflection.supportCantilever")}},
-        text("deflection.support"), SegmentedControl::Size::Medium, _modal->body());
+        {{"simple", uiText("deflection.supportSimple")},
+         {"cantilever", uiText("deflection.supportCantilever")}},
+        uiText("deflection.support"), SegmentedControl::Size::Medium, _modal->body());
     _supportChoice->onChange = [this](const QString& v) {
         chooseSupport(v == "cantilever" ? BeamSupport::Cantilever : BeamSupport::Simple);
     };
     _loadChoice = new SegmentedControl(
-        {{"point", text("deflection.loadPoint")},
-         {"distributed", text("deflection.loadDistributed")}},
-        text("deflection.load"), SegmentedControl::Size::Medium, _modal->body());
+        {{"point", uiText("deflection.loadPoint")},
+         {"distributed", uiText("deflection.loadDistributed")}},
+        uiText("deflection.load"), SegmentedControl::Size::Medium, _modal->body());
     _loadChoice->onChange = [this](const QString& v) {
         chooseLoad(v == "distributed" ? BeamLoad::Distributed : BeamLoad::Point);
     };
@@ -210,7 +207,7 @@ void DeflectionDialog::build() {
 
     auto* grid = new QGridLayout;
     const auto label = [&](const char* key) {
-        auto* l = new QLabel(text(key), _modal->body());
+        auto* l = new QLabel(uiText(key), _modal->body());
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(l, grid->rowCount(), 0);
         return grid->rowCount() - 1;
@@ -226,7 +223,7 @@ void DeflectionDialog::build() {
 
     int row = label("deflection.length");
     _lengthInput = lengthField(10, [this](double mm) { setLengthMm(mm); });
-    _lengthInput->setAccessibleLabel(text("deflection.length"));
+    _lengthInput->setAccessibleLabel(uiText("deflection.length"));
     grid->addWidget(_lengthInput, row, 1, Qt::AlignLeft);
 
     row = label("deflection.load");
@@ -235,7 +232,7 @@ void DeflectionDialog::build() {
     _loadInput->setInteger(false);
     _loadInput->setStep(1);
     _loadInput->setRange(0, NO_UPPER_BOUND);
-    _loadInput->setAccessibleLabel(text("deflection.load"));
+    _loadInput->setAccessibleLabel(uiText("deflection.load"));
     _loadInput->onChange = [this](double shown) { setLoadKg(displayWeightToKg(shown)); };
     loadRow->addWidget(_loadInput);
     _loadUnit = new QLabel(QString::fromStdString(weightUnitLabel()), _modal->body());
@@ -246,16 +243,16 @@ void DeflectionDialog::build() {
     row = label("deflection.section");
     auto* sectionRow = new QHBoxLayout;
     _widthInput = lengthField(1, [this](double mm) { setWidthMm(mm); });
-    _widthInput->setAccessibleLabel(text("deflection.width"));
+    _widthInput->setAccessibleLabel(uiText("deflection.width"));
     _thicknessInput = lengthField(1, [this](double mm) { setThicknessMm(mm); });
-    _thicknessInput->setAccessibleLabel(text("deflection.thickness"));
+    _thicknessInput->setAccessibleLabel(uiText("deflection.thickness"));
     sectionRow->addWidget(_widthInput);
-    sectionRow->addWidget(new QLabel(text("deflection.width"), _modal->body()));
+    sectionRow->addWidget(new QLabel(uiText("deflection.width"), _modal->body()));
     sectionRow->addWidget(_thicknessInput);
-    sectionRow->addWidget(new QLabel(text("deflection.thickness"), _modal->body()));
+    sectionRow->addWidget(new QLabel(uiText("deflection.thickness"), _modal->body()));
     auto* swap = new IconButton(mdiIconPath("swap-horizontal"), IconButton::Size::Md, _modal->body());
-    swap->setAccessibleName(text("deflection.swap"));
-    swap->setToolTip(text("deflection.swap"));
+    swap->setAccessibleName(uiText("deflection.swap"));
+    swap->setToolTip(uiText("deflection.swap"));
     connect(swap, &QAbstractButton::clicked, this, &DeflectionDialog::swapSection);
     sectionRow->addWidget(swap);
     sectionRow->addStretch(1);
@@ -264,9 +261,9 @@ void DeflectionDialog::build() {
     row = label("deflection.speciesLabel");
     _speciesBox = new QComboBox(_modal->body());
     for (const WoodSpecies& s : WOOD_SPECIES_YOUNG()) {
-        _speciesBox->addItem(text(s.labelKey));
+        _speciesBox->addItem(uiText(s.labelKey));
     }
-    _speciesBox->setAccessibleName(text("deflection.speciesLabel"));
+    _speciesBox->setAccessibleName(uiText("deflection.speciesLabel"));
     connect(_speciesBox, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { chooseSpecies(index); });
     grid->addWidget(_speciesBox, row, 1, Qt::AlignLeft);
@@ -278,7 +275,7 @@ void DeflectionDialog::build() {
     _youngInput->setStep(0.1);
     _youngInput->setRange(0.1, NO_UPPER_BOUND);
     _youngInput->setUnit("GPa");
-    _youngInput->setAccessibleLabel(text("deflection.young"));
+    _youngInput->setAccessibleLabel(uiText("deflection.young"));
     _youngInput->onChange = [this](double gpa) { setYoungGpa(gpa); };
     youngRow->addWidget(_youngInput);
     youngRow->addStretch(1);
@@ -290,10 +287,10 @@ void DeflectionDialog::build() {
     rule->setFrameShape(QFrame::HLine);
     body->addWidget(rule);
     auto* results = new QGridLayout;
-    results->addWidget(new QLabel(text("deflection.result"), _modal->body()), 0, 0);
+    results->addWidget(new QLabel(uiText("deflection.result"), _modal->body()), 0, 0);
     _result = new QLabel(_modal->body());
     results->addWidget(_result, 0, 1);
-    results->addWidget(new QLabel(text("deflection.allowable"), _modal->body()), 1, 0);
+    results->addWidget(new QLabel(uiText("deflection.allowable"), _modal->body()), 1, 0);
     _allowable = new QLabel(_modal->body());
     results->addWidget(_allowable, 1, 1);
     results->setColumnStretch(1, 1);
@@ -309,11 +306,11 @@ void DeflectionDialog::build() {
     badgeRow->addWidget(_badgeText, 1);
     body->addWidget(_badge);
 
-    auto* note = new QLabel(text("deflection.note"), _modal->body());
+    auto* note = new QLabel(uiText("deflection.note"), _modal->body());
     note->setWordWrap(true);
     note->setStyleSheet("color: palette(mid); font-size: 11px;");
     body->addWidget(note);
-    auto* close = new Button(text("common.close"), Button::Variant::Default);
+    auto* close = new Button(uiText("common.close"), Button::Variant::Default);
     connect(close, &QPushButton::clicked, this, [this] { _services.dialogs.closeDeflection(); });
     body->addWidget(close, 0, Qt::AlignRight);
 }
@@ -366,7 +363,7 @@ void DeflectionDialog::refresh() {
                                   .arg(tokenOr(std::string("severity-") + kind + "-bg", "#eeeeee").name(),
                                        tokenOr(std::string("severity-") + kind + "-fg", "#333333").name()));
         _badgeIcon->setPath(mdiIconPath(a.exceeds ? "alert-outline" : "check-circle-outline"));
-        _badgeText->setText(text(a.exceeds ? "deflection.warning" : "deflection.ok"));
+        _badgeText->setText(uiText(a.exceeds ? "deflection.warning" : "deflection.ok"));
         _badge->setAccessibleDescription(a.exceeds ? "alert" : "status");
     }
     _diagram->setBeam(_input.support, _input.load, r.deflectionMm, _input.lengthMm, a.exceeds);

@@ -23,6 +23,7 @@
 #include "app/panels/Modal.h"
 #include "app/panels/NumberInput.h"
 #include "app/panels/notify.h"
+#include "app/panels/uiText.h"
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
 #include "core/project/AppDialogStore.h"
@@ -30,10 +31,6 @@
 namespace tevro {
 
 namespace {
-
-QString text(const char* key) {
-    return QString::fromStdString(t(key));
-}
 
 struct ParamBounds {
     double min, max, step;
@@ -73,7 +70,7 @@ LaserExportDialog::LaserExportDialog(LaserExportServices services, QWidget* wind
     : QWidget(window), _services(std::move(services)) {
     setFixedSize(0, 0);
     ModalOptions options;
-    options.title = text("export.laser.title");
+    options.title = uiText("export.laser.title");
     options.size = ModalOptions::Size::Lg;
     options.withFooter = true;
     options.widthPx = 960;
@@ -114,11 +111,11 @@ void LaserExportDialog::build() {
     auto* icon = new MdiIcon(mdiIconPath("information-outline"), 1, empty);
     icon->setPixelSize(40);
     emptyColumn->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* emptyTitle = new QLabel(text("export.laser.emptyTitle"), empty);
+    auto* emptyTitle = new QLabel(uiText("export.laser.emptyTitle"), empty);
     emptyTitle->setAlignment(Qt::AlignCenter);
     emptyTitle->setStyleSheet("font-weight: 600;");
     emptyColumn->addWidget(emptyTitle);
-    auto* emptyHint = smallMuted(text("export.laser.emptyHint"), empty);
+    auto* emptyHint = smallMuted(uiText("export.laser.emptyHint"), empty);
     emptyHint->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyHint);
     emptyColumn->addStretch(1);
@@ -136,16 +133,16 @@ void LaserExportDialog::build() {
     scroll->setStyleSheet("QScrollArea { border-right: 1px solid palette(mid); }");
     auto* list = new QWidget(scroll);
     _boardList = new QVBoxLayout(list);
-    _boardList->addWidget(heading(text("export.laser.boardListLabel"), list));
+    _boardList->addWidget(heading(uiText("export.laser.boardListLabel"), list));
     _boardList->addStretch(1);
-    list->setAccessibleName(text("export.laser.boardListAria"));
+    list->setAccessibleName(uiText("export.laser.boardListAria"));
     scroll->setWidget(list);
     columns->addWidget(scroll);
     _boardGroup = new QButtonGroup(this);
     connect(_boardGroup, &QButtonGroup::idClicked, this, [this](int id) { chooseTarget(id); });
 
     auto* right = new QVBoxLayout;
-    right->addWidget(heading(text("export.laser.preview"), content));
+    right->addWidget(heading(uiText("export.laser.preview"), content));
     _preview = new LaserPreview(content);
     right->addWidget(_preview);
     auto* cards = new QHBoxLayout;
@@ -156,10 +153,10 @@ void LaserExportDialog::build() {
     columns->addLayout(right, 1);
     _pages->addWidget(content);
 
-    _cancelButton = new Button(text("common.cancel"), Button::Variant::Ghost);
+    _cancelButton = new Button(uiText("common.cancel"), Button::Variant::Ghost);
     connect(_cancelButton, &QPushButton::clicked, this, &LaserExportDialog::cancel);
-    _exportButton = new LoadingButton(text("export.laser.saveOutput"), Button::Variant::Primary);
-    _exportButton->setLoadingLabel(text("export.laser.saving"));
+    _exportButton = new LoadingButton(uiText("export.laser.saveOutput"), Button::Variant::Primary);
+    _exportButton->setLoadingLabel(uiText("export.laser.saving"));
     connect(_exportButton, &QPushButton::clicked, this, &LaserExportDialog::exportFile);
     _modal->footerLayout()->addWidget(_cancelButton);
     _modal->footerLayout()->addWidget(_exportButton);
@@ -169,11 +166,11 @@ QWidget* LaserExportDialog::buildStats(QWidget* parent) {
     QFrame* frame = card(parent);
     frame->setFixedWidth(288);
     auto* column = new QVBoxLayout(frame);
-    column->addWidget(heading(text("export.laser.statsTitle"), frame));
+    column->addWidget(heading(uiText("export.laser.statsTitle"), frame));
     auto* grid = new QGridLayout;
     const auto line = [&](const char* key, QLabel** value) {
         const int row = grid->rowCount();
-        grid->addWidget(smallMuted(text(key), frame), row, 0);
+        grid->addWidget(smallMuted(uiText(key), frame), row, 0);
         *value = new QLabel(frame);
         (*value)->setStyleSheet("font-weight: 600;");
         (*value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -194,10 +191,10 @@ QWidget* LaserExportDialog::buildStats(QWidget* parent) {
 QWidget* LaserExportDialog::buildParams(QWidget* parent) {
     QFrame* frame = card(parent);
     auto* column = new QVBoxLayout(frame);
-    column->addWidget(heading(text("export.laser.paramsHeader"), frame));
-    column->addWidget(new QLabel(text("export.laser.formatLabelInline"), frame));
+    column->addWidget(heading(uiText("export.laser.paramsHeader"), frame));
+    column->addWidget(new QLabel(uiText("export.laser.formatLabelInline"), frame));
     _formatChoice = new ChoiceGroup({{"svg", "SVG"}, {"dxf", "DXF"}}, "svg", frame);
-    _formatChoice->setAccessibleName(text("export.laser.formatLabelInline"));
+    _formatChoice->setAccessibleName(uiText("export.laser.formatLabelInline"));
     _formatChoice->onChange = [this](const QString& v) { chooseFormat(v); };
     column->addWidget(_formatChoice);
     _formatHint = smallMuted({}, frame);
@@ -207,13 +204,13 @@ QWidget* LaserExportDialog::buildParams(QWidget* parent) {
                            QSlider** slider, QLabel** hint, const char* hintKey,
                            std::function<void(double)> set) {
         auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel(text(label), frame), 1);
+        row->addWidget(new QLabel(uiText(label), frame), 1);
         *input = new NumberInput(frame);
         (*input)->setUnit("mm");
         (*input)->setStep(b.step);
         (*input)->setRange(b.min, b.max);
         (*input)->setInteger(b.step == std::floor(b.step));
-        (*input)->setAccessibleLabel(text(label));
+        (*input)->setAccessibleLabel(uiText(label));
         (*input)->setFixedWidth(96);
         (*input)->onChange = set;
         row->addWidget(*input);
@@ -221,18 +218,18 @@ QWidget* LaserExportDialog::buildParams(QWidget* parent) {
         *slider = new QSlider(Qt::Horizontal, frame);
         const int steps = int(std::lround((b.max - b.min) / b.step));
         (*slider)->setRange(0, steps);
-        (*slider)->setAccessibleName(text(label));
+        (*slider)->setAccessibleName(uiText(label));
         connect(*slider, &QSlider::valueChanged, this,
                 [b, set](int v) { set(b.min + v * b.step); });
         column->addWidget(*slider);
-        *hint = smallMuted(text(hintKey), frame);
+        *hint = smallMuted(uiText(hintKey), frame);
         column->addWidget(*hint);
     };
     field("export.laser.paramOuterMargin", MARGIN_BOUNDS, &_marginInput, &_marginSlider,
           &_marginHint, "export.laser.paramOuterMarginHint", [this](double v) { setMargin(v); });
     field("export.laser.paramKerfCompensation", KERF_BOUNDS, &_kerfInput, &_kerfSlider, &_kerfHint,
           "export.laser.paramKerfCompensationHint", [this](double v) { setKerf(v); });
-    column->addWidget(smallMuted(text("export.laser.paramKerfNote"), frame));
+    column->addWidget(smallMuted(uiText("export.laser.paramKerfNote"), frame));
     return frame;
 }
 
@@ -343,7 +340,7 @@ QString LaserExportDialog::boardSizeText() const {
 
 QString LaserExportDialog::partCountText() const {
     return _selected < 0 ? QString()
-                         : QString("%1 %2").arg(_stats.partCount).arg(text("export.laser.partUnit"));
+                         : QString("%1 %2").arg(_stats.partCount).arg(uiText("export.laser.partUnit"));
 }
 
 QString LaserExportDialog::cutLengthText() const {
@@ -362,7 +359,7 @@ QString LaserExportDialog::overflowText() const {
 }
 
 QString LaserExportDialog::formatHintText() const {
-    return text(_format == "dxf" ? "export.laser.paramFormatDxfHint"
+    return uiText(_format == "dxf" ? "export.laser.paramFormatDxfHint"
                                  : "export.laser.paramFormatSvgHint");
 }
 

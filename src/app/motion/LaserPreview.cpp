@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/panels/uiText.h"
 #include "core/base/i18n/I18n.h"
 
 namespace tevro {
@@ -21,10 +22,6 @@ namespace {
 constexpr int PREVIEW_MAX_HEIGHT = 460;
 constexpr int PREVIEW_PADDING = 8;
 constexpr int ZOOM_BAR_INSET = 12;
-
-QString text(const char* key) {
-    return QString::fromStdString(t(key));
-}
 
 }  // namespace
 
@@ -43,13 +40,13 @@ LaserPreview::LaserPreview(QWidget* parent) : QWidget(parent) {
     const auto button = [this, row](const QString& label, const char* name) {
         auto* b = new QToolButton(_zoomBar);
         b->setText(label);
-        b->setAccessibleName(text(name));
+        b->setAccessibleName(uiText(name));
         row->addWidget(b);
         return b;
     };
     _zoomOut = button(QStringLiteral("−"), "export.laser.zoomOut");
     _zoomReset = button(QStringLiteral("100%"), "export.laser.zoomReset");
-    _zoomReset->setToolTip(text("export.laser.zoomResetTip"));
+    _zoomReset->setToolTip(uiText("export.laser.zoomResetTip"));
     _zoomIn = button(QStringLiteral("＋"), "export.laser.zoomIn");
     connect(_zoomOut, &QToolButton::clicked, this,
             [this] { setZoom(_zoom - LASER_PREVIEW_ZOOM_STEP); });
