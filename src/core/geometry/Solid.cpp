@@ -36,6 +36,12 @@ using HalfedgeIndex = Mesh::Halfedge_index;
 using FaceIndex = Mesh::Face_index;
 namespace PMP = CGAL::Polygon_mesh_processing;
 
+#include "core/geometry/solidFlatFaces.inc"
+
+#include "core/geometry/solidAxisBoxes.inc"
+
+#include "core/geometry/solidTriangleTree.inc"
+
 }  // namespace
 
 struct Solid::Impl {
@@ -62,6 +68,8 @@ Solid Solid::fromMesh(const SolidMesh& input) {
     if (input.triVerts.size() % 3 != 0) {
         throw SolidError("Solid: triangle index count is not a multiple of 3");
     }
+    const std::size_t faceCount = input.triVerts.size() / 3;
+    mesh.reserve(vertexCount, faceCount * 3 / 2, faceCount);
     std::vector<Mesh::Vertex_index> vertices;
     vertices.reserve(vertexCount);
     for (std::size_t v = 0; v < vertexCount; ++v) {
@@ -96,10 +104,6 @@ Solid Solid::fromMesh(const SolidMesh& input) {
 }
 
 namespace {
-
-#include "core/geometry/solidFlatFaces.inc"
-
-#include "core/geometry/solidAxisBoxes.inc"
 
 using Op = BooleanOperation;
 
@@ -263,12 +267,6 @@ SolidMesh Solid::getMesh() const {
     }
     return out;
 }
-
-namespace {
-
-#include "core/geometry/solidTriangleTree.inc"
-
-}  // namespace
 
 struct SolidOverlapTest::Impl {
     std::vector<const Mesh*> moving;
