@@ -20,6 +20,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -35,6 +36,113 @@ using VertexIndex = Mesh::Vertex_index;
 using HalfedgeIndex = Mesh::Halfedge_index;
 using FaceIndex = Mesh::Face_index;
 namespace PMP = CGAL::Polygon_mesh_processing;
+
+#include "core/geometry/solidFlatFaces.inc"
+
+#include "core/geometry/solidAxisBoxes.inc"
+
+#include "core/geometry/solidTriangleTree.inc"
+
+// Whether two faces cross other than along the edge or corner they share. Every
+// pair of faces whose boxes meet (touching counts) goes through the test that
+// PMP::does_self_intersect makes; the pairs come from a grid of cells about a
+// face's size instead of its sort of all boxes, which was most of an import.
+bool selfIntersects(const Mesh& mesh) {
+    std::vector<FaceIndex> faces;
+    std::vector<Box3> boxes;
+    faces.reserve(mesh.number_of_faces());
+    boxes.reserve(mesh.number_of_faces());
+    Box3 all;
+    double sides = 0;
+    for (const FaceIndex f : mesh.faces()) {
+        const std::array<Point, 3> c = cornersOf(mesh, f);
+        if (isSliver(c)) {
+            return true;  // a degenerate face counts as one
+        }
+        Box3& box = boxes.emplace_back();
+        for (const Point& p : c) {
+            box.add(p);
+        }
+        all.add(box);
+        sides += std::max({box.hi[0] - box.lo[0], box.hi[1] - box.lo[1], box.hi[2] - box.lo[2]});
+        faces.push_back(f);
+    }
+    const std::size_t n = faces.size();
+    if (n < 2) {
+        return false;
+    }
+    // Cells of twice the mean face size, at most a few per face along each side:
+    // few cells per face keep the sort short, few faces per cell the pairs.
+    const double span = std::max({all.hi[0] - all.lo[0], all.hi[1] - all.lo[1], all.hi[2] - all.lo[2]});
+    const double cell = std::max(2 * sides / static_cast<double>(n), span / (2 * std::cbrt(n)));
+    std::array<std::uint64_t, 3> dims{};
+    const auto cellOf = [&](double v, std::size_t a) {
+        return static_cast<std::uint64_t>(std::floor((v - all.lo[a]) / cell));
+    };
+    for (std::size_t a = 0; a < 3; ++a) {
+        dims[a] = cellOf(all.hi[a], a) + 1;
+    }
+    const auto key = [&](const std::array<std::uint64_t, 3>& c) {
+        return (c[2] * dims[1] + c[1]) * dims[0] + c[0];
+    };
+    std::vector<std::uint64_t> entries;  // cell in the high half, face in the low
+    entries.reserve(4 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::array<std::uint64_t, 3> lo{}, hi{};
+        for (std::size_t a = 0; a < 3; ++a) {
+            lo[a] = cellOf(boxes[i].lo[a], a);
+            hi[a] = cellOf(boxes[i].hi[a], a);
+        }
+        for (std::uint64_t z = lo[2]; z <= hi[2]; ++z) {
+            for (std::uint64_t y = lo[1]; y <= hi[1]; ++y) {
+                for (std::uint64_t x = lo[0]; x <= hi[0]; ++x) {
+                    entries.push_back(key({x, y, z}) << 32 | i);
+                }
+            }
+        }
+        if (entries.size() > 64 * n) {
+            return PMP::does_self_intersect(mesh);  // faces of very different sizes
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    const Kernel kernel;
+    const auto segment = kernel.construct_segment_3_object();
+    const auto triangle = kernel.construct_triangle_3_object();
+    const auto meet = kernel.do_intersect_3_object();
+    const auto points = mesh.points();
+    const std::array<double, 3> still{0, 0, 0};
+    const auto faceOf = [&](std::size_t e) { return entries[e] & 0xffffffffu; };
+    for (std::size_t run = 0; run < entries.size();) {
+        const std::uint64_t here = entries[run] >> 32;
+        std::size_t end = run + 1;
+        while (end < entries.size() && entries[end] >> 32 == here) {
+            ++end;
+        }
+        for (std::size_t i = run; i < end; ++i) {
+            const Box3& p = boxes[faceOf(i)];
+            for (std::size_t j = i + 1; j < end; ++j) {
+                const Box3& q = boxes[faceOf(j)];
+                if (!boxesMeet(p, still, q)) {
+                    continue;
+                }
+                // A pair is tested in the cell that holds the low corner of
+                // its common box only.
+                std::array<std::uint64_t, 3> corner{};
+                for (std::size_t a = 0; a < 3; ++a) {
+                    corner[a] = cellOf(std::max(p.lo[a], q.lo[a]), a);
+                }
+                if (key(corner) == here &&
+                    PMP::internal::do_faces_intersect<Kernel>(mesh.halfedge(faces[faceOf(i)]),
+                                                              mesh.halfedge(faces[faceOf(j)]), mesh,
+                                                              points, segment, triangle, meet)) {
+                    return true;
+                }
+            }
+        }
+        run = end;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -62,6 +170,8 @@ Solid Solid::fromMesh(const SolidMesh& input) {
     if (input.triVerts.size() % 3 != 0) {
         throw SolidError("Solid: triangle index count is not a multiple of 3");
     }
+    const std::size_t faceCount = input.triVerts.size() / 3;
+    mesh.reserve(vertexCount, faceCount * 3 / 2, faceCount);
     std::vector<Mesh::Vertex_index> vertices;
     vertices.reserve(vertexCount);
     for (std::size_t v = 0; v < vertexCount; ++v) {
@@ -86,7 +196,7 @@ Solid Solid::fromMesh(const SolidMesh& input) {
     if (!CGAL::is_closed(mesh)) {
         throw SolidError("Solid: not manifold (the mesh has open edges)");
     }
-    if (PMP::does_self_intersect(mesh)) {
+    if (selfIntersects(mesh)) {
         throw SolidError("Solid: the mesh intersects itself");
     }
     if (!PMP::does_bound_a_volume(mesh)) {
@@ -96,10 +206,6 @@ Solid Solid::fromMesh(const SolidMesh& input) {
 }
 
 namespace {
-
-#include "core/geometry/solidFlatFaces.inc"
-
-#include "core/geometry/solidAxisBoxes.inc"
 
 using Op = BooleanOperation;
 
@@ -263,12 +369,6 @@ SolidMesh Solid::getMesh() const {
     }
     return out;
 }
-
-namespace {
-
-#include "core/geometry/solidTriangleTree.inc"
-
-}  // namespace
 
 struct SolidOverlapTest::Impl {
     std::vector<const Mesh*> moving;

@@ -2,6 +2,7 @@
 // touching and flush parts.
 #include "core/geometry/solidBooleans.h"
 #include "core/geometry/boxGeometry.h"
+#include "core/geometry/roundGeometry.h"
 #include "core/geometry/transformGeometry.h"
 #include "core/records/poseMath.h"
 #include "solidChecks.h"
@@ -46,6 +47,51 @@ TEST(SolidConversion, RefusesMeshesWithNothingToBuildFrom) {
     }
     EXPECT_NE(conversionError(open).find("not manifold"), std::string::npos)
         << conversionError(open);
+}
+
+// Both meshes' triangles in one mesh, the second shifted.
+SolidMesh twoShells(const SolidMesh& a, const SolidMesh& b, const Vec3& shift) {
+    SolidMesh both = a;
+    const auto offset = static_cast<std::uint32_t>(a.vertProperties.size() / 3);
+    for (std::size_t i = 0; i < b.vertProperties.size(); i += 3) {
+        both.vertProperties.insert(both.vertProperties.end(),
+                                   {b.vertProperties[i] + static_cast<float>(shift.x),
+                                    b.vertProperties[i + 1] + static_cast<float>(shift.y),
+                                    b.vertProperties[i + 2] + static_cast<float>(shift.z)});
+    }
+    for (const std::uint32_t v : b.triVerts) {
+        both.triVerts.push_back(v + offset);
+    }
+    return both;
+}
+
+TEST(SolidConversion, RefusesShellsThatCrossEachOther) {
+    // Many small triangles against few large ones, so that the search for
+    // crossing faces works across many cells and faces that span many.
+    const SolidMesh rod = threeGeometryToManifold(buildTurnedGeometry(0.05, 0.05, 1, 200)).getMesh();
+    const SolidMesh box = threeGeometryToManifold(boxAt({1, 1, 0.4}, {0, 0, 0})).getMesh();
+    struct Case {
+        const char* name;
+        SolidMesh mesh;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {"rod through the box", twoShells(box, rod, {0.2, 0.1, 0}), true},
+        {"rod through the box's edge", twoShells(box, rod, {0.5, 0.5, 0}), true},
+        {"rod beside the box", twoShells(box, rod, {0.6, 0, 0}), false},
+        {"two rods crossing", twoShells(rod, rod, {0.07, 0.03, 0.2}), true},
+        {"two rods side by side", twoShells(rod, rod, {0.11, 0, 0.2}), false},
+        {"two boxes overlapping", twoShells(box, box, {0.5, 0.5, 0.2}), true},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        try {
+            Solid::fromMesh(c.mesh);
+        } catch (const SolidError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.crosses ? "Solid: the mesh intersects itself" : "") << c.name;
+    }
 }
 
 TEST(SolidConversion, BoxRoundTripKeepsVolumeAndFlatFaces) {
