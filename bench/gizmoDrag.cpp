@@ -53,16 +53,11 @@ int main(int argc, char* argv[]) {
     scene::SceneController& view = scene::SceneController::getInstance();
     {
         DesignStores stores(storage, view);
-        view.connectStores({&stores.objects, &stores.editor, &stores.layers, &stores.appMode,
-                            &settings, &textSize});
         QWidget window;
-        if (!bench::mountView(window, view, W, H)) {
+        if (!bench::mountDesignView(stores, settings, textSize, window, view, W, H)) {
             return 1;
         }
-        view.restoreCamera(QVector3D(4, 3, 4), QVector3D(0, 0, 0));
-        stores.objects.restoreSnapshot(bench::sceneLoadFurniture(), {});
-        std::uint64_t before = view.framesRendered();
-        bench::waitFor([&] { return view.framesRendered() > before; }, 60000);
+        bench::showFurniture(stores, view, QVector3D(4, 3, 4));
 
         // One cabinet's parts: 20 neighbours, with other parts around them to snap to.
         std::vector<std::string> ids;
@@ -71,7 +66,7 @@ int main(int argc, char* argv[]) {
         }
         stores.editor.setToolMode(ToolMode::Move);
         stores.editor.selectObjects(ids);
-        before = view.framesRendered();
+        std::uint64_t before = view.framesRendered();
         view.requestRender();
         bench::waitFor([&] { return view.framesRendered() > before; }, 10000);
 

@@ -74,16 +74,11 @@ int main(int argc, char* argv[]) {
     scene::SceneController& view = scene::SceneController::getInstance();
     {
         DesignStores stores(storage, view);
-        view.connectStores({&stores.objects, &stores.editor, &stores.layers, &stores.appMode,
-                            &settings, &textSize});
         QWidget window;
-        if (!bench::mountView(window, view, W, H)) {
+        if (!bench::mountDesignView(stores, settings, textSize, window, view, W, H)) {
             return 1;
         }
-        view.restoreCamera(QVector3D(9, 7, 9), QVector3D(0, 0, 0));
-        stores.objects.restoreSnapshot(bench::sceneLoadFurniture(), {});
-        const std::uint64_t before = view.framesRendered();
-        waitFor([&] { return view.framesRendered() > before; }, 60000);
+        bench::showFurniture(stores, view, QVector3D(9, 7, 9));
 
         const Timing faces = timePerMove(
             view, [&](QPointF at) { view.updateHoverHighlight(ndcOf(at), W, H, false); });

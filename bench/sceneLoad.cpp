@@ -64,10 +64,8 @@ int main(int argc, char* argv[]) {
     scene::SceneController& view = scene::SceneController::getInstance();
     {
         DesignStores stores(storage, view);
-        view.connectStores({&stores.objects, &stores.editor, &stores.layers, &stores.appMode,
-                            &settings, &textSize});
         QWidget window;
-        if (!bench::mountView(window, view, 1280, 720)) {
+        if (!bench::mountDesignView(stores, settings, textSize, window, view, 1280, 720)) {
             return 1;
         }
         const std::vector<ObjectRecord> records = bench::sceneLoadFurniture();

@@ -18,6 +18,9 @@
 
 #include "app/scene/SceneController.h"
 #include "app/scene/Viewport.h"
+#include "core/base/prefs/AnnotationTextSizeStore.h"
+#include "core/base/prefs/SettingsStore.h"
+#include "core/model/DesignStores.h"
 #include "core/records/recordFactories.h"
 
 namespace tevro::bench {
@@ -43,6 +46,16 @@ inline bool mountView(QWidget& window, scene::SceneController& view, int width, 
         return false;
     }
     return true;
+}
+
+// The design's stores connected to the view, and the view mounted in `window`,
+// as the program's frame does it; false where no display gives frames.
+inline bool mountDesignView(DesignStores& stores, SettingsStore& settings,
+                            AnnotationTextSizeStore& textSize, QWidget& window,
+                            scene::SceneController& view, int width, int height) {
+    view.connectStores({&stores.objects, &stores.editor, &stores.layers, &stores.appMode,
+                        &settings, &textSize});
+    return mountView(window, view, width, height);
 }
 
 inline double cpuMs(clockid_t clock) {
@@ -74,6 +87,14 @@ inline std::vector<ObjectRecord> sceneLoadFurniture() {
                  {"textureId", 0}}));
     }
     return records;
+}
+
+// The 2,000-part design loaded and seen from `eye`, once the view has drawn it.
+inline void showFurniture(DesignStores& stores, scene::SceneController& view, QVector3D eye) {
+    view.restoreCamera(eye, QVector3D(0, 0, 0));
+    stores.objects.restoreSnapshot(sceneLoadFurniture(), {});
+    const std::uint64_t before = view.framesRendered();
+    waitFor([&] { return view.framesRendered() > before; }, 60000);
 }
 
 }  // namespace tevro::bench
