@@ -12,7 +12,9 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QApplication>
 #include <QProxyStyle>
+#include <QStyleFactory>
 #include <QSvgRenderer>
 #include <QToolButton>
 #include <QWindow>
@@ -72,6 +74,7 @@ QToolButton* barButton(QWidget* parent, const char* role, int width) {
 // Submenus close 60 ms after the pointer leaves them, unless it reaches them again.
 class MenuTimingStyle : public QProxyStyle {
   public:
+    using QProxyStyle::QProxyStyle;
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* data) const override {
         if (hint == QStyle::SH_Menu_SubMenuSloppyCloseTimeout) {
@@ -94,6 +97,16 @@ const char* modeIconName(AppMode mode) {
     return "";
 }
 
+// A menu reads its close delay from the application's style once, while it is
+// constructed, so the hint has to be there before the first menu is made; a
+// style set on the menu afterwards is never asked.
+void installMenuTimingStyle() {
+    if (dynamic_cast<MenuTimingStyle*>(QApplication::style())) {
+        return;
+    }
+    QApplication::setStyle(new MenuTimingStyle(QStyleFactory::create(QApplication::style()->name())));
+}
+
 }  // namespace
 
 AppMenuBar::AppMenuBar(AppMenuBarSources sources, AppMenuBarViewTargets view, bool desktopShell,
@@ -107,6 +120,7 @@ AppMenuBar::AppMenuBar(AppMenuBarSources sources, AppMenuBarViewTargets view, bo
     setFixedHeight(APP_MENU_BAR_HEIGHT);
     setProperty("tevroRole", "menuBar");
     setAttribute(Qt::WA_StyledBackground);
+    installMenuTimingStyle();
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -231,11 +245,6 @@ AppMenuBar::~AppMenuBar() = default;
 QMenu* AppMenuBar::addMenu(QMenu* parent, const QString& labelKey) {
     auto* menu = new QMenu(parent ? static_cast<QWidget*>(parent) : this);
     menu->setProperty("labelKey", labelKey);
-    if (!_menuStyle) {
-        _menuStyle = new MenuTimingStyle;
-        _menuStyle->setParent(this);
-    }
-    menu->setStyle(_menuStyle);
     _menus[labelKey] = menu;
     if (parent) {
         parent->addMenu(menu);

@@ -23,7 +23,6 @@ class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QStyle;
 class QToolButton;
 
 namespace tevro {
@@ -139,7 +138,6 @@ class AppMenuBar : public QWidget {
     std::map<QString, QMenu*> _menus;
     std::vector<ItemBinding> _items;
     QMenu* _recentMenu = nullptr;
-    QStyle* _menuStyle = nullptr;
     std::vector<Subscription> _subscriptions;
     QWidget* _watchedWindow = nullptr;
 };
