@@ -249,6 +249,7 @@ void installModelEnvironment(const SettingsStore& settings, const StandardSetSto
         return UnitSettings{s.lengthUnit, s.weightUnit, s.volumeUnit};
     };
     environment.findStandard = standardFinder(standards);
+    environment.activeStandardRegion = activeRegionReader(standards);
     environment.resolvePartModel = createPartModelResolver(userParts);
     setModelEnvironment(std::move(environment));
 }

@@ -29,6 +29,14 @@ std::function<std::optional<Standard>(const std::string&, const std::string&)> s
     };
 }
 
+std::function<std::string()> activeRegionReader(const StandardSetStore& store) {
+    const StandardSetStore* sets = &store;
+    return [sets] {
+        const StandardSetPtr active = sets->getActiveSet();
+        return active ? active->region : std::string();
+    };
+}
+
 std::optional<legacy::ActiveStandardSet> activeStandardSetOf(const StandardSetStore& store) {
     const StandardSetPtr active = store.getActiveSet();
     if (!active) {

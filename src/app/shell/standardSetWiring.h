@@ -22,6 +22,9 @@ void wireStandardSets(AppSeams& seams, StandardSetStore& store, const StandardSe
 std::function<std::optional<Standard>(const std::string&, const std::string&)> standardFinder(
     const StandardSetStore& store);
 
+// The active set's region, empty without an active set; prices are shown in its currency.
+std::function<std::string()> activeRegionReader(const StandardSetStore& store);
+
 // The active set's id and standards, or nothing without an active set.
 std::optional<legacy::ActiveStandardSet> activeStandardSetOf(const StandardSetStore& store);
 

@@ -36,6 +36,12 @@ std::optional<PartModel> resolvePartModel(const std::string& modelName) {
     return source ? source(modelName) : std::nullopt;
 }
 
+std::string activeStandardRegion() {
+    const auto& source = installed().activeStandardRegion;
+    std::string region = source ? source() : std::string();
+    return region.empty() ? std::string("ja-JP") : region;
+}
+
 std::string textLanguage() {
     return interfaceLanguage().rfind("en", 0) == 0 ? "en" : "ja";
 }

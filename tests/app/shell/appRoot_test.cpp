@@ -36,6 +36,7 @@
 #include "core/catalog/builtInStandardSets.h"
 #include "core/model/modelFromPlain.h"
 #include "core/project/FileSystem.h"
+#include "core/cutlist/currencyFormat.h"
 #include "core/records/ModelEnvironment.h"
 #include "core/records/recordFactories.h"
 #include "support/core/testPaths.h"
@@ -751,6 +752,21 @@ TEST(StandardSetWiring, APartFromAUserStandardIsLimitedToItsWidth) {
     ASSERT_TRUE(config.maxSize);
     EXPECT_EQ(config.maxSize->x, 0.05);
     EXPECT_EQ(config.maxSize->y, 0.03);
+}
+
+TEST(StandardSetWiring, PricesAreShownInTheActiveSetsCurrency) {
+    LocalStorage storage;
+    StandardSetStore store(&storage);
+    ModelEnvironment environment;
+    environment.activeStandardRegion = activeRegionReader(store);
+    setModelEnvironment(environment);
+    store.setActiveSet("preset.basic.us");
+    const std::string dollars = formatCurrency(1234.5);
+    store.setActiveSet("preset.basic");
+    const std::string yen = formatCurrency(1234.5);
+    setModelEnvironment({});
+    EXPECT_EQ(dollars, "$1,234.50");
+    EXPECT_EQ(yen, "\u00a51,235");
 }
 
 TEST(StandardSetWiring, LegacyImportsMatchTheActiveSet) {
