@@ -1,8 +1,6 @@
 // Price-search addresses.
 #include "core/catalog/priceSearch.h"
 
-#include <cctype>
-
 #include "core/base/i18n/I18n.h"
 
 namespace tevro {
@@ -30,11 +28,21 @@ std::optional<std::string> priceSearchQuery(std::string_view groupName, const Ve
            "mm";
 }
 
+namespace {
+
+// ASCII letters and digits only: std::isalnum would follow the C locale and
+// could pass bytes of a multi-byte character through unencoded.
+bool isAsciiAlnum(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
 std::string encodeUriComponent(std::string_view text) {
     static constexpr char HEX[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        if (std::isalnum(c) || std::string_view("-_.!~*'()").find(static_cast<char>(c)) !=
+        if (isAsciiAlnum(c) || std::string_view("-_.!~*'()").find(static_cast<char>(c)) !=
                                     std::string_view::npos) {
             out += static_cast<char>(c);
         } else {
