@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -55,6 +56,29 @@ void arrow(QPainter& p, QPointF from, QPointF to) {
 
 DeflectionDiagram::DeflectionDiagram(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    _shown = deflectionPoints(_support, _load, _sag);
+    _ease = new QVariantAnimation(this);
+    _ease->setDuration(BEAM_EASE_MS);
+    _ease->setStartValue(0.0);
+    _ease->setEndValue(1.0);
+    // The browser's "ease" curve, which the line was first drawn with.
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.25, 0.1), QPointF(0.25, 1), QPointF(1, 1));
+    _ease->setEasingCurve(curve);
+    connect(_ease, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const double t = value.toDouble();
+        if (t >= 1 || _from.size() != _to.size()) {
+            _shown = _to;
+            update();
+            return;
+        }
+        _shown.resize(_to.size());
+        for (std::size_t i = 0; i < _shown.size(); ++i) {
+            _shown[i].x = _from[i].x + (_to[i].x - _from[i].x) * t;
+            _shown[i].y = _from[i].y + (_to[i].y - _from[i].y) * t;
+        }
+        update();
+    });
 }
 
 void DeflectionDiagram::setBeam(BeamSupport support, BeamLoad load, double deflectionMm,
@@ -63,6 +87,18 @@ void DeflectionDiagram::setBeam(BeamSupport support, BeamLoad load, double defle
     _load = load;
     _sag = deflectionSagPx(std::isfinite(deflectionMm) ? deflectionMm : 0, spanMm);
     _exceeded = exceeded;
+    std::vector<DiagramPoint> target = deflectionPoints(_support, _load, _sag);
+    const bool easing = _ease->state() == QAbstractAnimation::Running;
+    if (target != (easing ? _to : _shown)) {
+        _ease->stop();
+        if (isVisible()) {
+            _from = _shown;
+            _to = std::move(target);
+            _ease->start();
+        } else {
+            _shown = std::move(target);
+        }
+    }
     update();
 }
 
@@ -97,7 +133,7 @@ void DeflectionDiagram::paintEvent(QPaintEvent*) {
     const double base = DEFLECTION_BASELINE_Y;
     p.drawLine(QPointF(left, base), QPointF(right, base));
 
-    const std::vector<DiagramPoint> points = deflectionPoints(_support, _load, _sag);
+    const std::vector<DiagramPoint>& points = _shown;
     QPainterPath beam;
     beam.moveTo(points.front().x, points.front().y);
     for (std::size_t i = 1; i < points.size(); ++i) {

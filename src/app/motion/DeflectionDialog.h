@@ -15,6 +15,7 @@
 
 class QComboBox;
 class QLabel;
+class QVariantAnimation;
 
 namespace tevro {
 
@@ -34,6 +35,10 @@ class DeflectionDiagram : public QWidget {
     void setBeam(BeamSupport support, BeamLoad load, double deflectionMm, double spanMm,
                  bool exceeded);
     double sagPx() const { return _sag; }
+    // The beam as drawn now: on a change it eases from the old line to the new
+    // one over BEAM_EASE_MS.
+    const std::vector<DiagramPoint>& shownBeam() const { return _shown; }
+    static constexpr int BEAM_EASE_MS = 250;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -46,6 +51,10 @@ class DeflectionDiagram : public QWidget {
     BeamLoad _load = BeamLoad::Point;
     double _sag = 0;
     bool _exceeded = false;
+    std::vector<DiagramPoint> _from;
+    std::vector<DiagramPoint> _to;
+    std::vector<DiagramPoint> _shown;
+    QVariantAnimation* _ease = nullptr;
 };
 
 struct DeflectionServices {

@@ -9,16 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/records/DiagramPoint.h"
 #include "core/records/Standard.h"
 
 namespace tevro {
-
-// View-box units: x to the right, y downwards.
-struct DiagramPoint {
-    double x = 0;
-    double y = 0;
-    friend bool operator==(const DiagramPoint&, const DiagramPoint&) = default;
-};
 
 struct DiagramCircle {
     DiagramPoint centre;

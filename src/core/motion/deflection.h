@@ -3,6 +3,7 @@
 // and the sizes of one selected board or lumber.
 #pragma once
 
+#include "core/records/DiagramPoint.h"
 #include "core/records/evaluateExpression.h"
 
 #include <array>
@@ -81,10 +82,6 @@ inline constexpr double DEFLECTION_BEAM_LENGTH = 320;
 inline constexpr double DEFLECTION_BASELINE_Y = 70;
 inline constexpr double DEFLECTION_MAX_SAG = 90;
 double deflectionSagPx(double deflectionMm, double spanMm);
-struct DiagramPoint {
-    double x = 0;
-    double y = 0;
-};
 std::vector<DiagramPoint> deflectionPoints(BeamSupport support, BeamLoad load, double sagPx);
 // "M x y L x y ..." with two decimals.
 std::string deflectionPath(BeamSupport support, BeamLoad load, double sagPx);

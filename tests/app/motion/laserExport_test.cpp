@@ -17,6 +17,7 @@
 #include "core/base/LocalStorage.h"
 #include "core/base/i18n/I18n.h"
 #include "core/project/AppDialogStore.h"
+#include "host/bridgeTesting.h"
 #include "support/qt/imageCompare.h"
 #include "support/qt/themedInterface.h"
 #include "support/qt/widgetEvents.h"
@@ -285,6 +286,29 @@ TEST_F(DeflectionDialogTest, JapaneseDefaultsExceedAndTheSwapBringsThemWithin) {
     d.setLoadKg(0);
     EXPECT_EQ(d.resultText(), "0.0 mm");
     EXPECT_EQ(d.diagram()->sagPx(), 0);
+}
+
+TEST_F(DeflectionDialogTest, TheBeamEasesToItsNewLine) {
+    DeflectionDialog& d = open();
+    DeflectionDiagram* diagram = d.diagram();
+    ASSERT_TRUE(test::waitUntil([&] { return diagram->isVisible(); }, 2000));
+    const std::vector<DiagramPoint> before = diagram->shownBeam();
+    const double midBefore = before[20].y;
+    d.setLoadKg(0);
+    const std::vector<DiagramPoint> straight = deflectionPoints(
+        d.input().support, d.input().load, 0);
+    // The line starts where it was and reaches the straight beam, passing between.
+    EXPECT_EQ(diagram->shownBeam()[20].y, midBefore);
+    bool between = false;
+    test::waitUntil(
+        [&] {
+            const double y = diagram->shownBeam()[20].y;
+            between = between || (y < midBefore && y > straight[20].y);
+            return diagram->shownBeam() == straight;
+        },
+        DeflectionDiagram::BEAM_EASE_MS * 8);
+    EXPECT_TRUE(between);
+    EXPECT_EQ(diagram->shownBeam(), straight);
 }
 
 TEST_F(DeflectionDialogTest, SizesComeFromOneSelectedBoardAtEachOpening) {
