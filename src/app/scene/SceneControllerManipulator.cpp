@@ -20,6 +20,7 @@
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/LeftPanelStore.h"
 #include "core/base/prefs/prefChoice.h"
+#include "core/geometry/roundGeometry.h"
 #include "core/model/BaseModel.h"
 #include "core/model/EditorStore.h"
 #include "core/model/ObjectStore.h"
@@ -520,13 +521,33 @@ void SceneController::handleManipulatorRotationDeltaStep(char axis, double delta
     requestRender();
 }
 
-Vec3 SceneController::applyMeshResize(const std::string& id, const Vec3& size,
+namespace {
+
+// A round part is never made shorter or thinner than its end cuts reach.
+Vec3 raisedForRoundEdgeCuts(const ObjectRecord& record, const Vec3& size) {
+    const std::vector<RoundEdgeCut>* cuts = nullptr;
+    if (const auto* cylinder = record.tryAs<CylinderRecord>()) {
+        cuts = &cylinder->roundEdgeCuts;
+    } else if (const auto* roundBoard = record.tryAs<RoundBoardRecord>()) {
+        cuts = &roundBoard->roundEdgeCuts;
+    }
+    if (!cuts) {
+        return size;
+    }
+    const Vec3 least = minSizeForEdgeCuts(*cuts);
+    return {std::max(size.x, least.x), std::max(size.y, least.y), std::max(size.z, least.z)};
+}
+
+}  // namespace
+
+Vec3 SceneController::applyMeshResize(const std::string& id, const Vec3& requested,
                                       const Vec3& position, bool skipExpensive) {
     BaseModel* model = _stores.objects ? _stores.objects->findModel(id) : nullptr;
     SceneObject* mesh = _meshes.mesh(id);
     if (!model || !mesh) {
-        return size;
+        return requested;
     }
+    const Vec3 size = raisedForRoundEdgeCuts(model->record(), requested);
     const Vec3 before = model->record().size;
     model->rebuildMeshInPlace(*mesh, size, position, RebuildOptions{skipExpensive});
     refreshOutlineFor(id);
@@ -567,6 +588,15 @@ void SceneController::handleManipulatorResize(const Vec3& requestedSize, const V
     const Vec3 taken = applyMeshResize(id, size, position, _manipulator->isDragging());
     if (std::abs(taken.x - size.x) > RESIZE_CLAMP_EPS || std::abs(taken.y - size.y) > RESIZE_CLAMP_EPS ||
         std::abs(taken.z - size.z) > RESIZE_CLAMP_EPS) {
+        // The face opposite the dragged arrow stays where it is, as below the 1 mm floor.
+        const bool symmetric = axis == 0 ? model->getResizeHandleConfig().symmetricAxes.x
+                                         : model->getResizeHandleConfig().symmetricAxes.z;
+        if (axis >= 0 && !symmetric) {
+            position = position + rotate(model->record().quaternion,
+                                         manipulators::resizeLocalDirection(direction)) *
+                                      ((taken[axis] - size[axis]) / 2);
+            applyMeshResize(id, taken, position, _manipulator->isDragging());
+        }
         _manipulator->overrideResizeState(taken, position);
     }
     _stores.objects->updateObject(id, Json{{"size", jsonVec3(taken)}, {"position", jsonVec3(position)}});

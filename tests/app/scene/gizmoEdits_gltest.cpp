@@ -223,6 +223,55 @@ TEST_F(GizmoEditsTest, ResizeFollowersAndTheirExclusions) {
     EXPECT_NEAR(record(primary).size.x, 0.3, 1e-12);
 }
 
+TEST_F(GizmoEditsTest, AFixedAspectPictureWidenedGrowsInProportion) {
+    const std::string picture = stores->objects.addPicture({"eJw=", "image/png", 2, "photo.png"});
+    stores->objects.runInHistoryStep([&] {
+        stores->objects.updateObject(picture, Json{{"position", jsonVec3({0, 0.3, 0})},
+                                                   {"size", jsonVec3({0.2, 0.001, 0.1})}});
+    });
+    scene().rebuildMesh(picture);
+    ASSERT_TRUE(record(picture).as<PictureRecord>().aspectRatioFixed);
+    select({picture}, ToolMode::Scale);
+    const QPointF arrow = resizeArrow(manipulators::RESIZE_X_PLUS);
+    press(arrow);
+    ASSERT_TRUE(scene().isGizmoDragging());
+    // 200 mm to 300 mm wide by the x handle, its centre 50 mm toward it.
+    gizmo().onSizeChange(Vec3{0.3, 0.001, 0.1}, Vec3{0.05, 0.3, 0.02});
+    release(arrow);
+    EXPECT_NEAR(record(picture).size.x, 0.3, 1e-12);
+    EXPECT_NEAR(record(picture).size.z, 0.15, 1e-12);
+    EXPECT_NEAR(record(picture).position.x, 0.05, 1e-12);
+    EXPECT_NEAR(record(picture).position.z, 0, 1e-12) << "z grows about its centre";
+}
+
+// Regression: a cylinder took any length its handles asked for, cutting into
+// its own end cuts; stopped there, its far end still stays in place.
+TEST_F(GizmoEditsTest, ACylinderStopsAtTheLengthItsEndCutsNeed) {
+    const std::string dowel = add(ObjectType::Cylinder, {0, 0.3, 0}, {0.03, 0.03, 0.2});
+    Json cuts = Json::array();
+    cuts.push_back(Json{{"edgeIndex", 0}, {"mode", "round"}, {"faceADist", 0.005}, {"faceBDist", 0.02}});
+    cuts.push_back(Json{{"edgeIndex", 1}, {"mode", "round"}, {"faceADist", 0.004}, {"faceBDist", 0.03}});
+    stores->objects.runInHistoryStep([&] {
+        stores->objects.updateObject(dowel, Json{{"roundEdgeCuts", cuts}});
+    });
+    scene().rebuildMesh(dowel);
+    select({dowel}, ToolMode::Scale);
+    const QPointF arrow = resizeArrow(manipulators::RESIZE_Z_PLUS);
+    // How far the arrow stands off the end it resizes.
+    const double standOff =
+        gizmo().resizeHandles().handle(manipulators::RESIZE_Z_PLUS).coneWorldCentre().z() - 0.1;
+    press(arrow);
+    ASSERT_TRUE(scene().isGizmoDragging());
+    gizmo().onSizeChange(Vec3{0.03, 0.03, 0.01}, Vec3{0, 0.3, -0.095});
+    scene().getScene().updateWorldMatrix(false, true);
+    const double handleZ =
+        gizmo().resizeHandles().handle(manipulators::RESIZE_Z_PLUS).coneWorldCentre().z();
+    release(arrow);
+    EXPECT_NEAR(record(dowel).size.z, 0.05, 1e-12);
+    EXPECT_NEAR(record(dowel).position.z, -0.075, 1e-12) << "the far end stays where it was";
+    EXPECT_NEAR(handleZ, -0.1 + 0.05 + standOff, 1e-6) << "the handle stays at the clamped size";
+}
+
 TEST_F(GizmoEditsTest, WhereTheGizmoStandsForEachSelection) {
     const std::string lumber = add(ObjectType::Lumber, {0, 0.3, 0}, {0.03, 0.04, 1.8});
     const std::string shortOne = add(ObjectType::Lumber, {0.5, 0.3, 0}, {0.03, 0.04, 0.29});

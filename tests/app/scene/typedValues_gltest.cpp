@@ -135,9 +135,11 @@ TEST_F(TypedValuesTest, TypedSizesGrowOnTheirSideOrBothAndKeepTheirFloor) {
     // A lumber linked to a standard stops at the standard's width.
     Standard stock;
     stock.size = {0.089, 0.038, 3.65};
-    setModelEnvironment({nullptr, nullptr, [stock](const std::string&, const std::string& id) {
-                             return id == "2x4" ? std::optional(stock) : std::nullopt;
-                         }});
+    ModelEnvironment withStock;
+    withStock.findStandard = [stock](const std::string&, const std::string& id) {
+        return id == "2x4" ? std::optional(stock) : std::nullopt;
+    };
+    setModelEnvironment(withStock);
     const std::string lumber = add(ObjectType::Lumber, {0, 0.3, 0}, {0.05, 0.038, 0.5});
     stores->objects.findModel(lumber)->record().as<LumberRecord>().standardRef =
         StandardRef{"s", "2x4", "2x4", ""};
