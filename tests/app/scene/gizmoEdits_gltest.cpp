@@ -338,6 +338,19 @@ TEST_F(GizmoEditsTest, WhereTheGizmoStandsForEachSelection) {
     EXPECT_NEAR(gizmo().moveGizmo().position().x, 0.2, 1e-5);
 }
 
+TEST_F(GizmoEditsTest, TheGizmoFollowsTheSelectionAfterAnAlign) {
+    const std::string left = add(ObjectType::Board, {-0.4, 0.3, 0}, {0.2, 0.02, 0.3});
+    const std::string right = add(ObjectType::Board, {0.4, 0.6, 0}, {0.2, 0.02, 0.3});
+    select({left, right});
+    EXPECT_NEAR(gizmo().moveGizmo().position().x, 0, 1e-5);
+    stores->commands.alignSelected(AlignAxis::X, AlignMode::Max);
+    settle();
+    // Both boards end at the right one's face, x = 0.5: the box is centred on 0.4.
+    EXPECT_NEAR(record(left).position.x, 0.4, 1e-9);
+    EXPECT_NEAR(gizmo().moveGizmo().position().x, 0.4, 1e-5);
+    EXPECT_NEAR(gizmo().moveGizmo().position().y, 0.45, 1e-5);
+}
+
 TEST_F(GizmoEditsTest, PicturesOfTheMoveRotateAndResizeGizmosOnABoard) {
     const std::string board = add(ObjectType::Board, {0, 0.3, 0}, {0.4, 0.02, 0.3});
     const auto picture = [&] {
