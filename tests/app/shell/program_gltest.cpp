@@ -13,6 +13,7 @@
 #include "app/panels/SnackbarProvider.h"
 #include "app/scene/SceneController.h"
 #include "app/shell/frontEndMain.h"
+#include "core/model/ObjectStore.h"
 #include "config/AppContext.h"
 #include "core/base/i18n/I18n.h"
 #include "host/HostSession.h"
@@ -95,17 +96,20 @@ TEST(Program, AStartupFileNamedRelativeToTheWorkingDirectoryOpens) {
 // The menu entry of a dialog is live only once the program has filled its slot.
 // Closing the program with the dialog open crashed: the window had already
 // deleted the dialog's sheet, which the dialog then deleted again.
+// The menu entry of the window whose label is the text of `key`.
+QAction* menuEntry(const Program& program, const char* key) {
+    const QString label = QString::fromStdString(t(key));
+    for (QAction* action : program.window()->findChildren<QAction*>()) {
+        if (action->text().section('\t', 0, 0) == label) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
 TEST(Program, TheModelExportEntryIsEnabledAndOpensItsDialogAndTheProgramClosesOverIt) {
     Program program({});
-    auto entry = [&](const char* key) -> QAction* {
-        const QString label = QString::fromStdString(t(key));
-        for (QAction* action : program.window()->findChildren<QAction*>()) {
-            if (action->text().section('\t', 0, 0) == label) {
-                return action;
-            }
-        }
-        return nullptr;
-    };
+    auto entry = [&](const char* key) { return menuEntry(program, key); };
     QAction* models = entry("menu.fileMenu.exportStl");
     QAction* video = entry("menu.fileMenu.exportMp4");
     ASSERT_NE(models, nullptr);
@@ -118,6 +122,19 @@ TEST(Program, TheModelExportEntryIsEnabledAndOpensItsDialogAndTheProgramClosesOv
         auto* dialog = program.window()->findChild<StlExportDialog*>();
         return dialog && dialog->isVisible();
     }));
+}
+
+TEST(Program, EditUndoInTheMenuTakesBackTheLastStep) {
+    Program program({});
+    ObjectStore* objects = scene::SceneController::getInstance().stores().objects;
+    ASSERT_NE(objects, nullptr);
+    objects->addObject(ObjectType::Board);
+    ASSERT_EQ(objects->objects().size(), 1u);
+    QAction* undo = menuEntry(program, "menu.editMenu.undo");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_TRUE(waitUntil([&] { return objects->objects().empty(); }));
 }
 
 }  // namespace
