@@ -232,6 +232,7 @@ TEST_F(GizmoEditsTest, AFixedAspectPictureWidenedGrowsInProportion) {
     scene().rebuildMesh(picture);
     ASSERT_TRUE(record(picture).as<PictureRecord>().aspectRatioFixed);
     select({picture}, ToolMode::Scale);
+    const std::size_t stepsBefore = steps();
     const QPointF arrow = resizeArrow(manipulators::RESIZE_X_PLUS);
     press(arrow);
     ASSERT_TRUE(scene().isGizmoDragging());
@@ -242,6 +243,7 @@ TEST_F(GizmoEditsTest, AFixedAspectPictureWidenedGrowsInProportion) {
     EXPECT_NEAR(record(picture).size.z, 0.15, 1e-12);
     EXPECT_NEAR(record(picture).position.x, 0.05, 1e-12);
     EXPECT_NEAR(record(picture).position.z, 0, 1e-12) << "z grows about its centre";
+    EXPECT_EQ(steps(), stepsBefore + 1);
 }
 
 // Regression: a cylinder took any length its handles asked for, cutting into
@@ -256,6 +258,7 @@ TEST_F(GizmoEditsTest, ACylinderStopsAtTheLengthItsEndCutsNeed) {
     });
     scene().rebuildMesh(dowel);
     select({dowel}, ToolMode::Scale);
+    const std::size_t stepsBefore = steps();
     const QPointF arrow = resizeArrow(manipulators::RESIZE_Z_PLUS);
     // How far the arrow stands off the end it resizes.
     const double standOff =
@@ -270,6 +273,7 @@ TEST_F(GizmoEditsTest, ACylinderStopsAtTheLengthItsEndCutsNeed) {
     EXPECT_NEAR(record(dowel).size.z, 0.05, 1e-12);
     EXPECT_NEAR(record(dowel).position.z, -0.075, 1e-12) << "the far end stays where it was";
     EXPECT_NEAR(handleZ, -0.1 + 0.05 + standOff, 1e-6) << "the handle stays at the clamped size";
+    EXPECT_EQ(steps(), stepsBefore + 1);
 }
 
 TEST_F(GizmoEditsTest, WhereTheGizmoStandsForEachSelection) {
