@@ -1,6 +1,7 @@
 // The tool window paints its rounded body and the arrow on the trigger's side.
 #include "app/panels/Tooltip.h"
 
+#include <QPropertyAnimation>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
@@ -238,7 +239,13 @@ void Tooltip::showNow() {
     qApp->installEventFilter(this);
     _trigger->setAccessibleDescription(_content);
     place();
+    _popup->setWindowOpacity(0);
     _popup->show();
+    auto* fadeIn = new QPropertyAnimation(_popup.get(), "windowOpacity", _popup.get());
+    fadeIn->setDuration(TOOLTIP_FADE_IN_MS);
+    fadeIn->setStartValue(0.0);
+    fadeIn->setEndValue(1.0);
+    fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void Tooltip::hideNow() {

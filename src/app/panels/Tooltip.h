@@ -19,6 +19,9 @@ namespace tevro {
 
 class TooltipPopup;
 
+// A shown tooltip fades in over this time.
+inline constexpr int TOOLTIP_FADE_IN_MS = 100;
+
 struct TooltipOptions {
     TooltipPlacement placement = TooltipPlacement::Top;
     int enterDelay = 200;

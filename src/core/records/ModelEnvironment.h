@@ -29,7 +29,7 @@ struct ModelEnvironment {
     // A part model by its model name ("Brick/Brick (Common).dmesh", "User/<id>.dmesh").
     PartModelResolver resolvePartModel = {};
     // The region of the active standard set ("ja-JP", "en-US"), empty without one.
-    std::function<std::string()> activeStandardRegion;
+    std::function<std::string()> activeStandardRegion = {};
 };
 
 // Empty members fall back to Japanese and "auto".

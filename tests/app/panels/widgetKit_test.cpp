@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -245,6 +246,22 @@ TEST(TooltipTiming, EnterDelayAndRestart) {
     EXPECT_EQ(label->text(), "<b>x</b><img src=\"a.png\">");
     f.tip->requestHide();
     EXPECT_FALSE(f.tip->isShown());
+}
+
+TEST(TooltipTiming, FadesIn) {
+    TooltipOptions options;
+    options.enterDelay = 0;
+    TooltipFixture f(options);
+    f.tip->requestShow();
+    ASSERT_TRUE(f.tip->isShown());
+    EXPECT_LT(f.tip->popup()->windowOpacity(), 0.5);
+    QElapsedTimer clock;
+    clock.start();
+    while (f.tip->popup()->windowOpacity() < 1 && clock.elapsed() < TOOLTIP_FADE_IN_MS * 20) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(f.tip->popup()->windowOpacity(), 1.0);
+    EXPECT_GE(clock.elapsed(), TOOLTIP_FADE_IN_MS * 3 / 4);
 }
 
 TEST(TooltipTiming, LeaveDelayEscapeScrollAndDisabled) {
