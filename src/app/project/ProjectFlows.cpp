@@ -351,7 +351,7 @@ ProjectFileReadResult ProjectFlows::parseProjectFile(const std::string& text,
             entries += (entries.empty() ? "" : "\n") + entry;
         }
         // Stays until dismissed: the user has to know before saving.
-        toast(t("notify.projectEntriesLeftOut", {{"entries", entries}}), ToastSeverity::Warning, 0);
+        toast(t("notify.importWarnings", {{"warnings", entries}}), ToastSeverity::Warning, 0);
     }
     return read;
 }

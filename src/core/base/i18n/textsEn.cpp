@@ -861,7 +861,6 @@ const std::string_view TEXTS_EN_JSON = R"texts({
   "saveFailedSimple": "Save failed",
   "opened": "Opened",
   "openFailedSimple": "Failed to open",
-  "projectEntriesLeftOut": "Some entries could not be read and were left out. Save asks for a new name, so the file keeps them:\n{{entries}}",
   "importWarnings": "Import warnings:\n{{warnings}}",
   "importWarnPolygonUnresolved": "Some polygon models (.dmesh) were not found and imported as empty placeholders: {{names}}",
   "importWarnUnsupportedObjects": "Skipped objects not supported in the new version ({{details}}).",

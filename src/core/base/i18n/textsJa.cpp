@@ -861,7 +861,6 @@ const std::string_view TEXTS_JA_JSON = R"texts({
   "saveFailedSimple": "保存に失敗しました",
   "opened": "開きました",
   "openFailedSimple": "開けませんでした",
-  "projectEntriesLeftOut": "読み込めない項目を除いて開きました。元のファイルは残るよう、保存時は新しい名前を尋ねます:\n{{entries}}",
   "importWarnings": "インポート警告:\n{{warnings}}",
   "importWarnPolygonUnresolved": "一部のポリゴンモデル (.dmesh) が見つからず、空のプレースホルダで取り込みました: {{names}}",
   "importWarnUnsupportedObjects": "新版で未対応のオブジェクトを取り込みませんでした（{{details}}）",
