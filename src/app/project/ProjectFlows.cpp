@@ -345,6 +345,14 @@ ProjectFileReadResult ProjectFlows::parseProjectFile(const std::string& text,
     if (!read.warnings.empty()) {
         showImportWarnings(read.warnings);
     }
+    if (!read.leftOut.empty()) {
+        std::string entries;
+        for (const std::string& entry : read.leftOut) {
+            entries += (entries.empty() ? "" : "\n") + entry;
+        }
+        // Stays until dismissed: the user has to know before saving.
+        toast(t("notify.importWarnings", {{"warnings", entries}}), ToastSeverity::Warning, 0);
+    }
     return read;
 }
 
@@ -377,8 +385,9 @@ void ProjectFlows::pickAndLoadProject(LoadAnswer done) {
             return done(std::nullopt, read.error);
         }
         // A legacy or plain JSON file is never written back.
-        _stores.dialogs.setLastSavedPath(
-            bindsForSave(file->fileName) ? std::optional<std::string>(file->path) : std::nullopt);
+        _stores.dialogs.setLastSavedPath(bindsForSave(file->fileName) && read.leftOut.empty()
+                                             ? std::optional<std::string>(file->path)
+                                             : std::nullopt);
         _stores.recentFiles.addRecentFile(file->path, file->fileName,
                                           thumbnailOf(read.loaded->project));
         done(std::move(read.loaded), {});
@@ -400,7 +409,8 @@ void ProjectFlows::loadProjectFromPath(const std::string& path, LoadOptions opti
             if (!read) {
                 return done(std::nullopt, read.error);
             }
-            const bool bind = options.bindAsLastSaved && bindsForSave(file->fileName);
+            const bool bind = options.bindAsLastSaved && bindsForSave(file->fileName) &&
+                              read.leftOut.empty();
             _stores.dialogs.setLastSavedPath(bind ? std::optional<std::string>(path)
                                                   : std::nullopt);
             if (options.addToRecent) {

@@ -33,6 +33,7 @@ struct NodeTags {
     bool isMovableStartBar = false;
     bool isFloorDecoration = false;
     bool isImportPreviewMesh = false;
+    bool isPreviewMesh = false;  // a standard or part model shown before it is added
     bool isComment = false;
     bool isCommentHandle = false;            // a handle the comment's gizmo can drive
     Node* commentContainer = nullptr;        // set on the parts of a comment

@@ -10,6 +10,7 @@
 
 #include "app/panels/notify.h"
 #include "app/manipulators/Manipulator.h"
+#include "app/manipulators/PreviewSpace.h"
 #include "app/manipulators/ValueBalloon.h"
 #include "app/render/GlView.h"
 #include "app/render/OutlineRenderer.h"
@@ -73,7 +74,10 @@ void SceneController::frame(double) {
         const bool reported =
             std::exchange(_renderWanted, false) || frames.requestedRunThisFrame() > 0;
         const bool orbiting = _controls && _controls->update();
-        const bool spinning = _importPreviewMesh != nullptr;
+        manipulators::PreviewSpace& preview = manipulators::PreviewSpace::getInstance();
+        preview.update(getCameraTarget());
+        const bool spinning = _importPreviewMesh != nullptr ||
+                              (preview.visible() && preview.mode() == manipulators::PreviewMode::Add);
         spinImportPreview();
         followOrbitTarget();
         if (_manipulator) {
@@ -168,6 +172,7 @@ void SceneController::renderMainPasses(bool loopFrame) {
     if (loopFrame) {
         updateLabels();
     }
+    manipulators::PreviewSpace::getInstance().drawOver(renderer, *_activeCamera, _scene);
 }
 
 void SceneController::renderOnce() {

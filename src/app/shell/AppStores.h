@@ -7,6 +7,7 @@
 #include "core/base/prefs/LengthPresetStore.h"
 #include "core/base/prefs/PanelOpenStore.h"
 #include "core/base/prefs/SettingsStore.h"
+#include "core/base/prefs/SidePanelWidthStore.h"
 #include "core/base/prefs/ThemeStore.h"
 #include "core/cutlist/CutListSettingsStore.h"
 #include "core/model/DesignStores.h"
@@ -24,7 +25,8 @@ struct AppStores {
           panels(storage),
           cutList(storage),
           leftPanel(storage),
-          lengthPresets(storage) {}
+          lengthPresets(storage),
+          sidePanelWidth(storage) {}
     AppStores(const AppStores&) = delete;
     AppStores& operator=(const AppStores&) = delete;
 
@@ -36,6 +38,7 @@ struct AppStores {
     CutListSettingsStore cutList;
     LeftPanelStore leftPanel;
     LengthPresetStore lengthPresets;
+    SidePanelWidthStore sidePanelWidth;
 };
 
 }  // namespace tevro

@@ -38,6 +38,7 @@
 #include "app/shell/localFonts.h"
 #include "app/shell/menuController.h"
 #include "app/shell/mountMenus.h"
+#include "app/shell/mountPanels.h"
 #include "app/shell/mountToolbars.h"
 #include "app/shell/settingsWiring.h"
 #include "app/shell/standardSetWiring.h"
@@ -459,6 +460,7 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     *laserCutList =
         fillToolbarSlots(seams.slots, *fe.stores, menus->menu(), *fe.files, &fe.textSize);
     fillFrameBars(seams.slots, fe);
+    fillPanelSlots(seams.slots, *fe.stores, fe.userParts, *fe.userPartFiles);
     // 3. The root.
     auto* app = new App(*fe.stores, std::move(seams));
     window->setContent(app);

@@ -6,9 +6,9 @@
 #include "core/base/i18n/I18n.h"
 #include "core/records/ModelEnvironment.h"
 #include "core/records/recordFactories.h"
+#include "core/model/partModelRecord.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace tevro {
 
@@ -29,43 +29,6 @@ std::string partLetter(std::size_t index) {
     return std::to_string(index + 1);
 }
 
-Vec3 boundsExtent(const std::vector<Vec3>& vertices) {
-    if (vertices.empty()) {
-        return {0.1, 0.1, 0.1};
-    }
-    constexpr double BIG = std::numeric_limits<double>::infinity();
-    Vec3 low{BIG, BIG, BIG};
-    Vec3 high{-BIG, -BIG, -BIG};
-    for (const Vec3& v : vertices) {
-        low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
-        high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
-    }
-    return {(high.x - low.x) * 0.01, (high.y - low.y) * 0.01, (high.z - low.z) * 0.01};
-}
-
-ObjectRecord partRecord(const std::string& modelName, const PartModel& model,
-                        const Vec3& position) {
-    ObjectRecord record = createPolygonRecord(modelName, model.vertices, model.faces);
-    record.position = position;
-    record.size = boundsExtent(model.vertices);
-    record.color = model.color.value_or(ColorRgb{0.5, 0.5, 0.5});
-    auto& polygon = record.as<PolygonRecord>();
-    polygon.materials = model.materials;
-    if (model.noOutline) {
-        polygon.noOutline = true;
-    }
-    if (model.weight && *model.weight > 0) {
-        polygon.weightG = model.weight;
-    }
-    if (model.price && *model.price > 0) {
-        polygon.unitPrice = model.price;
-    }
-    if (!model.snapVertices.empty()) {
-        polygon.snapVertices = model.snapVertices;
-    }
-    return record;
-}
-
 }  // namespace
 
 std::optional<std::vector<std::string>> ObjectStore::addPolygon(const std::string& modelName,
@@ -79,7 +42,7 @@ std::optional<std::vector<std::string>> ObjectStore::addPolygon(const std::strin
     if (label.empty()) {
         label = t("objects.defaultPolygon");
     }
-    std::vector<ObjectRecord> records{partRecord(modelName, *main, position)};
+    std::vector<ObjectRecord> records{partModelRecord(modelName, *main, position)};
     const Vec3 mainOffset = main->offset.value_or(Vec3{});
     for (const std::string& subPart : main->subPartsNames) {
         const std::string path = subPartModelName(modelName, subPart);
@@ -89,7 +52,7 @@ std::optional<std::vector<std::string>> ObjectStore::addPolygon(const std::strin
             continue;
         }
         const Vec3 offset = sub->offset.value_or(Vec3{});
-        records.push_back(partRecord(path, *sub,
+        records.push_back(partModelRecord(path, *sub,
                                      {position.x + offset.x - mainOffset.x,
                                       position.y + offset.y - mainOffset.y,
                                       position.z + offset.z - mainOffset.z}));

@@ -60,6 +60,7 @@ ProjectFileReadResult parseProjectFile(std::string_view text, std::string_view f
             return out;
         }
         out.loaded = LoadedProject{std::move(*read.project), std::nullopt, {}};
+        out.leftOut = std::move(read.leftOut);
         return out;
     } catch (const std::exception& e) {
         ProjectFileReadResult out;

@@ -35,6 +35,10 @@ struct ProjectFileReadResult {
     std::optional<LoadedProject> loaded;
     // What the legacy import could not take over; shown at once, never a failure.
     std::vector<std::string> warnings;
+    // Entries of a project that did not read and were left out ("objects[3]: ...").
+    // A design opened with any is not bound to its file, so that the next save
+    // cannot make the loss final.
+    std::vector<std::string> leftOut{};
     std::string error;  // for the user, set when the file was refused
     explicit operator bool() const { return loaded.has_value(); }
 };

@@ -31,15 +31,6 @@ struct ProjectRefusal {
     refuse("ファイルの内容が壊れています (" + detail + ")。");
 }
 
-// Refuses a record the field reader would not take, naming where it sits.
-template <class T>
-T accept(RecordResult<T> result, const std::string& where) {
-    if (!result) {
-        refuseBroken(where + ": " + result.error);
-    }
-    return std::move(*result.record);
-}
-
 // Deepest nesting of arrays and objects, counted on the text before parsing,
 // so that hostile nesting never reaches the recursive parts of the JSON library.
 bool nestingWithin(std::string_view text, int limit) {
@@ -123,12 +114,20 @@ ProjectCamera readCamera(const Json* value) {
     return camera;
 }
 
+// An entry that does not read is left out and named in `leftOut`, so that the
+// rest of the design still opens.
 template <class T, class F>
-std::vector<T> readEach(const Json& list, const std::string& name, F read) {
+std::vector<T> readEach(const Json& list, const std::string& name, F read,
+                        std::vector<std::string>& leftOut) {
     std::vector<T> out;
     out.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
-        out.push_back(accept(read(list[i]), name + "[" + std::to_string(i) + "]"));
+        auto entry = read(list[i]);
+        if (!entry) {
+            leftOut.push_back(name + "[" + std::to_string(i) + "]: " + entry.error);
+            continue;
+        }
+        out.push_back(std::move(*entry.record));
     }
     return out;
 }
@@ -298,11 +297,11 @@ class ObjectsReader {
         : _pictures(readPictureTable(memberOf(document, "pictureImageTable"))),
           _meshes(readMeshTable(memberOf(document, "polygonMeshTable"))) {}
 
-    std::vector<ObjectRecord> read(const Json& list) {
+    std::vector<ObjectRecord> read(const Json& list, std::vector<std::string>& leftOut) {
         std::vector<ObjectRecord> out;
         out.reserve(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
-            if (auto record = readOne(list[i], "objects[" + std::to_string(i) + "]")) {
+            if (auto record = readOne(list[i], "objects[" + std::to_string(i) + "]", leftOut)) {
                 out.push_back(std::move(*record));
             }
         }
@@ -310,17 +309,23 @@ class ObjectsReader {
     }
 
   private:
-    std::optional<ObjectRecord> readOne(const Json& plain, const std::string& where) {
-        // A record of a type this program does not know is left out, as the
-        // object store would leave it out.
+    std::optional<ObjectRecord> readOne(const Json& plain, const std::string& where,
+                                        std::vector<std::string>& leftOut) {
+        // A record of a type this program does not know is left out silently, as
+        // the object store would leave it out.
         const Json* type = plain.is_object() ? memberOf(plain, "type") : nullptr;
         if (!isText(type) || !objectTypeFromText(type->get<std::string>())) {
             if (!plain.is_object()) {
-                refuseBroken(where + ": expected an object, found " + plain.type_name());
+                leftOut.push_back(where + ": expected an object, found " + plain.type_name());
             }
             return std::nullopt;
         }
-        ObjectRecord record = accept(readObjectRecord(plain), where);
+        auto read = readObjectRecord(plain);
+        if (!read) {
+            leftOut.push_back(where + ": " + read.error);
+            return std::nullopt;
+        }
+        ObjectRecord record = std::move(*read.record);
         switch (record.type()) {
             case ObjectType::Merged:
                 return recenterLegacyMerged(std::move(record));
@@ -358,7 +363,7 @@ class ObjectsReader {
     std::unordered_map<std::string, PolygonRecord> _meshes;
 };
 
-ProjectFile readDocument(const Json& value) {
+ProjectFile readDocument(const Json& value, std::vector<std::string>& leftOut) {
     // An array is an object to the first test: it has no version, and says so.
     if (value.is_array()) {
         refuse(std::string(PROJECT_NO_VERSION_MESSAGE));
@@ -382,17 +387,17 @@ ProjectFile readDocument(const Json& value) {
     project.version = version->get<double>();
     project.camera = readCamera(memberOf(value, "camera"));
     if (const Json* layers = memberOf(value, "layers"); layers && layers->is_array()) {
-        project.layers = readEach<LayerRecord>(*layers, "layers", readLayerRecord);
+        project.layers = readEach<LayerRecord>(*layers, "layers", readLayerRecord, leftOut);
     }
     if (const Json* groups = memberOf(value, "movableGroups"); groups && groups->is_array()) {
         project.movableGroups = readGroups(*groups);
     }
     if (const Json* snaps = memberOf(value, "snaps"); snaps && snaps->is_array()) {
-        project.snaps = readEach<SlideRecord>(*snaps, "snaps", readSlideRecord);
+        project.snaps = readEach<SlideRecord>(*snaps, "snaps", readSlideRecord, leftOut);
     }
     project.cutList = readCutList(memberOf(value, "cutList"));
     project.paint = readPaint(memberOf(value, "paint"));
-    project.objects = ObjectsReader(value).read(*objects);
+    project.objects = ObjectsReader(value).read(*objects, leftOut);
     if (const Json* thumbnail = memberOf(value, "thumbnail");
         isText(thumbnail) && thumbnail->get<std::string>().starts_with("data:image/")) {
         project.thumbnail = thumbnail->get<std::string>();
@@ -419,9 +424,11 @@ std::string missingPolygonMeshMessage(std::string_view meshRef) {
 
 ProjectReadResult normalizeProject(const Json& value) {
     try {
-        return {readDocument(value), {}};
+        ProjectReadResult out;
+        out.project = readDocument(value, out.leftOut);
+        return out;
     } catch (const ProjectRefusal& refusal) {
-        return {std::nullopt, refusal.message};
+        return {std::nullopt, refusal.message, {}};
     }
 }
 
@@ -431,14 +438,14 @@ std::string projectTooLargeMessage(std::uint64_t bytes) {
 
 ProjectReadResult parseProjectJson(std::string_view text) {
     if (text.size() > MAX_PROJECT_TEXT_BYTES) {
-        return {std::nullopt, projectTooLargeMessage(text.size())};
+        return {std::nullopt, projectTooLargeMessage(text.size()), {}};
     }
     if (!nestingWithin(text, MAX_PROJECT_JSON_DEPTH)) {
-        return {std::nullopt, std::string(PROJECT_NOT_JSON_MESSAGE)};
+        return {std::nullopt, std::string(PROJECT_NOT_JSON_MESSAGE), {}};
     }
     const Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) {
-        return {std::nullopt, std::string(PROJECT_NOT_JSON_MESSAGE)};
+        return {std::nullopt, std::string(PROJECT_NOT_JSON_MESSAGE), {}};
     }
     return normalizeProject(value);
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tevro {
 
@@ -35,6 +36,9 @@ std::string missingPolygonMeshMessage(std::string_view meshRef);
 struct ProjectReadResult {
     std::optional<ProjectFile> project;
     std::string error;  // for the user, set when the file was refused
+    // Folder, slide and object entries that did not read and were left out, each
+    // as "objects[3]: <reason>". The file on disk still holds them.
+    std::vector<std::string> leftOut{};
     explicit operator bool() const { return project.has_value(); }
 };
 

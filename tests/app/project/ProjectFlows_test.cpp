@@ -273,6 +273,38 @@ TEST_F(ProjectFlowsTest, TheOpenDialogBindsProjectsAndRefusesMalformedFiles) {
     EXPECT_EQ(recent.state().list.front().path, good);
 }
 
+// A folder with a number for its colour and an object with a text for its size
+// used to refuse the whole design; now they are left out, named in one warning,
+// and the design opens unbound so that Save cannot overwrite what was left out.
+TEST_F(ProjectFlowsTest, EntriesThatDoNotReadAreLeftOutAndSaveAsksForANewPath) {
+    const std::string text =
+        R"({"version":1,"layers":[{"id":0,"name":"棚"},{"id":1,"name":"脚","color":5,"parentId":0},)"
+        R"({"id":2,"name":"天板","parentId":0}],"objects":[{"id":"a","type":"board","layerId":2},)"
+        R"({"id":"b","type":"board","size":"big"},{"id":"c","type":"lumber"}]})";
+    const std::string file = path("partly.tevro4");
+    test::writeFile(file, text);
+    EXPECT_EQ(open([&](auto done) { flows.openProjectFromPath(file, done); }), OpenResult::Opened);
+
+    const ProjectContent content = flows.currentContent();
+    ASSERT_EQ(content.records.size(), 2u);
+    EXPECT_EQ(content.records[0].id, "a");
+    EXPECT_EQ(content.records[1].id, "c");
+    ASSERT_EQ(content.layers.size(), 2u);
+    EXPECT_EQ(content.layers[1].name, "天板");
+    const auto warning = std::find_if(toasts.shown.begin(), toasts.shown.end(), [](const auto& t) {
+        return t.message.find("layers[1]: ") != std::string::npos;
+    });
+    ASSERT_NE(warning, toasts.shown.end());
+    EXPECT_EQ(warning->options.severity, ToastSeverity::Warning);
+    EXPECT_NE(warning->message.find("objects[1]: "), std::string::npos) << "one warning names both";
+    EXPECT_FALSE(bound());
+
+    addBoard();
+    const std::string copy = path("copy.tevro4");
+    EXPECT_EQ(save(false, copy, /*expectDialog=*/true), SaveResult::Saved);
+    EXPECT_EQ(test::readFile(file), text);
+}
+
 TEST_F(ProjectFlowsTest, NewWithoutChangesAsksNothingAndUnbinds) {
     const std::string file = writeProject("a.tevro4", 2);
     ASSERT_EQ(open([&](auto done) { flows.openProjectFromPath(file, done); }), OpenResult::Opened);

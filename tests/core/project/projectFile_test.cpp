@@ -285,14 +285,6 @@ TEST(ProjectReader, RefusesFilesItCannotReadWithTheUsersMessage) {
          R"({"version":1,"objects":[{"id":"p","type":"polygon","meshRef":"Brick|1 x 2 x 3"}]})",
          "polygon mesh \"Brick|1 x 2 x 3\" が polygonMeshTable "
          "に存在しません。古い形式または壊れたファイルの可能性があります。"},
-        {"object field",
-         R"({"version":1,"objects":[{"id":"b","type":"board","size":{"x":"wide"}}]})", broken},
-        {"object not an object", R"({"version":1,"objects":[3]})", broken},
-        {"layer field", R"({"version":1,"objects":[],"layers":[{"id":0,"visible":"yes"}]})",
-         broken},
-        {"layer without id", R"({"version":1,"objects":[],"layers":[{"name":"x"}]})", broken},
-        {"slide camera",
-         R"({"version":1,"objects":[],"snaps":[{"id":1,"camera":{"position":[1,2,3]}}]})", broken},
         {"mesh entry",
          R"({"version":1,"objects":[],"polygonMeshTable":[{"meshId":"m","vertices":[{"x":"1"}],"faces":[]}]})",
          broken},
@@ -302,6 +294,51 @@ TEST(ProjectReader, RefusesFilesItCannotReadWithTheUsersMessage) {
         const std::string error = readError(c.text);
         EXPECT_TRUE(error.starts_with(c.message)) << error;
     }
+}
+
+struct LeftOutCase {
+    const char* what;
+    std::string text;
+    std::string entry;  // how the left-out entry is named
+    std::size_t objects, layers, slides;
+};
+
+// One folder, slide or object entry that does not read costs that entry, not
+// the whole design; each is named with its reason.
+TEST(ProjectReader, EntriesThatDoNotReadAreLeftOutAndNamed) {
+    const std::string board = R"({"id":"ok","type":"board"})";
+    const LeftOutCase cases[] = {
+        {"object field",
+         R"({"version":1,"objects":[)" + board + R"(,{"id":"b","type":"board","size":{"x":"wide"}}]})",
+         "objects[1]: ", 1, 0, 0},
+        {"object not an object", R"({"version":1,"objects":[3,)" + board + "]}", "objects[0]: ",
+         1, 0, 0},
+        {"layer field",
+         R"({"version":1,"objects":[],"layers":[{"id":0,"name":"r"},{"id":1,"visible":"yes","parentId":0}]})",
+         "layers[1]: ", 0, 1, 0},
+        {"layer without id", R"({"version":1,"objects":[],"layers":[{"name":"x"}]})",
+         "layers[0]: ", 0, 0, 0},
+        {"slide camera",
+         R"({"version":1,"objects":[],"snaps":[{"id":1,"camera":{"position":[1,2,3]}},{"id":2,"name":"s"}]})",
+         "snaps[0]: ", 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto read = parseProjectJson(c.text);
+        ASSERT_TRUE(read) << read.error;
+        ASSERT_EQ(read.leftOut.size(), 1u);
+        EXPECT_TRUE(read.leftOut[0].starts_with(c.entry)) << read.leftOut[0];
+        EXPECT_GT(read.leftOut[0].size(), c.entry.size()) << "the reason is missing";
+        EXPECT_EQ(read.project->objects.size(), c.objects);
+        EXPECT_EQ(read.project->layers.value_or(std::vector<LayerRecord>{}).size(), c.layers);
+        EXPECT_EQ(read.project->snaps.value_or(std::vector<SlideRecord>{}).size(), c.slides);
+    }
+}
+
+TEST(ProjectReader, AFileThatReadsWholeLeavesNothingOut) {
+    auto read = parseProjectJson(R"({"version":1,"objects":[{"id":"a","type":"board"}]})");
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read.leftOut.empty());
 }
 
 // An array passes the object test and is refused by the version check.
@@ -356,10 +393,13 @@ TEST(ProjectReader, SlideCameraMembersAreWrittenBackInReadOrder) {
 }
 
 TEST(ProjectReader, BrokenRecordMessageSaysWhere) {
-    const std::string error = readError(
+    const auto read = parseProjectJson(
         R"({"version":1,"objects":[{"id":"a"},{"id":"b","type":"board","size":{"x":"wide"}}]})");
-    EXPECT_NE(error.find("objects[1]"), std::string::npos) << error;
-    EXPECT_NE(error.find("size.x"), std::string::npos) << error;
+    ASSERT_TRUE(read) << read.error;
+    ASSERT_EQ(read.leftOut.size(), 1u);
+    const std::string& entry = read.leftOut[0];
+    EXPECT_NE(entry.find("objects[1]"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("size.x"), std::string::npos) << entry;
 }
 
 TEST(ProjectReader, AcceptsOlderVersionsAndDefaultsTheCamera) {

@@ -1,0 +1,73 @@
+// The folder tree's list: rows painted with their buttons, clicks sorted by
+// the part of the row they hit, and drag and drop of folders and objects
+// under "application/x-tevro4-tree".
+#pragma once
+
+#include <QTreeView>
+
+#include <functional>
+#include <optional>
+
+#include "app/panels/LayerTreeModel.h"
+#include "core/model/treeDrop.h"
+
+namespace tevro {
+
+// The parts of a row, in view coordinates; empty rectangles where a row has none.
+struct TreeRowZones {
+    QRect visibility, lock, chevron, icon, typeLabel, name, remove;
+};
+// `movable`: the reduced tree without lock and delete buttons.
+TreeRowZones treeRowZones(const QRect& rowRect, const TreeRow& row, const QString& name,
+                          const QString& typeLabel, bool movable);
+
+enum class TreeRowPart { Row, Visibility, Lock, Chevron, Remove, DragHandle };
+
+class LayerTreeView : public QTreeView {
+    Q_OBJECT
+  public:
+    explicit LayerTreeView(LayerTreeModel* model, QWidget* parent = nullptr);
+
+    void setMovable(bool movable);
+    bool isMovable() const { return _movable; }
+    LayerTreeModel* treeModel() const { return _model; }
+    // The part of the row under `pos` (viewport coordinates); nothing off the rows.
+    std::optional<std::pair<int, TreeRowPart>> hit(const QPoint& pos) const;
+    const std::optional<TreeDropTarget>& dragOver() const { return _dragOver; }
+    // The tooltip of the button under `pos`; empty elsewhere.
+    QString tooltipAt(const QPoint& pos) const;
+
+    std::function<void(int row, TreeRowPart part, Qt::KeyboardModifiers modifiers)> onClick;
+    std::function<void(int row)> onNameDoubleClick;
+    // The payload to carry when a drag starts on a row's handle.
+    std::function<TreeDragPayload(int row)> payloadFor;
+    std::function<void(const TreeDragPayload& payload, const TreeDropTarget& target)> onDrop;
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+  private:
+    TreeDropTarget dropTargetAt(const QPoint& pos) const;
+    void startRowDrag(int row);
+
+    LayerTreeModel* _model;
+    bool _movable = false;
+    std::optional<QPoint> _pressAt;
+    int _pressRow = -1;
+    std::optional<TreeDropTarget> _dragOver;
+};
+
+// The pill carried under the pointer while objects are dragged: the full name
+// and "+N" for the other selected objects.
+QPixmap treeDragPill(const QString& name, int others);
+
+}  // namespace tevro

@@ -1,0 +1,319 @@
+// The left panel's tabs, folding, layout states and pointer region.
+#include "app/shell/LeftPanel.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "app/panels/MdiIcon.h"
+#include "app/panels/layoutProbes.h"
+#include "app/panels/uiText.h"
+#include "app/panels/uiTheme.h"
+#include "app/shell/followParentSize.h"
+
+namespace tevro {
+
+struct LeftPanelTabInfo {
+    LeftPanelTab tab;
+    const char* name;
+    const char* labelKey;
+    const char* tipKey;
+    const char* icon;
+    bool emphasized;
+};
+
+constexpr std::array<LeftPanelTabInfo, 3> LEFT_TABS{{
+    {LeftPanelTab::Scene, "leftTabScene", "panel.left.tabFolder", "panel.left.tabFolderTip",
+     "folder-open-outline", false},
+    {LeftPanelTab::Paint, "leftTabPaint", "panel.left.tabPaint", "panel.left.tabPaintTip",
+     "palette", false},
+    {LeftPanelTab::Standard, "leftTabStandard", "panel.left.tabAdd", "panel.left.tabAddTip",
+     "view-grid-plus-outline", true},
+}};
+
+namespace {
+
+constexpr int LEFT_TAB_ICON_PX = 20;
+constexpr int LEFT_TAB_CHEVRON_PX = 16;
+constexpr int LEFT_TAB_BAR_PX = 36;
+
+std::size_t tabSlot(LeftPanelTab tab) {
+    return static_cast<std::size_t>(tab);
+}
+
+QColor translucentPanel() {
+    QColor panel = uiColor("bg-panel");
+    panel.setAlphaF(0.08f);
+    return panel;
+}
+
+}  // namespace
+
+// A tab: icon, label and (not on the emphasized tab) a chevron, painted after its state.
+class LeftPanelTabButton : public QPushButton {
+  public:
+    LeftPanelTabButton(const LeftPanelTabInfo& info, QWidget* parent) : QPushButton(parent), _info(info) {
+        setObjectName(info.name);
+        setCheckable(false);
+        setFlat(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    void setLook(bool active, bool expanded, bool showLabel) {
+        _active = active;
+        _expanded = expanded;
+        _showLabel = showLabel;
+        const bool fold = active && expanded;
+        const QString tip = uiText(fold ? "panel.left.foldTip" : _info.tipKey);
+        setToolTip(tip);
+        setAccessibleName(tip);
+        setDown(false);
+        updateGeometry();
+        update();
+    }
+    bool showsLabel() const { return _showLabel; }
+    bool isActiveTab() const { return _active; }
+
+    QSize sizeHint() const override {
+        int width = uiPx(8) + uiPx(LEFT_TAB_ICON_PX) + uiPx(8);
+        if (_showLabel) {
+            width += QFontMetrics(labelFont()).horizontalAdvance(uiText(_info.labelKey)) + uiPx(6);
+        }
+        if (!_info.emphasized) {
+            width += uiPx(LEFT_TAB_CHEVRON_PX);
+        }
+        return {width, uiPx(LEFT_TAB_BAR_PX) - uiPx(4)};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool fold = _active && _expanded;
+        const bool filled =
+            _info.emphasized && !fold && (!_expanded || _activeTabIsScene());
+        QColor text = uiColor("fg-primary");
+        if (filled) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(uiColor("accent2"));
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), uiPx(6), uiPx(6));
+            text = uiColor("accent2-fg");
+        } else if (fold) {
+            p.fillRect(rect(), uiColor("bg-panel"));
+            text = _info.emphasized ? uiColor("accent2") : uiColor("accent");
+        } else {
+            if (underMouse()) {
+                p.fillRect(rect(), uiColor("bg-button-hover"));
+            }
+            if (_info.emphasized) {
+                text = uiColor("accent2");
+            }
+        }
+        int x = uiPx(8);
+        const int iconPx = uiPx(LEFT_TAB_ICON_PX);
+        paintMdiPath(p, QRectF(x, (height() - iconPx) / 2.0, iconPx, iconPx),
+                     mdiIconPath(_info.icon), text);
+        x += iconPx + uiPx(6);
+        if (_showLabel) {
+            p.setPen(text);
+            p.setFont(labelFont());
+            const int chevronRoom = _info.emphasized ? 0 : uiPx(LEFT_TAB_CHEVRON_PX);
+            const QRect box(x, 0, width() - x - chevronRoom - uiPx(4), height());
+            p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft,
+                       QFontMetrics(labelFont()).elidedText(uiText(_info.labelKey), Qt::ElideRight,
+                                                            box.width()));
+        }
+        if (!_info.emphasized) {
+            const double opacity = fold ? 0.7 : (!_expanded && underMouse() ? 0.7 : 0);
+            if (opacity > 0) {
+                QColor c = text;
+                c.setAlphaF(static_cast<float>(opacity));
+                const int px = uiPx(LEFT_TAB_CHEVRON_PX);
+                paintMdiPath(p, QRectF(width() - px - uiPx(4), (height() - px) / 2.0, px, px),
+                             mdiIconPath("chevron-down"), c, fold ? 180 : 0);
+            }
+        }
+    }
+
+  private:
+    QFont labelFont() const {
+        const bool fold = _active && _expanded;
+        return uiFont(13, _info.emphasized ? QFont::Bold : (fold ? QFont::DemiBold : QFont::Normal));
+    }
+    bool _activeTabIsScene() const { return _sceneActive; }
+
+  public:
+    bool _sceneActive = false;
+
+  private:
+    LeftPanelTabInfo _info;
+    bool _active = false;
+    bool _expanded = false;
+    bool _showLabel = true;
+};
+
+LeftPanel::LeftPanel(LeftPanelStore& store, const LeftPanelContents& contents, QWidget* stage)
+    : QWidget(stage), _store(store) {
+    setObjectName("leftPanel");
+    _tabBar = new QWidget(this);
+    _tabBar->setObjectName("leftPanelTabs");
+    _tabBar->setAccessibleName(uiText("panel.left.tabAria"));
+    _tabBar->setAutoFillBackground(false);
+    auto* tabRow = new QHBoxLayout(_tabBar);
+    tabRow->setContentsMargins(uiPx(2), uiPx(2), uiPx(2), uiPx(2));
+    tabRow->setSpacing(uiPx(2));
+    _pages = new QStackedWidget(this);
+    _pages->setObjectName("leftPanelContent");
+    const std::array<const std::function<QWidget*(QWidget*)>*, 3> factories{
+        &contents.scene, &contents.paint, &contents.standard};
+    for (const LeftPanelTabInfo& info : LEFT_TABS) {
+        auto* button = new LeftPanelTabButton(info, _tabBar);
+        const LeftPanelTab tab = info.tab;
+        connect(button, &QPushButton::clicked, this, [this, tab] { onTabClicked(tab); });
+        tabRow->addWidget(button);
+        _tabs[tabSlot(tab)] = button;
+        const auto& make = *factories[tabSlot(tab)];
+        QWidget* page = make ? make(_pages) : nullptr;
+        if (page == nullptr) {
+            page = new QWidget(_pages);
+        }
+        _contents[tabSlot(tab)] = page;
+        _pages->addWidget(page);
+        page->installEventFilter(this);
+        // Rows come and go with the document: the pointer region follows them.
+        for (auto* list : page->findChildren<QAbstractItemView*>()) {
+            if (QAbstractItemModel* model = list->model()) {
+                connect(model, &QAbstractItemModel::modelReset, this,
+                        [this] { updatePointerRegion(); });
+            }
+        }
+    }
+    tabRow->addStretch(1);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(_tabBar);
+    column->addWidget(_pages, 1);
+
+    _narrow = narrowPanelProbe(stage, this);
+    _narrow->onChange = [this](bool) { follow(); };
+    _subscriptions.push_back(_store.subscribe([this](const auto&) { follow(); }));
+    followParentSize(this, [this] { place(); });
+    follow();
+}
+
+LeftPanel::~LeftPanel() = default;
+
+QPushButton* LeftPanel::tab(LeftPanelTab tab) const {
+    return _tabs[tabSlot(tab)];
+}
+
+QWidget* LeftPanel::content(LeftPanelTab tab) const {
+    return _contents[tabSlot(tab)];
+}
+
+bool LeftPanel::isContentShown() const {
+    return _store.state().mode == LeftPanelMode::Expanded;
+}
+
+bool LeftPanel::showsLabel(LeftPanelTab tab) const {
+    return _tabs[tabSlot(tab)]->showsLabel();
+}
+
+void LeftPanel::onTabClicked(LeftPanelTab tab) {
+    const LeftPanelState& s = _store.state();
+    if (s.activeTab == tab && s.mode == LeftPanelMode::Expanded) {
+        _store.setMode(LeftPanelMode::Compact);
+    } else {
+        _store.activateTab(tab);
+    }
+}
+
+void LeftPanel::follow() {
+    const LeftPanelState& s = _store.state();
+    const bool expanded = s.mode == LeftPanelMode::Expanded;
+    for (const LeftPanelTabInfo& info : LEFT_TABS) {
+        LeftPanelTabButton* button = _tabs[tabSlot(info.tab)];
+        button->_sceneActive = s.activeTab == LeftPanelTab::Scene;
+        button->setLook(s.activeTab == info.tab, expanded, info.emphasized || !_narrow->value());
+    }
+    _pages->setCurrentWidget(_contents[tabSlot(s.activeTab)]);
+    _pages->setVisible(expanded);
+    place();
+}
+
+void LeftPanel::place() {
+    QWidget* stage = parentWidget();
+    if (stage == nullptr) {
+        return;
+    }
+    const LeftPanelState& s = _store.state();
+    const int barHeight = _tabBar->sizeHint().height();
+    if (s.mode == LeftPanelMode::Compact) {
+        setGeometry(0, 0, _tabBar->sizeHint().width(), barHeight);
+    } else if (s.activeTab == LeftPanelTab::Scene) {
+        setGeometry(stage->rect());
+    } else {
+        setGeometry(0, 0, std::min(stage->width(), uiPx(LEFT_PANEL_WIDTH_PX)), stage->height());
+    }
+    _tabBar->setFixedWidth(s.mode == LeftPanelMode::Compact
+                               ? _tabBar->sizeHint().width()
+                               : std::min(width(), uiPx(LEFT_PANEL_WIDTH_PX)));
+    raise();
+    updatePointerRegion();
+}
+
+QRegion LeftPanel::pointerRegion() const {
+    const LeftPanelState& s = _store.state();
+    if (s.mode != LeftPanelMode::Expanded || s.activeTab != LeftPanelTab::Scene) {
+        return QRegion(rect());
+    }
+    // Only the tab bar and the tree's own parts: the rest belongs to the 3D view.
+    QRegion region(_tabBar->geometry());
+    QWidget* page = _contents[tabSlot(LeftPanelTab::Scene)];
+    for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible()) {
+            continue;
+        }
+        QRect area = child->geometry();
+        if (auto* list = qobject_cast<QAbstractItemView*>(child)) {
+            // The rows, not the empty list below them.
+            const QAbstractItemModel* model = list->model();
+            const int rows = model ? model->rowCount() : 0;
+            int bottom = 0, right = 0;
+            for (int r = 0; r < rows; ++r) {
+                const QRect row = list->visualRect(model->index(r, 0));
+                bottom = std::max(bottom, row.bottom() + 1);
+                right = std::max(right, row.left() + list->sizeHintForIndex(model->index(r, 0)).width());
+            }
+            area.setHeight(std::min(area.height(), bottom));
+            area.setWidth(std::min(area.width(), right + uiPx(16)));
+        }
+        region += area.translated(page->mapTo(this, QPoint(0, 0)));
+    }
+    return region;
+}
+
+void LeftPanel::updatePointerRegion() {
+    setMask(pointerRegion());
+}
+
+void LeftPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const LeftPanelState& s = _store.state();
+    const bool overView = s.mode == LeftPanelMode::Expanded && s.activeTab == LeftPanelTab::Scene;
+    p.fillRect(overView ? _tabBar->geometry() : rect(), translucentPanel());
+}
+
+bool LeftPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) {
+        updatePointerRegion();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace tevro

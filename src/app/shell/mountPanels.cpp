@@ -1,0 +1,105 @@
+// The side panel, the left panel and the part preview, joined to the stores
+// and the 3D view.
+#include "app/shell/mountPanels.h"
+
+#include "app/manipulators/PreviewSpace.h"
+#include "app/panels/LayerPanel.h"
+#include "app/panels/PartsListView.h"
+#include "app/panels/TimerSource.h"
+#include "app/scene/SceneController.h"
+#include "app/shell/AppStores.h"
+#include "app/shell/LeftPanel.h"
+#include "app/shell/SidePanel.h"
+#include "core/catalog/UserPartStore.h"
+#include "core/catalog/userPartFiles.h"
+
+namespace tevro {
+
+namespace {
+
+scene::SceneController* mountedScene() {
+    return scene::SceneController::hasInstance() ? &scene::SceneController::getInstance() : nullptr;
+}
+
+void linkPreviewToView() {
+    manipulators::PreviewViewLink link;
+    link.cameraTarget = [] {
+        scene::SceneController* s = mountedScene();
+        return s ? s->getCameraTarget() : QVector3D();
+    };
+    link.meshOf = [](const std::string& id) -> SceneObject* {
+        scene::SceneController* s = mountedScene();
+        return s ? s->getMesh(id) : nullptr;
+    };
+    link.requestRender = [] {
+        if (scene::SceneController* s = mountedScene()) {
+            s->requestRender();
+        }
+    };
+    // The view's preview fit plugs in as `link.ensureVisible`.
+    manipulators::PreviewSpace::getInstance().setViewLink(std::move(link));
+}
+
+PartsListHooks partsListHooks(UserPartStore& userParts, const UserPartFolder& files) {
+    using manipulators::PreviewSpace;
+    PartsListHooks hooks;
+    hooks.catalog = [&userParts] { return dmeshCatalogWithUserParts(userParts); };
+    hooks.setPolygon = [](const std::string& name) { PreviewSpace::getInstance().setPolygon(name); };
+    hooks.clearPreview = [] { PreviewSpace::getInstance().clearStandard(); };
+    hooks.prepareDrop = []() -> std::optional<PartDropPlan> {
+        const auto prepared = PreviewSpace::getInstance().prepareAcceptAddPolygon();
+        if (!prepared) {
+            return std::nullopt;
+        }
+        PartDropPlan plan;
+        plan.floorY = prepared->floorY;
+        // The view's drop effect plugs in as `plan.fall` (the fall of
+        // currentY - floorY with the meshes); without it the part lands at once.
+        return plan;
+    };
+    hooks.cameraTarget = [] {
+        scene::SceneController* s = mountedScene();
+        const QVector3D t = s ? s->getCameraTarget() : QVector3D();
+        return Vec3{t.x(), t.y(), t.z()};
+    };
+    hooks.setManipulatorVisible = [](bool visible) {
+        if (scene::SceneController* s = mountedScene()) {
+            s->setManipulatorVisible(visible);
+        }
+    };
+    hooks.deleteUserPartFile = [&files](const std::string& id) { return files.deleteUserPart(id); };
+    return hooks;
+}
+
+}  // namespace
+
+void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
+                    const UserPartFolder& userPartFiles) {
+    linkPreviewToView();
+    slots.sidePanel = [&stores](QWidget* parent) -> QWidget* {
+        return new SidePanel(stores.sidePanelWidth, stores.design.appMode, TimerSource::system(),
+                             parent);
+    };
+    slots.leftPanel = [&stores, &userParts, &userPartFiles](QWidget* stage) -> QWidget* {
+        LeftPanelContents contents;
+        contents.scene = [&stores](QWidget* parent) -> QWidget* {
+            LayerPanelHooks hooks;
+            hooks.selectObject = [&stores](const std::string& id) {
+                if (scene::SceneController* s = mountedScene()) {
+                    s->selectObject(id);
+                } else {
+                    stores.design.editor.selectObject(id);
+                }
+            };
+            return new LayerPanel(stores.design, std::move(hooks), parent);
+        };
+        // Until the stock catalogue comes, the tab holds the part-model list alone.
+        contents.standard = [&stores, &userParts, &userPartFiles](QWidget* parent) -> QWidget* {
+            return new PartsListView(stores.design.objects, stores.design.editor, stores.leftPanel,
+                                     userParts, partsListHooks(userParts, userPartFiles), parent);
+        };
+        return new LeftPanel(stores.leftPanel, contents, stage);
+    };
+}
+
+}  // namespace tevro

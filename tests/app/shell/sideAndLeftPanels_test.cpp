@@ -1,0 +1,242 @@
+// The side panel's handle (drag clamped and stored as it goes, the hover
+// delay of the highlight), its regions per mode, and the left panel's tabs:
+// folding, unfolding, icons only on a narrow stage, and the pointer region
+// over the 3D view.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "app/panels/TimerSource.h"
+#include "app/shell/LeftPanel.h"
+#include "app/shell/SidePanel.h"
+#include "core/base/LocalStorage.h"
+#include "core/base/prefs/SidePanelWidthStore.h"
+#include "core/model/AppModeStore.h"
+#include "core/model/DesignStores.h"
+#include "app/shell/PlaceholderSceneSink.h"
+#include "app/panels/LayerPanel.h"
+#include "app/panels/uiTheme.h"
+#include "core/model/layerList.h"
+#include "core/records/readObjectRecord.h"
+#include "support/core/interfaceLanguage.h"
+#include "support/qt/imageCompare.h"
+#include "support/qt/themedInterface.h"
+
+namespace tevro {
+namespace {
+
+struct SidePanelFixture : ::testing::Test {
+    SidePanelFixture() {
+        window.resize(1600, 900);
+        panel = new SidePanel(width, design.appMode, timers, &window);
+        panel->setGeometry(1280, 0, 320, 900);
+        window.show();
+        QApplication::processEvents();
+    }
+    void mouse(QWidget* to, QEvent::Type type, int globalX) {
+        const QPointF global(globalX, 300);
+        const QPointF local = to->mapFromGlobal(global);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, local, global, Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(to, &event);
+    }
+    void drag(int dx) {
+        SidePanelHandle* handle = panel->handle();
+        const int x = handle->mapToGlobal(QPoint(2, 0)).x();
+        mouse(handle, QEvent::MouseButtonPress, x);
+        mouse(&window, QEvent::MouseMove, x + dx / 2);
+        stored.push_back(storage.getItem("tevro4.sidePanelWidth").value_or(""));
+        mouse(&window, QEvent::MouseMove, x + dx);
+        mouse(&window, QEvent::MouseButtonRelease, x + dx);
+    }
+
+    LocalStorage storage;
+    PlaceholderSceneSink scene;
+    DesignStores design{storage, scene};
+    SidePanelWidthStore width{storage};
+    ManualTimerSource timers;
+    QWidget window;
+    SidePanel* panel = nullptr;
+    std::vector<std::string> stored;
+};
+
+TEST_F(SidePanelFixture, ADragStopsAtTheLimitsAndIsStoredAsItGoes) {
+    drag(-500);
+    EXPECT_EQ(width.state().widthPx, 640);
+    EXPECT_EQ(stored.back(), "570") << "written while dragging";
+    EXPECT_EQ(storage.getItem("tevro4.sidePanelWidth"), "640");
+    EXPECT_EQ(panel->width(), 640);
+    EXPECT_FALSE(panel->handle()->isDragging());
+    EXPECT_FALSE(panel->handle()->isHighlighted());
+    width.setWidthPx(320);
+    drag(500);
+    EXPECT_EQ(width.state().widthPx, 200);
+}
+
+TEST_F(SidePanelFixture, TheHighlightWaitsFiveHundredMilliseconds) {
+    SidePanelHandle* handle = panel->handle();
+    const QPointF at(2, 10);
+    QEnterEvent enter(at, handle->mapTo(&window, at), handle->mapToGlobal(at));
+    QApplication::sendEvent(handle, &enter);
+    timers.advance(400);
+    EXPECT_FALSE(handle->isHighlighted());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(handle, &leave);
+    timers.advance(400);
+    EXPECT_FALSE(handle->isHighlighted()) << "leaving cancelled the timer";
+    QApplication::sendEvent(handle, &enter);
+    timers.advance(600);
+    EXPECT_TRUE(handle->isHighlighted());
+    QApplication::sendEvent(handle, &leave);
+    EXPECT_FALSE(handle->isHighlighted());
+}
+
+TEST_F(SidePanelFixture, TheRegionsFollowTheMode) {
+    EXPECT_TRUE(panel->region(SidePanelRegion::Properties)->isVisible());
+    EXPECT_FALSE(panel->region(SidePanelRegion::Summary)->isVisible());
+    design.appMode.setAppMode(AppMode::CutList);
+    EXPECT_TRUE(panel->region(SidePanelRegion::Summary)->isVisible());
+    EXPECT_FALSE(panel->region(SidePanelRegion::Properties)->isVisible());
+}
+
+struct LeftPanelFixture : ::testing::Test {
+    LeftPanelFixture() : language("en") {
+        stage.resize(1200, 800);
+        LeftPanelContents contents;
+        contents.scene = [](QWidget* parent) {
+            auto* tree = new QWidget(parent);
+            tree->setObjectName("tree");
+            return tree;
+        };
+        panel = new LeftPanel(store, contents, &stage);
+        stage.show();
+        QApplication::processEvents();
+    }
+    void clickTab(LeftPanelTab tab) { panel->tab(tab)->click(); }
+
+    test::InterfaceLanguage language;
+    LocalStorage storage;
+    LeftPanelStore store{storage};
+    QWidget stage;
+    LeftPanel* panel = nullptr;
+};
+
+TEST_F(LeftPanelFixture, TabClicksFoldUnfoldAndSwitch) {
+    EXPECT_TRUE(panel->isContentShown());
+    EXPECT_EQ(panel->tab(LeftPanelTab::Scene)->toolTip(), "Collapse");
+    EXPECT_EQ(panel->geometry(), stage.rect()) << "unfolded on the tree it covers the stage";
+    clickTab(LeftPanelTab::Scene);
+    EXPECT_EQ(store.state().mode, LeftPanelMode::Compact);
+    EXPECT_FALSE(panel->isContentShown());
+    EXPECT_LT(panel->height(), 100);
+    clickTab(LeftPanelTab::Scene);
+    EXPECT_EQ(store.state().mode, LeftPanelMode::Expanded);
+    EXPECT_EQ(store.state().activeTab, LeftPanelTab::Scene);
+    clickTab(LeftPanelTab::Scene);
+    clickTab(LeftPanelTab::Paint);
+    EXPECT_EQ(store.state().mode, LeftPanelMode::Expanded);
+    EXPECT_EQ(store.state().activeTab, LeftPanelTab::Paint);
+    EXPECT_EQ(panel->width(), 380);
+    EXPECT_EQ(panel->tab(LeftPanelTab::Scene)->toolTip(), "Group parts into folders to organize them");
+}
+
+TEST_F(LeftPanelFixture, ANarrowStageShowsIconsOnlyOnTheFolderAndPaintTabs) {
+    stage.resize(900, 800);
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->showsLabel(LeftPanelTab::Scene));
+    EXPECT_FALSE(panel->showsLabel(LeftPanelTab::Paint));
+    EXPECT_TRUE(panel->showsLabel(LeftPanelTab::Standard));
+    stage.resize(920, 800);
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->showsLabel(LeftPanelTab::Scene));
+}
+
+TEST_F(LeftPanelFixture, OverTheViewOnlyTheTabsAndTheTreeTakeThePointer) {
+    const QRegion region = panel->pointerRegion();
+    EXPECT_TRUE(region.contains(panel->tab(LeftPanelTab::Scene)->geometry().center()));
+    EXPECT_FALSE(region.contains(QPoint(1100, 700))) << "the empty stage goes to the view";
+    clickTab(LeftPanelTab::Paint);
+    EXPECT_TRUE(panel->pointerRegion().contains(QPoint(200, 700)));
+}
+
+// A stage in the view's colour with the left panel over it, showing a small tree.
+QImage leftPanelPicture(Theme theme) {
+    test::ThemedInterface themed(theme);
+    test::InterfaceLanguage language("en");
+    LocalStorage storage;
+    PlaceholderSceneSink scene;
+    DesignStores design{storage, scene};
+    LayerRecord root = createDefaultLayer();
+    root.name = "Bookshelf";
+    std::vector<LayerRecord> layers{root};
+    for (const auto& [id, parent, name] :
+         std::vector<std::tuple<int, int, const char*>>{{1, 0, "Frame"}, {2, 1, "Shelves"}, {3, 0, "Doors"}}) {
+        LayerRecord l;
+        l.id = id;
+        l.name = name;
+        l.parentId = parent;
+        l.color = layerPaletteColor(static_cast<std::size_t>(id));
+        l.colorMode = true;
+        layers.push_back(l);
+    }
+    layers[3].locked = true;
+    design.layers.restoreLayers(layers);
+    std::vector<ObjectRecord> objects;
+    for (const auto& [id, folder, type, name] : std::vector<std::tuple<const char*, int, const char*, const char*>>{
+             {"a", 1, "board", "Side panel left"}, {"b", 1, "board", "Side panel right"},
+             {"c", 2, "board", "Shelf board with a long name"}, {"d", 3, "lumber", "Door frame"},
+             {"e", 0, "screw", "Screw"}, {"f", 0, "tube", "Hanging rail"}}) {
+        objects.push_back(readObjectRecord(Json{{"id", id}, {"type", type}, {"name", name}, {"layerId", folder}})
+                              .record.value());
+    }
+    design.objects.restoreSnapshot(objects, {});
+    design.editor.selectObjects({"c"});
+    LeftPanelStore store(storage);
+    QWidget stage;
+    stage.setAutoFillBackground(true);
+    QPalette palette = stage.palette();
+    palette.setColor(QPalette::Window, uiColor("viewport-bg"));
+    stage.setPalette(palette);
+    stage.resize(520, 420);
+    LeftPanelContents contents;
+    LayerPanel* tree = nullptr;
+    contents.scene = [&](QWidget* parent) {
+        tree = new LayerPanel(design, {}, parent);
+        return tree;
+    };
+    new LeftPanel(store, contents, &stage);
+    tree->expandAll();
+    stage.show();
+    QApplication::processEvents();
+    return stage.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(PanelPictures, LeftPanelOverAFolderTree) {
+    EXPECT_TRUE(test::matchesGolden(leftPanelPicture(Theme::Light),
+                                    "app/shell/data/leftPanelLight.png", 8, 200));
+    EXPECT_TRUE(test::matchesGolden(leftPanelPicture(Theme::Dark),
+                                    "app/shell/data/leftPanelDark.png", 8, 200));
+}
+
+TEST(PanelPictures, SidePanelAt320) {
+    test::ThemedInterface themed(Theme::Light);
+    test::InterfaceLanguage language("en");
+    LocalStorage storage;
+    PlaceholderSceneSink scene;
+    DesignStores design{storage, scene};
+    SidePanelWidthStore width(storage);
+    ManualTimerSource timers;
+    SidePanel panel(width, design.appMode, timers);
+    panel.resize(320, 480);
+    panel.show();
+    QApplication::processEvents();
+    EXPECT_EQ(panel.width(), 320);
+    EXPECT_TRUE(test::matchesGolden(panel.grab().toImage().convertToFormat(QImage::Format_RGB32),
+                                    "app/shell/data/sidePanel320.png", 8, 200));
+}
+
+}  // namespace
+}  // namespace tevro
