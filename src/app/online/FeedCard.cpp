@@ -4,7 +4,10 @@
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace tevro {
 
@@ -25,6 +28,22 @@ QString FeedCard::shownDate(const std::string& text) {
         return day.isValid() ? QLocale().toString(day, QLocale::ShortFormat) : raw;
     }
     return QLocale().toString(when.toLocalTime().date(), QLocale::ShortFormat);
+}
+
+FeedListParts buildFeedList(QWidget* panel) {
+    auto* layout = new QVBoxLayout(panel);
+    auto* state = new QLabel(QStringLiteral("..."), panel);
+    state->setWordWrap(true);
+    layout->addWidget(state);
+    auto* scroll = new QScrollArea(panel);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* list = new QWidget(scroll);
+    auto* cards = new QVBoxLayout(list);
+    cards->addStretch(1);
+    scroll->setWidget(list);
+    layout->addWidget(scroll, 1);
+    return {layout, state, cards};
 }
 
 void FeedCard::mouseReleaseEvent(QMouseEvent* event) {

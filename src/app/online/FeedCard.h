@@ -6,6 +6,9 @@
 
 #include <functional>
 
+class QLabel;
+class QVBoxLayout;
+
 namespace tevro {
 
 class FeedCard : public QFrame {
@@ -20,5 +23,14 @@ class FeedCard : public QFrame {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };
+
+// The frame of the right-hand lists: a state line ("..." while loading) above
+// the cards in a scroll area; what goes below is the panel's.
+struct FeedListParts {
+    QVBoxLayout* layout;
+    QLabel* state;
+    QVBoxLayout* cards;  // insert before its last item, the stretch
+};
+FeedListParts buildFeedList(QWidget* panel);
 
 }  // namespace tevro

@@ -3,7 +3,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/online/FeedCard.h"
@@ -23,18 +22,10 @@ constexpr int VIDEO_THUMBNAIL_HEIGHT = VIDEO_THUMBNAIL_WIDTH * 9 / 16;
 
 HowToVideosPanel::HowToVideosPanel(HttpClient& client, QWidget* parent)
     : QWidget(parent), _client(client) {
-    auto* layout = new QVBoxLayout(this);
-    _state = new QLabel(QStringLiteral("..."), this);
-    _state->setWordWrap(true);
-    layout->addWidget(_state);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    _cards = new QVBoxLayout(list);
-    _cards->addStretch(1);
-    scroll->setWidget(list);
-    layout->addWidget(scroll, 1);
+    const FeedListParts parts = buildFeedList(this);
+    QVBoxLayout* layout = parts.layout;
+    _state = parts.state;
+    _cards = parts.cards;
     auto* playlist = new QPushButton(uiText("welcome.howToOpenPlaylist") + QStringLiteral(" →"), this);
     playlist->setFlat(true);
     connect(playlist, &QPushButton::clicked, this, [this] {

@@ -31,6 +31,14 @@ bool isSuccessStatus(int status) {
     return status >= 200 && status <= 299;
 }
 
+// Keeps the body in memory until the whole of it is here.
+std::function<bool(const QByteArray&)> collectInto(std::shared_ptr<QByteArray> body) {
+    return [body = std::move(body)](const QByteArray& chunk) {
+        body->append(chunk);
+        return true;
+    };
+}
+
 }  // namespace
 
 struct HttpClient::TransferSpec {
@@ -214,10 +222,7 @@ void HttpClient::fetchJson(const std::string& url, QObject* context, JsonDone do
     spec.maxBytes = _limits.jsonBytes;
     spec.revalidate = options.revalidate;
     spec.context = context;
-    spec.onChunk = [body](const QByteArray& chunk) {
-        body->append(chunk);
-        return true;
-    };
+    spec.onChunk = collectInto(body);
     spec.onEnd = [this, url, body, done = std::move(done)](std::optional<FetchError> error) {
         JsonReply reply;
         if (!error) {
@@ -241,10 +246,7 @@ void HttpClient::fetchPicture(const std::string& url, QObject* context, PictureD
     spec.url = url;
     spec.maxBytes = _limits.pictureBytes;
     spec.context = context;
-    spec.onChunk = [body](const QByteArray& chunk) {
-        body->append(chunk);
-        return true;
-    };
+    spec.onChunk = collectInto(body);
     spec.onEnd = [this, url, body, done = std::move(done)](std::optional<FetchError> error) {
         if (error) {
             done({}, std::move(error));

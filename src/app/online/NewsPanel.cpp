@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/online/FeedCard.h"
@@ -35,18 +34,10 @@ QPushButton* newsLinkButton(const QString& text, QWidget* parent) {
 }  // namespace
 
 NewsPanel::NewsPanel(HttpClient& client, QWidget* parent) : QWidget(parent), _client(client) {
-    auto* layout = new QVBoxLayout(this);
-    _state = new QLabel(QStringLiteral("..."), this);
-    _state->setWordWrap(true);
-    layout->addWidget(_state);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    _cards = new QVBoxLayout(list);
-    _cards->addStretch(1);
-    scroll->setWidget(list);
-    layout->addWidget(scroll, 1);
+    const FeedListParts parts = buildFeedList(this);
+    QVBoxLayout* layout = parts.layout;
+    _state = parts.state;
+    _cards = parts.cards;
     QPushButton* all = newsLinkButton(uiText("welcome.tabNews"), this);
     connect(all, &QPushButton::clicked, this,
             [this] { openExternal(_client.endpoints().newsList()); });

@@ -2,8 +2,6 @@
 // caps and refused addresses.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
 
 #include <optional>
 #include <vector>
@@ -165,20 +163,10 @@ TEST(HttpClient, AFailedPlaylistRequestLogsNoKey) {
     EXPECT_EQ(reply->error->message.find(bases.youtubeApiKey), std::string::npos);
 }
 
-QByteArray pngOf(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 TEST(HttpClient, PicturesWithinTheCapsOnly) {
     LoopbackHttpsServer server;
-    server.answer("/img/small.png", {200, pngOf(40, 20), "image/png"});
-    server.answer("/img/wide.png", {200, pngOf(300, 10), "image/png"});
+    server.answer("/img/small.png", {200, test::pngBytes(40, 20), "image/png"});
+    server.answer("/img/wide.png", {200, test::pngBytes(300, 10), "image/png"});
     server.answer("/img/text.png", {200, "not a picture", "image/png"});
     LoopbackClient online(server);
     online.client.limits().pictureSide = 256;

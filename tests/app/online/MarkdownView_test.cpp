@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
-#include <QBuffer>
 
 #include <vector>
 
@@ -17,21 +16,11 @@ using test::LoopbackClient;
 using test::LoopbackHttpsServer;
 using test::waitFor;
 
-QByteArray tinyPng() {
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 TEST(MarkdownView, ARelativePictureLoadsFromTheSiteAndNothingElseLoads) {
     LoopbackHttpsServer server;
-    server.answer("/img/a.png", {200, tinyPng(), "image/png"});
-    server.answer("/img/raw.png", {200, tinyPng(), "image/png"});
-    server.answer("/img/http.png", {200, tinyPng(), "image/png"});
+    server.answer("/img/a.png", {200, test::pngBytes(8, 6), "image/png"});
+    server.answer("/img/raw.png", {200, test::pngBytes(8, 6), "image/png"});
+    server.answer("/img/http.png", {200, test::pngBytes(8, 6), "image/png"});
     LoopbackClient online(server);
     std::string plainHttp = server.baseText() + "/img/http.png";
     plainHttp.replace(0, 5, "http");

@@ -2,7 +2,9 @@
 // server, bases pointing at it, and waiting for a callback.
 #pragma once
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -23,6 +25,17 @@ inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 1000
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// A plain picture as PNG bytes, as a server would send it.
+inline QByteArray pngBytes(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 // Every base on the loopback server; the key a made-up 39-character one.
