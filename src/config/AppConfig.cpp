@@ -16,6 +16,18 @@
 #ifndef TEVRO_SITE_BASE
 #define TEVRO_SITE_BASE "https://tevrona.example"
 #endif
+#ifndef TEVRO_YOUTUBE_API_BASE
+#define TEVRO_YOUTUBE_API_BASE "https://www.googleapis.com/youtube/v3"
+#endif
+#ifndef TEVRO_YOUTUBE_WEB_HOST
+#define TEVRO_YOUTUBE_WEB_HOST "https://www.youtube.com"
+#endif
+#ifndef TEVRO_YOUTUBE_API_KEY
+#define TEVRO_YOUTUBE_API_KEY ""
+#endif
+#ifndef TEVRO_YOUTUBE_HOWTO_PLAYLIST_ID
+#define TEVRO_YOUTUBE_HOWTO_PLAYLIST_ID ""
+#endif
 #ifndef TEVRO_UPDATE_PUBKEY
 #define TEVRO_UPDATE_PUBKEY ""
 #endif
@@ -111,8 +123,11 @@ std::optional<SemVer> parseSemVer(const std::string& text) {
 }
 
 ServiceBases serviceBases() {
-    ServiceBases bases{TEVRO_SITE_BASE, std::string("https://") + TEVRO_ASSET_HOST};
-    for (std::string* base : {&bases.siteBase, &bases.assetsBaseUrl}) {
+    ServiceBases bases{TEVRO_SITE_BASE,        std::string("https://") + TEVRO_ASSET_HOST,
+                       TEVRO_YOUTUBE_API_BASE, TEVRO_YOUTUBE_WEB_HOST,
+                       TEVRO_YOUTUBE_API_KEY,  TEVRO_YOUTUBE_HOWTO_PLAYLIST_ID};
+    for (std::string* base : {&bases.siteBase, &bases.assetsBaseUrl, &bases.youtubeApiBase,
+                              &bases.youtubeWebHost}) {
         while (!base->empty() && base->back() == '/') {
             base->pop_back();
         }

@@ -101,6 +101,10 @@ AppPackageInfo makePackageInfo();
 struct ServiceBases {
     std::string siteBase;       // the maker's web site
     std::string assetsBaseUrl;  // its static asset host: feeds under "/data/", the manual under "/manual/"
+    std::string youtubeApiBase;  // the video service's Data API, ending in "/youtube/v3"
+    std::string youtubeWebHost;  // the video service's public web host
+    std::string youtubeApiKey;   // sent with every Data API request; empty unless the build gives one
+    std::string youtubeHowToPlaylistId;  // empty: no how-to playlist configured
 };
 ServiceBases serviceBases();
 
