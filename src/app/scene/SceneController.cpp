@@ -3,11 +3,13 @@
 #include "app/scene/SceneController.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <string>
@@ -382,6 +384,13 @@ void SceneController::setupEventListeners() {
     // Moves without a button reach the filter only when tracked: the hover needs them.
     _canvas->setMouseTracking(true);
     _listenersInstalled = true;
+    // A key released in another window never reaches the view: let go of them all.
+    _focusWindowConnection = QObject::connect(
+        qGuiApp, &QGuiApplication::focusWindowChanged, _canvas, [this](QWindow* focused) {
+            if (!_canvas || !focused || focused != _canvas->window()->windowHandle()) {
+                resetCameraKeyState();
+            }
+        });
 
     if (_stores.editor) {
         setEdgeToolActive(_stores.editor->state().toolMode == ToolMode::Edge);
@@ -466,6 +475,7 @@ void SceneController::removeEventListeners() {
         _canvas->removeEventFilter(_inputFilter.get());
     }
     _inputFilter.reset();
+    QObject::disconnect(_focusWindowConnection);
     _storeSubscriptions.clear();
     _listenersInstalled = false;
     _dragAction = 0;
@@ -476,6 +486,8 @@ void SceneController::removeEventListeners() {
 }
 
 void SceneController::unmount() {
+    // Effects end here rather than write to a view nobody sees (an open undo step closes).
+    _effects.finishAll();
     commitWheelHistory();
     resetBalloonState();
     if (manipulators::ValueBalloon* b = balloon()) {

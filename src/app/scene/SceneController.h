@@ -31,7 +31,10 @@
 #include "app/manipulators/pickOrdering.h"
 #include "app/manipulators/snapping.h"
 #include "app/render/Scene.h"
+#include "app/scene/EffectRunner.h"
 #include "app/scene/LabelOverlay.h"
+#include "app/scene/OrbitControls.h"
+#include "app/scene/cameraShake.h"
 #include "app/scene/MeshRegistry.h"
 #include "app/scene/MovablePlayback.h"
 #include "app/scene/PartsLabelManager.h"
@@ -124,6 +127,21 @@ struct ViewKey {
 // What one of the view's key steps did: nothing (the next step runs), took the
 // key (nothing else sees it), or stopped it without taking it.
 enum class KeyOutcome { NotTaken, Taken, Stopped };
+
+// A wheel event as the trackpad rules read it: deltas in pixels or lines.
+struct WheelGesture {
+    double deltaX = 0;
+    double deltaY = 0;
+    bool inPixels = false;
+    bool ctrl = false;
+    bool shift = false;
+};
+WheelGesture wheelGestureOf(const QWheelEvent& event);
+
+// The direction from the orbit target to the camera for a preset view.
+std::optional<QVector3D> presetViewDirection(const std::string& name);
+inline constexpr double CAMERA_MOVE_MS = 300;
+inline constexpr double DROP_EFFECT_MS = 250;
 
 inline const QVector3D CAMERA_HOME_POSITION(3, 2.5f, 3);
 inline const QVector3D CAMERA_HOME_TARGET(0, 0, 0);
@@ -287,7 +305,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     // the camera works in float, a saved file must not drift.
     void restoreCamera(const Vec3& position, const Vec3& target);
     void restoreCamera(const QVector3D& position, const QVector3D& target);
-    // Back to the home view, at once: there is no eased camera move yet.
+    // Leaves the orthographic view and eases back to the home view ("hyuin");
+    // at home already it only leaves the orthographic view.
     void goHome();
     struct DocumentView {
         Vec3 position;
@@ -462,11 +481,75 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::function<bool(const std::string& character)> edgeValueInput;
     // Enter and Escape of the placement and measuring tools.
     std::function<bool(const ViewKey&)> placementKeys;
-    // The camera keys (Space, Z, X) went down or up.
-    std::function<void(const std::string& code, bool held)> cameraKeyChanged;
+
+    // Camera operations (SceneControllerCamera.cpp). Eased moves run 300 ms,
+    // ease-out cubic, are never cancelled and write to the camera in use.
+    // On: the orthographic camera takes the perspective view at the target's
+    // distance. Both ways the face lock ends; the editor store is not touched.
+    void setOrthographic(bool on);
+    // The orthographic view (in the store too) locked to a face, or to none.
+    void enterOrthographic(const std::optional<std::string>& face);
+    void enterOrthographicWithFace(const std::optional<std::string>& face) {
+        enterOrthographic(face);
+    }
+    void exitOrthographic();
+    void exitOrthographicMode() { exitOrthographic(); }
+    bool isOrthoLocked() const { return _spaceNavigationOrthoLocked; }
+    const std::optional<std::string>& orthoLockedFace() const { return _orthoLockedFace; }
+    // Eases to a preset direction at the same distance ("hyuin"); unknown names do nothing.
+    void setPresetView(const std::string& name);
+    // A preset view, then the orthographic view locked to it (the view keys).
+    void showFace(const std::string& face);
+    void panCameraTo(const QVector3D& point);
+    void focusOnSelection();
+    // Dollies (or zooms, orthographic) so that the meshes fit with a margin.
+    void ensurePreviewMeshesVisible(const std::vector<render::Node*>& meshes);
+    void animateCameraDolly(const QVector3D& destination);
+    void animateOrthoZoom(double zoom);
+    // True when a trackpad gesture panned or orbited the view.
+    bool tryTrackpadPanOrRotate(const WheelGesture& wheel);
+    // The held camera keys ("space", "z", "x") remap the mouse buttons.
+    void updateCameraKeyState(const std::string& key, bool held);
+    void applyCameraKeyMode();
+    void resetCameraKeyState();
+    bool isCameraKeyModeActive() const { return _camKeyModeActive; }
+    // The key and fill lights for this frame (they follow the camera when set so).
+    void updateFollowLights();
+    render::Light& fillLight() { return *_fillLight; }
+
+    // Effects (SceneControllerEffects.cpp), on the frame clock. Unmounting and
+    // disposing end every one of them.
+    // The first step comes with the next frame.
+    int runAnimation(double durationMs, std::function<void(double progress)> step,
+                     std::function<void()> done = {});
+    void animate(int durationMs, Easing easing, std::function<void(double)> onFrame,
+                 std::function<void()> onDone) override;
+    void after(int delayMs, std::function<void()> fn) override;
+    void cameraShake() override { playCameraShake(); }
+    // 600 ms of fading noise around the camera's pose; overlapping shakes end
+    // where the first began.
+    void playCameraShake(std::function<void()> done = {});
+    bool isCameraShaking() const { return _shakesRunning > 0; }
+    // The mesh (with its extra meshes) falls `distance` in 250 ms, lands with
+    // "zushin" and shakes the camera; `done` comes after the shake.
+    void playDropEffectForMesh(const std::shared_ptr<render::Node>& mesh, double distance = 0.8,
+                               const std::vector<std::shared_ptr<render::Node>>& extras = {},
+                               std::function<void()> done = {});
+    // The same for an object's registered mesh; nothing without one.
+    void playMeshDropEffect(const std::string& id, double distance = 0.8,
+                            std::function<void()> done = {});
+    // Runs the effects for the clock's time (each frame does).
+    void advanceEffects();
+    bool hasRunningEffects() const { return !_effects.empty(); }
 
   private:
     class InputFilter;
+    // An effect on the frame clock, or at once when no frame will come.
+    int startEffect(double durationMs, std::function<void(double)> step,
+                    std::function<void()> done, bool stepNow);
+    // Eases the camera in use (and the target) from where they are now.
+    void easeCamera(std::optional<QVector3D> toPosition, std::optional<QVector3D> toTarget,
+                    bool needsControls);
 
     struct DragStartState {
         Vec3 position;
@@ -532,7 +615,6 @@ class SceneController : public SceneSink, public MovablePlayback {
     void makeAutoQuality(int step);
     void updateLabels();
     void updateGrid();
-    void followOrbitTarget();
     double now() const;
 
     // Mouse input over the canvas goes to the pointer dispatch.
@@ -591,6 +673,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::unique_ptr<InputFilter> _inputFilter;
     bool _listenersInstalled = false;
     std::vector<Subscription> _storeSubscriptions;
+    QMetaObject::Connection _focusWindowConnection;
     std::vector<const BaseModel*> _seenModels;
     int _animationId = 0;
 
@@ -650,6 +733,18 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::optional<Vec3> _animRotationCenter;
     // Where each moving mesh stood before the move snap's offset was added.
     std::map<std::string, Vec3> _snapBasePos;
+
+    // Camera modes and effects.
+    EffectRunner _effects{[this] { return now(); }};
+    bool _spaceNavigationOrthoLocked = false;
+    std::optional<std::string> _orthoLockedFace;
+    struct CamKeys {
+        bool space = false, z = false, x = false;
+    } _camKeys;
+    bool _camKeyModeActive = false;
+    std::optional<OrbitControls::ButtonMap> _camKeyOriginalButtons;
+    int _shakesRunning = 0;
+    ShakeStart _shakeBase;
 
     // The value balloon and the wheel.
     TimerSource* _timers = nullptr;

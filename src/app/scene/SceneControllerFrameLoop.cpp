@@ -72,10 +72,12 @@ void SceneController::frame(double) {
     try {
         const bool reported =
             std::exchange(_renderWanted, false) || frames.requestedRunThisFrame() > 0;
-        const bool orbiting = _controls && _controls->update();
+        advanceEffects();
+        // A shaking camera is the shake's; the controls would pull it back.
+        const bool orbiting = _controls && !isCameraShaking() && _controls->update();
         const bool spinning = _importPreviewMesh != nullptr;
         spinImportPreview();
-        followOrbitTarget();
+        updateFollowLights();
         if (_manipulator) {
             _activeCamera->updateWorldMatrix();
             _manipulator->updateScale(*_activeCamera);
@@ -92,7 +94,7 @@ void SceneController::frame(double) {
             _canvas->renderer().invalidateShadowMap();
         }
         const bool changed = cameraMovedSinceLastFrame() || sceneChanged;
-        const bool moving = orbiting || spinning;
+        const bool moving = orbiting || spinning || hasRunningEffects();
         if (moving) {
             // Damping and the preview's spin go on by themselves.
             frames.wake();

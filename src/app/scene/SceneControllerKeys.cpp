@@ -30,6 +30,10 @@ bool isCameraCode(const std::string& code) {
     return code == "Space" || code == "KeyZ" || code == "KeyX";
 }
 
+std::string cameraKeyName(const std::string& code) {
+    return code == "Space" ? "space" : code == "KeyZ" ? "z" : "x";
+}
+
 bool groupExists(const MovableGroupState& state, const std::optional<std::string>& id) {
     if (!id) {
         return false;
@@ -62,9 +66,7 @@ KeyOutcome SceneController::onKeyDownBeforeLookup(const ViewKey& key) {
         }
     }
     if (!ctrl && !key.alt && !key.shift && !key.autoRepeat && isCameraCode(key.code)) {
-        if (cameraKeyChanged) {
-            cameraKeyChanged(key.code, true);
-        }
+        updateCameraKeyState(cameraKeyName(key.code), true);
         return KeyOutcome::Taken;
     }
     if (key.key == "shift") {
@@ -129,8 +131,8 @@ KeyOutcome SceneController::onKeyDownAfterLookup(const ViewKey& key) {
 }
 
 void SceneController::onKeyUp(const ViewKey& key) {
-    if (isCameraCode(key.code) && cameraKeyChanged) {
-        cameraKeyChanged(key.code, false);
+    if (isCameraCode(key.code)) {
+        updateCameraKeyState(cameraKeyName(key.code), false);
     }
     if (key.key == "shift") {
         updateShiftSnapCancelDuringDrag(false);

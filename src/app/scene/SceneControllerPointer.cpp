@@ -69,11 +69,16 @@ void SceneController::onMouseDown(QMouseEvent& event) {
             return;
         }
     }
-    if (button != Qt::LeftButton) {
-        // The orbit controls take the other buttons.
+    if (button == Qt::RightButton && _spaceNavigationOrthoLocked) {
+        // A locked face view gives orbiting back on the right button.
+        exitOrthographic();
+    }
+    if (button != Qt::LeftButton || _camKeyModeActive) {
+        // The orbit controls take the other buttons, and all of them while a camera key is held.
         if (isOrbitButton(button) && _dragAction == 0) {
-            _dragAction = int(button == Qt::MiddleButton ? _controls->middleButton
-                                                          : _controls->rightButton);
+            _dragAction = int(button == Qt::LeftButton     ? _controls->leftButton
+                              : button == Qt::MiddleButton ? _controls->middleButton
+                                                           : _controls->rightButton);
             _dragLast = event.position();
         }
         return;
@@ -108,6 +113,8 @@ void SceneController::onMouseMove(QMouseEvent& event) {
         _dragLast = event.position();
         if (_dragAction == int(OrbitControls::Action::Rotate)) {
             _controls->rotateByPixels(delta, view);
+        } else if (_dragAction == int(OrbitControls::Action::Dolly)) {
+            _controls->dollyByPixels(delta.y());
         } else {
             _controls->panByPixels(delta, view);
         }
@@ -163,8 +170,11 @@ void SceneController::onMouseMove(QMouseEvent& event) {
 }
 
 void SceneController::onMouseUp(QMouseEvent& event) {
-    if (event.button() != Qt::LeftButton) {
-        if (_dragAction != 0 && !(event.buttons() & (Qt::RightButton | Qt::MiddleButton))) {
+    // A left drag of a camera key mode ends like the other buttons' drags.
+    const bool leftOrbit = event.button() == Qt::LeftButton && _dragAction != 0 && !_pressPoint;
+    if (event.button() != Qt::LeftButton || leftOrbit) {
+        const Qt::MouseButtons orbiting = Qt::LeftButton | Qt::RightButton | Qt::MiddleButton;
+        if (_dragAction != 0 && !(event.buttons() & orbiting)) {
             _dragAction = 0;
         }
         return;
@@ -199,7 +209,7 @@ void SceneController::onDoubleClick(QMouseEvent& event) {
         _stores.editor->state().selectedObjectIds.empty()) {
         return;
     }
-    // Comment editing and focusing the camera come with their own features.
+    focusOnSelection();
 }
 
 void SceneController::resetRotationOfSelection() {
@@ -395,7 +405,7 @@ bool SceneController::handleCanvasEvent(QObject*, QEvent* event) {
         }
         case QEvent::Wheel: {
             auto* wheel = static_cast<QWheelEvent*>(event);
-            if (onWheel(*wheel)) {
+            if (tryTrackpadPanOrRotate(wheelGestureOf(*wheel)) || onWheel(*wheel)) {
                 return true;
             }
             const double steps = wheel->angleDelta().y() / 120.0;

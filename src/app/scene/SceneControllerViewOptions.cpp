@@ -94,10 +94,6 @@ void SceneController::restoreCamera(const QVector3D& position, const QVector3D& 
     _camera.updateWorldMatrix();
 }
 
-void SceneController::goHome() {
-    restoreCamera(CAMERA_HOME_POSITION, CAMERA_HOME_TARGET);
-}
-
 void SceneController::setFloorVisible(bool visible) {
     requestRender();
     _floor->visible = visible;
@@ -178,13 +174,6 @@ void SceneController::updateFloorLift() {
     _floorShadow->position.setY(FLOOR_SHADOW_Y_M * s);
     _floorGrid.setLiftScale(s);
     updateGrid();
-}
-
-void SceneController::followOrbitTarget() {
-    // The 10 m shadow frustum goes where the user looks.
-    const QVector3D target = getCameraTarget();
-    _directionalLight->target->position = target;
-    _directionalLight->position = target + QVector3D(5, 8, 5);
 }
 
 void SceneController::setImportPreviewMesh(std::shared_ptr<render::Node> mesh) {

@@ -134,6 +134,7 @@ class Menus : public MountedMenus {
                 }
             });
         };
+        t.focusOnSelection = [] { scene::SceneController::getInstance().focusOnSelection(); };
         t.closeWindow = [&window] { window.close(); };
         t.openUrl = [](const std::string& url) { openAddress(url); };
         t.manualUrl = [](std::string_view page) { return manualUrl(page); };
