@@ -154,6 +154,18 @@ inline constexpr std::uint32_t FLOOR_COLOR = 0xF2F2F2;
 inline constexpr float OUTLINE_WIDTH_PX = 4;
 inline constexpr std::uint32_t OUTLINE_COLOR = 0x333333;
 
+// The view a design file keeps.
+struct DocumentOrthoView {
+    std::optional<std::string> face;
+    double zoom = 1;
+    double left = -5, right = 5, top = 5, bottom = -5;
+};
+struct DocumentView {
+    Vec3 position;
+    Vec3 target;
+    std::optional<DocumentOrthoView> ortho;
+};
+
 class SceneController : public SceneSink, public MovablePlayback {
   public:
     static SceneController& getInstance();
@@ -308,11 +320,11 @@ class SceneController : public SceneSink, public MovablePlayback {
     // Leaves the orthographic view and eases back to the home view ("hyuin");
     // at home already it only leaves the orthographic view.
     void goHome();
-    struct DocumentView {
-        Vec3 position;
-        Vec3 target;
-    };
     DocumentView documentView() const;
+    // The saved view of a design: position and target and, orthographic, the
+    // locked face, zoom and extents. Restoring leaves any orthographic view
+    // first; zoom or extents that cannot be used are fitted afresh.
+    void restoreDocumentView(const DocumentView& view);
 
     // View options (the toolbar and menus store them in the editor store beside).
     void setDrawMode(DrawMode mode) {
@@ -655,6 +667,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     // Where the controls will look when they are made (a project opened before any view).
     QVector3D _initialTarget = CAMERA_HOME_TARGET;
     std::optional<DocumentView> _restoredView;
+    std::optional<DocumentOrthoView> _restoredOrtho;
     MeshRegistry _meshes{_scene, _partsLabelManager, _stores};
     bool _shadowEnabled = true;
 
