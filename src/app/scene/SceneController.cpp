@@ -18,6 +18,7 @@
 #include "app/manipulators/Manipulator.h"
 #include "app/manipulators/ValueBalloon.h"
 #include "app/manipulators/SnapRenderer.h"
+#include "app/manipulators/SpaceNavigation.h"
 #include "app/render/Environment.h"
 #include "app/render/GlView.h"
 #include "app/render/OutlineRenderer.h"
@@ -257,6 +258,7 @@ void SceneController::firstMount(QWidget* container) {
     _controls->target = _initialTarget;
     _controls->update();
 
+    _spaceNavigation = std::make_unique<manipulators::SpaceNavigation>();
     _hoverRenderer = std::make_unique<manipulators::HoverRenderer>(
         _scene, manipulators::HoverDocument{
                     [this](const std::string& id) {
@@ -520,6 +522,7 @@ void SceneController::dispose() {
         _outlineRenderer.reset();
     }
     _controls.reset();
+    _spaceNavigation.reset();
     _autoQuality.reset();
     _hoverTarget.reset();
     _hoverRenderer.reset();

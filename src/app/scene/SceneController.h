@@ -13,6 +13,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRect>
+#include <QVector2D>
 #include <QVector3D>
 
 #include <functional>
@@ -65,6 +66,7 @@ namespace tevro::manipulators {
 class HoverRenderer;
 class Manipulator;
 class SnapRenderer;
+class SpaceNavigation;
 class ValueBalloon;
 struct BalloonAnchor;
 struct RefPositionContext;
@@ -529,6 +531,17 @@ class SceneController : public SceneSink, public MovablePlayback {
     void updateFollowLights();
     render::Light& fillLight() { return *_fillLight; }
 
+    // The navigation cube in the top-right 150 x 150 px (SceneControllerSpaceNavigation.cpp),
+    // in the design and movable modes. Points in pixels from the canvas's top left.
+    manipulators::SpaceNavigation* spaceNavigation() const { return _spaceNavigation.get(); }
+    void renderSpaceNavigation();
+    bool isPointInSpaceNavigation(double x, double y) const;
+    std::optional<QVector2D> toSpaceNavigationLocal(double x, double y) const;
+    // True when a face was hit and the view turned to it.
+    bool handleSpaceNavigationClick(double x, double y);
+    // True when the pointer is over the cube's square.
+    bool updateSpaceNavigationHover(double x, double y);
+
     // Effects (SceneControllerEffects.cpp), on the frame clock. Unmounting and
     // disposing end every one of them.
     // The first step comes with the next frame.
@@ -676,6 +689,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     QPointer<LabelOverlay> _labelOverlay;
     std::unique_ptr<OrbitControls> _controls;
     std::unique_ptr<render::OutlineRenderer> _outlineRenderer;
+    std::unique_ptr<manipulators::SpaceNavigation> _spaceNavigation;
     std::unique_ptr<AdaptivePixelRatio> _autoQuality;
     std::optional<SettingsState> _seenSettings;
     Subscription _settingsSubscription;

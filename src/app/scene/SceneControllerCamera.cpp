@@ -15,6 +15,7 @@
 #include "app/scene/qtValues.h"
 #include "core/model/EditorStore.h"
 #include "app/manipulators/Manipulator.h"
+#include "app/manipulators/SpaceNavigation.h"
 
 namespace tevro::scene {
 
@@ -67,6 +68,9 @@ void SceneController::setOrthographic(bool on) {
     requestRender();
     _spaceNavigationOrthoLocked = false;
     _orthoLockedFace.reset();
+    if (_spaceNavigation) {
+        _spaceNavigation->SetViewMode(false);
+    }
     const QVector3D target = getCameraTarget();
     if (on) {
         const float d = (_camera.position - target).length();
@@ -101,6 +105,9 @@ void SceneController::enterOrthographic(const std::optional<std::string>& face) 
     }
     _spaceNavigationOrthoLocked = true;
     _orthoLockedFace = face;
+    if (_spaceNavigation) {
+        _spaceNavigation->SetViewMode(true, face.value_or(""));
+    }
 }
 
 void SceneController::exitOrthographic() {
@@ -112,6 +119,9 @@ void SceneController::exitOrthographic() {
     }
     _spaceNavigationOrthoLocked = false;
     _orthoLockedFace.reset();
+    if (_spaceNavigation) {
+        _spaceNavigation->SetViewMode(false);
+    }
 }
 
 void SceneController::easeCamera(std::optional<QVector3D> toPosition,

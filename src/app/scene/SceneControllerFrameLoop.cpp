@@ -168,6 +168,7 @@ void SceneController::renderMainPasses(bool loopFrame) {
         renderer.autoClear = true;
     }
     if (loopFrame) {
+        renderSpaceNavigation();
         updateLabels();
     }
 }

@@ -69,7 +69,16 @@ void SceneController::onMouseDown(QMouseEvent& event) {
             return;
         }
     }
-    if (button == Qt::RightButton && _spaceNavigationOrthoLocked) {
+    const QPointF at = event.position();
+    const bool overCube = isPointInSpaceNavigation(at.x(), at.y());
+    if (button == Qt::LeftButton && overCube && !_gizmoDragging && !_camKeyModeActive) {
+        // The cube takes the press, whether it hit a face or not.
+        _pressPoint.reset();
+        _areaSelectArmed = false;
+        handleSpaceNavigationClick(at.x(), at.y());
+        return;
+    }
+    if (button == Qt::RightButton && _spaceNavigationOrthoLocked && !overCube) {
         // A locked face view gives orbiting back on the right button.
         exitOrthographic();
     }
@@ -130,6 +139,11 @@ void SceneController::onMouseMove(QMouseEvent& event) {
         return;
     }
     const Qt::MouseButtons buttons = event.buttons();
+    if (buttons == Qt::NoButton &&
+        updateSpaceNavigationHover(event.position().x(), event.position().y())) {
+        _canvas->setCursor(Qt::PointingHandCursor);
+        return;
+    }
     if (buttons == Qt::NoButton) {
         _canvas->setCursor(Qt::ArrowCursor);
         const double w = _canvas->width();

@@ -9,6 +9,7 @@
 #include "app/render/Material.h"
 #include "app/render/primitives.h"
 #include "app/scene/qtValues.h"
+#include "core/model/AppModeStore.h"
 #include "core/model/HistoryStore.h"
 #include "gizmoViewFixture.h"
 
@@ -379,6 +380,51 @@ TEST_F(CameraAndEffectsTest, UnmountingEndsEveryEffect) {
     EXPECT_FALSE(scene().hasRunningEffects());
     EXPECT_FALSE(stores->objects.hasPendingSnapshot());
     EXPECT_EQ(cameraPosition(), CAMERA_HOME_POSITION) << "the landing's shake ended where it began";
+}
+
+}  // namespace
+}  // namespace tevro::scene
+
+namespace tevro::scene {
+namespace {
+
+TEST_F(CameraAndEffectsTest, TheCubeIsDrawnInTheTopRightCornerAfterARemount) {
+    home();
+    QWidget* container = scene().container();
+    scene().unmount();
+    scene().mount(container);
+    ASSERT_TRUE(test::waitFrames(scene(), 2));
+    const QImage frame = scene().canvas()->grabFramebuffer();
+    const double ratio = frame.width() / double(VIEW_W);
+    const QColor inCube = frame.pixelColor(int((VIEW_W - 75) * ratio), int(75 * ratio));
+    const QColor outside = frame.pixelColor(int((VIEW_W - 75) * ratio), int(300 * ratio));
+    EXPECT_GT(inCube.blue() - inCube.red(), 20) << "the cube's blue";
+    EXPECT_LT(std::abs(outside.blue() - outside.red()), 10) << "the grey floor";
+}
+
+TEST_F(CameraAndEffectsTest, PressesOnTheCubeTurnTheViewButNeverSelect) {
+    home();
+    const std::string part = add(ObjectType::Board, {0, 0.3, 0});
+    select({part});
+    // Beside the cube in its square: nothing.
+    const QPointF corner(VIEW_W - 5, 5);
+    click(corner);
+    EXPECT_FALSE(scene().isOrthoLocked());
+    EXPECT_EQ(stores->editor.state().selectedObjectIds, std::vector<std::string>{part});
+    // The middle of the square is on the cube from the home view.
+    click(QPointF(VIEW_W - 75, 75));
+    EXPECT_TRUE(scene().isOrthoLocked());
+    EXPECT_EQ(stores->editor.state().selectedObjectIds, std::vector<std::string>{part});
+    // A right press inside the square keeps the lock.
+    click(QPointF(VIEW_W - 75, 75), Qt::RightButton);
+    EXPECT_TRUE(scene().isOrthoLocked());
+
+    stores->appMode.setAppMode(AppMode::CutList);
+    EXPECT_FALSE(scene().isPointInSpaceNavigation(VIEW_W - 75, 75));
+    stores->appMode.setAppMode(AppMode::Print);
+    EXPECT_FALSE(scene().isPointInSpaceNavigation(VIEW_W - 75, 75));
+    stores->appMode.setAppMode(AppMode::Movable);
+    EXPECT_TRUE(scene().isPointInSpaceNavigation(VIEW_W - 75, 75));
 }
 
 }  // namespace
