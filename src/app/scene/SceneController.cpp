@@ -26,6 +26,7 @@
 #include "app/render/primitives.h"
 #include "app/scene/LabelOverlay.h"
 #include "app/scene/OrbitControls.h"
+#include "core/model/WalkthroughStore.h"
 #include "app/scene/playSfx.h"
 #include "core/base/prefs/LeftPanelStore.h"
 #include "core/model/AppModeStore.h"
@@ -412,8 +413,17 @@ void SceneController::setupEventListeners() {
                 if (state.appMode != mode) {
                     mode = state.appMode;
                     applyAllObjectVisibilities();
+                    // Walking is a design-mode view.
+                    if (mode != AppMode::Design && _stores.walkthrough) {
+                        _stores.walkthrough->exit();
+                    }
                 }
             }));
+    }
+    if (_stores.walkthrough) {
+        _storeSubscriptions.push_back(_stores.walkthrough->subscribe(
+            [this](const WalkthroughState&) { syncWalkthroughToStore(); }));
+        syncWalkthroughToStore();
     }
     if (_stores.layers) {
         _storeSubscriptions.push_back(_stores.layers->subscribe(

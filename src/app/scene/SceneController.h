@@ -491,7 +491,6 @@ class SceneController : public SceneSink, public MovablePlayback {
     void performUndo();
     void performRedo();
     // Hooks of features built later; each answers whether it took the key.
-    std::function<bool(const ViewKey&)> walkthroughKeys;
     std::function<bool(const std::string& character)> edgeValueInput;
     // Enter and Escape of the placement and measuring tools.
     std::function<bool(const ViewKey&)> placementKeys;
@@ -530,6 +529,28 @@ class SceneController : public SceneSink, public MovablePlayback {
     // The key and fill lights for this frame (they follow the camera when set so).
     void updateFollowLights();
     render::Light& fillLight() { return *_fillLight; }
+
+    // Walking through the design (SceneControllerWalkthrough.cpp): the view
+    // follows the walk-through store while its listeners are installed.
+    bool isWalkthroughActive() const { return _walkthroughActive; }
+    // A slide's camera move takes over from where the walker stands.
+    void exitWalkthroughForSlidePlayback();
+    void syncWalkthroughToStore();
+    void enterWalkthrough();
+    void exitWalkthrough(bool forced = false);
+    void applyWalkthroughLook();
+    // One walking step for the frame time (ms).
+    void updateWalkthrough(double timeMs);
+    // The highest surface under the eye and 0.12 m around it, never below the floor.
+    double detectWalkthroughGroundHeight(double x, double z);
+    double walkthroughYaw() const { return _walkthroughYaw; }
+    double walkthroughPitch() const { return _walkthroughPitch; }
+    struct WalkKeys {
+        bool forward = false, back = false, left = false, right = false;
+    };
+    WalkKeys& walkthroughKeys() { return _walkthroughKeys; }
+    // The drag look: from the press point to where the pointer is now (pixels).
+    void setWalkthroughDrag(std::optional<QPointF> origin, QPointF current);
 
     // The navigation cube in the top-right 150 x 150 px (SceneControllerSpaceNavigation.cpp),
     // in the design and movable modes. Points in pixels from the canvas's top left.
@@ -771,6 +792,21 @@ class SceneController : public SceneSink, public MovablePlayback {
     bool _camKeyModeActive = false;
     std::optional<OrbitControls::ButtonMap> _camKeyOriginalButtons;
     int _shakesRunning = 0;
+    // Walking.
+    bool _walkthroughActive = false;
+    double _walkthroughYaw = 0;    // 0 looks toward -z, positive toward +x
+    double _walkthroughPitch = 0;  // positive looks up
+    WalkKeys _walkthroughKeys;
+    bool _walkthroughDragging = false;
+    QPointF _walkthroughDragOrigin, _walkthroughDragCurrent;
+    double _walkthroughLastTime = 0;
+    double _walkthroughGroundY = 0, _walkthroughTargetGroundY = 0;
+    struct WalkthroughSaved {
+        QVector3D position, target;
+        float fov;
+        bool wasOrthographic;
+    };
+    std::optional<WalkthroughSaved> _walkthroughSaved;
     ShakeStart _shakeBase;
 
     // The value balloon and the wheel.

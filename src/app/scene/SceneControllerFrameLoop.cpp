@@ -74,7 +74,13 @@ void SceneController::frame(double) {
             std::exchange(_renderWanted, false) || frames.requestedRunThisFrame() > 0;
         advanceEffects();
         // A shaking camera is the shake's; the controls would pull it back.
-        const bool orbiting = _controls && !isCameraShaking() && _controls->update();
+        bool orbiting = false;
+        if (_walkthroughActive) {
+            updateWalkthrough(now());
+            orbiting = true;  // the walker keeps the frames coming
+        } else if (_controls && !isCameraShaking()) {
+            orbiting = _controls->update();
+        }
         const bool spinning = _importPreviewMesh != nullptr;
         spinImportPreview();
         updateFollowLights();

@@ -12,6 +12,7 @@
 #include "core/model/EditorStore.h"
 #include "core/model/MovableGroupStore.h"
 #include "core/model/ObjectStore.h"
+#include "core/model/WalkthroughStore.h"
 
 namespace tevro::scene {
 
@@ -34,6 +35,18 @@ std::string cameraKeyName(const std::string& code) {
     return code == "Space" ? "space" : code == "KeyZ" ? "z" : "x";
 }
 
+void setWalkKey(SceneController::WalkKeys& keys, const std::string& key, bool held) {
+    if (key == "w" || key == "arrowup") {
+        keys.forward = held;
+    } else if (key == "s" || key == "arrowdown") {
+        keys.back = held;
+    } else if (key == "a" || key == "arrowleft") {
+        keys.left = held;
+    } else if (key == "d" || key == "arrowright") {
+        keys.right = held;
+    }
+}
+
 bool groupExists(const MovableGroupState& state, const std::optional<std::string>& id) {
     if (!id) {
         return false;
@@ -53,7 +66,15 @@ KeyOutcome SceneController::onKeyDownBeforeLookup(const ViewKey& key) {
     if (ctrl && key.key == "r") {
         return KeyOutcome::Taken;
     }
-    if (walkthroughKeys && walkthroughKeys(key)) {
+    if (_walkthroughActive) {
+        // Walking takes every key: no shortcut runs meanwhile.
+        if (key.key == "escape") {
+            if (_stores.walkthrough) {
+                _stores.walkthrough->exit();
+            }
+        } else {
+            setWalkKey(_walkthroughKeys, key.key, true);
+        }
         return KeyOutcome::Taken;
     }
     if (_manipulator && !ctrl && !key.alt && isValueCharacter(key.key) && _stores.editor) {
@@ -133,6 +154,10 @@ KeyOutcome SceneController::onKeyDownAfterLookup(const ViewKey& key) {
 void SceneController::onKeyUp(const ViewKey& key) {
     if (isCameraCode(key.code)) {
         updateCameraKeyState(cameraKeyName(key.code), false);
+    }
+    if (_walkthroughActive) {
+        setWalkKey(_walkthroughKeys, key.key, false);
+        return;
     }
     if (key.key == "shift") {
         updateShiftSnapCancelDuringDrag(false);

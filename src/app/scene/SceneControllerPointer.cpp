@@ -56,6 +56,12 @@ bool SceneController::isOrbitButton(Qt::MouseButton button) const {
 }
 
 void SceneController::onMouseDown(QMouseEvent& event) {
+    if (_walkthroughActive) {
+        if (event.button() == Qt::LeftButton) {
+            setWalkthroughDrag(event.position(), event.position());
+        }
+        return;
+    }
     commitWheelHistory();
     const Qt::MouseButton button = event.button();
     if (button == Qt::RightButton && _manipulator && _canvas && !isInteractionLocked() &&
@@ -116,6 +122,10 @@ void SceneController::onMouseMove(QMouseEvent& event) {
         return;
     }
     _pointerOverCanvas = true;
+    if (_walkthroughActive) {
+        _walkthroughDragCurrent = event.position();
+        return;
+    }
     if (_dragAction != 0) {
         const QSizeF view(_canvas->width(), _canvas->height());
         const QPointF delta = event.position() - _dragLast;
@@ -184,6 +194,12 @@ void SceneController::onMouseMove(QMouseEvent& event) {
 }
 
 void SceneController::onMouseUp(QMouseEvent& event) {
+    if (_walkthroughActive) {
+        if (event.button() == Qt::LeftButton) {
+            setWalkthroughDrag(std::nullopt, event.position());
+        }
+        return;
+    }
     // A left drag of a camera key mode ends like the other buttons' drags.
     const bool leftOrbit = event.button() == Qt::LeftButton && _dragAction != 0 && !_pressPoint;
     if (event.button() != Qt::LeftButton || leftOrbit) {
