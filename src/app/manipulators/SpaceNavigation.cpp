@@ -362,7 +362,11 @@ void SpaceNavigation::SetViewMode(bool orthographic, const std::string& face) {
     _isOrthoMode = orthographic;
     if (orthographic && !face.empty()) {
         _orthoCamera.position = cameraPositionForFace(face, navCubeCameraDistance(_currentFov));
-        _orthoCamera.lookAt(QVector3D(), QVector3D(0, 1, 0));
+        // Seen from above, -z is at the top of the screen (+z from below), +x to the right.
+        const QVector3D up = face == "top"      ? QVector3D(0, 0, -1)
+                             : face == "bottom" ? QVector3D(0, 0, 1)
+                                                : QVector3D(0, 1, 0);
+        _orthoCamera.lookAt(QVector3D(), up);
         _orthoCamera.updateProjectionMatrix();
         _orthoCamera.updateWorldMatrix();
     }

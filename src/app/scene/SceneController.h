@@ -590,6 +590,8 @@ class SceneController : public SceneSink, public MovablePlayback {
 
   private:
     class InputFilter;
+    // Falls by `distance` through `fall` (given the distance fallen so far), then lands.
+    void playFall(std::function<void(double)> fall, double distance, std::function<void()> done);
     // An effect on the frame clock, or at once when no frame will come.
     int startEffect(double durationMs, std::function<void(double)> step,
                     std::function<void()> done, bool stepNow);

@@ -112,6 +112,18 @@ void SceneController::playCameraShake(std::function<void()> done) {
     });
 }
 
+void SceneController::playFall(std::function<void(double)> fall, double distance,
+                               std::function<void()> done) {
+    // Ease-in: the fall speeds up until it lands exactly, then thuds and shakes.
+    runAnimation(
+        DROP_EFFECT_MS, [fall, distance](double p) { fall(distance * p * p * p); },
+        [this, fall, distance, done = std::move(done)]() mutable {
+            fall(distance);
+            playSfx("zushin");
+            playCameraShake(std::move(done));
+        });
+}
+
 void SceneController::playDropEffectForMesh(const std::shared_ptr<render::Node>& mesh,
                                             double distance,
                                             const std::vector<std::shared_ptr<render::Node>>& extras,
@@ -130,7 +142,7 @@ void SceneController::playDropEffectForMesh(const std::shared_ptr<render::Node>&
         falling.push_back({mesh, mesh->position.y()});
     }
     // The preview may be taken away while it falls: a node that is gone is skipped.
-    const auto fall = [falling, distance](double f) {
+    const auto fall = [falling](double f) {
         for (const Falling& part : falling) {
             if (auto node = part.node.lock()) {
                 node->position.setY(part.startY - float(f));
@@ -138,13 +150,7 @@ void SceneController::playDropEffectForMesh(const std::shared_ptr<render::Node>&
             }
         }
     };
-    runAnimation(
-        DROP_EFFECT_MS, [fall, distance](double p) { fall(distance * p * p * p); },
-        [this, fall, distance, done = std::move(done)]() mutable {
-            fall(distance);
-            playSfx("zushin");
-            playCameraShake(std::move(done));
-        });
+    playFall(fall, distance, std::move(done));
 }
 
 void SceneController::playMeshDropEffect(const std::string& id, double distance,
@@ -160,13 +166,7 @@ void SceneController::playMeshDropEffect(const std::string& id, double distance,
             m->position.y = startY - f;
         }
     };
-    runAnimation(
-        DROP_EFFECT_MS, [fall, distance](double p) { fall(distance * p * p * p); },
-        [this, fall, distance, done = std::move(done)]() mutable {
-            fall(distance);
-            playSfx("zushin");
-            playCameraShake(std::move(done));
-        });
+    playFall(fall, distance, std::move(done));
 }
 
 }  // namespace tevro::scene

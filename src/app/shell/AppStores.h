@@ -10,6 +10,7 @@
 #include "core/base/prefs/ThemeStore.h"
 #include "core/cutlist/CutListSettingsStore.h"
 #include "core/model/DesignStores.h"
+#include "core/model/WalkthroughStore.h"
 #include "core/project/AppDialogStore.h"
 
 namespace tevro {
@@ -36,6 +37,7 @@ struct AppStores {
     CutListSettingsStore cutList;
     LeftPanelStore leftPanel;
     LengthPresetStore lengthPresets;
+    WalkthroughStore walkthrough;
 };
 
 }  // namespace tevro

@@ -5,6 +5,7 @@
 
 #include "app/render/Material.h"
 #include "app/scene/SceneController.h"
+#include "core/model/WalkthroughStore.h"
 #include "core/records/ModelEnvironment.h"
 
 namespace tevro {
@@ -89,6 +90,15 @@ LegacyImportOptions SceneProjectHooks::legacyImportOptions() {
         options.activeSet = activeStandardSet();
     }
     return options;
+}
+
+void SceneProjectHooks::exitWalkthrough() {
+    if (!scene::SceneController::hasInstance()) {
+        return;
+    }
+    if (WalkthroughStore* walk = scene::SceneController::getInstance().stores().walkthrough) {
+        walk->exit();
+    }
 }
 
 void SceneProjectHooks::goHome() {
