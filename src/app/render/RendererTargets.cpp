@@ -120,10 +120,11 @@ void Renderer::clear(bool color, bool depth, bool stencil) {
 }
 
 void Renderer::resolve(TargetGl& t) {
+    // Blits obey the scissor: a pass drawn into a corner must not crop what follows.
+    gl(GlCall::State)->glDisable(GL_SCISSOR_TEST);
     if (t.drawFbo == t.resolveFbo) {
         return;
     }
-    gl(GlCall::State)->glDisable(GL_SCISSOR_TEST);
     gl(GlCall::Buffer)->glBindFramebuffer(GL_READ_FRAMEBUFFER, t.drawFbo);
     gl(GlCall::Buffer)->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFbo);
     gl(GlCall::Other)->glBlitFramebuffer(0, 0, t.size.width(), t.size.height(), 0, 0, t.size.width(),

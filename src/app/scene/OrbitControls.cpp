@@ -63,6 +63,14 @@ void OrbitControls::zoomStep(double steps, QPointF cursor, QSizeF view) {
     }
 }
 
+void OrbitControls::dollyByPixels(double dy) {
+    if (!enabled || !_camera || dy == 0) {
+        return;
+    }
+    // Toward the target, not the cursor.
+    _scale *= std::pow(WHEEL_STEP_SCALE, float(-dy / 10) * zoomSpeed);
+}
+
 bool OrbitControls::update() {
     if (!_camera) {
         return false;
@@ -77,6 +85,10 @@ bool OrbitControls::update() {
         phi = std::acos(std::clamp(offset.y() / radius, -1.0f, 1.0f));
     }
     const float share = enableDamping ? dampingFactor : 1;
+    // A camera with nothing to apply stays exactly where it was put: going
+    // through the angles would move it by rounding.
+    const bool idle = _thetaDelta == 0 && _phiDelta == 0 && _panOffset.isNull() && _scale == 1 &&
+                      phi >= std::max(minPolarAngle, EPS) && phi <= std::min(maxPolarAngle, PI - EPS);
     theta += _thetaDelta * share;
     phi += _phiDelta * share;
     phi = std::clamp(phi, minPolarAngle, maxPolarAngle);
@@ -95,11 +107,15 @@ bool OrbitControls::update() {
             }
         }
     }
-    const float sinPhi = std::sin(phi);
-    offset = QVector3D(radius * sinPhi * std::sin(theta), radius * std::cos(phi),
-                       radius * sinPhi * std::cos(theta));
-    _camera->position = target + offset;
-    _camera->lookAt(target);
+    if (!idle) {
+        const float sinPhi = std::sin(phi);
+        offset = QVector3D(radius * sinPhi * std::sin(theta), radius * std::cos(phi),
+                           radius * sinPhi * std::cos(theta));
+        _camera->position = target + offset;
+    }
+    if (!idle || radius > 0) {
+        _camera->lookAt(target);
+    }
 
     if (perspective && cursorZoom) {
         const float newRadius = radius * _scale;

@@ -15,7 +15,14 @@ namespace tevro::scene {
 
 class OrbitControls {
   public:
-    enum class Action { None, Rotate, Pan };
+    enum class Action { None, Rotate, Pan, Dolly };
+    // What each mouse button does (left, middle, right).
+    struct ButtonMap {
+        Action left = Action::None;
+        Action middle = Action::Pan;
+        Action right = Action::Rotate;
+        bool operator==(const ButtonMap&) const = default;
+    };
 
     explicit OrbitControls(render::Camera* camera) : _camera(camera) {}
 
@@ -32,16 +39,23 @@ class OrbitControls {
     bool zoomToCursor = false;
     float minPolarAngle = 0;
     float maxPolarAngle = 3.14159265f;
-    // What each mouse button does (left, middle, right).
     Action leftButton = Action::None;
     Action middleButton = Action::Pan;
     Action rightButton = Action::Rotate;
+    ButtonMap buttons() const { return {leftButton, middleButton, rightButton}; }
+    void setButtons(const ButtonMap& map) {
+        leftButton = map.left;
+        middleButton = map.middle;
+        rightButton = map.right;
+    }
 
     // Pixel deltas over a view of the given size (CSS pixels).
     void rotateByPixels(QPointF delta, QSizeF view);
     void panByPixels(QPointF delta, QSizeF view);
     // One wheel step: towards the target for steps > 0. `cursor` in view pixels.
     void zoomStep(double steps, QPointF cursor, QSizeF view);
+    // A dolly drag: down moves away, up closer (ten pixels make one wheel step).
+    void dollyByPixels(double dy);
 
     // Applies the pending movement to the camera; true when it moved, and then
     // the change listeners hear of it.

@@ -3,11 +3,13 @@
 #include "app/scene/SceneController.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <string>
@@ -16,6 +18,7 @@
 #include "app/manipulators/Manipulator.h"
 #include "app/manipulators/ValueBalloon.h"
 #include "app/manipulators/SnapRenderer.h"
+#include "app/manipulators/SpaceNavigation.h"
 #include "app/render/Environment.h"
 #include "app/render/GlView.h"
 #include "app/render/OutlineRenderer.h"
@@ -23,6 +26,7 @@
 #include "app/render/primitives.h"
 #include "app/scene/LabelOverlay.h"
 #include "app/scene/OrbitControls.h"
+#include "core/model/WalkthroughStore.h"
 #include "app/scene/playSfx.h"
 #include "core/base/prefs/LeftPanelStore.h"
 #include "core/model/AppModeStore.h"
@@ -255,6 +259,7 @@ void SceneController::firstMount(QWidget* container) {
     _controls->target = _initialTarget;
     _controls->update();
 
+    _spaceNavigation = std::make_unique<manipulators::SpaceNavigation>();
     _hoverRenderer = std::make_unique<manipulators::HoverRenderer>(
         _scene, manipulators::HoverDocument{
                     [this](const std::string& id) {
@@ -382,6 +387,13 @@ void SceneController::setupEventListeners() {
     // Moves without a button reach the filter only when tracked: the hover needs them.
     _canvas->setMouseTracking(true);
     _listenersInstalled = true;
+    // A key released in another window never reaches the view: let go of them all.
+    _focusWindowConnection = QObject::connect(
+        qGuiApp, &QGuiApplication::focusWindowChanged, _canvas, [this](QWindow* focused) {
+            if (!_canvas || !focused || focused != _canvas->window()->windowHandle()) {
+                resetCameraKeyState();
+            }
+        });
 
     if (_stores.editor) {
         setEdgeToolActive(_stores.editor->state().toolMode == ToolMode::Edge);
@@ -401,8 +413,17 @@ void SceneController::setupEventListeners() {
                 if (state.appMode != mode) {
                     mode = state.appMode;
                     applyAllObjectVisibilities();
+                    // Walking is a design-mode view.
+                    if (mode != AppMode::Design && _stores.walkthrough) {
+                        _stores.walkthrough->exit();
+                    }
                 }
             }));
+    }
+    if (_stores.walkthrough) {
+        _storeSubscriptions.push_back(_stores.walkthrough->subscribe(
+            [this](const WalkthroughState&) { syncWalkthroughToStore(); }));
+        syncWalkthroughToStore();
     }
     if (_stores.layers) {
         _storeSubscriptions.push_back(_stores.layers->subscribe(
@@ -466,6 +487,7 @@ void SceneController::removeEventListeners() {
         _canvas->removeEventFilter(_inputFilter.get());
     }
     _inputFilter.reset();
+    QObject::disconnect(_focusWindowConnection);
     _storeSubscriptions.clear();
     _listenersInstalled = false;
     _dragAction = 0;
@@ -476,6 +498,8 @@ void SceneController::removeEventListeners() {
 }
 
 void SceneController::unmount() {
+    // Effects end here rather than write to a view nobody sees (an open undo step closes).
+    _effects.finishAll();
     commitWheelHistory();
     resetBalloonState();
     if (manipulators::ValueBalloon* b = balloon()) {
@@ -508,6 +532,7 @@ void SceneController::dispose() {
         _outlineRenderer.reset();
     }
     _controls.reset();
+    _spaceNavigation.reset();
     _autoQuality.reset();
     _hoverTarget.reset();
     _hoverRenderer.reset();

@@ -13,6 +13,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRect>
+#include <QVector2D>
 #include <QVector3D>
 
 #include <functional>
@@ -31,7 +32,10 @@
 #include "app/manipulators/pickOrdering.h"
 #include "app/manipulators/snapping.h"
 #include "app/render/Scene.h"
+#include "app/scene/EffectRunner.h"
 #include "app/scene/LabelOverlay.h"
+#include "app/scene/OrbitControls.h"
+#include "app/scene/cameraShake.h"
 #include "app/scene/MeshRegistry.h"
 #include "app/scene/MovablePlayback.h"
 #include "app/scene/PartsLabelManager.h"
@@ -62,6 +66,7 @@ namespace tevro::manipulators {
 class HoverRenderer;
 class Manipulator;
 class SnapRenderer;
+class SpaceNavigation;
 class ValueBalloon;
 struct BalloonAnchor;
 struct RefPositionContext;
@@ -125,6 +130,21 @@ struct ViewKey {
 // key (nothing else sees it), or stopped it without taking it.
 enum class KeyOutcome { NotTaken, Taken, Stopped };
 
+// A wheel event as the trackpad rules read it: deltas in pixels or lines.
+struct WheelGesture {
+    double deltaX = 0;
+    double deltaY = 0;
+    bool inPixels = false;
+    bool ctrl = false;
+    bool shift = false;
+};
+WheelGesture wheelGestureOf(const QWheelEvent& event);
+
+// The direction from the orbit target to the camera for a preset view.
+std::optional<QVector3D> presetViewDirection(const std::string& name);
+inline constexpr double CAMERA_MOVE_MS = 300;
+inline constexpr double DROP_EFFECT_MS = 250;
+
 inline const QVector3D CAMERA_HOME_POSITION(3, 2.5f, 3);
 inline const QVector3D CAMERA_HOME_TARGET(0, 0, 0);
 inline constexpr float FLOOR_Y_M = -0.002f;
@@ -135,6 +155,18 @@ inline constexpr std::uint32_t SCENE_BACKGROUND = 0xE8E8E8;
 inline constexpr std::uint32_t FLOOR_COLOR = 0xF2F2F2;
 inline constexpr float OUTLINE_WIDTH_PX = 4;
 inline constexpr std::uint32_t OUTLINE_COLOR = 0x333333;
+
+// The view a design file keeps.
+struct DocumentOrthoView {
+    std::optional<std::string> face;
+    double zoom = 1;
+    double left = -5, right = 5, top = 5, bottom = -5;
+};
+struct DocumentView {
+    Vec3 position;
+    Vec3 target;
+    std::optional<DocumentOrthoView> ortho;
+};
 
 class SceneController : public SceneSink, public MovablePlayback {
   public:
@@ -287,13 +319,14 @@ class SceneController : public SceneSink, public MovablePlayback {
     // the camera works in float, a saved file must not drift.
     void restoreCamera(const Vec3& position, const Vec3& target);
     void restoreCamera(const QVector3D& position, const QVector3D& target);
-    // Back to the home view, at once: there is no eased camera move yet.
+    // Leaves the orthographic view and eases back to the home view ("hyuin");
+    // at home already it only leaves the orthographic view.
     void goHome();
-    struct DocumentView {
-        Vec3 position;
-        Vec3 target;
-    };
     DocumentView documentView() const;
+    // The saved view of a design: position and target and, orthographic, the
+    // locked face, zoom and extents. Restoring leaves any orthographic view
+    // first; zoom or extents that cannot be used are fitted afresh.
+    void restoreDocumentView(const DocumentView& view);
 
     // View options (the toolbar and menus store them in the editor store beside).
     void setDrawMode(DrawMode mode) {
@@ -458,15 +491,113 @@ class SceneController : public SceneSink, public MovablePlayback {
     void performUndo();
     void performRedo();
     // Hooks of features built later; each answers whether it took the key.
-    std::function<bool(const ViewKey&)> walkthroughKeys;
     std::function<bool(const std::string& character)> edgeValueInput;
     // Enter and Escape of the placement and measuring tools.
     std::function<bool(const ViewKey&)> placementKeys;
-    // The camera keys (Space, Z, X) went down or up.
-    std::function<void(const std::string& code, bool held)> cameraKeyChanged;
+
+    // Camera operations (SceneControllerCamera.cpp). Eased moves run 300 ms,
+    // ease-out cubic, are never cancelled and write to the camera in use.
+    // On: the orthographic camera takes the perspective view at the target's
+    // distance. Both ways the face lock ends; the editor store is not touched.
+    void setOrthographic(bool on);
+    // The orthographic view (in the store too) locked to a face, or to none.
+    void enterOrthographic(const std::optional<std::string>& face);
+    void enterOrthographicWithFace(const std::optional<std::string>& face) {
+        enterOrthographic(face);
+    }
+    void exitOrthographic();
+    void exitOrthographicMode() { exitOrthographic(); }
+    bool isOrthoLocked() const { return _spaceNavigationOrthoLocked; }
+    const std::optional<std::string>& orthoLockedFace() const { return _orthoLockedFace; }
+    // Eases to a preset direction at the same distance ("hyuin"); unknown names do nothing.
+    void setPresetView(const std::string& name);
+    // A preset view, then the orthographic view locked to it (the view keys).
+    void showFace(const std::string& face);
+    void panCameraTo(const QVector3D& point);
+    void focusOnSelection();
+    // Dollies (or zooms, orthographic) so that the meshes fit with a margin.
+    void ensurePreviewMeshesVisible(const std::vector<render::Node*>& meshes);
+    void animateCameraDolly(const QVector3D& destination);
+    void animateOrthoZoom(double zoom);
+    // True when a trackpad gesture panned or orbited the view.
+    bool tryTrackpadPanOrRotate(const WheelGesture& wheel);
+    // The held camera keys ("space", "z", "x") remap the mouse buttons.
+    void updateCameraKeyState(const std::string& key, bool held);
+    void applyCameraKeyMode();
+    void resetCameraKeyState();
+    bool isCameraKeyModeActive() const { return _camKeyModeActive; }
+    // The key and fill lights for this frame (they follow the camera when set so).
+    void updateFollowLights();
+    render::Light& fillLight() { return *_fillLight; }
+
+    // Walking through the design (SceneControllerWalkthrough.cpp): the view
+    // follows the walk-through store while its listeners are installed.
+    bool isWalkthroughActive() const { return _walkthroughActive; }
+    // A slide's camera move takes over from where the walker stands.
+    void exitWalkthroughForSlidePlayback();
+    void syncWalkthroughToStore();
+    void enterWalkthrough();
+    void exitWalkthrough(bool forced = false);
+    void applyWalkthroughLook();
+    // One walking step for the frame time (ms).
+    void updateWalkthrough(double timeMs);
+    // The highest surface under the eye and 0.12 m around it, never below the floor.
+    double detectWalkthroughGroundHeight(double x, double z);
+    double walkthroughYaw() const { return _walkthroughYaw; }
+    double walkthroughPitch() const { return _walkthroughPitch; }
+    struct WalkKeys {
+        bool forward = false, back = false, left = false, right = false;
+    };
+    WalkKeys& walkthroughKeys() { return _walkthroughKeys; }
+    // The drag look: from the press point to where the pointer is now (pixels).
+    void setWalkthroughDrag(std::optional<QPointF> origin, QPointF current);
+
+    // The navigation cube in the top-right 150 x 150 px (SceneControllerSpaceNavigation.cpp),
+    // in the design and movable modes. Points in pixels from the canvas's top left.
+    manipulators::SpaceNavigation* spaceNavigation() const { return _spaceNavigation.get(); }
+    void renderSpaceNavigation();
+    bool isPointInSpaceNavigation(double x, double y) const;
+    std::optional<QVector2D> toSpaceNavigationLocal(double x, double y) const;
+    // True when a face was hit and the view turned to it.
+    bool handleSpaceNavigationClick(double x, double y);
+    // True when the pointer is over the cube's square.
+    bool updateSpaceNavigationHover(double x, double y);
+
+    // Effects (SceneControllerEffects.cpp), on the frame clock. Unmounting and
+    // disposing end every one of them.
+    // The first step comes with the next frame.
+    int runAnimation(double durationMs, std::function<void(double progress)> step,
+                     std::function<void()> done = {});
+    void animate(int durationMs, Easing easing, std::function<void(double)> onFrame,
+                 std::function<void()> onDone) override;
+    void after(int delayMs, std::function<void()> fn) override;
+    void cameraShake() override { playCameraShake(); }
+    // 600 ms of fading noise around the camera's pose; overlapping shakes end
+    // where the first began.
+    void playCameraShake(std::function<void()> done = {});
+    bool isCameraShaking() const { return _shakesRunning > 0; }
+    // The mesh (with its extra meshes) falls `distance` in 250 ms, lands with
+    // "zushin" and shakes the camera; `done` comes after the shake.
+    void playDropEffectForMesh(const std::shared_ptr<render::Node>& mesh, double distance = 0.8,
+                               const std::vector<std::shared_ptr<render::Node>>& extras = {},
+                               std::function<void()> done = {});
+    // The same for an object's registered mesh; nothing without one.
+    void playMeshDropEffect(const std::string& id, double distance = 0.8,
+                            std::function<void()> done = {});
+    // Runs the effects for the clock's time (each frame does).
+    void advanceEffects();
+    bool hasRunningEffects() const { return !_effects.empty(); }
 
   private:
     class InputFilter;
+    // Falls by `distance` through `fall` (given the distance fallen so far), then lands.
+    void playFall(std::function<void(double)> fall, double distance, std::function<void()> done);
+    // An effect on the frame clock, or at once when no frame will come.
+    int startEffect(double durationMs, std::function<void(double)> step,
+                    std::function<void()> done, bool stepNow);
+    // Eases the camera in use (and the target) from where they are now.
+    void easeCamera(std::optional<QVector3D> toPosition, std::optional<QVector3D> toTarget,
+                    bool needsControls);
 
     struct DragStartState {
         Vec3 position;
@@ -532,7 +663,6 @@ class SceneController : public SceneSink, public MovablePlayback {
     void makeAutoQuality(int step);
     void updateLabels();
     void updateGrid();
-    void followOrbitTarget();
     double now() const;
 
     // Mouse input over the canvas goes to the pointer dispatch.
@@ -573,6 +703,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     // Where the controls will look when they are made (a project opened before any view).
     QVector3D _initialTarget = CAMERA_HOME_TARGET;
     std::optional<DocumentView> _restoredView;
+    std::optional<DocumentOrthoView> _restoredOrtho;
     MeshRegistry _meshes{_scene, _partsLabelManager, _stores};
     bool _shadowEnabled = true;
 
@@ -581,6 +712,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     QPointer<LabelOverlay> _labelOverlay;
     std::unique_ptr<OrbitControls> _controls;
     std::unique_ptr<render::OutlineRenderer> _outlineRenderer;
+    std::unique_ptr<manipulators::SpaceNavigation> _spaceNavigation;
     std::unique_ptr<AdaptivePixelRatio> _autoQuality;
     std::optional<SettingsState> _seenSettings;
     Subscription _settingsSubscription;
@@ -591,6 +723,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::unique_ptr<InputFilter> _inputFilter;
     bool _listenersInstalled = false;
     std::vector<Subscription> _storeSubscriptions;
+    QMetaObject::Connection _focusWindowConnection;
     std::vector<const BaseModel*> _seenModels;
     int _animationId = 0;
 
@@ -650,6 +783,33 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::optional<Vec3> _animRotationCenter;
     // Where each moving mesh stood before the move snap's offset was added.
     std::map<std::string, Vec3> _snapBasePos;
+
+    // Camera modes and effects.
+    EffectRunner _effects{[this] { return now(); }};
+    bool _spaceNavigationOrthoLocked = false;
+    std::optional<std::string> _orthoLockedFace;
+    struct CamKeys {
+        bool space = false, z = false, x = false;
+    } _camKeys;
+    bool _camKeyModeActive = false;
+    std::optional<OrbitControls::ButtonMap> _camKeyOriginalButtons;
+    int _shakesRunning = 0;
+    // Walking.
+    bool _walkthroughActive = false;
+    double _walkthroughYaw = 0;    // 0 looks toward -z, positive toward +x
+    double _walkthroughPitch = 0;  // positive looks up
+    WalkKeys _walkthroughKeys;
+    bool _walkthroughDragging = false;
+    QPointF _walkthroughDragOrigin, _walkthroughDragCurrent;
+    double _walkthroughLastTime = 0;
+    double _walkthroughGroundY = 0, _walkthroughTargetGroundY = 0;
+    struct WalkthroughSaved {
+        QVector3D position, target;
+        float fov;
+        bool wasOrthographic;
+    };
+    std::optional<WalkthroughSaved> _walkthroughSaved;
+    ShakeStart _shakeBase;
 
     // The value balloon and the wheel.
     TimerSource* _timers = nullptr;

@@ -73,13 +73,21 @@ void SceneController::frame(double) {
     try {
         const bool reported =
             std::exchange(_renderWanted, false) || frames.requestedRunThisFrame() > 0;
-        const bool orbiting = _controls && _controls->update();
+        advanceEffects();
+        // A shaking camera is the shake's; the controls would pull it back.
+        bool orbiting = false;
+        if (_walkthroughActive) {
+            updateWalkthrough(now());
+            orbiting = true;  // the walker keeps the frames coming
+        } else if (_controls && !isCameraShaking()) {
+            orbiting = _controls->update();
+        }
         manipulators::PreviewSpace& preview = manipulators::PreviewSpace::getInstance();
         preview.update(getCameraTarget());
         const bool spinning = _importPreviewMesh != nullptr ||
                               (preview.visible() && preview.mode() == manipulators::PreviewMode::Add);
         spinImportPreview();
-        followOrbitTarget();
+        updateFollowLights();
         if (_manipulator) {
             _activeCamera->updateWorldMatrix();
             _manipulator->updateScale(*_activeCamera);
@@ -96,7 +104,7 @@ void SceneController::frame(double) {
             _canvas->renderer().invalidateShadowMap();
         }
         const bool changed = cameraMovedSinceLastFrame() || sceneChanged;
-        const bool moving = orbiting || spinning;
+        const bool moving = orbiting || spinning || hasRunningEffects();
         if (moving) {
             // Damping and the preview's spin go on by themselves.
             frames.wake();
@@ -169,10 +177,12 @@ void SceneController::renderMainPasses(bool loopFrame) {
         }
         renderer.autoClear = true;
     }
+    // The preview stands in front of the parts; the cube in front of everything.
+    manipulators::PreviewSpace::getInstance().drawOver(renderer, *_activeCamera, _scene);
     if (loopFrame) {
+        renderSpaceNavigation();
         updateLabels();
     }
-    manipulators::PreviewSpace::getInstance().drawOver(renderer, *_activeCamera, _scene);
 }
 
 void SceneController::renderOnce() {

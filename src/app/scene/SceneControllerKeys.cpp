@@ -12,6 +12,7 @@
 #include "core/model/EditorStore.h"
 #include "core/model/MovableGroupStore.h"
 #include "core/model/ObjectStore.h"
+#include "core/model/WalkthroughStore.h"
 
 namespace tevro::scene {
 
@@ -28,6 +29,22 @@ bool isValueCharacter(const std::string& key) {
 
 bool isCameraCode(const std::string& code) {
     return code == "Space" || code == "KeyZ" || code == "KeyX";
+}
+
+std::string cameraKeyName(const std::string& code) {
+    return code == "Space" ? "space" : code == "KeyZ" ? "z" : "x";
+}
+
+void setWalkKey(SceneController::WalkKeys& keys, const std::string& key, bool held) {
+    if (key == "w" || key == "arrowup") {
+        keys.forward = held;
+    } else if (key == "s" || key == "arrowdown") {
+        keys.back = held;
+    } else if (key == "a" || key == "arrowleft") {
+        keys.left = held;
+    } else if (key == "d" || key == "arrowright") {
+        keys.right = held;
+    }
 }
 
 bool groupExists(const MovableGroupState& state, const std::optional<std::string>& id) {
@@ -49,7 +66,15 @@ KeyOutcome SceneController::onKeyDownBeforeLookup(const ViewKey& key) {
     if (ctrl && key.key == "r") {
         return KeyOutcome::Taken;
     }
-    if (walkthroughKeys && walkthroughKeys(key)) {
+    if (_walkthroughActive) {
+        // Walking takes every key: no shortcut runs meanwhile.
+        if (key.key == "escape") {
+            if (_stores.walkthrough) {
+                _stores.walkthrough->exit();
+            }
+        } else {
+            setWalkKey(_walkthroughKeys, key.key, true);
+        }
         return KeyOutcome::Taken;
     }
     if (_manipulator && !ctrl && !key.alt && isValueCharacter(key.key) && _stores.editor) {
@@ -62,9 +87,7 @@ KeyOutcome SceneController::onKeyDownBeforeLookup(const ViewKey& key) {
         }
     }
     if (!ctrl && !key.alt && !key.shift && !key.autoRepeat && isCameraCode(key.code)) {
-        if (cameraKeyChanged) {
-            cameraKeyChanged(key.code, true);
-        }
+        updateCameraKeyState(cameraKeyName(key.code), true);
         return KeyOutcome::Taken;
     }
     if (key.key == "shift") {
@@ -129,8 +152,12 @@ KeyOutcome SceneController::onKeyDownAfterLookup(const ViewKey& key) {
 }
 
 void SceneController::onKeyUp(const ViewKey& key) {
-    if (isCameraCode(key.code) && cameraKeyChanged) {
-        cameraKeyChanged(key.code, false);
+    if (isCameraCode(key.code)) {
+        updateCameraKeyState(cameraKeyName(key.code), false);
+    }
+    if (_walkthroughActive) {
+        setWalkKey(_walkthroughKeys, key.key, false);
+        return;
     }
     if (key.key == "shift") {
         updateShiftSnapCancelDuringDrag(false);

@@ -56,6 +56,12 @@ bool SceneController::isOrbitButton(Qt::MouseButton button) const {
 }
 
 void SceneController::onMouseDown(QMouseEvent& event) {
+    if (_walkthroughActive) {
+        if (event.button() == Qt::LeftButton) {
+            setWalkthroughDrag(event.position(), event.position());
+        }
+        return;
+    }
     commitWheelHistory();
     const Qt::MouseButton button = event.button();
     if (button == Qt::RightButton && _manipulator && _canvas && !isInteractionLocked() &&
@@ -69,11 +75,25 @@ void SceneController::onMouseDown(QMouseEvent& event) {
             return;
         }
     }
-    if (button != Qt::LeftButton) {
-        // The orbit controls take the other buttons.
+    const QPointF at = event.position();
+    const bool overCube = isPointInSpaceNavigation(at.x(), at.y());
+    if (button == Qt::LeftButton && overCube && !_gizmoDragging && !_camKeyModeActive) {
+        // The cube takes the press, whether it hit a face or not.
+        _pressPoint.reset();
+        _areaSelectArmed = false;
+        handleSpaceNavigationClick(at.x(), at.y());
+        return;
+    }
+    if (button == Qt::RightButton && _spaceNavigationOrthoLocked && !overCube) {
+        // A locked face view gives orbiting back on the right button.
+        exitOrthographic();
+    }
+    if (button != Qt::LeftButton || _camKeyModeActive) {
+        // The orbit controls take the other buttons, and all of them while a camera key is held.
         if (isOrbitButton(button) && _dragAction == 0) {
-            _dragAction = int(button == Qt::MiddleButton ? _controls->middleButton
-                                                          : _controls->rightButton);
+            _dragAction = int(button == Qt::LeftButton     ? _controls->leftButton
+                              : button == Qt::MiddleButton ? _controls->middleButton
+                                                           : _controls->rightButton);
             _dragLast = event.position();
         }
         return;
@@ -102,12 +122,18 @@ void SceneController::onMouseMove(QMouseEvent& event) {
         return;
     }
     _pointerOverCanvas = true;
+    if (_walkthroughActive) {
+        _walkthroughDragCurrent = event.position();
+        return;
+    }
     if (_dragAction != 0) {
         const QSizeF view(_canvas->width(), _canvas->height());
         const QPointF delta = event.position() - _dragLast;
         _dragLast = event.position();
         if (_dragAction == int(OrbitControls::Action::Rotate)) {
             _controls->rotateByPixels(delta, view);
+        } else if (_dragAction == int(OrbitControls::Action::Dolly)) {
+            _controls->dollyByPixels(delta.y());
         } else {
             _controls->panByPixels(delta, view);
         }
@@ -123,6 +149,11 @@ void SceneController::onMouseMove(QMouseEvent& event) {
         return;
     }
     const Qt::MouseButtons buttons = event.buttons();
+    if (buttons == Qt::NoButton &&
+        updateSpaceNavigationHover(event.position().x(), event.position().y())) {
+        _canvas->setCursor(Qt::PointingHandCursor);
+        return;
+    }
     if (buttons == Qt::NoButton) {
         _canvas->setCursor(Qt::ArrowCursor);
         const double w = _canvas->width();
@@ -163,8 +194,17 @@ void SceneController::onMouseMove(QMouseEvent& event) {
 }
 
 void SceneController::onMouseUp(QMouseEvent& event) {
-    if (event.button() != Qt::LeftButton) {
-        if (_dragAction != 0 && !(event.buttons() & (Qt::RightButton | Qt::MiddleButton))) {
+    if (_walkthroughActive) {
+        if (event.button() == Qt::LeftButton) {
+            setWalkthroughDrag(std::nullopt, event.position());
+        }
+        return;
+    }
+    // A left drag of a camera key mode ends like the other buttons' drags.
+    const bool leftOrbit = event.button() == Qt::LeftButton && _dragAction != 0 && !_pressPoint;
+    if (event.button() != Qt::LeftButton || leftOrbit) {
+        const Qt::MouseButtons orbiting = Qt::LeftButton | Qt::RightButton | Qt::MiddleButton;
+        if (_dragAction != 0 && !(event.buttons() & orbiting)) {
             _dragAction = 0;
         }
         return;
@@ -199,7 +239,7 @@ void SceneController::onDoubleClick(QMouseEvent& event) {
         _stores.editor->state().selectedObjectIds.empty()) {
         return;
     }
-    // Comment editing and focusing the camera come with their own features.
+    focusOnSelection();
 }
 
 void SceneController::resetRotationOfSelection() {
@@ -395,7 +435,7 @@ bool SceneController::handleCanvasEvent(QObject*, QEvent* event) {
         }
         case QEvent::Wheel: {
             auto* wheel = static_cast<QWheelEvent*>(event);
-            if (onWheel(*wheel)) {
+            if (tryTrackpadPanOrRotate(wheelGestureOf(*wheel)) || onWheel(*wheel)) {
                 return true;
             }
             const double steps = wheel->angleDelta().y() / 120.0;

@@ -61,22 +61,65 @@ bool SceneController::isInteractionLocked() const {
 
 void SceneController::restoreCamera(const Vec3& position, const Vec3& target) {
     restoreCamera(toQt(position), toQt(target));
-    _restoredView = DocumentView{position, target};
+    _restoredView = DocumentView{position, target, std::nullopt};
 }
 
-SceneController::DocumentView SceneController::documentView() const {
-    const QVector3D position = _camera.position;
-    const QVector3D target = getCameraTarget();
-    // The controls recompute the position every frame, a few float steps off.
+DocumentView SceneController::documentView() const {
+    const QVector3D position = _activeCamera->position;
+    // Before any view the restored target waits for the controls; a save then keeps it.
+    const QVector3D target = _controls ? _controls->target : _initialTarget;
+    // The camera works in float: a view still as it was restored gives back
+    // the restored numbers.
     const auto near = [](const QVector3D& now, const Vec3& restored) {
         const QVector3D r = toQt(restored);
         return (now - r).length() <= 1e-5f * (1 + r.length());
     };
+    DocumentView view{toVec3(position), toVec3(target), std::nullopt};
     if (_restoredView && near(position, _restoredView->position) &&
         near(target, _restoredView->target)) {
-        return *_restoredView;
+        view.position = _restoredView->position;
+        view.target = _restoredView->target;
     }
-    return {toVec3(position), toVec3(target)};
+    if (_activeCamera == &_orthoCamera) {
+        DocumentOrthoView ortho{_orthoLockedFace, _orthoCamera.zoom, _orthoCamera.left,
+                                _orthoCamera.right, _orthoCamera.top, _orthoCamera.bottom};
+        const auto same = [](double now, double restored) {
+            return std::abs(now - restored) <= 1e-5 * (1 + std::abs(restored));
+        };
+        if (const auto& r = _restoredOrtho;
+            r && r->face == ortho.face && same(ortho.zoom, r->zoom) && same(ortho.left, r->left) &&
+            same(ortho.right, r->right) && same(ortho.top, r->top) && same(ortho.bottom, r->bottom)) {
+            ortho = *r;
+        }
+        view.ortho = ortho;
+    }
+    return view;
+}
+
+void SceneController::restoreDocumentView(const DocumentView& view) {
+    exitOrthographicMode();
+    restoreCamera(view.position, view.target);
+    _restoredOrtho.reset();
+    if (!view.ortho) {
+        return;
+    }
+    const DocumentOrthoView& o = *view.ortho;
+    enterOrthographicWithFace(o.face);
+    // A zoom that cannot be used goes with the fitted extents.
+    _orthoCamera.zoom = std::isfinite(o.zoom) && o.zoom > 0 ? float(o.zoom) : 1;
+    const bool usable = std::isfinite(o.left) && std::isfinite(o.right) && std::isfinite(o.top) &&
+                        std::isfinite(o.bottom) && o.right > o.left && o.top > o.bottom;
+    if (usable) {
+        _orthoCamera.left = float(o.left);
+        _orthoCamera.right = float(o.right);
+        _orthoCamera.top = float(o.top);
+        _orthoCamera.bottom = float(o.bottom);
+    }
+    _orthoCamera.updateProjectionMatrix();
+    requestRender();
+    if (usable && std::isfinite(o.zoom) && o.zoom > 0) {
+        _restoredOrtho = o;
+    }
 }
 
 void SceneController::restoreCamera(const QVector3D& position, const QVector3D& target) {
@@ -92,10 +135,6 @@ void SceneController::restoreCamera(const QVector3D& position, const QVector3D& 
         _camera.lookAt(target);
     }
     _camera.updateWorldMatrix();
-}
-
-void SceneController::goHome() {
-    restoreCamera(CAMERA_HOME_POSITION, CAMERA_HOME_TARGET);
 }
 
 void SceneController::setFloorVisible(bool visible) {
@@ -178,13 +217,6 @@ void SceneController::updateFloorLift() {
     _floorShadow->position.setY(FLOOR_SHADOW_Y_M * s);
     _floorGrid.setLiftScale(s);
     updateGrid();
-}
-
-void SceneController::followOrbitTarget() {
-    // The 10 m shadow frustum goes where the user looks.
-    const QVector3D target = getCameraTarget();
-    _directionalLight->target->position = target;
-    _directionalLight->position = target + QVector3D(5, 8, 5);
 }
 
 void SceneController::setImportPreviewMesh(std::shared_ptr<render::Node> mesh) {

@@ -11,6 +11,7 @@ class LeftPanelStore;
 class MovableGroupStore;
 class ObjectStore;
 class SettingsStore;
+class WalkthroughStore;
 }  // namespace tevro
 
 namespace tevro::scene {
@@ -25,6 +26,7 @@ struct SceneStores {
     AnnotationTextSizeStore* annotationTextSize = nullptr;
     LeftPanelStore* leftPanel = nullptr;  // the paint panel hides the gizmo
     MovableGroupStore* movableGroups = nullptr;
+    WalkthroughStore* walkthrough = nullptr;
 };
 
 }  // namespace tevro::scene

@@ -11,6 +11,7 @@
 #include "core/base/prefs/ThemeStore.h"
 #include "core/cutlist/CutListSettingsStore.h"
 #include "core/model/DesignStores.h"
+#include "core/model/WalkthroughStore.h"
 #include "core/project/AppDialogStore.h"
 
 namespace tevro {
@@ -39,6 +40,7 @@ struct AppStores {
     LeftPanelStore leftPanel;
     LengthPresetStore lengthPresets;
     SidePanelWidthStore sidePanelWidth;
+    WalkthroughStore walkthrough;
 };
 
 }  // namespace tevro

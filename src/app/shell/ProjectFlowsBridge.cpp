@@ -1,8 +1,11 @@
 // Adapters between the root, the project flows and the scene controller.
 #include "app/shell/ProjectFlowsBridge.h"
 
+#include <cmath>
+
 #include "app/render/Material.h"
 #include "app/scene/SceneController.h"
+#include "core/model/WalkthroughStore.h"
 #include "core/records/ModelEnvironment.h"
 
 namespace tevro {
@@ -49,14 +52,34 @@ ProjectCamera SceneProjectHooks::captureCamera() {
     if (!scene::SceneController::hasInstance()) {
         return camera;
     }
-    const auto view = scene::SceneController::getInstance().documentView();
+    const scene::DocumentView view = scene::SceneController::getInstance().documentView();
     camera.position = view.position;
     camera.target = view.target;
+    if (view.ortho) {
+        camera.isOrthographic = true;
+        camera.orthoFace = view.ortho->face;
+        camera.zoom = view.ortho->zoom;
+        camera.orthoFrustum =
+            OrthoFrustum{view.ortho->left, view.ortho->right, view.ortho->top, view.ortho->bottom};
+    }
     return camera;
 }
 
 void SceneProjectHooks::restoreCamera(const ProjectCamera& camera) {
-    scene::SceneController::getInstance().restoreCamera(camera.position, camera.target);
+    scene::DocumentView view{camera.position, camera.target, std::nullopt};
+    if (camera.isOrthographic) {
+        scene::DocumentOrthoView ortho;
+        ortho.face = camera.orthoFace;
+        // Missing numbers are fitted afresh, like unusable ones.
+        ortho.zoom = camera.zoom.value_or(std::nan(""));
+        const OrthoFrustum f = camera.orthoFrustum.value_or(OrthoFrustum{});
+        ortho.left = f.left;
+        ortho.right = f.right;
+        ortho.top = f.top;
+        ortho.bottom = f.bottom;
+        view.ortho = ortho;
+    }
+    scene::SceneController::getInstance().restoreDocumentView(view);
 }
 
 LegacyImportOptions SceneProjectHooks::legacyImportOptions() {
@@ -67,6 +90,15 @@ LegacyImportOptions SceneProjectHooks::legacyImportOptions() {
         options.activeSet = activeStandardSet();
     }
     return options;
+}
+
+void SceneProjectHooks::exitWalkthrough() {
+    if (!scene::SceneController::hasInstance()) {
+        return;
+    }
+    if (WalkthroughStore* walk = scene::SceneController::getInstance().stores().walkthrough) {
+        walk->exit();
+    }
 }
 
 void SceneProjectHooks::goHome() {

@@ -42,6 +42,7 @@ class SceneProjectHooks : public ProjectHooks {
     void restoreCamera(const ProjectCamera& camera) override;
     // A new design starts from the home view.
     void goHome() override;
+    void exitWalkthrough() override;
     std::string renderThumbnail() override;
     // Legacy designs match their stock sizes against the active standard set.
     LegacyImportOptions legacyImportOptions() override;

@@ -183,7 +183,8 @@ void makeProjectFlows(FrontEnd& fe) {
 
     scene::SceneController::getInstance().connectStores(
         {&stores.design.objects, &stores.design.editor, &stores.design.layers,
-         &stores.design.appMode, &stores.settings, &fe.textSize, &stores.leftPanel, &fe.groups});
+         &stores.design.appMode, &stores.settings, &fe.textSize, &stores.leftPanel, &fe.groups,
+         &stores.walkthrough});
 }
 
 // Loads the Japanese outline font off the main thread; text parts built before

@@ -9,6 +9,7 @@
 #include "app/online/openAddress.h"
 #include "app/project/ProjectFlows.h"
 #include "app/scene/SceneController.h"
+#include "core/model/WalkthroughStore.h"
 #include "app/shell/AppMenuBar.h"
 #include "app/shell/AppSeams.h"
 #include "app/shell/AppStores.h"
@@ -82,6 +83,12 @@ class Menus : public MountedMenus {
         view.setShadowEnabled = [scene](bool on) { scene()->setShadowEnabled(on); };
         view.setFloorVisible = [scene](bool on) { scene()->setFloorVisible(on); };
         view.setFov = [scene](double degrees) { scene()->setFov(degrees); };
+        view.walkthroughActive = [scene] { return scene()->isWalkthroughActive(); };
+        view.toggleWalkthrough = [scene] {
+            if (WalkthroughStore* walk = scene()->stores().walkthrough) {
+                walk->toggle();
+            }
+        };
         return view;
     }
 
@@ -134,6 +141,7 @@ class Menus : public MountedMenus {
                 }
             });
         };
+        t.focusOnSelection = [] { scene::SceneController::getInstance().focusOnSelection(); };
         t.closeWindow = [&window] { window.close(); };
         t.openUrl = [](const std::string& url) { openAddress(url); };
         t.manualUrl = [](std::string_view page) { return manualUrl(page); };

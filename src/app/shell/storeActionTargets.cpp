@@ -47,6 +47,9 @@ ActionTargets storeActionTargets(DesignStores& stores, MenuController& menu,
         stores.commands.alignSelected(axis, edge);
     };
     targets.distribute = [&stores](AlignAxis axis) { stores.commands.distributeSelected(axis); };
+    targets.showFace = [](std::string_view face) {
+        scene::SceneController::getInstance().showFace(std::string(face));
+    };
     if (capture) {
         targets.beginCapture = [capture] { capture->begin(); };
     }

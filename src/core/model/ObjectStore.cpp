@@ -436,6 +436,9 @@ void ObjectStore::selectAll() {
 
 void ObjectStore::restoreSnapshot(const std::vector<ObjectRecord>& records,
                                   const std::vector<std::string>& selectIds) {
+    // An animation still open finishes on the document it began in, never on
+    // the new one's objects of the same ids.
+    _bracket.discardOpen();
     for (const auto& model : state().objects) {
         _scene.removeMesh(model->id());
     }
@@ -451,7 +454,6 @@ void ObjectStore::restoreSnapshot(const std::vector<ObjectRecord>& records,
         registerMesh(*model);
     }
     _editor.selectObjects(selectIds);
-    _bracket.discardOpen();
     _bracket.settle(plainRecords());
 }
 

@@ -289,7 +289,8 @@ TEST_F(PointerSelectionTest, TheBoxSelectsWhatItCrosses) {
         bool shiftDuring, shiftAtRelease;
         Ids after;
     };
-    const QPointF empty = screenOf({0.8, 1.15, 0});
+    // Left of the parts: the navigation cube takes the top right.
+    const QPointF empty = screenOf({-0.8, 1.15, 0});
     const Row rows[] = {
         {"a box over two parts selects both", {f}, dAt - QPointF(20, 20), eAt + QPointF(5, 5),
          false, false, {d, e}},

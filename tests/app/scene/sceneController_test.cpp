@@ -3,6 +3,8 @@
 // grid and background, and the part-name labels.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -326,6 +328,77 @@ TEST_F(SceneControllerTest, ANewDesignStartsFromTheHomeView) {
     project.flows.newProject();
     EXPECT_EQ(scene().camera().position, CAMERA_HOME_POSITION);
     EXPECT_EQ(scene().getCameraTarget(), CAMERA_HOME_TARGET);
+}
+
+TEST_F(SceneControllerTest, ADesignSavedInALockedFaceViewReopensInItAndSavesTheSame) {
+    const SettingsStore settings(storage, SettingsEnvironment{});
+    test::SceneProjectFlows project(storage, *stores, textSize, settings);
+    ProjectCamera saved;
+    saved.position = {0, 0.4, 3.1};
+    saved.target = {0, 0.4, 0.1};
+    saved.isOrthographic = true;
+    saved.orthoFace = "front";
+    saved.zoom = 2.3;
+    saved.orthoFrustum = OrthoFrustum{-0.7, 0.7, 0.45, -0.45};
+    project.hooks.restoreCamera(saved);
+    EXPECT_EQ(&scene().getActiveCamera(), &scene().orthoCamera());
+    EXPECT_TRUE(stores->editor.state().isOrthographic);
+    EXPECT_TRUE(scene().isOrthoLocked());
+    EXPECT_EQ(scene().orthoLockedFace(), "front");
+    EXPECT_FLOAT_EQ(scene().orthoCamera().zoom, 2.3f);
+    EXPECT_FLOAT_EQ(scene().orthoCamera().right, 0.7f);
+    EXPECT_FLOAT_EQ(scene().orthoCamera().bottom, -0.45f);
+    EXPECT_EQ(project.hooks.captureCamera(), saved);
+
+    // A perspective design opened next leaves the orthographic view.
+    ProjectCamera perspective;
+    perspective.position = {2, 2, 2};
+    project.hooks.restoreCamera(perspective);
+    EXPECT_EQ(&scene().getActiveCamera(), &scene().camera());
+    EXPECT_FALSE(stores->editor.state().isOrthographic);
+    EXPECT_EQ(project.hooks.captureCamera(), perspective);
+}
+
+TEST_F(SceneControllerTest, SavedExtentsThatCannotBeUsedAreFittedAfresh) {
+    const SettingsStore settings(storage, SettingsEnvironment{});
+    test::SceneProjectFlows project(storage, *stores, textSize, settings);
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::optional<OrthoFrustum> frustum;
+        std::optional<double> zoom;
+    };
+    const Case cases[] = {
+        {"zero extents", OrthoFrustum{0, 0, 0, 0}, 2.0},
+        {"not finite", OrthoFrustum{-1, nan, 1, -1}, 2.0},
+        {"infinite", OrthoFrustum{-inf, 1, 1, -1}, 2.0},
+        {"upside down", OrthoFrustum{1, -1, 1, -1}, 2.0},
+        {"missing", std::nullopt, std::nullopt},
+        {"zero zoom", OrthoFrustum{-1, 1, 1, -1}, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectCamera saved;
+        saved.position = {0, 0, 4};
+        saved.isOrthographic = true;
+        saved.orthoFace = "front";
+        saved.orthoFrustum = c.frustum;
+        saved.zoom = c.zoom;
+        project.hooks.restoreCamera(saved);
+        const render::OrthographicCamera& ortho = scene().orthoCamera();
+        ASSERT_EQ(&scene().getActiveCamera(), &ortho);
+        EXPECT_TRUE(std::isfinite(ortho.left) && std::isfinite(ortho.top));
+        EXPECT_LT(ortho.left, ortho.right);
+        EXPECT_GT(ortho.zoom, 0);
+        if (c.name != std::string("zero zoom")) {
+            // What the perspective camera shows at 4 m.
+            EXPECT_NEAR(ortho.top, 4 * std::tan(10 * M_PI / 180), 1e-5);
+        }
+        const ProjectCamera again = project.hooks.captureCamera();
+        EXPECT_TRUE(again.isOrthographic);
+        EXPECT_EQ(again.orthoFace, "front");
+    }
 }
 
 TEST_F(SceneControllerTest, DroppingAProjectOnUnsavedChangesAsksFirst) {

@@ -180,10 +180,6 @@ TEST_F(WheelAndKeysTest, TheViewsKeyStepsInTheirOrder) {
     scene().connectStores(withGroups);
 
     const std::string part = add(ObjectType::Lumber, {0, 0.3, 0});
-    std::vector<std::pair<std::string, bool>> cameraKeys;
-    scene().cameraKeyChanged = [&](const std::string& code, bool held) {
-        cameraKeys.emplace_back(code, held);
-    };
     const auto key = [](std::string k, std::string code = {}) {
         ViewKey v;
         v.key = std::move(k);
@@ -247,9 +243,14 @@ TEST_F(WheelAndKeysTest, TheViewsKeyStepsInTheirOrder) {
         }
     }
     EXPECT_EQ(groups.state().copiedGroupId, group);
-    EXPECT_EQ(cameraKeys, (std::vector<std::pair<std::string, bool>>{{"Space", true}, {"KeyZ", true}}));
+    // Space and Z reached the camera keys: two held give the plain buttons, Z alone its own.
+    using Action = OrbitControls::Action;
+    EXPECT_FALSE(scene().isCameraKeyModeActive());
     scene().onKeyUp(key(" ", "Space"));
-    EXPECT_EQ(cameraKeys.back(), (std::pair<std::string, bool>{"Space", false}));
+    EXPECT_TRUE(scene().isCameraKeyModeActive());
+    EXPECT_EQ(scene().controls()->leftButton, Action::Dolly);
+    scene().onKeyUp(key("z", "KeyZ"));
+    EXPECT_FALSE(scene().isCameraKeyModeActive());
 
     // Escape in movable mode: the axis pick first, then the selection.
     stores->appMode.setAppMode(AppMode::Movable);

@@ -330,6 +330,22 @@ TEST_F(Commands, AStepOpenedMidAnimationFinishesItInsideItsOwnStep) {
     EXPECT_EQ(documentText(stores), before);
 }
 
+TEST_F(Commands, OpeningAProjectMidDropLeavesTheNewObjectsOfTheSameIdAsTheirFile) {
+    ObjectRecord raised = lumberAt(0);
+    raised.position.y = 1.05;
+    load({raised});
+    selectAt({0});
+    scene.holdAnimations = true;
+    commands.placeOnFloor();
+    ObjectRecord inFile = raised;
+    inFile.position.y = 2;
+    stores.objects.restoreSnapshot({inFile}, {});
+    EXPECT_DOUBLE_EQ(at(0).position.y, 2);
+    scene.finishHeld();
+    EXPECT_DOUBLE_EQ(at(0).position.y, 2) << "the late end writes nothing";
+    EXPECT_FALSE(stores.objects.hasPendingSnapshot());
+}
+
 TEST_F(Commands, GroupingAsksBeforeMovingPartsToTheActiveFolder) {
     load({lumberAt(0), lumberAt(1, 1, 3)});
     const int folder = stores.layers.addLayer("Legs").id;
