@@ -21,6 +21,7 @@
 #include "app/render/OutlineRenderer.h"
 #include "app/render/Renderer.h"
 #include "app/render/primitives.h"
+#include "app/scene/DimensionTools.h"
 #include "app/scene/LabelOverlay.h"
 #include "app/scene/OrbitControls.h"
 #include "app/scene/playSfx.h"
@@ -272,6 +273,7 @@ void SceneController::firstMount(QWidget* container) {
                         return ids;
                     }});
     createManipulator();
+    createPlacementTools();
 
     installResizeObserver(container);
     setupEventListeners();
@@ -473,6 +475,9 @@ void SceneController::removeEventListeners() {
     _isAreaSelecting = false;
     _pressPoint.reset();
     removeSelectionBox();
+    if (_dimensionTools) {
+        _dimensionTools->cancelAll();
+    }
 }
 
 void SceneController::unmount() {
@@ -509,6 +514,7 @@ void SceneController::dispose() {
     }
     _controls.reset();
     _autoQuality.reset();
+    _dimensionTools.reset();
     _hoverTarget.reset();
     _hoverRenderer.reset();
     _manipulator.reset();

@@ -70,6 +70,7 @@ struct SizeAndCentre;
 
 namespace tevro::scene {
 
+class DimensionTools;
 class ModelLookup;
 class OrbitControls;
 
@@ -462,6 +463,12 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::function<bool(const std::string& character)> edgeValueInput;
     // Enter and Escape of the placement and measuring tools.
     std::function<bool(const ViewKey&)> placementKeys;
+
+    // The placement tools (SceneControllerPlacement.cpp): the dimension,
+    // ordinate and measure tools, made by the first mount.
+    DimensionTools* dimensionTools() const { return _dimensionTools.get(); }
+    // Where the ray through the last pointer position meets the floor, or none.
+    std::optional<Vec3> raycastFloorPoint();
     // The camera keys (Space, Z, X) went down or up.
     std::function<void(const std::string& code, bool held)> cameraKeyChanged;
 
@@ -531,6 +538,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     bool drawnBelowRestRatio() const;
     void makeAutoQuality(int step);
     void updateLabels();
+    void createPlacementTools();
+    std::vector<BoxLabel> placementLabels(float width, float height) const;
     void updateGrid();
     void followOrbitTarget();
     double now() const;
@@ -661,6 +670,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     int _wheelCommitTimer = 0;
     // A held − or + button is one undo step, closed at the release.
     bool _balloonHoldOpen = false;
+
+    std::unique_ptr<DimensionTools> _dimensionTools;
 };
 
 }  // namespace tevro::scene

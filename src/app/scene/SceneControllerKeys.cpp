@@ -7,6 +7,7 @@
 
 #include "app/manipulators/Manipulator.h"
 #include "app/manipulators/ValueBalloon.h"
+#include "app/scene/DimensionTools.h"
 #include "app/scene/SceneController.h"
 #include "core/model/AppModeStore.h"
 #include "core/model/EditorStore.h"
@@ -104,6 +105,9 @@ KeyOutcome SceneController::onKeyDownAfterLookup(const ViewKey& key) {
         return KeyOutcome::NotTaken;
     }
     if (key.key == "enter") {
+        if (_dimensionTools && _dimensionTools->handleKey(key)) {
+            return KeyOutcome::Taken;
+        }
         return placementKeys && _stores.editor->state().toolMode == ToolMode::AddOrdinateDimension &&
                        placementKeys(key)
                    ? KeyOutcome::Taken
@@ -113,6 +117,9 @@ KeyOutcome SceneController::onKeyDownAfterLookup(const ViewKey& key) {
         if (MovableGroupStore* groups = _stores.movableGroups;
             groups && groups->state().axisCaptureGroupId) {
             groups->setAxisCaptureGroupId(std::nullopt);
+            return KeyOutcome::Taken;
+        }
+        if (_dimensionTools && _dimensionTools->handleKey(key)) {
             return KeyOutcome::Taken;
         }
         if (placementKeys && placementKeys(key)) {

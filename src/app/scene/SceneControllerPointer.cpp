@@ -14,6 +14,7 @@
 #include "app/manipulators/Manipulator.h"
 #include "app/manipulators/snapping.h"
 #include "app/render/GlView.h"
+#include "app/scene/DimensionTools.h"
 #include "app/scene/OrbitControls.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/modelLookup.h"
@@ -58,6 +59,10 @@ bool SceneController::isOrbitButton(Qt::MouseButton button) const {
 void SceneController::onMouseDown(QMouseEvent& event) {
     commitWheelHistory();
     const Qt::MouseButton button = event.button();
+    if (button == Qt::RightButton && _dimensionTools && !isInteractionLocked() &&
+        _dimensionTools->handleRightPress()) {
+        return;
+    }
     if (button == Qt::RightButton && _manipulator && _canvas && !isInteractionLocked() &&
         _canvas->width() > 0 && _canvas->height() > 0) {
         const QPointF p = event.position();
@@ -137,6 +142,9 @@ void SceneController::onMouseMove(QMouseEvent& event) {
             }
             updateHoverHighlight(ndc, w, h, gizmoHovered);
             updateHoverBalloon(p);
+            if (_dimensionTools) {
+                _dimensionTools->handlePointerMove();
+            }
         }
     }
     if (!(buttons & Qt::LeftButton)) {

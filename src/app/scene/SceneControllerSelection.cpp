@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "app/render/Camera.h"
+#include "app/scene/DimensionTools.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/modelLookup.h"
 #include "core/model/BaseModel.h"
@@ -294,7 +295,9 @@ void SceneController::performClickSelection(const PointerClick& click) {
             selectByClick(picked, click);
             return;
         default:
-            // The placement tools take their clicks themselves.
+            if (_dimensionTools) {
+                _dimensionTools->handleClick(click);
+            }
             return;
     }
 }
@@ -343,6 +346,7 @@ void SceneController::followEditorStore(const EditorState& state) {
     const bool selectionChanged = state.selectedObjectIds != before.selectedObjectIds;
     const bool primaryChanged = state.primarySelectionId != before.primarySelectionId;
     const bool toolChanged = state.toolMode != before.toolMode;
+    const ToolMode previousTool = before.toolMode;  // `before` is overwritten below
     const bool gizmoChanged = selectionChanged || primaryChanged || toolChanged ||
                               state.coordSpace != before.coordSpace ||
                               state.maniLocate != before.maniLocate;
@@ -361,6 +365,9 @@ void SceneController::followEditorStore(const EditorState& state) {
         }
         // What the old tool lit does not hold for the new one.
         clearHoverVisuals();
+        if (_dimensionTools) {
+            _dimensionTools->handleToolChange(previousTool, state.toolMode);
+        }
     }
     if (selectionChanged || primaryChanged) {
         updateHighlights();
