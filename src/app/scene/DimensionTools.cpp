@@ -54,27 +54,6 @@ manipulators::AnchoredLabelStyle dragLabelStyle() {
     return style;
 }
 
-// Translucent and over everything: the face pair is only a suggestion.
-void makeFacePreviewLook(SceneObject& object) {
-    for (SceneMaterial& m : object.materials) {
-        m.transparent = true;
-        m.opacity = FACE_PREVIEW_OPACITY;
-        m.depthTest = false;
-        m.depthWrite = false;
-    }
-    object.renderOrder = FACE_PREVIEW_RENDER_ORDER;
-    for (SceneObject& child : object.children) {
-        makeFacePreviewLook(child);
-    }
-}
-
-void clearObjectIds(SceneObject& object) {
-    object.tags.objectId.reset();
-    for (SceneObject& child : object.children) {
-        clearObjectIds(child);
-    }
-}
-
 }  // namespace
 
 std::optional<std::string> faceAxisOfMaterialIndex(std::uint32_t materialIndex) {
@@ -136,15 +115,20 @@ ToolMode DimensionTools::tool() const {
 }
 
 const DimensionModel* DimensionTools::previewModel() const {
-    return _dimensionPreview ? _dimensionPreview->model.get() : nullptr;
+    return _dimensionPreview ? static_cast<const DimensionModel*>(&_dimensionPreview->model())
+                             : nullptr;
+}
+
+DimensionModel& DimensionTools::previewDimension() {
+    return static_cast<DimensionModel&>(_dimensionPreview->model());
 }
 
 const render::Node* DimensionTools::previewNode() const {
-    return _dimensionPreview ? _dimensionPreview->mirror.root().get() : nullptr;
+    return _dimensionPreview ? _dimensionPreview->node().get() : nullptr;
 }
 
 const render::Node* DimensionTools::facePreviewNode(int i) const {
-    return _dimensionFacePreviewMeshes[std::size_t(i)]->mirror.root().get();
+    return _dimensionFacePreviewMeshes[std::size_t(i)]->node().get();
 }
 
 // ---------------------------------------------------------------- dispatch
@@ -254,12 +238,15 @@ void DimensionTools::handleToolChange(ToolMode before, ToolMode after) {
     _view.requestRender();
 }
 
-std::optional<Vec3> DimensionTools::getHoverPlacementPoint() const {
-    const manipulators::HoverTarget* target = _view.hoverTarget();
+std::optional<Vec3> hoverPlacementPoint(const manipulators::HoverTarget* target) {
     if (!target) {
         return std::nullopt;
     }
     return target->kind == manipulators::HoverKind::Vertex ? target->position : target->point;
+}
+
+std::optional<Vec3> DimensionTools::getHoverPlacementPoint() const {
+    return hoverPlacementPoint(_view.hoverTarget());
 }
 
 std::vector<manipulators::AnchoredLabel> DimensionTools::labels() const {
@@ -277,38 +264,23 @@ void DimensionTools::finishPlacement() {
 
 // ---------------------------------------------------------------- previews
 
-std::unique_ptr<DimensionTools::PreviewMesh> DimensionTools::makePreview(
-    const Vec3& start, const Vec3& end, const std::optional<Quat>& quaternion) {
+std::unique_ptr<ScenePreview> DimensionTools::makePreview(const Vec3& start, const Vec3& end,
+                                                          const std::optional<Quat>& quaternion) {
     ObjectRecord record = createDimensionRecord(start, end);
     if (quaternion) {
         record.quaternion = *quaternion;
     }
-    auto preview = std::make_unique<PreviewMesh>();
-    preview->model = DimensionModel::fromPlain(record);
-    preview->mesh = preview->model->createMesh();
-    clearObjectIds(preview->mesh);
-    return preview;
+    return std::make_unique<ScenePreview>(record, "isDimensionPreview");
 }
 
-void DimensionTools::syncPreview(PreviewMesh& preview) {
-    const std::shared_ptr<render::Node> before = preview.mirror.root();
-    if (preview.mirror.sync(preview.mesh)) {
-        if (before) {
-            before->removeFromParent();
-        }
-        preview.mirror.root()->name = "dimensionPreview";
-        _view.getScene().add(preview.mirror.root());
-    }
+void DimensionTools::syncPreview(ScenePreview& preview) {
+    preview.sync(_view.getScene());
     _view.requestRender();
 }
 
-void DimensionTools::removePreview(std::unique_ptr<PreviewMesh>& preview) {
+void DimensionTools::removePreview(std::unique_ptr<ScenePreview>& preview) {
     if (!preview) {
         return;
-    }
-    if (const std::shared_ptr<render::Node>& root = preview->mirror.root()) {
-        root->removeFromParent();
-        render::disposeSubtree(*root);
     }
     preview.reset();
     _view.requestRender();
@@ -319,7 +291,7 @@ void DimensionTools::refreshDragLabel() {
         _dimensionPreviewLabel.visible = false;
         return;
     }
-    const DimensionModel& model = *_dimensionPreview->model;
+    const DimensionModel& model = previewDimension();
     _dimensionPreviewLabel.position = model.localToWorld(model.getTextAnchorLocal());
     _dimensionPreviewLabel.text = dimensionDragLabelText(model);
     _dimensionPreviewLabel.visible = true;
@@ -387,15 +359,14 @@ void DimensionTools::updateDimensionPlacementPreview() {
         return;
     }
     const Vec3 first = *_dimensionPlacementFirstPoint;
-    DimensionModel& model = *_dimensionPreview->model;
+    DimensionModel& model = previewDimension();
     const Quat q = applyDimensionRotationStep(quaternionForDimension(first, *end));
     model.record().quaternion = q;
-    _dimensionPreview->mesh.quaternion = q;
+    _dimensionPreview->mesh().quaternion = q;
     const Vec3 size{model.record().size.x, model.record().size.y, distanceBetween(first, *end)};
     RebuildOptions options;
     options.skipExpensive = true;
-    model.rebuildMeshInPlace(_dimensionPreview->mesh, size, (first + *end) * 0.5, options);
-    clearObjectIds(_dimensionPreview->mesh);
+    model.rebuildMeshInPlace(_dimensionPreview->mesh(), size, (first + *end) * 0.5, options);
     syncPreview(*_dimensionPreview);
     refreshDragLabel();
 }
@@ -418,7 +389,7 @@ void DimensionTools::clearDimensionPlacement() {
 }
 
 void DimensionTools::clearDimensionFacePreview() {
-    for (std::unique_ptr<PreviewMesh>& preview : _dimensionFacePreviewMeshes) {
+    for (std::unique_ptr<ScenePreview>& preview : _dimensionFacePreviewMeshes) {
         removePreview(preview);
     }
     _dimensionFacePreviewMeshes.clear();
@@ -492,9 +463,8 @@ void DimensionTools::updateDimensionFacePreview() {
     const DimensionPair pair = computeFaceDimensionPair(
         {part.position, part.quaternion, part.size}, input->faceAxis, _dimensionFacePattern);
     for (const DimensionEnds* ends : {&pair.dim1, &pair.dim2}) {
-        std::unique_ptr<PreviewMesh> preview = makePreview(ends->start, ends->end, ends->quaternion);
-        makeFacePreviewLook(preview->mesh);
-        preview->mesh.frustumCulled = false;
+        std::unique_ptr<ScenePreview> preview = makePreview(ends->start, ends->end, ends->quaternion);
+        makeTranslucentPreview(preview->mesh(), FACE_PREVIEW_OPACITY, FACE_PREVIEW_RENDER_ORDER);
         syncPreview(*preview);
         _dimensionFacePreviewMeshes.push_back(std::move(preview));
     }

@@ -13,7 +13,7 @@
 
 #include "app/manipulators/AnchoredLabel.h"
 #include "app/manipulators/MeasureRenderer.h"
-#include "app/scene/MeshMirror.h"
+#include "app/scene/ScenePreview.h"
 #include "core/geometry/SceneObject.h"
 #include "core/model/EditorStore.h"
 #include "core/records/ObjectRecord.h"
@@ -22,6 +22,10 @@ namespace tevro {
 class BaseModel;
 class DimensionModel;
 }  // namespace tevro
+
+namespace tevro::manipulators {
+struct HoverTarget;
+}  // namespace tevro::manipulators
 
 namespace tevro::render {
 class Drawable;
@@ -40,6 +44,9 @@ inline constexpr std::uint32_t ORDINATE_ORIGIN_COLOR = 0x2266FF;
 inline constexpr float ORDINATE_ORIGIN_SIZE_PX = 14;
 inline constexpr double FACE_PREVIEW_OPACITY = 0.4;
 inline constexpr int FACE_PREVIEW_RENDER_ORDER = 1000;
+
+// The hovered vertex, else the hovered face or edge point; none without a target.
+std::optional<Vec3> hoverPlacementPoint(const manipulators::HoverTarget* target);
 
 // Material index of a box face -> its face key.
 std::optional<std::string> faceAxisOfMaterialIndex(std::uint32_t materialIndex);
@@ -122,11 +129,6 @@ class DimensionTools {
     std::vector<manipulators::AnchoredLabel> labels() const;
 
   private:
-    struct PreviewMesh {
-        std::unique_ptr<DimensionModel> model;
-        SceneObject mesh;
-        MeshMirror mirror{nullptr, false};
-    };
     struct FacePreviewKey {
         std::string objectId;
         std::string faceAxis;
@@ -136,10 +138,11 @@ class DimensionTools {
 
     ToolMode tool() const;
     void finishPlacement();
-    std::unique_ptr<PreviewMesh> makePreview(const Vec3& start, const Vec3& end,
-                                             const std::optional<Quat>& quaternion);
-    void syncPreview(PreviewMesh& preview);
-    void removePreview(std::unique_ptr<PreviewMesh>& preview);
+    std::unique_ptr<ScenePreview> makePreview(const Vec3& start, const Vec3& end,
+                                              const std::optional<Quat>& quaternion);
+    void syncPreview(ScenePreview& preview);
+    void removePreview(std::unique_ptr<ScenePreview>& preview);
+    DimensionModel& previewDimension();
     void refreshDragLabel();
     std::optional<Vec3> dimensionPreviewEnd() const;
     std::optional<Vec3> measurePoint() const;
@@ -149,10 +152,10 @@ class DimensionTools {
     std::shared_ptr<render::Texture> _dotTexture;
 
     std::optional<Vec3> _dimensionPlacementFirstPoint;
-    std::unique_ptr<PreviewMesh> _dimensionPreview;
+    std::unique_ptr<ScenePreview> _dimensionPreview;
     manipulators::AnchoredLabel _dimensionPreviewLabel;
     int _dimensionPlacementRotationStep = 0;
-    std::vector<std::unique_ptr<PreviewMesh>> _dimensionFacePreviewMeshes;
+    std::vector<std::unique_ptr<ScenePreview>> _dimensionFacePreviewMeshes;
     std::optional<FacePreviewKey> _dimensionFacePreviewKey;
     std::string _dimensionFacePattern = "default";
 

@@ -21,7 +21,7 @@
 #include "app/render/OutlineRenderer.h"
 #include "app/render/Renderer.h"
 #include "app/render/primitives.h"
-#include "app/scene/DimensionTools.h"
+#include "app/scene/CommentPlacementPopup.h"
 #include "app/scene/LabelOverlay.h"
 #include "app/scene/OrbitControls.h"
 #include "app/scene/playSfx.h"
@@ -325,6 +325,9 @@ void SceneController::placeOverlays() {
     if (_manipulator) {
         _manipulator->attachBalloonTo(_container, _timers);
     }
+    if (_commentPopup && _commentPopup->parentWidget() != _container) {
+        _commentPopup->setParent(_container);
+    }
 }
 
 void SceneController::onSettingsChanged(const SettingsState& s) {
@@ -475,9 +478,7 @@ void SceneController::removeEventListeners() {
     _isAreaSelecting = false;
     _pressPoint.reset();
     removeSelectionBox();
-    if (_dimensionTools) {
-        _dimensionTools->cancelAll();
-    }
+    cancelPlacements();
 }
 
 void SceneController::unmount() {
@@ -514,6 +515,7 @@ void SceneController::dispose() {
     }
     _controls.reset();
     _autoQuality.reset();
+    _annotationTools.reset();
     _dimensionTools.reset();
     _hoverTarget.reset();
     _hoverRenderer.reset();
@@ -521,6 +523,7 @@ void SceneController::dispose() {
     _snapRenderer.reset();
     // Widgets may only be deleted while the application lives.
     if (QCoreApplication::instance()) {
+        delete _commentPopup.data();
         delete _labelOverlay.data();
         delete _canvas.data();
     }

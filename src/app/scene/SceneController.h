@@ -70,6 +70,8 @@ struct SizeAndCentre;
 
 namespace tevro::scene {
 
+class AnnotationPlacementTools;
+class CommentPlacementPopup;
 class DimensionTools;
 class ModelLookup;
 class OrbitControls;
@@ -467,6 +469,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     // The placement tools (SceneControllerPlacement.cpp): the dimension,
     // ordinate and measure tools, made by the first mount.
     DimensionTools* dimensionTools() const { return _dimensionTools.get(); }
+    AnnotationPlacementTools* annotationTools() const { return _annotationTools.get(); }
+    CommentPlacementPopup* commentPopup() const;
     // Where the ray through the last pointer position meets the floor, or none.
     std::optional<Vec3> raycastFloorPoint();
     // The camera keys (Space, Z, X) went down or up.
@@ -539,6 +543,13 @@ class SceneController : public SceneSink, public MovablePlayback {
     void makeAutoQuality(int step);
     void updateLabels();
     void createPlacementTools();
+    // The placement tools' share of the input; each answers whether a tool took it.
+    bool placementClick(const PointerClick& click);
+    bool placementRightPress();
+    void placementPointerMove();
+    bool placementKey(const ViewKey& key);
+    void placementToolChange(ToolMode before, ToolMode after);
+    void cancelPlacements();
     std::vector<BoxLabel> placementLabels(float width, float height) const;
     void updateGrid();
     void followOrbitTarget();
@@ -672,6 +683,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     bool _balloonHoldOpen = false;
 
     std::unique_ptr<DimensionTools> _dimensionTools;
+    std::unique_ptr<AnnotationPlacementTools> _annotationTools;
+    QPointer<CommentPlacementPopup> _commentPopup;
 };
 
 }  // namespace tevro::scene

@@ -7,7 +7,6 @@
 
 #include "app/manipulators/Manipulator.h"
 #include "app/manipulators/ValueBalloon.h"
-#include "app/scene/DimensionTools.h"
 #include "app/scene/SceneController.h"
 #include "core/model/AppModeStore.h"
 #include "core/model/EditorStore.h"
@@ -105,7 +104,7 @@ KeyOutcome SceneController::onKeyDownAfterLookup(const ViewKey& key) {
         return KeyOutcome::NotTaken;
     }
     if (key.key == "enter") {
-        if (_dimensionTools && _dimensionTools->handleKey(key)) {
+        if (placementKey(key)) {
             return KeyOutcome::Taken;
         }
         return placementKeys && _stores.editor->state().toolMode == ToolMode::AddOrdinateDimension &&
@@ -119,7 +118,7 @@ KeyOutcome SceneController::onKeyDownAfterLookup(const ViewKey& key) {
             groups->setAxisCaptureGroupId(std::nullopt);
             return KeyOutcome::Taken;
         }
-        if (_dimensionTools && _dimensionTools->handleKey(key)) {
+        if (placementKey(key)) {
             return KeyOutcome::Taken;
         }
         if (placementKeys && placementKeys(key)) {

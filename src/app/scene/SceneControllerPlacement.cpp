@@ -2,6 +2,8 @@
 // mount, the floor point under the pointer, and the read-outs they pin in the
 // world projected for the label overlay.
 #include "app/render/Raycaster.h"
+#include "app/scene/AnnotationPlacementTools.h"
+#include "app/scene/CommentPlacementPopup.h"
 #include "app/scene/DimensionTools.h"
 #include "app/scene/SceneController.h"
 #include "core/geometry/wireMeshTextures.h"
@@ -13,6 +15,56 @@ void SceneController::createPlacementTools() {
     dot.path = SNAP_DOT_URL;
     dot.clampToEdge = true;
     _dimensionTools = std::make_unique<DimensionTools>(*this, _meshes.textures().textureFor(dot));
+    _annotationTools = std::make_unique<AnnotationPlacementTools>(*this);
+    if (_container) {
+        _commentPopup = new CommentPlacementPopup(*this, _container);
+    }
+}
+
+CommentPlacementPopup* SceneController::commentPopup() const {
+    return _commentPopup.data();
+}
+
+bool SceneController::placementClick(const PointerClick& click) {
+    return (_dimensionTools && _dimensionTools->handleClick(click)) ||
+           (_annotationTools && _annotationTools->handleClick(click));
+}
+
+bool SceneController::placementRightPress() {
+    return (_dimensionTools && _dimensionTools->handleRightPress()) ||
+           (_annotationTools && _annotationTools->handleRightPress());
+}
+
+void SceneController::placementPointerMove() {
+    if (_dimensionTools) {
+        _dimensionTools->handlePointerMove();
+    }
+    if (_annotationTools) {
+        _annotationTools->handlePointerMove();
+    }
+}
+
+bool SceneController::placementKey(const ViewKey& key) {
+    return (_dimensionTools && _dimensionTools->handleKey(key)) ||
+           (_annotationTools && _annotationTools->handleKey(key));
+}
+
+void SceneController::placementToolChange(ToolMode before, ToolMode after) {
+    if (_dimensionTools) {
+        _dimensionTools->handleToolChange(before, after);
+    }
+    if (_annotationTools) {
+        _annotationTools->handleToolChange(before, after);
+    }
+}
+
+void SceneController::cancelPlacements() {
+    if (_dimensionTools) {
+        _dimensionTools->cancelAll();
+    }
+    if (_annotationTools) {
+        _annotationTools->cancelAll();
+    }
 }
 
 std::optional<Vec3> SceneController::raycastFloorPoint() {

@@ -14,7 +14,6 @@
 #include "app/manipulators/Manipulator.h"
 #include "app/manipulators/snapping.h"
 #include "app/render/GlView.h"
-#include "app/scene/DimensionTools.h"
 #include "app/scene/OrbitControls.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/modelLookup.h"
@@ -59,8 +58,7 @@ bool SceneController::isOrbitButton(Qt::MouseButton button) const {
 void SceneController::onMouseDown(QMouseEvent& event) {
     commitWheelHistory();
     const Qt::MouseButton button = event.button();
-    if (button == Qt::RightButton && _dimensionTools && !isInteractionLocked() &&
-        _dimensionTools->handleRightPress()) {
+    if (button == Qt::RightButton && !isInteractionLocked() && placementRightPress()) {
         return;
     }
     if (button == Qt::RightButton && _manipulator && _canvas && !isInteractionLocked() &&
@@ -142,9 +140,7 @@ void SceneController::onMouseMove(QMouseEvent& event) {
             }
             updateHoverHighlight(ndc, w, h, gizmoHovered);
             updateHoverBalloon(p);
-            if (_dimensionTools) {
-                _dimensionTools->handlePointerMove();
-            }
+            placementPointerMove();
         }
     }
     if (!(buttons & Qt::LeftButton)) {

@@ -6,7 +6,6 @@
 #include <unordered_set>
 
 #include "app/render/Camera.h"
-#include "app/scene/DimensionTools.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/modelLookup.h"
 #include "core/model/BaseModel.h"
@@ -295,9 +294,7 @@ void SceneController::performClickSelection(const PointerClick& click) {
             selectByClick(picked, click);
             return;
         default:
-            if (_dimensionTools) {
-                _dimensionTools->handleClick(click);
-            }
+            placementClick(click);
             return;
     }
 }
@@ -365,9 +362,7 @@ void SceneController::followEditorStore(const EditorState& state) {
         }
         // What the old tool lit does not hold for the new one.
         clearHoverVisuals();
-        if (_dimensionTools) {
-            _dimensionTools->handleToolChange(previousTool, state.toolMode);
-        }
+        placementToolChange(previousTool, state.toolMode);
     }
     if (selectionChanged || primaryChanged) {
         updateHighlights();

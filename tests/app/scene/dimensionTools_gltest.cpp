@@ -55,12 +55,6 @@ class DimensionToolsTest : public GizmoViewTest {
     QPointF emptySpace() { return QPointF(VIEW_W / 2.0, 4); }
 };
 
-void expectNear(const Vec3& a, const Vec3& b, double eps = EPS) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-
 TEST_F(DimensionToolsTest, SecondClickOnNothingDropsAVerticalDimensionToTheFloor) {
     add(ObjectType::Lumber, {0, 0.25, 0});
     setTool(ToolMode::AddDimension);
