@@ -15,6 +15,7 @@
 #include "app/manipulators/HoverRenderer.h"
 #include "app/manipulators/Manipulator.h"
 #include "app/manipulators/ValueBalloon.h"
+#include "app/manipulators/ScrewQuickButtons.h"
 #include "app/manipulators/SnapRenderer.h"
 #include "app/render/Environment.h"
 #include "app/render/GlView.h"
@@ -325,8 +326,11 @@ void SceneController::placeOverlays() {
     if (_manipulator) {
         _manipulator->attachBalloonTo(_container, _timers);
     }
-    if (_commentPopup && _commentPopup->parentWidget() != _container) {
-        _commentPopup->setParent(_container);
+    for (QWidget* own : {static_cast<QWidget*>(_commentPopup.data()),
+                         static_cast<QWidget*>(_screwQuickButtons.data())}) {
+        if (own && own->parentWidget() != _container) {
+            own->setParent(_container);
+        }
     }
 }
 
@@ -524,6 +528,7 @@ void SceneController::dispose() {
     // Widgets may only be deleted while the application lives.
     if (QCoreApplication::instance()) {
         delete _commentPopup.data();
+        delete _screwQuickButtons.data();
         delete _labelOverlay.data();
         delete _canvas.data();
     }

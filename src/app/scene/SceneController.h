@@ -60,6 +60,7 @@ class TimerSource;
 
 namespace tevro::manipulators {
 class HoverRenderer;
+class ScrewQuickButtons;
 class Manipulator;
 class SnapRenderer;
 class ValueBalloon;
@@ -471,6 +472,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     DimensionTools* dimensionTools() const { return _dimensionTools.get(); }
     AnnotationPlacementTools* annotationTools() const { return _annotationTools.get(); }
     CommentPlacementPopup* commentPopup() const;
+    manipulators::ScrewQuickButtons* screwQuickButtons() const;
     // Where the ray through the last pointer position meets the floor, or none.
     std::optional<Vec3> raycastFloorPoint();
     // The camera keys (Space, Z, X) went down or up.
@@ -550,6 +552,11 @@ class SceneController : public SceneSink, public MovablePlayback {
     bool placementKey(const ViewKey& key);
     void placementToolChange(ToolMode before, ToolMode after);
     void cancelPlacements();
+    // Shows the screw's quick buttons under a single selected screw, else hides them.
+    void updateScrewQuickButtons(float width, float height);
+    // One undo step that changes the record and rebuilds its mesh (the id is
+    // copied: the change replaces the model that owns the caller's string).
+    void applyScrewQuickChange(std::string id, const Json& patch);
     std::vector<BoxLabel> placementLabels(float width, float height) const;
     void updateGrid();
     void followOrbitTarget();
@@ -685,6 +692,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::unique_ptr<DimensionTools> _dimensionTools;
     std::unique_ptr<AnnotationPlacementTools> _annotationTools;
     QPointer<CommentPlacementPopup> _commentPopup;
+    QPointer<manipulators::ScrewQuickButtons> _screwQuickButtons;
 };
 
 }  // namespace tevro::scene

@@ -225,6 +225,7 @@ void SceneController::updateLabels() {
     _labelOverlay->setLabels(std::move(labels), _partsLabelManager.fontPx(),
                              _partsLabelManager.haloPx());
     _labelOverlay->setBoxLabels(placementLabels(w, h));
+    updateScrewQuickButtons(w, h);
 }
 
 void SceneController::handleResize(QWidget* container) {

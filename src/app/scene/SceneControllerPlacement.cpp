@@ -1,12 +1,16 @@
 // The scene controller's side of the placement tools: making them at the first
 // mount, the floor point under the pointer, and the read-outs they pin in the
 // world projected for the label overlay.
+#include "app/manipulators/ScrewQuickButtons.h"
 #include "app/render/Raycaster.h"
 #include "app/scene/AnnotationPlacementTools.h"
 #include "app/scene/CommentPlacementPopup.h"
 #include "app/scene/DimensionTools.h"
 #include "app/scene/SceneController.h"
 #include "core/geometry/wireMeshTextures.h"
+#include "core/model/BaseModel.h"
+#include "core/model/EditorStore.h"
+#include "core/model/ObjectStore.h"
 
 namespace tevro::scene {
 
@@ -16,9 +20,71 @@ void SceneController::createPlacementTools() {
     dot.clampToEdge = true;
     _dimensionTools = std::make_unique<DimensionTools>(*this, _meshes.textures().textureFor(dot));
     _annotationTools = std::make_unique<AnnotationPlacementTools>(*this);
-    if (_container) {
-        _commentPopup = new CommentPlacementPopup(*this, _container);
+    if (!_container) {
+        return;
     }
+    _commentPopup = new CommentPlacementPopup(*this, _container);
+    manipulators::ScrewQuickHandlers handlers;
+    handlers.onToggleOrientation = [this](const BaseModel& m) {
+        const bool horizontal = m.record().as<ScrewRecord>().orientation == "horizontal";
+        applyScrewQuickChange(m.id(), Json{{"orientation", horizontal ? "vertical" : "horizontal"}});
+    };
+    handlers.onCycleLayout = [this](const BaseModel& m, const std::string& layout) {
+        applyScrewQuickChange(m.id(), Json{{"layout", layout}});
+    };
+    handlers.onToggleScrewType = [this](const BaseModel& m, const std::string& type) {
+        applyScrewQuickChange(m.id(), Json{{"screwType", type}});
+    };
+    handlers.onToggleShowDimension = [this](const BaseModel& m) {
+        applyScrewQuickChange(m.id(),
+                              Json{{"showDimension", !m.record().as<ScrewRecord>().showDimension}});
+    };
+    _screwQuickButtons = new manipulators::ScrewQuickButtons(
+        std::move(handlers),
+        [this](const std::string& id) -> const BaseModel* {
+            return _stores.objects ? _stores.objects->findObject(id) : nullptr;
+        },
+        _container);
+}
+
+manipulators::ScrewQuickButtons* SceneController::screwQuickButtons() const {
+    return _screwQuickButtons.data();
+}
+
+void SceneController::applyScrewQuickChange(std::string id, const Json& patch) {
+    if (!_stores.objects) {
+        return;
+    }
+    // Each press is its own undo step and marks the design changed.
+    _stores.objects->runInHistoryStep([&] {
+        _stores.objects->updateObject(id, patch);
+        rebuildMesh(id);
+    });
+    requestRender();
+}
+
+void SceneController::updateScrewQuickButtons(float width, float height) {
+    if (!_screwQuickButtons) {
+        return;
+    }
+    const std::vector<std::string> selected =
+        _stores.editor ? _stores.editor->state().selectedObjectIds : std::vector<std::string>{};
+    const BaseModel* model =
+        selected.size() == 1 && _stores.objects ? _stores.objects->findObject(selected[0]) : nullptr;
+    const render::Node* node =
+        model && model->type() == ObjectType::Screw ? _meshes.lastRenderNode(selected[0]) : nullptr;
+    if (!node) {
+        _screwQuickButtons->hideRow();
+        return;
+    }
+    const QVector3D ndc = _activeCamera->project(node->worldPosition());
+    if (ndc.z() < -1 || ndc.z() > 1) {
+        _screwQuickButtons->hideRow();
+        return;
+    }
+    _screwQuickButtons->showFor(selected[0]);
+    const QPointF anchor((ndc.x() + 1) / 2 * width, (1 - ndc.y()) / 2 * height);
+    _screwQuickButtons->placeAt(_labelOverlay ? _labelOverlay->mapToParent(anchor.toPoint()) : anchor);
 }
 
 CommentPlacementPopup* SceneController::commentPopup() const {
