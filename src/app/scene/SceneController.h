@@ -36,6 +36,7 @@
 #include "app/scene/MovablePlayback.h"
 #include "app/scene/PartsLabelManager.h"
 #include "app/scene/SceneStores.h"
+#include "app/scene/annotationPass.h"
 #include "core/base/Subscription.h"
 #include "core/base/prefs/AdaptivePixelRatio.h"
 #include "core/base/prefs/SettingsStore.h"
@@ -475,6 +476,19 @@ class SceneController : public SceneSink, public MovablePlayback {
     manipulators::ScrewQuickButtons* screwQuickButtons() const;
     // Where the ray through the last pointer position meets the floor, or none.
     std::optional<Vec3> raycastFloorPoint();
+
+    // Screen-constant annotations (SceneControllerAnnotations.cpp), for a
+    // camera and a render size in pixels: the view runs them every frame;
+    // offscreen renders (print sheets, thumbnails) call applySceneStateForRender
+    // at their own size first, which also leaves out comment handles and
+    // selection rectangles. Restore the view with applyAnnotationPass after.
+    void applySceneStateForRender(render::Camera& camera, int width, int height);
+    void applyDimensionMeshScales(const render::Camera& camera, double heightPx);
+    void applyCommentMeshUpdates(const render::Camera& camera, double width, double height,
+                                 CommentUpdateOptions options = {});
+    void updatePictureMeshes(const render::Camera& camera);
+    // All three for the active camera at the canvas size.
+    void applyAnnotationPass();
     // The camera keys (Space, Z, X) went down or up.
     std::function<void(const std::string& code, bool held)> cameraKeyChanged;
 
@@ -545,6 +559,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     void makeAutoQuality(int step);
     void updateLabels();
     void createPlacementTools();
+    AnnotationObjectLookup annotationObjects() const;
+    double annotationTextScale() const;
     // The placement tools' share of the input; each answers whether a tool took it.
     bool placementClick(const PointerClick& click);
     bool placementRightPress();

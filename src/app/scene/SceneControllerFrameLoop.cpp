@@ -85,6 +85,7 @@ void SceneController::frame(double) {
         }
         updateFloorLift();
         updateGrid();
+        applyAnnotationPass();
         const std::uint64_t requestsAtSync = _renderRequests;
         const bool sceneChanged = _meshes.syncAll() || reported || spinning;
         if (sceneChanged) {

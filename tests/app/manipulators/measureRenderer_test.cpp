@@ -8,20 +8,10 @@
 #include "app/manipulators/MeasureRenderer.h"
 #include "app/render/Camera.h"
 #include "app/render/Scene.h"
-#include "core/records/ModelEnvironment.h"
+#include "support/core/lengthUnit.h"
 
 namespace tevro::manipulators {
 namespace {
-
-// The length unit in force for one test.
-struct MeasureUnitScope {
-    explicit MeasureUnitScope(UnitMode mode) {
-        ModelEnvironment environment;
-        environment.unitSettings = [mode] { return UnitSettings{mode, mode, mode}; };
-        setModelEnvironment(environment);
-    }
-    ~MeasureUnitScope() { setModelEnvironment({}); }
-};
 
 struct LegCase {
     const char* name;
@@ -52,7 +42,7 @@ TEST(MeasureRenderer, ShowsOnlyTheLegsThatReachTheSmallestShownStep) {
     };
     for (const LegCase& c : cases) {
         SCOPED_TRACE(c.name);
-        MeasureUnitScope unit(c.unit);
+        test::LengthUnitScope unit(c.unit);
         render::Scene scene;
         MeasureRenderer overlay(scene);
         overlay.show();

@@ -11,6 +11,7 @@
 #include "core/records/poseMath.h"
 #include "core/records/vectorMath.h"
 #include "gizmoViewFixture.h"
+#include "support/qt/imageCompare.h"
 
 namespace tevro::scene {
 namespace {
@@ -332,6 +333,16 @@ TEST_F(DimensionToolsTest, MeasureTakesTheFloorUnderAFaceAndShiftKeepsADimension
     scene().onKeyDownAfterLookup(viewKey("escape"));
     EXPECT_EQ(tool(), ToolMode::Move);
     EXPECT_FALSE(tools().measureRenderer().isShown());
+}
+
+TEST_F(DimensionToolsTest, PictureOfAMeasurementWithItsLegs) {
+    add(ObjectType::Lumber, {0, 0.25, 0}, {0.4, 0.1, 0.4});
+    setTool(ToolMode::MeasureDistance);
+    clickAt({-0.2, 0.3, 0.2});
+    hover(at({0.2, 0.2, -0.2}));
+    settle();
+    const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(test::matchesGolden(picture, "app/scene/data/measureLegs.png", 24, 600));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/manipulators/ScrewQuickButtons.h"
 #include "gizmoViewFixture.h"
 #include "support/core/interfaceLanguage.h"
+#include "support/qt/imageCompare.h"
 #include "support/qt/widgetEvents.h"
 
 namespace tevro::scene {
@@ -110,6 +111,13 @@ TEST_F(ScrewQuickButtonsTest, LabelsFollowTheTypeTheDimensionAndTheLanguage) {
         EXPECT_EQ(button("layout").text(), QString::fromUtf8("レイアウト"));
     }
     EXPECT_EQ(button("layout").text(), "Layout");
+}
+
+TEST_F(ScrewQuickButtonsTest, PictureOfASelectedScrewWithItsButtons) {
+    test::InterfaceLanguage english("en");
+    settle();
+    const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(test::matchesGolden(picture, "app/scene/data/screwQuickButtons.png", 24, 600));
 }
 
 }  // namespace
