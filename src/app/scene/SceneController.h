@@ -474,6 +474,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     AnnotationPlacementTools* annotationTools() const { return _annotationTools.get(); }
     CommentPlacementPopup* commentPopup() const;
     manipulators::ScrewQuickButtons* screwQuickButtons() const;
+    // A single selected comment opens the text box at the pointer for an edit (double click).
+    void openCommentEditor(QPointF canvasPx);
     // Where the ray through the last pointer position meets the floor, or none.
     std::optional<Vec3> raycastFloorPoint();
 

@@ -4,6 +4,7 @@
 
 #include "app/render/GlView.h"
 #include "app/scene/SceneController.h"
+#include "app/scene/modelLookup.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/model/BaseModel.h"
 #include "core/model/EditorStore.h"
@@ -40,9 +41,11 @@ AnnotationObjectLookup SceneController::annotationObjects() const {
     const AnnotationBillboardMode mode = _stores.settings
                                              ? _stores.settings->state().annotationBillboardMode
                                              : AnnotationBillboardMode::Individual;
-    return [this, layers, selected, mode](const std::string& id) {
+    // The store finds an id by walking its list: one index for the whole pass.
+    auto models = std::make_shared<ModelLookup>(_stores.objects);
+    return [layers, selected, mode, models](const std::string& id) {
         AnnotationObjectState state;
-        const BaseModel* model = _stores.objects ? _stores.objects->findObject(id) : nullptr;
+        const BaseModel* model = models->find(id);
         if (!model) {
             return state;
         }
@@ -50,6 +53,7 @@ AnnotationObjectLookup SceneController::annotationObjects() const {
         state.visible = isObjectEffectivelyVisible(*layers, r.layerId, r.visible);
         state.selected = selected->contains(id);
         state.billboard = resolveAnnotationBillboard(mode, recordBillboard(r));
+        state.restingQuaternion = r.quaternion;
         return state;
     };
 }
@@ -82,10 +86,8 @@ void SceneController::applyCommentMeshUpdates(const render::Camera& camera, doub
             continue;
         }
         const AnnotationObjectState state = objects(id);
-        if (!state.billboard && _stores.objects) {
-            if (const BaseModel* model = _stores.objects->findObject(id)) {
-                mesh->quaternion = model->record().quaternion;
-            }
+        if (!state.billboard && state.restingQuaternion) {
+            mesh->quaternion = *state.restingQuaternion;
         }
         applyCommentMeshUpdate(*mesh, view, textScale, state, options);
     }

@@ -124,6 +124,24 @@ void SceneController::placementToolChange(ToolMode before, ToolMode after) {
     }
 }
 
+void SceneController::openCommentEditor(QPointF canvasPx) {
+    const std::vector<std::string>& ids = _stores.editor->state().selectedObjectIds;
+    const BaseModel* model =
+        ids.size() == 1 && _stores.objects ? _stores.objects->findObject(ids[0]) : nullptr;
+    if (!model || model->type() != ObjectType::Comment) {
+        return;
+    }
+    const ObjectRecord& r = model->record();
+    CommentPlacement edit;
+    edit.position = r.position;
+    edit.arrowPoint = r.as<CommentRecord>().arrowPoint;
+    edit.quaternion = r.quaternion;
+    edit.screen = {canvasPx.x(), canvasPx.y()};
+    edit.editingId = r.id;
+    edit.initialText = r.as<CommentRecord>().text;
+    _stores.editor->beginCommentPlacement(edit);
+}
+
 void SceneController::cancelPlacements() {
     if (_dimensionTools) {
         _dimensionTools->cancelAll();

@@ -203,7 +203,8 @@ void SceneController::onDoubleClick(QMouseEvent& event) {
         _stores.editor->state().selectedObjectIds.empty()) {
         return;
     }
-    // Comment editing and focusing the camera come with their own features.
+    // Focusing the camera comes with its own feature.
+    openCommentEditor(event.position());
 }
 
 void SceneController::resetRotationOfSelection() {

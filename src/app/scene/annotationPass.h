@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/geometry/SceneObject.h"
@@ -56,6 +57,7 @@ struct AnnotationObjectState {
     bool visible = true;
     bool selected = false;
     bool billboard = false;
+    std::optional<Quat> restingQuaternion;  // the record's, when there is one
 };
 using AnnotationObjectLookup = std::function<AnnotationObjectState(const std::string& id)>;
 

@@ -234,14 +234,14 @@ TEST_F(AnnotationPlacementTest, EscapeWhileEditingKeepsTheTextAndTheTool) {
     test::sendKey(popup().textArea(), Qt::Key_Return, Qt::ControlModifier);
     const BaseModel& comment = *objectsOf(ObjectType::Comment).at(0);
     const std::string id = comment.id();
-    setTool(ToolMode::Rotate);
+    // A double click on the selected comment opens the box for an edit.
+    select({id}, ToolMode::Rotate);
     const std::size_t before = steps();
-
-    CommentPlacement edit;
-    edit.editingId = id;
-    edit.initialText = "Keep me";
-    stores->editor.beginCommentPlacement(edit);
+    scene().openCommentEditor(QPointF(100, 120));
     ASSERT_TRUE(popup().isVisible());
+    const CommentPlacement edit = *stores->editor.state().pendingCommentPlacement;
+    EXPECT_EQ(edit.editingId, id);
+    EXPECT_EQ(popup().pos(), QPoint(100, 120));
     EXPECT_EQ(popup().textArea()->toPlainText(), "Keep me");
     popup().textArea()->setPlainText("Changed");
     test::sendKey(popup().textArea(), Qt::Key_Escape);
