@@ -10,6 +10,30 @@ namespace tevro::scene {
 
 namespace {
 
+void paintBoxLabel(QPainter& painter, const BoxLabel& label) {
+    QFont font;
+    if (label.monospace) {
+        font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+        font.setStyleHint(QFont::Monospace);
+    } else {
+        font.setFamilies({QStringLiteral("Noto Sans JP"), QStringLiteral("sans-serif")});
+    }
+    font.setPixelSize(std::max(1, label.fontPx));
+    font.setWeight(label.bold ? QFont::DemiBold : QFont::Normal);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    // Padding 2px 6px, line height 1.2.
+    const double width = metrics.horizontalAdvance(label.text) + 12 + 2 * label.borderPx;
+    const double height = label.fontPx * 1.2 + 4 + 2 * label.borderPx;
+    const QRectF box(label.center.x() - width / 2, label.center.y() - height / 2, width, height);
+    const double inset = label.borderPx / 2.0;
+    painter.setPen(QPen(label.border, label.borderPx));
+    painter.setBrush(label.background);
+    painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), 3, 3);
+    painter.setPen(Qt::black);
+    painter.drawText(box, Qt::AlignCenter, label.text);
+}
+
 bool sameLabels(const std::vector<ScreenLabel>& a, const std::vector<ScreenLabel>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const ScreenLabel& x, const ScreenLabel& y) {
@@ -38,8 +62,16 @@ void LabelOverlay::setLabels(std::vector<ScreenLabel> labels, double fontPx, dou
     update();
 }
 
+void LabelOverlay::setBoxLabels(std::vector<BoxLabel> labels) {
+    if (labels == _boxLabels) {
+        return;
+    }
+    _boxLabels = std::move(labels);
+    update();
+}
+
 void LabelOverlay::paintEvent(QPaintEvent*) {
-    if (_labels.empty()) {
+    if (_labels.empty() && _boxLabels.empty()) {
         return;
     }
     QPainter painter(this);
@@ -64,6 +96,10 @@ void LabelOverlay::paintEvent(QPaintEvent*) {
         }
         painter.setPen(Qt::black);
         painter.drawText(origin, label.text);
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const BoxLabel& label : _boxLabels) {
+        paintBoxLabel(painter, label);
     }
 }
 

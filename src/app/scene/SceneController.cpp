@@ -17,6 +17,7 @@
 #include "app/manipulators/HoverRenderer.h"
 #include "app/manipulators/Manipulator.h"
 #include "app/manipulators/ValueBalloon.h"
+#include "app/manipulators/ScrewQuickButtons.h"
 #include "app/manipulators/SnapRenderer.h"
 #include "app/manipulators/SpaceNavigation.h"
 #include "app/render/Environment.h"
@@ -24,6 +25,9 @@
 #include "app/render/OutlineRenderer.h"
 #include "app/render/Renderer.h"
 #include "app/render/primitives.h"
+#include "app/scene/AnnotationPlacementTools.h"
+#include "app/scene/CommentPlacementPopup.h"
+#include "app/scene/DimensionTools.h"
 #include "app/scene/LabelOverlay.h"
 #include "app/scene/OrbitControls.h"
 #include "core/model/WalkthroughStore.h"
@@ -277,6 +281,7 @@ void SceneController::firstMount(QWidget* container) {
                         return ids;
                     }});
     createManipulator();
+    createPlacementTools();
 
     installResizeObserver(container);
     setupEventListeners();
@@ -327,6 +332,12 @@ void SceneController::placeOverlays() {
     }
     if (_manipulator) {
         _manipulator->attachBalloonTo(_container, _timers);
+    }
+    for (QWidget* own : {static_cast<QWidget*>(_commentPopup.data()),
+                         static_cast<QWidget*>(_screwQuickButtons.data())}) {
+        if (own && own->parentWidget() != _container) {
+            own->setParent(_container);
+        }
     }
 }
 
@@ -495,6 +506,7 @@ void SceneController::removeEventListeners() {
     _isAreaSelecting = false;
     _pressPoint.reset();
     removeSelectionBox();
+    cancelPlacements();
 }
 
 void SceneController::unmount() {
@@ -534,12 +546,16 @@ void SceneController::dispose() {
     _controls.reset();
     _spaceNavigation.reset();
     _autoQuality.reset();
+    _annotationTools.reset();
+    _dimensionTools.reset();
     _hoverTarget.reset();
     _hoverRenderer.reset();
     _manipulator.reset();
     _snapRenderer.reset();
     // Widgets may only be deleted while the application lives.
     if (QCoreApplication::instance()) {
+        delete _commentPopup.data();
+        delete _screwQuickButtons.data();
         delete _labelOverlay.data();
         delete _canvas.data();
     }

@@ -40,6 +40,7 @@
 #include "app/scene/MovablePlayback.h"
 #include "app/scene/PartsLabelManager.h"
 #include "app/scene/SceneStores.h"
+#include "app/scene/annotationPass.h"
 #include "core/base/Subscription.h"
 #include "core/base/prefs/AdaptivePixelRatio.h"
 #include "core/base/prefs/SettingsStore.h"
@@ -64,6 +65,7 @@ class TimerSource;
 
 namespace tevro::manipulators {
 class HoverRenderer;
+class ScrewQuickButtons;
 class Manipulator;
 class SnapRenderer;
 class SpaceNavigation;
@@ -75,6 +77,9 @@ struct SizeAndCentre;
 
 namespace tevro::scene {
 
+class AnnotationPlacementTools;
+class CommentPlacementPopup;
+class DimensionTools;
 class ModelLookup;
 class OrbitControls;
 
@@ -588,6 +593,31 @@ class SceneController : public SceneSink, public MovablePlayback {
     void advanceEffects();
     bool hasRunningEffects() const { return !_effects.empty(); }
 
+    // The placement tools (SceneControllerPlacement.cpp): the dimension,
+    // ordinate and measure tools, made by the first mount.
+    DimensionTools* dimensionTools() const { return _dimensionTools.get(); }
+    AnnotationPlacementTools* annotationTools() const { return _annotationTools.get(); }
+    CommentPlacementPopup* commentPopup() const;
+    manipulators::ScrewQuickButtons* screwQuickButtons() const;
+    // A single selected comment opens the text box at the pointer for an edit
+    // (double click); false when the selection is anything else.
+    bool openCommentEditor(QPointF canvasPx);
+    // Where the ray through the last pointer position meets the floor, or none.
+    std::optional<Vec3> raycastFloorPoint();
+
+    // Screen-constant annotations (SceneControllerAnnotations.cpp), for a
+    // camera and a render size in pixels: the view runs them every frame;
+    // offscreen renders (print sheets, thumbnails) call applySceneStateForRender
+    // at their own size first, which also leaves out comment handles and
+    // selection rectangles. Restore the view with applyAnnotationPass after.
+    void applySceneStateForRender(render::Camera& camera, int width, int height);
+    void applyDimensionMeshScales(const render::Camera& camera, double heightPx);
+    void applyCommentMeshUpdates(const render::Camera& camera, double width, double height,
+                                 CommentUpdateOptions options = {});
+    void updatePictureMeshes(const render::Camera& camera);
+    // All three for the active camera at the canvas size.
+    void applyAnnotationPass();
+
   private:
     class InputFilter;
     // Falls by `distance` through `fall` (given the distance fallen so far), then lands.
@@ -662,6 +692,22 @@ class SceneController : public SceneSink, public MovablePlayback {
     bool drawnBelowRestRatio() const;
     void makeAutoQuality(int step);
     void updateLabels();
+    void createPlacementTools();
+    AnnotationObjectLookup annotationObjects() const;
+    double annotationTextScale() const;
+    // The placement tools' share of the input; each answers whether a tool took it.
+    bool placementClick(const PointerClick& click);
+    bool placementRightPress();
+    void placementPointerMove();
+    bool placementKey(const ViewKey& key);
+    void placementToolChange(ToolMode before, ToolMode after);
+    void cancelPlacements();
+    // Shows the screw's quick buttons under a single selected screw, else hides them.
+    void updateScrewQuickButtons(float width, float height);
+    // One undo step that changes the record and rebuilds its mesh (the id is
+    // copied: the change replaces the model that owns the caller's string).
+    void applyScrewQuickChange(std::string id, const Json& patch);
+    std::vector<BoxLabel> placementLabels(float width, float height) const;
     void updateGrid();
     double now() const;
 
@@ -821,6 +867,11 @@ class SceneController : public SceneSink, public MovablePlayback {
     int _wheelCommitTimer = 0;
     // A held − or + button is one undo step, closed at the release.
     bool _balloonHoldOpen = false;
+
+    std::unique_ptr<DimensionTools> _dimensionTools;
+    std::unique_ptr<AnnotationPlacementTools> _annotationTools;
+    QPointer<CommentPlacementPopup> _commentPopup;
+    QPointer<manipulators::ScrewQuickButtons> _screwQuickButtons;
 };
 
 }  // namespace tevro::scene

@@ -97,6 +97,7 @@ void SceneController::frame(double) {
         }
         updateFloorLift();
         updateGrid();
+        applyAnnotationPass();
         const std::uint64_t requestsAtSync = _renderRequests;
         const bool sceneChanged = _meshes.syncAll() || reported || spinning;
         if (sceneChanged) {
@@ -239,6 +240,8 @@ void SceneController::updateLabels() {
     }
     _labelOverlay->setLabels(std::move(labels), _partsLabelManager.fontPx(),
                              _partsLabelManager.haloPx());
+    _labelOverlay->setBoxLabels(placementLabels(w, h));
+    updateScrewQuickButtons(w, h);
 }
 
 void SceneController::handleResize(QWidget* container) {

@@ -127,6 +127,9 @@ KeyOutcome SceneController::onKeyDownAfterLookup(const ViewKey& key) {
         return KeyOutcome::NotTaken;
     }
     if (key.key == "enter") {
+        if (placementKey(key)) {
+            return KeyOutcome::Taken;
+        }
         return placementKeys && _stores.editor->state().toolMode == ToolMode::AddOrdinateDimension &&
                        placementKeys(key)
                    ? KeyOutcome::Taken
@@ -136,6 +139,9 @@ KeyOutcome SceneController::onKeyDownAfterLookup(const ViewKey& key) {
         if (MovableGroupStore* groups = _stores.movableGroups;
             groups && groups->state().axisCaptureGroupId) {
             groups->setAxisCaptureGroupId(std::nullopt);
+            return KeyOutcome::Taken;
+        }
+        if (placementKey(key)) {
             return KeyOutcome::Taken;
         }
         if (placementKeys && placementKeys(key)) {

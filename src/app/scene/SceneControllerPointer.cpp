@@ -64,6 +64,9 @@ void SceneController::onMouseDown(QMouseEvent& event) {
     }
     commitWheelHistory();
     const Qt::MouseButton button = event.button();
+    if (button == Qt::RightButton && !isInteractionLocked() && placementRightPress()) {
+        return;
+    }
     if (button == Qt::RightButton && _manipulator && _canvas && !isInteractionLocked() &&
         _canvas->width() > 0 && _canvas->height() > 0) {
         const QPointF p = event.position();
@@ -168,6 +171,7 @@ void SceneController::onMouseMove(QMouseEvent& event) {
             }
             updateHoverHighlight(ndc, w, h, gizmoHovered);
             updateHoverBalloon(p);
+            placementPointerMove();
         }
     }
     if (!(buttons & Qt::LeftButton)) {
@@ -239,7 +243,9 @@ void SceneController::onDoubleClick(QMouseEvent& event) {
         _stores.editor->state().selectedObjectIds.empty()) {
         return;
     }
-    focusOnSelection();
+    if (!openCommentEditor(event.position())) {
+        focusOnSelection();
+    }
 }
 
 void SceneController::resetRotationOfSelection() {

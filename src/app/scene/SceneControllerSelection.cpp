@@ -294,7 +294,7 @@ void SceneController::performClickSelection(const PointerClick& click) {
             selectByClick(picked, click);
             return;
         default:
-            // The placement tools take their clicks themselves.
+            placementClick(click);
             return;
     }
 }
@@ -343,6 +343,7 @@ void SceneController::followEditorStore(const EditorState& state) {
     const bool selectionChanged = state.selectedObjectIds != before.selectedObjectIds;
     const bool primaryChanged = state.primarySelectionId != before.primarySelectionId;
     const bool toolChanged = state.toolMode != before.toolMode;
+    const ToolMode previousTool = before.toolMode;  // `before` is overwritten below
     const bool gizmoChanged = selectionChanged || primaryChanged || toolChanged ||
                               state.coordSpace != before.coordSpace ||
                               state.maniLocate != before.maniLocate;
@@ -361,6 +362,7 @@ void SceneController::followEditorStore(const EditorState& state) {
         }
         // What the old tool lit does not hold for the new one.
         clearHoverVisuals();
+        placementToolChange(previousTool, state.toolMode);
     }
     if (selectionChanged || primaryChanged) {
         updateHighlights();

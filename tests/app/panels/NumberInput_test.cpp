@@ -16,20 +16,13 @@
 #include "app/panels/TimerSource.h"
 #include "app/panels/numberEntry.h"
 #include "core/records/ModelEnvironment.h"
+#include "support/core/lengthUnit.h"
 #include "support/qt/widgetEvents.h"
 
 namespace tevro {
 namespace {
 
-// The length unit in force for one test.
-struct LengthUnitScope {
-    explicit LengthUnitScope(UnitMode mode) {
-        ModelEnvironment environment;
-        environment.unitSettings = [mode] { return UnitSettings{mode, mode, mode}; };
-        setModelEnvironment(environment);
-    }
-    ~LengthUnitScope() { setModelEnvironment({}); }
-};
+using test::LengthUnitScope;
 
 // A field whose owner stores every reported value, as the stores do.
 struct Field {

@@ -37,6 +37,12 @@ inline double turnBetween(const Quat& a, const Quat& b) {
     return 2 * std::acos(std::min(1.0, d));
 }
 
+inline void expectNear(const Vec3& a, const Vec3& b, double eps = 1e-6) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
 constexpr int VIEW_W = 640;
 constexpr int VIEW_H = 480;
 

@@ -1,0 +1,62 @@
+// The small text box over the view that takes a comment's text: opened at the
+// click for a new comment or by a double click for an edit, it confirms with
+// Ctrl+Enter or by losing the focus and cancels with Escape. It keeps at most
+// 300 characters and widens with the text until the user drags its grip.
+#pragma once
+
+#include <QFrame>
+
+#include <optional>
+
+#include "core/base/Subscription.h"
+#include "core/model/EditorStore.h"
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace tevro::scene {
+
+class SceneController;
+
+inline constexpr int COMMENT_MAX_CHARS = 300;
+inline constexpr int COMMENT_BOX_MIN_WIDTH = 320;
+inline constexpr int COMMENT_BOX_MAX_WIDTH = 560;
+inline constexpr int COMMENT_WIDEN_FROM_CHARS = 80;
+inline constexpr int COMMENT_WIDEN_SPAN_CHARS = 140;
+inline constexpr int COMMENT_BOX_MAX_HEIGHT = 420;
+inline constexpr int COMMENT_GRIP_PX = 22;
+
+// The text area's width for a text length while it sizes itself.
+int commentBoxWidthFor(int length);
+
+class CommentPlacementPopup : public QFrame {
+  public:
+    CommentPlacementPopup(SceneController& view, QWidget* parent);
+    ~CommentPlacementPopup() override;
+
+    QPlainTextEdit* textArea() const { return _text; }
+    QLabel* hint() const { return _hint; }
+    bool isAutoSizing() const { return _autoSize; }
+    void confirm();
+    void cancel();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void follow(const EditorState& state);
+    void open(const CommentPlacement& placement);
+    void onTextChanged();
+    void resize();
+    void close();
+
+    SceneController& _view;
+    QPlainTextEdit* _text = nullptr;
+    QLabel* _hint = nullptr;
+    std::optional<CommentPlacement> _shown;
+    bool _autoSize = true;
+    bool _closing = false;
+    Subscription _subscription;
+};
+
+}  // namespace tevro::scene
