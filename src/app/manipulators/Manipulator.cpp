@@ -37,6 +37,13 @@ Manipulator::Manipulator(render::Node& scene, std::function<void(std::function<v
     scene.add(_protractorAngle.group);
     scene.add(_refPosition.group);
     scene.add(_planeMove.group);
+    scene.add(_edge.group);
+    scene.add(_edge.remoteGroup);
+    _edge.onEdgeCutChange = [this](const EdgeCutChange& change) {
+        if (onEdgeCutChange) {
+            onEdgeCutChange(change);
+        }
+    };
     _refPosition.onChangeRequest = [this](int index) {
         if (onManiLocateChange) {
             onManiLocateChange(index);
@@ -50,7 +57,7 @@ Manipulator::~Manipulator() {
 
 bool Manipulator::isDragging() const {
     return _move.isDragging() || _planeMove.isDragging() || _rotation.isDragging() ||
-           _resize.isDragging() || _protractorAngle.isDragging();
+           _resize.isDragging() || _protractorAngle.isDragging() || _edge.isDragging();
 }
 
 std::optional<int> Manipulator::activeMoveAxis() const {
@@ -68,7 +75,7 @@ std::optional<int> Manipulator::activeRotationAxis() const {
 bool Manipulator::isAnyHandleHovered() const {
     return _move.hoveredAxis() >= 0 || _rotation.hoveredFreeAxis() >= 0 ||
            _rotation.hoveredCubeAxis() >= 0 || _resize.hoveredDirection() >= 0 ||
-           isProtractorAngleHovered();
+           isProtractorAngleHovered() || isHoveringEdgeCone() || _edge.hoveredEdge() >= 0;
 }
 
 bool Manipulator::isProtractorAngleHovered() const {
@@ -90,6 +97,7 @@ void Manipulator::updateScale(const render::Camera& camera) {
     _resize.updateScale(camera);
     _protractorAngle.updateScale(camera);
     _refPosition.updateScale(camera);
+    _edge.updateScale(camera);
 }
 
 void Manipulator::refreshRefPosition(const Vec3& centre, const Quat& quaternion, double length,
@@ -104,6 +112,11 @@ void Manipulator::refreshRefPosition(const Vec3& centre, const Quat& quaternion,
 void Manipulator::attach(const Vec3& position, const Quat& quaternion, const Vec3& size,
                          const Quat& spaceQuaternion,
                          const std::optional<RefPositionContext>& refContext) {
+    if (_currentMode == ToolMode::Edge && _edge.isShown()) {
+        // Picked edges, the hovered cone and typed values outlive a rebuild of the part.
+        _edge.update(position, quaternion, size, _edgeCutsRef);
+        return;
+    }
     detach();
     switch (_currentMode) {
         case ToolMode::Move:
@@ -119,8 +132,11 @@ void Manipulator::attach(const Vec3& position, const Quat& quaternion, const Vec
         case ToolMode::Scale:
             _resize.showWithRotation(position, quaternion, size);
             break;
+        case ToolMode::Edge:
+            _edge.show(position, quaternion, size, _edgeCutsRef);
+            break;
         default:
-            break;  // the cut editors of the edge tool come with their own feature
+            break;
     }
     const bool moveOrRotate = _currentMode == ToolMode::Move || _currentMode == ToolMode::Rotate;
     if (moveOrRotate && refContext && size.z >= REF_POSITION_MIN_LENGTH_M) {
@@ -135,6 +151,7 @@ void Manipulator::detach() {
     _protractorAngle.hide();
     _refPosition.hide();
     _planeMove.hide();
+    _edge.hide();
 }
 
 void Manipulator::showProtractorAngleHandle(const Vec3& position, const Quat& quaternion,
@@ -175,6 +192,8 @@ bool Manipulator::onMouseMove(QVector2D ndc, const render::Camera& camera) {
             const bool angle = _protractorAngle.hitTest(_raycaster);
             return resize || angle;
         }
+        case ToolMode::Edge:
+            return _edge.onMouseMove(_raycaster);
         default:
             return false;
     }
@@ -246,6 +265,13 @@ bool Manipulator::onMouseDown(QVector2D ndc, QVector2D pointerPx, const Vec3& an
             }
             return _resize.startDrag(ndc, objectSize, anchor);
         }
+        case ToolMode::Edge: {
+            setRay(ndc, camera);
+            const bool used = _edge.onMouseDown(_raycaster, QPointF(pointerPx.x(), pointerPx.y()),
+                                                QSizeF(width, height), _edgeCutsRef);
+            _edgeClickHandled = used && !_edge.isDragging();
+            return used;
+        }
         default:
             return false;
     }
@@ -278,6 +304,9 @@ void Manipulator::onDrag(QVector2D ndc, QVector2D pointerPx, const render::Camer
                 onSizeChange(r->size, r->position);
             }
             break;
+        case ToolMode::Edge:
+            _edge.onDrag(QPointF(pointerPx.x(), pointerPx.y()), camera);
+            break;
         default:
             break;
     }
@@ -291,6 +320,7 @@ void Manipulator::onMouseUp() {
     _resize.endDrag();
     _protractorAngle.endDrag();
     _planeMove.endDrag();
+    _edge.onMouseUp();
     if (planeDrag) {
         _move.group->visible = true;
     }
@@ -339,6 +369,10 @@ bool Manipulator::applyWheelAdjustment(int steps, double lengthStep) {
             }
             animateAxisRotation(rotationAxisName(axis), steps * WHEEL_ROTATION_DEG, 1);
             return true;
+        }
+        case ToolMode::Edge: {
+            const std::optional<EdgeCone> cone = activeEdgeHoveredCone();
+            return cone && _edge.applyWheelAdjustment(*cone, steps);
         }
         default:
             return false;
@@ -524,6 +558,7 @@ void Manipulator::attachBalloonTo(QWidget* container, TimerSource* timers) {
         _balloon = new ValueBalloon(timers);
     }
     _balloon->attach(container);
+    _edge.attachPanelTo(container);
 }
 
 void Manipulator::dispose() {
@@ -531,7 +566,8 @@ void Manipulator::dispose() {
     delete _balloon.data();
     for (render::Node* group : {_move.group.get(), _rotation.group.get(), _resize.group.get(),
                                 _protractorAngle.group.get(), _refPosition.group.get(),
-                                _planeMove.group.get()}) {
+                                _planeMove.group.get(), _edge.group.get(),
+                                _edge.remoteGroup.get()}) {
         if (group->parent()) {
             group->removeFromParent();
         }

@@ -116,6 +116,15 @@ void SceneController::setupManipulatorCallbacks() {
     m.onAxisRotationDeltaStep = [this](char axis, double delta) {
         handleManipulatorRotationDeltaStep(axis, delta);
     };
+    m.onEdgeCutChange = [this](const manipulators::EdgeCutChange& change) {
+        handleManipulatorEdgeCutChange(change);
+    };
+    if (!edgeValueInput) {
+        edgeValueInput = [this](const std::string& character) {
+            return _manipulator &&
+                   _manipulator->beginEdgeValueInputWithChar(QString::fromStdString(character));
+        };
+    }
     m.onRotationAnimQueueEnd = [this] {
         commitDragTransformToStore();
         if (_stores.objects) {
@@ -164,7 +173,18 @@ void SceneController::reattachManipulatorToSelection() {
         _manipulator->detach();
         return;
     }
-    _manipulator->setMode(_stores.editor->state().toolMode);
+    const ToolMode tool = _stores.editor->state().toolMode;
+    _manipulator->setMode(tool);
+    if (tool == ToolMode::Edge) {
+        // The edge-cut editor works on box parts in their own frame.
+        if (!isBoxEdgeObject(*_selectedMeshId)) {
+            _manipulator->detach();
+            return;
+        }
+        passEdgeCutsToManipulator();
+        _manipulator->attach(mesh->position, mesh->quaternion, sizeOf(*mesh));
+        return;
+    }
     _manipulator->attach(computeManipulatorAnchor(), mesh->quaternion, sizeOf(*mesh),
                          computeSpaceQuaternion(), computeRefPositionContext());
     applyResizeHandleConfigForPrimary();
@@ -768,6 +788,9 @@ bool SceneController::beginGizmoDrag(QPointF canvasPx) {
     requestRender();
     if (_manipulator->consumeCubeClickHandled()) {
         return true;  // not a selection click
+    }
+    if (_manipulator->consumeEdgeClickHandled()) {
+        return true;  // an edge picked through the editor's own pick cylinders
     }
     if (!accepted || !_manipulator->isDragging()) {
         return false;
