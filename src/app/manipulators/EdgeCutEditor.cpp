@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/manipulators/cutHandles.h"
 #include "app/manipulators/gizmoParts.h"
 #include "app/render/Camera.h"
 #include "app/render/Raycaster.h"
@@ -19,14 +20,7 @@ namespace {
 
 constexpr int EDGE_PICK_SEGMENTS = 8;
 constexpr int EDGE_PICK_ORDER = 998;
-constexpr int EDGE_CONE_ORDER = 999;
 constexpr int EDGE_HIGHLIGHT_ORDER = 1000;
-constexpr float EDGE_CONE_RADIUS = 0.04f * 2 / 3;
-constexpr float EDGE_CONE_HEIGHT = 0.12f * 2 / 3;
-constexpr float EDGE_STEM_LENGTH = 0.05333f;
-constexpr int EDGE_CONE_SEGMENTS = 16;
-// A handle seen this close to end-on moves nothing per pixel of travel.
-constexpr double EDGE_DRAG_PROBE_M = 0.1;
 
 // An open tube along y of the given length, centred on the origin.
 MeshData edgePickTube(float radius, float length, int segments) {
@@ -383,27 +377,16 @@ void EdgeCutEditor::clearHighlights() {
 
 void EdgeCutEditor::buildCones() {
     clearCones();
-    const auto build = [](const std::shared_ptr<render::Node>& carrier, std::uint32_t colour,
-                          std::shared_ptr<render::Drawable>& cone,
-                          std::shared_ptr<render::Drawable>& stem) {
-        cone = hittable(render::makeMesh(
-            std::make_shared<render::Geometry>(coneAlongY(EDGE_CONE_RADIUS, EDGE_CONE_HEIGHT,
-                                                          EDGE_CONE_SEGMENTS, EDGE_STEM_LENGTH)),
-            gizmoMaterial(render::Shading::Lambert, colour, 0.8f)));
-        cone->renderOrder = EDGE_CONE_ORDER;
-        stem = render::makeLineSegments(
-            std::make_shared<render::Geometry>(
-                linesOf({QVector3D(0, 0, 0), QVector3D(0, EDGE_STEM_LENGTH, 0)})),
-            gizmoMaterial(render::Shading::Unlit, colour, 0.5f));
-        stem->renderOrder = EDGE_PICK_ORDER;
-        for (const auto& part : {cone, stem}) {
-            part->frustumCulled = false;
-            carrier->add(part);
-        }
-        carrier->visible = true;
-    };
-    build(_coneAGroup, EDGE_CONE_A_COLOR, _coneA, _lineA);
-    build(_coneBGroup, EDGE_CONE_B_COLOR, _coneB, _lineB);
+    _coneA = makeCutCone(EDGE_CONE_A_COLOR);
+    _lineA = makeCutConeStem(EDGE_CONE_A_COLOR);
+    _coneB = makeCutCone(EDGE_CONE_B_COLOR);
+    _lineB = makeCutConeStem(EDGE_CONE_B_COLOR);
+    _coneAGroup->add(_coneA);
+    _coneAGroup->add(_lineA);
+    _coneBGroup->add(_coneB);
+    _coneBGroup->add(_lineB);
+    _coneAGroup->visible = true;
+    _coneBGroup->visible = true;
     recolourCones();
 }
 
@@ -425,11 +408,10 @@ void EdgeCutEditor::placeCones() {
         return;
     }
     const Vec3 mid = edgeMidpoint(_selectedEdge, _objectSize);
-    const QVector3D up(0, 1, 0);
     _coneAGroup->position = qv(mid - edge->faceANormal * _values.distA);
-    _coneAGroup->quaternion = QQuaternion::rotationTo(up, qv(-edge->faceANormal));
+    _coneAGroup->quaternion = carrierTurnOnto(-edge->faceANormal);
     _coneBGroup->position = qv(mid - edge->faceBNormal * _values.distB);
-    _coneBGroup->quaternion = QQuaternion::rotationTo(up, qv(-edge->faceBNormal));
+    _coneBGroup->quaternion = carrierTurnOnto(-edge->faceBNormal);
     refreshPanel();
 }
 
@@ -580,28 +562,15 @@ bool EdgeCutEditor::onMouseDown(const render::Raycaster& raycaster, QPointF poin
 
 void EdgeCutEditor::onDrag(QPointF pointerPx, const render::Camera& camera) {
     const BoxEdge* edge = getBoxEdge(_selectedEdge);
-    if (!_dragCone || !edge || !(_dragViewSize.width() > 0) || !(_dragViewSize.height() > 0)) {
+    if (!_dragCone || !edge) {
         return;
     }
     const EdgeCone cone = *_dragCone;
-    const double w = _dragViewSize.width();
-    const double h = _dragViewSize.height();
     const Vec3 d = rotate(_quaternion, -(cone == 'A' ? edge->faceANormal : edge->faceBNormal));
     group->updateWorldMatrix(true, false);
-    const QVector3D c = group->worldPosition();
-    const QVector3D l = camera.project(c);
-    const QVector3D u = camera.project(c + qv(d) * float(EDGE_DRAG_PROBE_M));
-    const double dx = (u.x() - l.x()) * w / 2;
-    const double dy = -(u.y() - l.y()) * h / 2;
-    const QPointF move = pointerPx - _dragStartPx;
-    const double travel = pointerTravelAlong(dx, dy, move.x(), move.y());
-    double metresPerPixel = 0;
-    if (const auto* p = dynamic_cast<const render::PerspectiveCamera*>(&camera)) {
-        metresPerPixel = perspectiveMetresPerPixel((camera.worldPosition() - c).length(), p->fov, h);
-    } else if (const auto* o = dynamic_cast<const render::OrthographicCamera*>(&camera)) {
-        metresPerPixel = orthographicMetresPerPixel(o->top, o->bottom, o->zoom, h);
-    }
-    double v = std::max(0.0, _dragStartDist + travel * metresPerPixel);
+    double v = std::max(0.0, _dragStartDist + coneDragMetres(camera, group->worldPosition(), d,
+                                                             pointerPx - _dragStartPx,
+                                                             _dragViewSize));
     const EdgeCutLimits lim = limits();
     if (const std::optional<double> cap = cone == 'A' ? lim.a : lim.b; cap && v > *cap) {
         v = *cap;
@@ -659,25 +628,13 @@ void EdgeCutEditor::onPanelCommit(EdgeField field, const QString& text) {
     if (!isShown() || _selectedEdge < 0) {
         return;
     }
-    const std::string typed = text.toStdString();
-    if (field == EdgeField::Angle) {
-        const double degrees = evaluateExpression(typed, _values.angleDeg);
-        if (const auto next = commitChamferAngle(_values, degrees, limits())) {
-            setValues(*next);
-            notifyChange();
-        } else {
-            refreshPanel();
-        }
-        return;
-    }
-    const EdgeCone cone = field == EdgeField::A ? 'A' : 'B';
-    const std::optional<double> metres =
-        parseLengthText(typed, cone == 'A' ? _values.distA : _values.distB);
-    if (!metres) {
+    const auto next = commitTypedEdgeValue(_values, int(field), text.toStdString(), limits());
+    if (!next) {
         refreshPanel();
         return;
     }
-    commitDistance(cone, *metres);
+    setValues(*next);
+    notifyChange();
 }
 
 bool EdgeCutEditor::beginHoveredValueInputWithChar(const QString& character) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/manipulators/EdgeCutPanel.h"
+#include "app/manipulators/cutHandles.h"
 #include "app/manipulators/edgeCutRules.h"
 #include "app/render/Drawable.h"
 #include "core/records/ObjectRecord.h"
@@ -32,9 +33,6 @@ namespace tevro::manipulators {
 
 inline constexpr float EDGE_PICK_RADIUS = 0.008f;
 inline constexpr float EDGE_HIGHLIGHT_WIDTH_PX = 4;
-inline constexpr std::uint32_t EDGE_HIGHLIGHT_COLOR = 0xFF2020;
-inline constexpr std::uint32_t EDGE_CONE_A_COLOR = 0xFF4444;
-inline constexpr std::uint32_t EDGE_CONE_B_COLOR = 0x4488FF;
 
 struct RemoteEdgeCuts {
     std::string objectId;

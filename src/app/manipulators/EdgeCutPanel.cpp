@@ -1,7 +1,6 @@
 #include "app/manipulators/EdgeCutPanel.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/panels/dimWhenDisabled.h"
 #include "app/panels/uiText.h"
 #include "core/records/units.h"
 
@@ -21,9 +21,8 @@ namespace {
 constexpr int EDGE_INPUT_WIDTH_PX = 70;
 constexpr std::array<std::string_view, 4> PANEL_MODES{EDGE_MODE_CUT, EDGE_MODE_CHAMFER,
                                                       EDGE_MODE_ROUND, EDGE_MODE_ROUND_ELLIPSE};
-constexpr std::array<std::string_view, 4> PANEL_MODE_TEXT_KEYS{
-    "panel.property.edgeModeCut", "panel.property.edgeModeChamfer45",
-    "panel.property.edgeModeRound", "panel.property.edgeModeRoundEllipse"};
+constexpr std::array<std::string_view, 4> PANEL_MODE_CAPTIONS{"Cut", "Chamfer45", "Round",
+                                                              "RoundEllipse"};
 
 QString modeButtonStyle(bool current) {
     return QStringLiteral(
@@ -41,16 +40,6 @@ QString fieldStyle(const QString& colour, const QString& border) {
         .arg(colour, border);
 }
 
-void setFaded(QWidget* widget, double opacity) {
-    if (opacity >= 1) {
-        widget->setGraphicsEffect(nullptr);
-        return;
-    }
-    auto* effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(opacity);
-    widget->setGraphicsEffect(effect);
-}
-
 QString distanceText(const char* prefix, double metres) {
     LengthFormat format;
     format.decimals = 1;
@@ -66,7 +55,7 @@ QString firstNumberOf(const QString& text) {
 
 }  // namespace
 
-EdgeCutPanel::EdgeCutPanel(QWidget* parent) : QFrame(parent) {
+EdgeCutPanel::EdgeCutPanel(QWidget* parent, std::string_view captionPrefix) : QFrame(parent) {
     setObjectName("edgeCutPanel");
     setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(this);
@@ -76,7 +65,8 @@ EdgeCutPanel::EdgeCutPanel(QWidget* parent) : QFrame(parent) {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(2);
     for (std::size_t i = 0; i < PANEL_MODES.size(); ++i) {
-        auto* button = new QPushButton(uiText(PANEL_MODE_TEXT_KEYS[i]), this);
+        auto* button = new QPushButton(
+            uiText(std::string(captionPrefix) + std::string(PANEL_MODE_CAPTIONS[i])), this);
         button->setProperty("mode", QString::fromUtf8(PANEL_MODES[i].data(), int(PANEL_MODES[i].size())));
         button->setProperty("disabled", QStringLiteral("0"));
         button->setFocusPolicy(Qt::NoFocus);
@@ -141,7 +131,7 @@ void EdgeCutPanel::showValues(const EdgeCutValues& values, std::size_t edgeCount
         button->setProperty("disabled", disabled ? QStringLiteral("1") : QStringLiteral("0"));
         button->setStyleSheet(modeButtonStyle(PANEL_MODES[i] == values.mode));
         button->setCursor(disabled ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
-        setFaded(button, disabled ? 0.4 : 1);
+        setWidgetOpacity(button, disabled ? 0.4 : 1);
     }
     fieldOf(EdgeField::A).label->setText(distanceText("A: ", values.distA));
     fieldOf(EdgeField::B).label->setText(distanceText("B: ", values.distB));
@@ -149,7 +139,7 @@ void EdgeCutPanel::showValues(const EdgeCutValues& values, std::size_t edgeCount
     angle.label->setText(QString::fromStdString(edgeAngleFieldText(values)));
     angle.editable = isEdgeAngleEditable(values.mode);
     angle.label->setCursor(angle.editable ? Qt::IBeamCursor : Qt::ArrowCursor);
-    setFaded(angle.stack, angle.editable ? 1 : 0.6);
+    setWidgetOpacity(angle.stack, angle.editable ? 1 : 0.6);
 }
 
 bool EdgeCutPanel::beginEdit(EdgeField role, const std::optional<QString>& initial) {

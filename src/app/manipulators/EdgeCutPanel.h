@@ -28,7 +28,10 @@ enum class EdgeField { A, B, Angle };
 
 class EdgeCutPanel : public QFrame {
   public:
-    explicit EdgeCutPanel(QWidget* parent = nullptr);
+    // The mode captions are the texts of the prefix joined with "Cut", "Chamfer45",
+    // "Round" and "RoundEllipse".
+    explicit EdgeCutPanel(QWidget* parent = nullptr,
+                          std::string_view captionPrefix = "panel.property.edgeMode");
 
     std::function<void(std::string_view mode)> onModeClick;
     // The typed text of a field; the panel puts the field back afterwards.

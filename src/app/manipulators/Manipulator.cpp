@@ -39,6 +39,12 @@ Manipulator::Manipulator(render::Node& scene, std::function<void(std::function<v
     scene.add(_planeMove.group);
     scene.add(_edge.group);
     scene.add(_edge.remoteGroup);
+    scene.add(_roundEdge.group);
+    _roundEdge.onEdgeCutChange = [this](const RoundEdgeCut& cut) {
+        if (onRoundEdgeCutChange) {
+            onRoundEdgeCutChange(cut);
+        }
+    };
     _edge.onEdgeCutChange = [this](const EdgeCutChange& change) {
         if (onEdgeCutChange) {
             onEdgeCutChange(change);
@@ -57,7 +63,7 @@ Manipulator::~Manipulator() {
 
 bool Manipulator::isDragging() const {
     return _move.isDragging() || _planeMove.isDragging() || _rotation.isDragging() ||
-           _resize.isDragging() || _protractorAngle.isDragging() || _edge.isDragging();
+           _resize.isDragging() || _protractorAngle.isDragging() || _edge.isDragging() || _roundEdge.isDragging();
 }
 
 std::optional<int> Manipulator::activeMoveAxis() const {
@@ -75,7 +81,8 @@ std::optional<int> Manipulator::activeRotationAxis() const {
 bool Manipulator::isAnyHandleHovered() const {
     return _move.hoveredAxis() >= 0 || _rotation.hoveredFreeAxis() >= 0 ||
            _rotation.hoveredCubeAxis() >= 0 || _resize.hoveredDirection() >= 0 ||
-           isProtractorAngleHovered() || isHoveringEdgeCone() || _edge.hoveredEdge() >= 0;
+           isProtractorAngleHovered() || isHoveringEdgeCone() || _edge.hoveredEdge() >= 0 ||
+           (_roundEdge.isShown() && (_roundEdge.hoveredCone() || _roundEdge.hoveredEdge() >= 0));
 }
 
 bool Manipulator::isProtractorAngleHovered() const {
@@ -98,6 +105,7 @@ void Manipulator::updateScale(const render::Camera& camera) {
     _protractorAngle.updateScale(camera);
     _refPosition.updateScale(camera);
     _edge.updateScale(camera);
+    _roundEdge.updateScale(camera);
 }
 
 void Manipulator::refreshRefPosition(const Vec3& centre, const Quat& quaternion, double length,
@@ -112,8 +120,12 @@ void Manipulator::refreshRefPosition(const Vec3& centre, const Quat& quaternion,
 void Manipulator::attach(const Vec3& position, const Quat& quaternion, const Vec3& size,
                          const Quat& spaceQuaternion,
                          const std::optional<RefPositionContext>& refContext) {
-    if (_currentMode == ToolMode::Edge && _edge.isShown()) {
-        // Picked edges, the hovered cone and typed values outlive a rebuild of the part.
+    // Picked edges, the hovered cone and typed values outlive a rebuild of the part.
+    if (_currentMode == ToolMode::Edge && _useRoundEdge && _roundEdge.isShown()) {
+        _roundEdge.update(position, quaternion, size, _roundEdgeCutsRef);
+        return;
+    }
+    if (_currentMode == ToolMode::Edge && !_useRoundEdge && _edge.isShown()) {
         _edge.update(position, quaternion, size, _edgeCutsRef);
         return;
     }
@@ -133,7 +145,11 @@ void Manipulator::attach(const Vec3& position, const Quat& quaternion, const Vec
             _resize.showWithRotation(position, quaternion, size);
             break;
         case ToolMode::Edge:
-            _edge.show(position, quaternion, size, _edgeCutsRef);
+            if (_useRoundEdge) {
+                _roundEdge.show(position, quaternion, size, _roundEdgeCutsRef);
+            } else {
+                _edge.show(position, quaternion, size, _edgeCutsRef);
+            }
             break;
         default:
             break;
@@ -152,6 +168,7 @@ void Manipulator::detach() {
     _refPosition.hide();
     _planeMove.hide();
     _edge.hide();
+    _roundEdge.hide();
 }
 
 void Manipulator::showProtractorAngleHandle(const Vec3& position, const Quat& quaternion,
@@ -193,7 +210,7 @@ bool Manipulator::onMouseMove(QVector2D ndc, const render::Camera& camera) {
             return resize || angle;
         }
         case ToolMode::Edge:
-            return _edge.onMouseMove(_raycaster);
+            return _useRoundEdge ? _roundEdge.onMouseMove(_raycaster) : _edge.onMouseMove(_raycaster);
         default:
             return false;
     }
@@ -267,9 +284,12 @@ bool Manipulator::onMouseDown(QVector2D ndc, QVector2D pointerPx, const Vec3& an
         }
         case ToolMode::Edge: {
             setRay(ndc, camera);
-            const bool used = _edge.onMouseDown(_raycaster, QPointF(pointerPx.x(), pointerPx.y()),
-                                                QSizeF(width, height), _edgeCutsRef);
-            _edgeClickHandled = used && !_edge.isDragging();
+            const QPointF px(pointerPx.x(), pointerPx.y());
+            const bool used = _useRoundEdge
+                                  ? _roundEdge.onMouseDown(_raycaster, px, QSizeF(width, height))
+                                  : _edge.onMouseDown(_raycaster, px, QSizeF(width, height),
+                                                      _edgeCutsRef);
+            _edgeClickHandled = used && !isDragging();
             return used;
         }
         default:
@@ -305,7 +325,11 @@ void Manipulator::onDrag(QVector2D ndc, QVector2D pointerPx, const render::Camer
             }
             break;
         case ToolMode::Edge:
-            _edge.onDrag(QPointF(pointerPx.x(), pointerPx.y()), camera);
+            if (_useRoundEdge) {
+                _roundEdge.onDrag(QPointF(pointerPx.x(), pointerPx.y()), camera);
+            } else {
+                _edge.onDrag(QPointF(pointerPx.x(), pointerPx.y()), camera);
+            }
             break;
         default:
             break;
@@ -321,6 +345,7 @@ void Manipulator::onMouseUp() {
     _protractorAngle.endDrag();
     _planeMove.endDrag();
     _edge.onMouseUp();
+    _roundEdge.onMouseUp();
     if (planeDrag) {
         _move.group->visible = true;
     }
@@ -372,7 +397,11 @@ bool Manipulator::applyWheelAdjustment(int steps, double lengthStep) {
         }
         case ToolMode::Edge: {
             const std::optional<EdgeCone> cone = activeEdgeHoveredCone();
-            return cone && _edge.applyWheelAdjustment(*cone, steps);
+            if (!cone) {
+                return false;
+            }
+            return _useRoundEdge ? _roundEdge.applyWheelAdjustment(*cone, steps)
+                                 : _edge.applyWheelAdjustment(*cone, steps);
         }
         default:
             return false;
@@ -559,6 +588,7 @@ void Manipulator::attachBalloonTo(QWidget* container, TimerSource* timers) {
     }
     _balloon->attach(container);
     _edge.attachPanelTo(container);
+    _roundEdge.attachPanelTo(container);
 }
 
 void Manipulator::dispose() {
@@ -567,7 +597,7 @@ void Manipulator::dispose() {
     for (render::Node* group : {_move.group.get(), _rotation.group.get(), _resize.group.get(),
                                 _protractorAngle.group.get(), _refPosition.group.get(),
                                 _planeMove.group.get(), _edge.group.get(),
-                                _edge.remoteGroup.get()}) {
+                                _edge.remoteGroup.get(), _roundEdge.group.get()}) {
         if (group->parent()) {
             group->removeFromParent();
         }

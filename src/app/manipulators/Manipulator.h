@@ -19,6 +19,7 @@
 #include "app/manipulators/ProtractorAngleHandle.h"
 #include "app/manipulators/RefPositionHandles.h"
 #include "app/manipulators/ResizeHandles.h"
+#include "app/manipulators/RoundEdgeEditor.h"
 #include "app/manipulators/RotationGizmo.h"
 #include "app/manipulators/ValueBalloon.h"
 #include "app/render/Raycaster.h"
@@ -71,6 +72,7 @@ class Manipulator {
     std::function<void(char axis, double deltaDeg)> onAxisRotationDeltaStep;
     std::function<void()> onRotationAnimQueueEnd;
     std::function<void(const EdgeCutChange& change)> onEdgeCutChange;
+    std::function<void(const RoundEdgeCut& cut)> onRoundEdgeCutChange;
 
     bool isDragging() const;
     bool isRotationAnimating() const { return !_rotationAnimQueue.empty() || _rotationAnimPending; }
@@ -145,6 +147,12 @@ class Manipulator {
     bool beginEdgeValueInputWithChar(const QString& character);
     const EdgeCutEditor& edgeCutEditor() const { return _edge; }
     EdgeCutEditor& edgeCutEditor() { return _edge; }
+    // Round parts take the round-edge editor in the edge tool instead.
+    void setUseRoundEdge(bool use);
+    bool usingRoundEdge() const { return _useRoundEdge; }
+    void setRoundEdgeCutsRef(std::vector<RoundEdgeCut> cuts) { _roundEdgeCutsRef = std::move(cuts); }
+    void selectRoundEdge(int end, const RoundEdgeCut* cut) { _roundEdge.selectEdgeByIndex(end, cut); }
+    RoundEdgeEditor& roundEdgeEditor() { return _roundEdge; }
 
     // The components, for the view's tests and pictures.
     const MoveGizmo& moveGizmo() const { return _move; }
@@ -175,6 +183,9 @@ class Manipulator {
     PlaneMoveGizmo _planeMove;
     EdgeCutEditor _edge;
     std::vector<EdgeCut> _edgeCutsRef;
+    RoundEdgeEditor _roundEdge;
+    std::vector<RoundEdgeCut> _roundEdgeCutsRef;
+    bool _useRoundEdge = false;
     render::Raycaster _raycaster;
     ToolMode _currentMode = ToolMode::Move;
     bool _cubeClickHandled = false;

@@ -29,6 +29,9 @@ void Manipulator::clearEdgeRemoteSelections() {
 }
 
 std::optional<EdgeCone> Manipulator::activeEdgeHoveredCone() const {
+    if (_roundEdge.isShown()) {
+        return _roundEdge.hoveredCone();
+    }
     return _edge.isShown() ? _edge.hoveredCone() : std::nullopt;
 }
 
@@ -37,7 +40,24 @@ bool Manipulator::isHoveringEdgePick() const {
 }
 
 bool Manipulator::beginEdgeValueInputWithChar(const QString& character) {
-    return _currentMode == ToolMode::Edge && _edge.beginHoveredValueInputWithChar(character);
+    if (_currentMode != ToolMode::Edge) {
+        return false;
+    }
+    return _useRoundEdge ? _roundEdge.beginHoveredValueInputWithChar(character)
+                         : _edge.beginHoveredValueInputWithChar(character);
+}
+
+void Manipulator::setUseRoundEdge(bool use) {
+    if (use == _useRoundEdge) {
+        return;
+    }
+    // The editor being left goes; the other shows on the next attach.
+    if (use) {
+        _edge.hide();
+    } else {
+        _roundEdge.hide();
+    }
+    _useRoundEdge = use;
 }
 
 }  // namespace tevro::manipulators

@@ -7,6 +7,8 @@
 #include <numbers>
 
 #include "core/geometry/beamGeometry.h"
+#include "core/geometry/roundGeometry.h"
+#include "core/records/units.h"
 #include "core/records/vectorMath.h"
 
 namespace tevro::manipulators {
@@ -131,6 +133,21 @@ std::optional<EdgeCutValues> commitChamferAngle(const EdgeCutValues& current, do
     return solveChamferPair(out, out.distA, 'A', limits);
 }
 
+std::optional<EdgeCutValues> commitTypedEdgeValue(const EdgeCutValues& current, int field,
+                                                  std::string_view text,
+                                                  const EdgeCutLimits& limits) {
+    if (field == 2) {
+        return commitChamferAngle(current, evaluateExpression(text, current.angleDeg), limits);
+    }
+    const EdgeCone cone = field == 0 ? 'A' : 'B';
+    const std::optional<double> metres =
+        parseLengthText(text, cone == 'A' ? current.distA : current.distB);
+    if (!metres) {
+        return std::nullopt;
+    }
+    return commitEdgeCutDistance(current, cone, *metres, limits);
+}
+
 namespace {
 
 // Entering the bevel keeps the cut's slope and ties B to A again.
@@ -214,6 +231,28 @@ std::vector<EdgeCut> fittedEdgeCuts(const std::vector<int>& edges, const EdgeCut
     }
     fitEdgeCutDistances(cuts, size);
     return cuts;
+}
+
+EdgeCutLimits roundEdgeLimits(std::string_view mode, double radius, double length,
+                              double otherEndDepthB) {
+    const double a = edgeCutDepthFactor(mode, radius);
+    const double b = remainingLength(length, otherEndDepthB);
+    if (mode == EDGE_MODE_ROUND) {
+        return {std::min(a, b), std::min(a, b)};
+    }
+    return {a, b};
+}
+
+EdgeCutValues switchRoundEdgeMode(const EdgeCutValues& current, std::string_view mode,
+                                  double radius, double length, double otherEndDepthB) {
+    const EdgeCutLimits limits = roundEdgeLimits(mode, radius, length, otherEndDepthB);
+    if (mode != EDGE_MODE_CHAMFER) {
+        return switchEdgeCutMode(current, mode, limits);
+    }
+    EdgeCutValues out = current;
+    out.mode = std::string(mode);
+    out.angleDeg = DEFAULT_CHAMFER_DEG;
+    return out.distA > EDGE_CUT_EPS ? solveChamferPair(out, out.distA, 'A', limits) : out;
 }
 
 double pointerTravelAlong(double dx, double dy, double moveX, double moveY) {

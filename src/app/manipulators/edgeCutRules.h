@@ -68,6 +68,11 @@ std::optional<EdgeCutValues> commitEdgeCutDistance(const EdgeCutValues& current,
 // A typed chamfer angle; none outside the bevel or for a value that is not finite.
 std::optional<EdgeCutValues> commitChamferAngle(const EdgeCutValues& current, double degrees,
                                                 const EdgeCutLimits& limits);
+// A typed text of a field (0 A, 1 B, 2 the angle): lengths with the field's value
+// as the base of a leading operator; none for a text that changes nothing.
+std::optional<EdgeCutValues> commitTypedEdgeValue(const EdgeCutValues& current, int field,
+                                                  std::string_view text,
+                                                  const EdgeCutLimits& limits);
 // A press on a mode button.
 EdgeCutValues switchEdgeCutMode(const EdgeCutValues& current, std::string_view mode,
                                 const EdgeCutLimits& limits);
@@ -89,6 +94,15 @@ bool isEdgeAngleEditable(std::string_view mode);
 // One EdgeCut per edge with the same values, fitted to the part's size.
 std::vector<EdgeCut> fittedEdgeCuts(const std::vector<int>& edges, const EdgeCutValues& values,
                                     const Vec3& size);
+
+// The end rings of round parts: A up to the diameter in "cut" and the radius
+// otherwise, B up to what the other end's cut leaves of the length; "round"
+// shares the smaller of the two.
+EdgeCutLimits roundEdgeLimits(std::string_view mode, double radius, double length,
+                              double otherEndDepthB);
+// A mode click on a ring; the bevel starts again at 45 degrees.
+EdgeCutValues switchRoundEdgeMode(const EdgeCutValues& current, std::string_view mode,
+                                  double radius, double length, double otherEndDepthB);
 
 // The pointer's travel in pixels along a handle's screen direction (dx, dy in
 // pixels, y down); a handle seen end-on gives no travel.

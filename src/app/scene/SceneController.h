@@ -406,6 +406,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     // Opens an undo step unless a drag or wheel run holds one; true when it did.
     bool beginStandaloneEdgeCutHistory();
     void handleManipulatorEdgeCutChange(const manipulators::EdgeCutChange& change);
+    void handleManipulatorRoundEdgeCutChange(const RoundEdgeCut& cut);
 
     // The gizmo (SceneControllerManipulator.cpp): made by the first mount, it
     // follows the tool and the selection; its drags edit the selection.
@@ -500,7 +501,9 @@ class SceneController : public SceneSink, public MovablePlayback {
     void selectEdgeFromHoverTarget(const manipulators::HoverTarget& target, bool additive);
     std::vector<BoxEdgeHit> collectBoxEdgesInRect(QPointF canvasPx);
     bool writeEdgeCuts(const std::string& id, const std::vector<EdgeCut>& changed);
-    void passEdgeCutsToManipulator();
+    // Hands the selected part's cuts to its cut editor; false for a part without one.
+    bool passEdgeCutsToManipulator();
+    bool writeCutList(const std::string& id, const char* key, const std::vector<EdgeCut>& cuts);
     bool paintPanelHidesGizmo() const;
     void captureDragStartStates();
     const DragStartState* dragStartOf(const std::string& id) const;

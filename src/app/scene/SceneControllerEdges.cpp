@@ -16,6 +16,7 @@
 #include "app/scene/qtValues.h"
 #include "app/scene/screenRect.h"
 #include "core/geometry/beamGeometry.h"
+#include "core/geometry/roundGeometry.h"
 #include "core/model/BaseModel.h"
 #include "core/model/EditorStore.h"
 #include "core/model/ObjectStore.h"
@@ -35,6 +36,19 @@ const std::vector<EdgeCut>& storedEdgeCutsOf(const BaseModel& model) {
     }
     const auto* board = model.record().tryAs<BoardRecord>();
     return board ? board->edgeCuts : NONE;
+}
+
+const std::vector<RoundEdgeCut>& storedRoundEdgeCutsOf(const BaseModel& model) {
+    static const std::vector<RoundEdgeCut> NONE;
+    if (const auto* cylinder = model.record().tryAs<CylinderRecord>()) {
+        return cylinder->roundEdgeCuts;
+    }
+    const auto* round = model.record().tryAs<RoundBoardRecord>();
+    return round ? round->roundEdgeCuts : NONE;
+}
+
+bool isRoundEdgeType(ObjectType type) {
+    return type == ObjectType::Cylinder || type == ObjectType::RoundBoard;
 }
 
 const EdgeCut* storedEdgeCutOn(const BaseModel& model, int edge) {
@@ -144,8 +158,17 @@ void SceneController::selectEdgeFromHoverTarget(const manipulators::HoverTarget&
     }
     const SceneObject* mesh = _meshes.mesh(*_selectedMeshId);
     const BaseModel* model = _stores.objects->findObject(*_selectedMeshId);
-    if (!mesh || !model || !isBoxEdgeType(model->type())) {
-        return;  // the end rings of round parts have an editor of their own
+    if (!mesh || !model) {
+        return;
+    }
+    if (isRoundEdgeType(model->type())) {
+        // The end on the side of the middle the point lies, whatever the turn.
+        const int end = toMeshLocal(*mesh, target.point).z >= 0 ? 0 : 1;
+        _manipulator->selectRoundEdge(end, findEdgeCut(storedRoundEdgeCutsOf(*model), end));
+        return;
+    }
+    if (!isBoxEdgeType(model->type())) {
+        return;
     }
     const int edge = nearestBoxEdgeIndex(toMeshLocal(*mesh, target.start),
                                          toMeshLocal(*mesh, target.end),
@@ -323,22 +346,27 @@ bool SceneController::beginStandaloneEdgeCutHistory() {
     return true;
 }
 
+bool SceneController::writeCutList(const std::string& id, const char* key,
+                                   const std::vector<EdgeCut>& cuts) {
+    _stores.objects->updateObject(id, Json{{key, edgeCutsJson(cuts)}});
+    BaseModel* updated = _stores.objects->findModel(id);
+    SceneObject* mesh = _meshes.mesh(id);
+    if (!updated || !mesh) {
+        return false;
+    }
+    updated->rebuildMeshInPlace(*mesh, updated->record().size, updated->record().position,
+                                RebuildOptions{});
+    refreshOutlineFor(id);
+    syncDrawModeForMesh(id, *updated);
+    return true;
+}
+
 bool SceneController::writeEdgeCuts(const std::string& id, const std::vector<EdgeCut>& changed) {
     const BaseModel* model = _stores.objects->findObject(id);
     if (!model || !isBoxEdgeType(model->type()) || !_meshes.mesh(id)) {
         return false;
     }
-    const std::vector<EdgeCut> merged = mergeEdgeCuts(storedEdgeCutsOf(*model), changed);
-    _stores.objects->updateObject(id, Json{{"edgeCuts", edgeCutsJson(merged)}});
-    BaseModel* updated = _stores.objects->findModel(id);
-    SceneObject* mesh = _meshes.mesh(id);
-    if (updated && mesh) {
-        updated->rebuildMeshInPlace(*mesh, updated->record().size, updated->record().position,
-                                    RebuildOptions{});
-        refreshOutlineFor(id);
-        syncDrawModeForMesh(id, *updated);
-    }
-    return true;
+    return writeCutList(id, "edgeCuts", mergeEdgeCuts(storedEdgeCutsOf(*model), changed));
 }
 
 void SceneController::handleManipulatorEdgeCutChange(const manipulators::EdgeCutChange& change) {
@@ -364,12 +392,58 @@ void SceneController::handleManipulatorEdgeCutChange(const manipulators::EdgeCut
     requestRender();
 }
 
-void SceneController::passEdgeCutsToManipulator() {
+void SceneController::handleManipulatorRoundEdgeCutChange(const RoundEdgeCut& cut) {
+    const BaseModel* model = _selectedMeshId && _stores.objects
+                                 ? _stores.objects->findObject(*_selectedMeshId)
+                                 : nullptr;
+    if (!model || !isRoundEdgeType(model->type())) {
+        return;  // a report after the selection went changes nothing
+    }
+    const std::string id = *_selectedMeshId;
+    const bool opened = beginStandaloneEdgeCutHistory();
+    const std::vector<RoundEdgeCut>& stored = storedRoundEdgeCutsOf(*model);
+    std::vector<RoundEdgeCut> next;
+    for (const RoundEdgeCut& other : stored) {
+        if (other.edgeIndex != cut.edgeIndex) {
+            next.push_back(other);
+            break;
+        }
+    }
+    const double radius = model->record().size.x / 2;
+    const double otherB = next.empty() ? 0 : next.front().faceBDist;
+    const double a = std::clamp(cut.faceADist, 0.0, edgeCutDepthFactor(cut.mode, radius));
+    const double b = std::clamp(cut.faceBDist, 0.0, remainingLength(model->record().size.z, otherB));
+    if (a > 0 || b > 0) {
+        next.push_back({cut.edgeIndex, cut.mode, a, b});
+    }
+    writeCutList(id, "roundEdgeCuts", next);
+    if (_manipulator) {
+        if (const BaseModel* updated = _stores.objects->findObject(id)) {
+            _manipulator->setRoundEdgeCutsRef(storedRoundEdgeCutsOf(*updated));
+        }
+    }
+    if (opened) {
+        _stores.objects->commitPendingSnapshot();
+    }
+    requestRender();
+}
+
+bool SceneController::passEdgeCutsToManipulator() {
     if (!_manipulator || !_selectedMeshId || !_stores.objects) {
-        return;
+        return false;
     }
     const BaseModel* model = _stores.objects->findObject(*_selectedMeshId);
-    _manipulator->setEdgeCutsRef(model ? storedEdgeCutsOf(*model) : std::vector<EdgeCut>{});
+    if (model && isBoxEdgeType(model->type())) {
+        _manipulator->setUseRoundEdge(false);
+        _manipulator->setEdgeCutsRef(storedEdgeCutsOf(*model));
+        return true;
+    }
+    if (model && isRoundEdgeType(model->type())) {
+        _manipulator->setUseRoundEdge(true);
+        _manipulator->setRoundEdgeCutsRef(storedRoundEdgeCutsOf(*model));
+        return true;
+    }
+    return false;
 }
 
 }  // namespace tevro::scene

@@ -119,6 +119,9 @@ void SceneController::setupManipulatorCallbacks() {
     m.onEdgeCutChange = [this](const manipulators::EdgeCutChange& change) {
         handleManipulatorEdgeCutChange(change);
     };
+    m.onRoundEdgeCutChange = [this](const RoundEdgeCut& cut) {
+        handleManipulatorRoundEdgeCutChange(cut);
+    };
     if (!edgeValueInput) {
         edgeValueInput = [this](const std::string& character) {
             return _manipulator &&
@@ -176,12 +179,11 @@ void SceneController::reattachManipulatorToSelection() {
     const ToolMode tool = _stores.editor->state().toolMode;
     _manipulator->setMode(tool);
     if (tool == ToolMode::Edge) {
-        // The edge-cut editor works on box parts in their own frame.
-        if (!isBoxEdgeObject(*_selectedMeshId)) {
+        // The cut editors work on box and round parts in their own frame.
+        if (!passEdgeCutsToManipulator()) {
             _manipulator->detach();
             return;
         }
-        passEdgeCutsToManipulator();
         _manipulator->attach(mesh->position, mesh->quaternion, sizeOf(*mesh));
         return;
     }

@@ -172,6 +172,34 @@ TEST(EdgeCutRules, FourTopEdgesAreFittedAcrossTheNarrowFace) {
     }
 }
 
+TEST(EdgeCutRules, EndRingLimitsFollowTheModeAndTheOtherEnd) {
+    struct Case {
+        const char* name;
+        std::string_view mode;
+        double diameterMm, lengthMm, otherBMm;
+        double expectA, expectB;
+    };
+    const std::vector<Case> cases{
+        {"round on a 20 mm dowel: the radius", EDGE_MODE_ROUND, 20, 1000, 0, 10, 10},
+        {"cut: the diameter", EDGE_MODE_CUT, 20, 1000, 0, 20, 1000},
+        {"the other end's 30 mm leave 70 mm", EDGE_MODE_CUT, 200, 100, 30, 200, 70},
+        {"round shares the smaller", EDGE_MODE_ROUND, 200, 100, 30, 70, 70},
+        {"bevel: A up to the radius", EDGE_MODE_CHAMFER, 20, 100, 0, 10, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EdgeCutLimits limits = roundEdgeLimits(c.mode, c.diameterMm / 2 * RULE_MM,
+                                                     c.lengthMm * RULE_MM, c.otherBMm * RULE_MM);
+        EXPECT_NEAR(*limits.a / RULE_MM, c.expectA, 1e-9);
+        EXPECT_NEAR(*limits.b / RULE_MM, c.expectB, 1e-9);
+    }
+    // A bevel click on a ring starts at 45 degrees whatever the distances were.
+    const EdgeCutValues bevelled =
+        switchRoundEdgeMode({"cut", 6 * RULE_MM, 2 * RULE_MM, 30}, EDGE_MODE_CHAMFER, 0.01, 0.1, 0);
+    EXPECT_EQ(bevelled.angleDeg, 45);
+    EXPECT_NEAR(bevelled.distB / RULE_MM, 6, 1e-9);
+}
+
 TEST(EdgeCutRules, DragTravelIsMeasuredInTheViewsPixels) {
     // 100 px along a handle pointing right and down at 45 degrees.
     EXPECT_NEAR(pointerTravelAlong(30, 30, 70.710678, 70.710678), 100, 1e-4);

@@ -16,6 +16,7 @@
 #include "core/geometry/beamGeometry.h"
 #include "core/records/poseMath.h"
 #include "gizmoViewFixture.h"
+#include "support/qt/imageCompare.h"
 #include "support/qt/widgetEvents.h"
 
 namespace tevro::scene {
@@ -280,6 +281,15 @@ TEST_F(EdgeToolTest, TheBoxPicksEdgesOfTheSelectedAndOtherParts) {
     boxFromTo(QPointF(10, 10), QPointF(40, 40));
     EXPECT_EQ(editor().selectedEdges(), held);
     EXPECT_EQ(stores->editor.state().selectedObjectIds, std::vector<std::string>{a});
+}
+
+TEST_F(EdgeToolTest, PictureOfABoardWithItsSelectedEdgeConesAndPanel) {
+    select({a}, ToolMode::Edge);
+    pick(edgeOf(LEFT_BEAM_AT, 0));
+    typeInto(manipulators::EdgeField::A, "30");
+    ASSERT_TRUE(test::waitFrames(scene(), 3));
+    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(test::matchesGolden(image, "app/scene/data/edgeCutEditor.png", 24, 400));
 }
 
 }  // namespace
