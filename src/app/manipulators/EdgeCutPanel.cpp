@@ -95,6 +95,7 @@ EdgeCutPanel::EdgeCutPanel(QWidget* parent, std::string_view captionPrefix) : QF
         f.border = QString::fromUtf8(colours[i][1]);
         f.stack = new QStackedWidget(this);
         f.stack->setObjectName(QString::fromUtf8(names[i]));
+        f.stack->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         f.label = new QLabel(f.stack);
         f.label->setAlignment(Qt::AlignCenter);
         f.label->setStyleSheet(fieldStyle(f.colour, f.border));
@@ -137,6 +138,10 @@ void EdgeCutPanel::showValues(const EdgeCutValues& values, std::size_t edgeCount
     fieldOf(EdgeField::B).label->setText(distanceText("B: ", values.distB));
     Field& angle = fieldOf(EdgeField::Angle);
     angle.label->setText(QString::fromStdString(edgeAngleFieldText(values)));
+    // Each field as wide as its text, and never narrower than its input.
+    for (Field& f : _fields) {
+        f.stack->setFixedWidth(std::max(f.label->sizeHint().width(), EDGE_INPUT_WIDTH_PX));
+    }
     angle.editable = isEdgeAngleEditable(values.mode);
     angle.label->setCursor(angle.editable ? Qt::IBeamCursor : Qt::ArrowCursor);
     setWidgetOpacity(angle.stack, angle.editable ? 1 : 0.6);

@@ -283,6 +283,63 @@ TEST_F(EdgeToolTest, TheBoxPicksEdgesOfTheSelectedAndOtherParts) {
     EXPECT_EQ(stores->editor.state().selectedObjectIds, std::vector<std::string>{a});
 }
 
+TEST_F(EdgeToolTest, CylinderEndsArePickedByHeightWhateverTheTurn) {
+    const Vec3 at{0, 0.4, 0.6};
+    const std::string dowel = add(ObjectType::Cylinder, at, {0.06, 0.06, 0.3});
+    struct Row {
+        const char* name;
+        Quat turn;
+        Vec3 point;  // world, on the ring pressed
+        int expectedEnd;
+    };
+    // Turned upright, end 0 (+z) is on top; turned the other way, at the bottom.
+    const Quat up = axisAngle({1, 0, 0}, -std::acos(-1) / 2);
+    const Quat down = axisAngle({1, 0, 0}, std::acos(-1) / 2);
+    const std::vector<Row> rows{
+        {"upright: the top ring is end 0", up, at + Vec3{0, 0.15, 0.03}, 0},
+        {"upright: the bottom ring is end 1", up, at + Vec3{0, -0.15, 0.03}, 1},
+        {"upside down: the top ring is end 1", down, at + Vec3{0, 0.15, 0.03}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        stores->objects.runInHistoryStep(
+            [&] { stores->objects.updateObject(dowel, Json{{"quaternion", jsonQuat(row.turn)}}); });
+        scene().rebuildMesh(dowel);
+        select({dowel}, ToolMode::Edge);
+        ASSERT_TRUE(gizmo().usingRoundEdge());
+        gizmo().roundEdgeEditor().selectEdgeByIndex(1 - row.expectedEnd, nullptr);
+        pick(screenOf(manipulators::qv(row.point)));
+        EXPECT_EQ(gizmo().roundEdgeEditor().selectedEdge(), row.expectedEnd);
+    }
+}
+
+TEST_F(EdgeToolTest, RoundEdgeDepthsAreClampedBeforeTheyAreStored) {
+    const std::string dowel = add(ObjectType::Cylinder, {0, 0.4, 0.6}, {0.02, 0.02, 0.1});
+    const auto cutsOfDowel = [&] { return record(dowel).as<CylinderRecord>().roundEdgeCuts; };
+    select({dowel}, ToolMode::Edge);
+    struct Row {
+        const char* name;
+        RoundEdgeCut reported;
+        std::vector<RoundEdgeCut> expected;
+    };
+    const std::vector<Row> rows{
+        {"round: 12 mm radial on a 20 mm dowel stores 10", {0, "round", 0.012, 0},
+         {{0, "round", 0.010, 0}}},
+        {"cut: 12 mm stays", {0, "cut", 0.012, 0}, {{0, "cut", 0.012, 0}}},
+        {"the other end's 30 mm", {1, "cut", 0, 0.03}, {{0, "cut", 0.012, 0}, {1, "cut", 0, 0.03}}},
+        {"80 mm axial beside it stores 70", {0, "cut", 0, 0.08},
+         {{1, "cut", 0, 0.03}, {0, "cut", 0, 0.07}}},
+        {"nothing left removes the cut", {0, "cut", 0, 0}, {{1, "cut", 0, 0.03}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::size_t before = steps();
+        scene().handleManipulatorRoundEdgeCutChange(row.reported);
+        EXPECT_EQ(cutsOfDowel(), row.expected);
+        EXPECT_EQ(steps(), before + 1);
+    }
+}
+
 TEST_F(EdgeToolTest, PictureOfABoardWithItsSelectedEdgeConesAndPanel) {
     select({a}, ToolMode::Edge);
     pick(edgeOf(LEFT_BEAM_AT, 0));
@@ -290,6 +347,18 @@ TEST_F(EdgeToolTest, PictureOfABoardWithItsSelectedEdgeConesAndPanel) {
     ASSERT_TRUE(test::waitFrames(scene(), 3));
     const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(test::matchesGolden(image, "app/scene/data/edgeCutEditor.png", 24, 400));
+}
+
+TEST_F(EdgeToolTest, PictureOfADowelWithItsSelectedRing) {
+    const std::string dowel = add(ObjectType::Cylinder, {0, 0.4, 0.6}, {0.06, 0.06, 0.3});
+    const Quat upright = axisAngle({1, 0, 0}, -std::acos(-1) / 2);
+    stores->objects.runInHistoryStep(
+        [&] { stores->objects.updateObject(dowel, Json{{"quaternion", jsonQuat(upright)}}); });
+    scene().rebuildMesh(dowel);
+    select({dowel}, ToolMode::Edge);
+    ASSERT_TRUE(test::waitFrames(scene(), 3));
+    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(test::matchesGolden(image, "app/scene/data/roundEdgeEditor.png", 24, 400));
 }
 
 }  // namespace
