@@ -12,6 +12,7 @@
 
 #include "app/panels/dimWhenDisabled.h"
 #include "app/panels/uiText.h"
+#include "app/panels/uiTheme.h"
 #include "core/records/units.h"
 
 namespace tevro::manipulators {
@@ -24,11 +25,17 @@ constexpr std::array<std::string_view, 4> PANEL_MODES{EDGE_MODE_CUT, EDGE_MODE_C
 constexpr std::array<std::string_view, 4> PANEL_MODE_CAPTIONS{"Cut", "Chamfer45", "Round",
                                                               "RoundEllipse"};
 
+// The theme's accent behind the current mode; the palette's before a theme is set.
+QString accentColour() {
+    const QColor accent = uiColor("accent");
+    return accent == QColor(Qt::black) ? QStringLiteral("palette(highlight)") : accent.name();
+}
+
 QString modeButtonStyle(bool current) {
     return QStringLiteral(
                "QPushButton { padding: 2px 6px; font-size: 11px; border: 1px solid palette(mid);"
                " border-radius: 3px; min-width: 28px; background: %1; color: %2; }")
-        .arg(current ? QStringLiteral("palette(highlight)") : QStringLiteral("palette(button)"),
+        .arg(current ? accentColour() : QStringLiteral("palette(button)"),
              current ? QStringLiteral("#fff") : QStringLiteral("palette(button-text)"));
 }
 

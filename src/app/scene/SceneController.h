@@ -661,6 +661,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::vector<std::string> _areaSelectBaseIds;
     QPointer<QWidget> _selectionBox;  // its parent may take it along
     std::unique_ptr<manipulators::HoverTarget> _hoverTarget;
+    // The part the cut editor was last shown for: another part starts it afresh.
+    std::optional<std::string> _cutEditorObjectId;
     std::unique_ptr<manipulators::HoverRenderer> _hoverRenderer;
     QPointF _lastMouseNdc;
     bool _pointerOverCanvas = false;

@@ -180,6 +180,10 @@ void SceneController::reattachManipulatorToSelection() {
     _manipulator->setMode(tool);
     if (tool == ToolMode::Edge) {
         // The cut editors work on box and round parts in their own frame.
+        if (_cutEditorObjectId != _selectedMeshId) {
+            _manipulator->detach();  // no edges or values carry over to another part
+            _cutEditorObjectId = _selectedMeshId;
+        }
         if (!passEdgeCutsToManipulator()) {
             _manipulator->detach();
             return;

@@ -139,6 +139,18 @@ TEST_F(EdgeToolTest, ShiftOnAnotherPartTogglesItsEdgesAsRemoteEdges) {
     EXPECT_TRUE(editor().remoteSelections().empty());
 }
 
+TEST_F(EdgeToolTest, AnotherPartSelectedElsewhereStartsTheEditorAfresh) {
+    select({a}, ToolMode::Edge);
+    pick(edgeOf(LEFT_BEAM_AT, 0));
+    pick(edgeOf(RIGHT_BEAM_AT, 1), Qt::ShiftModifier);
+    ASSERT_FALSE(editor().remoteSelections().empty());
+    select({b}, ToolMode::Edge);  // as the part list does
+    EXPECT_EQ(editor().selectedEdge(), -1);
+    EXPECT_TRUE(editor().selectedEdges().empty());
+    EXPECT_TRUE(editor().remoteSelections().empty());
+    EXPECT_TRUE(editor().isShown());
+}
+
 TEST_F(EdgeToolTest, LockedPartsAreNeitherLitNorPicked) {
     stores->objects.runInHistoryStep(
         [&] { stores->objects.updateObject(b, Json{{"locked", true}}); });
