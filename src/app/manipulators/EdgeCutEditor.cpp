@@ -483,30 +483,10 @@ bool EdgeCutEditor::onMouseMove(const render::Raycaster& raycaster) {
     if (!isShown()) {
         return false;
     }
-    const std::vector<render::Intersection> hits = intersectShown(raycaster, *group);
-    std::optional<float> hitA, hitB;
-    int edgeHit = -1;
-    for (const render::Intersection& hit : hits) {
-        if (_coneA && hit.object == _coneA.get() && !hitA) {
-            hitA = hit.distance;
-        } else if (_coneB && hit.object == _coneB.get() && !hitB) {
-            hitB = hit.distance;
-        } else if (edgeHit < 0) {
-            for (std::size_t i = 0; i < _pickCylinders.size(); ++i) {
-                if (hit.object == _pickCylinders[i].get()) {
-                    edgeHit = int(i);
-                }
-            }
-        }
-    }
-    std::optional<EdgeCone> cone;
-    if (_selectedEdge >= 0) {
-        if (hitA && (!hitB || *hitA <= *hitB)) {
-            cone = 'A';
-        } else if (hitB) {
-            cone = 'B';
-        }
-    }
+    const CutHandleHits hit =
+        hitCutHandles(intersectShown(raycaster, *group), _coneA.get(), _coneB.get(), _pickCylinders);
+    const std::optional<EdgeCone> cone = _selectedEdge >= 0 ? hit.cone : std::nullopt;
+    const int edgeHit = hit.pick;
     if (cone != _hoveredCone) {
         _hoveredCone = cone;
         recolourCones();
@@ -568,14 +548,9 @@ void EdgeCutEditor::onDrag(QPointF pointerPx, const render::Camera& camera) {
     const EdgeCone cone = *_dragCone;
     const Vec3 d = rotate(_quaternion, -(cone == 'A' ? edge->faceANormal : edge->faceBNormal));
     group->updateWorldMatrix(true, false);
-    double v = std::max(0.0, _dragStartDist + coneDragMetres(camera, group->worldPosition(), d,
-                                                             pointerPx - _dragStartPx,
-                                                             _dragViewSize));
-    const EdgeCutLimits lim = limits();
-    if (const std::optional<double> cap = cone == 'A' ? lim.a : lim.b; cap && v > *cap) {
-        v = *cap;
-    }
-    commitDistance(cone, roundToCutStep(v));
+    const double travel = coneDragMetres(camera, group->worldPosition(), d,
+                                         pointerPx - _dragStartPx, _dragViewSize);
+    commitDistance(cone, draggedCutDistance(_dragStartDist, travel, cone, limits()));
 }
 
 void EdgeCutEditor::onMouseUp() {
@@ -588,7 +563,7 @@ bool EdgeCutEditor::applyWheelAdjustment(EdgeCone cone, int steps) {
         return false;
     }
     const double current = cone == 'A' ? _values.distA : _values.distB;
-    commitDistance(cone, roundToCutStep(std::max(0.0, current + steps * EDGE_CUT_STEP_M)));
+    commitDistance(cone, wheelCutDistance(current, steps));
     return true;
 }
 

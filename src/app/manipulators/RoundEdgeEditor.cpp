@@ -304,27 +304,10 @@ bool RoundEdgeEditor::onMouseMove(const render::Raycaster& raycaster) {
     if (!isShown()) {
         return false;
     }
-    std::optional<float> hitA, hitB;
-    int ringHit = -1;
-    for (const render::Intersection& hit : intersectShown(raycaster, *group)) {
-        if (_coneA && hit.object == _coneA.get() && !hitA) {
-            hitA = hit.distance;
-        } else if (_coneB && hit.object == _coneB.get() && !hitB) {
-            hitB = hit.distance;
-        } else if (ringHit < 0) {
-            for (std::size_t i = 0; i < _pickRings.size(); ++i) {
-                if (hit.object == _pickRings[i].get()) {
-                    ringHit = int(i);
-                }
-            }
-        }
-    }
-    std::optional<EdgeCone> cone;
-    if (hitA && (!hitB || *hitA <= *hitB)) {
-        cone = 'A';
-    } else if (hitB) {
-        cone = 'B';
-    }
+    const CutHandleHits hit =
+        hitCutHandles(intersectShown(raycaster, *group), _coneA.get(), _coneB.get(), _pickRings);
+    const std::optional<EdgeCone> cone = hit.cone;
+    const int ringHit = hit.pick;
     if (cone != _hoveredCone) {
         _hoveredCone = cone;
         recolourCones();
@@ -377,13 +360,9 @@ void RoundEdgeEditor::onDrag(QPointF pointerPx, const render::Camera& camera) {
     const EdgeCone cone = *_dragCone;
     const Vec3 direction = rotate(_quaternion, cone == 'A' ? Vec3{-1, 0, 0} : Vec3{0, 0, -double(*s)});
     group->updateWorldMatrix(true, false);
-    double v = std::max(0.0, _dragStartDist + coneDragMetres(camera, group->worldPosition(), direction,
-                                                             pointerPx - _dragStartPx, _dragViewSize));
-    const EdgeCutLimits lim = limits();
-    if (const std::optional<double> cap = cone == 'A' ? lim.a : lim.b; cap && v > *cap) {
-        v = *cap;
-    }
-    commitDistance(cone, roundToCutStep(v));
+    const double travel = coneDragMetres(camera, group->worldPosition(), direction,
+                                         pointerPx - _dragStartPx, _dragViewSize);
+    commitDistance(cone, draggedCutDistance(_dragStartDist, travel, cone, limits()));
 }
 
 void RoundEdgeEditor::onMouseUp() {
@@ -396,7 +375,7 @@ bool RoundEdgeEditor::applyWheelAdjustment(EdgeCone cone, int steps) {
         return false;
     }
     const double current = cone == 'A' ? _values.distA : _values.distB;
-    commitDistance(cone, roundToCutStep(std::max(0.0, current + steps * EDGE_CUT_STEP_M)));
+    commitDistance(cone, wheelCutDistance(current, steps));
     return true;
 }
 

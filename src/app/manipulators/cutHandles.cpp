@@ -42,6 +42,32 @@ QQuaternion carrierTurnOnto(const Vec3& direction) {
     return QQuaternion::rotationTo(QVector3D(0, 1, 0), qv(direction));
 }
 
+CutHandleHits hitCutHandles(const std::vector<render::Intersection>& hits,
+                            const render::Node* coneA, const render::Node* coneB,
+                            const std::vector<std::shared_ptr<render::Drawable>>& picks) {
+    std::optional<float> hitA, hitB;
+    CutHandleHits out;
+    for (const render::Intersection& hit : hits) {
+        if (coneA && hit.object == coneA && !hitA) {
+            hitA = hit.distance;
+        } else if (coneB && hit.object == coneB && !hitB) {
+            hitB = hit.distance;
+        } else if (out.pick < 0) {
+            for (std::size_t i = 0; i < picks.size(); ++i) {
+                if (hit.object == picks[i].get()) {
+                    out.pick = int(i);
+                }
+            }
+        }
+    }
+    if (hitA && (!hitB || *hitA <= *hitB)) {
+        out.cone = 'A';
+    } else if (hitB) {
+        out.cone = 'B';
+    }
+    return out;
+}
+
 double coneDragMetres(const render::Camera& camera, const QVector3D& point, const Vec3& direction,
                       QPointF moved, QSizeF viewSize) {
     const double w = viewSize.width();

@@ -10,8 +10,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "app/manipulators/edgeCutRules.h"
 #include "app/render/Drawable.h"
+#include "app/render/Raycaster.h"
 #include "core/records/ValueRecords.h"
 
 namespace tevro::render {
@@ -31,6 +35,14 @@ std::shared_ptr<render::Drawable> makeCutCone(std::uint32_t colour);
 std::shared_ptr<render::Drawable> makeCutConeStem(std::uint32_t colour);
 // Turns a carrier's +y onto a direction.
 QQuaternion carrierTurnOnto(const Vec3& direction);
+
+struct CutHandleHits {
+    std::optional<EdgeCone> cone;  // A unless B is hit nearer
+    int pick = -1;                 // index of the first pick shape hit
+};
+CutHandleHits hitCutHandles(const std::vector<render::Intersection>& hits,
+                            const render::Node* coneA, const render::Node* coneB,
+                            const std::vector<std::shared_ptr<render::Drawable>>& picks);
 
 // How far the pointer moved along the screen image of a world direction at a
 // point, in metres at that point; `moved` and `viewSize` in the view's pixels.

@@ -133,6 +133,14 @@ std::optional<EdgeCutValues> commitChamferAngle(const EdgeCutValues& current, do
     return solveChamferPair(out, out.distA, 'A', limits);
 }
 
+double draggedCutDistance(double start, double travel, EdgeCone cone, const EdgeCutLimits& limits) {
+    return roundToCutStep(capAt(std::max(0.0, start + travel), cone == 'A' ? limits.a : limits.b));
+}
+
+double wheelCutDistance(double current, int steps) {
+    return roundToCutStep(std::max(0.0, current + steps * EDGE_CUT_STEP_M));
+}
+
 std::optional<EdgeCutValues> commitTypedEdgeValue(const EdgeCutValues& current, int field,
                                                   std::string_view text,
                                                   const EdgeCutLimits& limits) {

@@ -68,6 +68,12 @@ std::optional<EdgeCutValues> commitEdgeCutDistance(const EdgeCutValues& current,
 // A typed chamfer angle; none outside the bevel or for a value that is not finite.
 std::optional<EdgeCutValues> commitChamferAngle(const EdgeCutValues& current, double degrees,
                                                 const EdgeCutLimits& limits);
+// A dragged distance: the start plus the travel, between 0 and the cone's limit,
+// on the grid.
+double draggedCutDistance(double start, double travel, EdgeCone cone, const EdgeCutLimits& limits);
+// A wheel run of notches of 0.5 mm, never below 0.
+double wheelCutDistance(double current, int steps);
+
 // A typed text of a field (0 A, 1 B, 2 the angle): lengths with the field's value
 // as the base of a leading operator; none for a text that changes nothing.
 std::optional<EdgeCutValues> commitTypedEdgeValue(const EdgeCutValues& current, int field,
