@@ -37,6 +37,19 @@ Manipulator::Manipulator(render::Node& scene, std::function<void(std::function<v
     scene.add(_protractorAngle.group);
     scene.add(_refPosition.group);
     scene.add(_planeMove.group);
+    scene.add(_edge.group);
+    scene.add(_edge.remoteGroup);
+    scene.add(_roundEdge.group);
+    _roundEdge.onEdgeCutChange = [this](const RoundEdgeCut& cut) {
+        if (onRoundEdgeCutChange) {
+            onRoundEdgeCutChange(cut);
+        }
+    };
+    _edge.onEdgeCutChange = [this](const EdgeCutChange& change) {
+        if (onEdgeCutChange) {
+            onEdgeCutChange(change);
+        }
+    };
     _refPosition.onChangeRequest = [this](int index) {
         if (onManiLocateChange) {
             onManiLocateChange(index);
@@ -50,7 +63,7 @@ Manipulator::~Manipulator() {
 
 bool Manipulator::isDragging() const {
     return _move.isDragging() || _planeMove.isDragging() || _rotation.isDragging() ||
-           _resize.isDragging() || _protractorAngle.isDragging();
+           _resize.isDragging() || _protractorAngle.isDragging() || _edge.isDragging() || _roundEdge.isDragging();
 }
 
 std::optional<int> Manipulator::activeMoveAxis() const {
@@ -68,7 +81,8 @@ std::optional<int> Manipulator::activeRotationAxis() const {
 bool Manipulator::isAnyHandleHovered() const {
     return _move.hoveredAxis() >= 0 || _rotation.hoveredFreeAxis() >= 0 ||
            _rotation.hoveredCubeAxis() >= 0 || _resize.hoveredDirection() >= 0 ||
-           isProtractorAngleHovered();
+           isProtractorAngleHovered() || isHoveringEdgeCone() || _edge.hoveredEdge() >= 0 ||
+           (_roundEdge.isShown() && (_roundEdge.hoveredCone() || _roundEdge.hoveredEdge() >= 0));
 }
 
 bool Manipulator::isProtractorAngleHovered() const {
@@ -90,6 +104,8 @@ void Manipulator::updateScale(const render::Camera& camera) {
     _resize.updateScale(camera);
     _protractorAngle.updateScale(camera);
     _refPosition.updateScale(camera);
+    _edge.updateScale(camera);
+    _roundEdge.updateScale(camera);
 }
 
 void Manipulator::refreshRefPosition(const Vec3& centre, const Quat& quaternion, double length,
@@ -104,6 +120,15 @@ void Manipulator::refreshRefPosition(const Vec3& centre, const Quat& quaternion,
 void Manipulator::attach(const Vec3& position, const Quat& quaternion, const Vec3& size,
                          const Quat& spaceQuaternion,
                          const std::optional<RefPositionContext>& refContext) {
+    // Picked edges, the hovered cone and typed values outlive a rebuild of the part.
+    if (_currentMode == ToolMode::Edge && _useRoundEdge && _roundEdge.isShown()) {
+        _roundEdge.update(position, quaternion, size, _roundEdgeCutsRef);
+        return;
+    }
+    if (_currentMode == ToolMode::Edge && !_useRoundEdge && _edge.isShown()) {
+        _edge.update(position, quaternion, size, _edgeCutsRef);
+        return;
+    }
     detach();
     switch (_currentMode) {
         case ToolMode::Move:
@@ -119,8 +144,15 @@ void Manipulator::attach(const Vec3& position, const Quat& quaternion, const Vec
         case ToolMode::Scale:
             _resize.showWithRotation(position, quaternion, size);
             break;
+        case ToolMode::Edge:
+            if (_useRoundEdge) {
+                _roundEdge.show(position, quaternion, size, _roundEdgeCutsRef);
+            } else {
+                _edge.show(position, quaternion, size, _edgeCutsRef);
+            }
+            break;
         default:
-            break;  // the cut editors of the edge tool come with their own feature
+            break;
     }
     const bool moveOrRotate = _currentMode == ToolMode::Move || _currentMode == ToolMode::Rotate;
     if (moveOrRotate && refContext && size.z >= REF_POSITION_MIN_LENGTH_M) {
@@ -135,6 +167,8 @@ void Manipulator::detach() {
     _protractorAngle.hide();
     _refPosition.hide();
     _planeMove.hide();
+    _edge.hide();
+    _roundEdge.hide();
 }
 
 void Manipulator::showProtractorAngleHandle(const Vec3& position, const Quat& quaternion,
@@ -175,6 +209,8 @@ bool Manipulator::onMouseMove(QVector2D ndc, const render::Camera& camera) {
             const bool angle = _protractorAngle.hitTest(_raycaster);
             return resize || angle;
         }
+        case ToolMode::Edge:
+            return _useRoundEdge ? _roundEdge.onMouseMove(_raycaster) : _edge.onMouseMove(_raycaster);
         default:
             return false;
     }
@@ -246,6 +282,16 @@ bool Manipulator::onMouseDown(QVector2D ndc, QVector2D pointerPx, const Vec3& an
             }
             return _resize.startDrag(ndc, objectSize, anchor);
         }
+        case ToolMode::Edge: {
+            setRay(ndc, camera);
+            const QPointF px(pointerPx.x(), pointerPx.y());
+            const bool used = _useRoundEdge
+                                  ? _roundEdge.onMouseDown(_raycaster, px, QSizeF(width, height))
+                                  : _edge.onMouseDown(_raycaster, px, QSizeF(width, height),
+                                                      _edgeCutsRef);
+            _edgeClickHandled = used && !isDragging();
+            return used;
+        }
         default:
             return false;
     }
@@ -278,6 +324,13 @@ void Manipulator::onDrag(QVector2D ndc, QVector2D pointerPx, const render::Camer
                 onSizeChange(r->size, r->position);
             }
             break;
+        case ToolMode::Edge:
+            if (_useRoundEdge) {
+                _roundEdge.onDrag(QPointF(pointerPx.x(), pointerPx.y()), camera);
+            } else {
+                _edge.onDrag(QPointF(pointerPx.x(), pointerPx.y()), camera);
+            }
+            break;
         default:
             break;
     }
@@ -291,6 +344,8 @@ void Manipulator::onMouseUp() {
     _resize.endDrag();
     _protractorAngle.endDrag();
     _planeMove.endDrag();
+    _edge.onMouseUp();
+    _roundEdge.onMouseUp();
     if (planeDrag) {
         _move.group->visible = true;
     }
@@ -339,6 +394,14 @@ bool Manipulator::applyWheelAdjustment(int steps, double lengthStep) {
             }
             animateAxisRotation(rotationAxisName(axis), steps * WHEEL_ROTATION_DEG, 1);
             return true;
+        }
+        case ToolMode::Edge: {
+            const std::optional<EdgeCone> cone = activeEdgeHoveredCone();
+            if (!cone) {
+                return false;
+            }
+            return _useRoundEdge ? _roundEdge.applyWheelAdjustment(*cone, steps)
+                                 : _edge.applyWheelAdjustment(*cone, steps);
         }
         default:
             return false;
@@ -524,6 +587,8 @@ void Manipulator::attachBalloonTo(QWidget* container, TimerSource* timers) {
         _balloon = new ValueBalloon(timers);
     }
     _balloon->attach(container);
+    _edge.attachPanelTo(container);
+    _roundEdge.attachPanelTo(container);
 }
 
 void Manipulator::dispose() {
@@ -531,7 +596,8 @@ void Manipulator::dispose() {
     delete _balloon.data();
     for (render::Node* group : {_move.group.get(), _rotation.group.get(), _resize.group.get(),
                                 _protractorAngle.group.get(), _refPosition.group.get(),
-                                _planeMove.group.get()}) {
+                                _planeMove.group.get(), _edge.group.get(),
+                                _edge.remoteGroup.get(), _roundEdge.group.get()}) {
         if (group->parent()) {
             group->removeFromParent();
         }

@@ -13,11 +13,13 @@
 #include <optional>
 #include <string>
 
+#include "app/manipulators/EdgeCutEditor.h"
 #include "app/manipulators/MoveGizmo.h"
 #include "app/manipulators/PlaneMoveGizmo.h"
 #include "app/manipulators/ProtractorAngleHandle.h"
 #include "app/manipulators/RefPositionHandles.h"
 #include "app/manipulators/ResizeHandles.h"
+#include "app/manipulators/RoundEdgeEditor.h"
 #include "app/manipulators/RotationGizmo.h"
 #include "app/manipulators/ValueBalloon.h"
 #include "app/render/Raycaster.h"
@@ -69,6 +71,8 @@ class Manipulator {
     std::function<void(char axis)> onRotationAnimQueueStart;
     std::function<void(char axis, double deltaDeg)> onAxisRotationDeltaStep;
     std::function<void()> onRotationAnimQueueEnd;
+    std::function<void(const EdgeCutChange& change)> onEdgeCutChange;
+    std::function<void(const RoundEdgeCut& cut)> onRoundEdgeCutChange;
 
     bool isDragging() const;
     bool isRotationAnimating() const { return !_rotationAnimQueue.empty() || _rotationAnimPending; }
@@ -127,6 +131,29 @@ class Manipulator {
     ValueBalloon* balloon() const { return _balloon.data(); }
     void dispose();
 
+    // The edge tool's cut editor for box parts; the cut list is the selected record's.
+    void setEdgeCutsRef(std::vector<EdgeCut> cuts) { _edgeCutsRef = std::move(cuts); }
+    void selectEdge(int edge, const EdgeCut* cut, bool additive = false);
+    void selectEdges(const std::vector<int>& edges, bool additive = false,
+                     const std::vector<int>& preferred = {});
+    void addEdgeRemoteEdges(const std::string& objectId, const std::vector<int>& edges,
+                            const Vec3& size, const Vec3& position, const Quat& quaternion);
+    void toggleEdgeRemoteEdge(const std::string& objectId, int edge, const Vec3& size,
+                              const Vec3& position, const Quat& quaternion);
+    void clearEdgeRemoteSelections();
+    std::optional<EdgeCone> activeEdgeHoveredCone() const;
+    bool isHoveringEdgeCone() const { return activeEdgeHoveredCone().has_value(); }
+    bool isHoveringEdgePick() const;
+    bool beginEdgeValueInputWithChar(const QString& character);
+    const EdgeCutEditor& edgeCutEditor() const { return _edge; }
+    EdgeCutEditor& edgeCutEditor() { return _edge; }
+    // Round parts take the round-edge editor in the edge tool instead.
+    void setUseRoundEdge(bool use);
+    bool usingRoundEdge() const { return _useRoundEdge; }
+    void setRoundEdgeCutsRef(std::vector<RoundEdgeCut> cuts) { _roundEdgeCutsRef = std::move(cuts); }
+    void selectRoundEdge(int end, const RoundEdgeCut* cut) { _roundEdge.selectEdgeByIndex(end, cut); }
+    RoundEdgeEditor& roundEdgeEditor() { return _roundEdge; }
+
     // The components, for the view's tests and pictures.
     const MoveGizmo& moveGizmo() const { return _move; }
     const PlaneMoveGizmo& planeMoveGizmo() const { return _planeMove; }
@@ -154,6 +181,11 @@ class Manipulator {
     ProtractorAngleHandle _protractorAngle;
     RefPositionHandles _refPosition;
     PlaneMoveGizmo _planeMove;
+    EdgeCutEditor _edge;
+    std::vector<EdgeCut> _edgeCutsRef;
+    RoundEdgeEditor _roundEdge;
+    std::vector<RoundEdgeCut> _roundEdgeCutsRef;
+    bool _useRoundEdge = false;
     render::Raycaster _raycaster;
     ToolMode _currentMode = ToolMode::Move;
     bool _cubeClickHandled = false;

@@ -21,4 +21,14 @@ void dimWhenDisabled(QWidget* widget, double opacity) {
     effect->setOpacity(opacity);
 }
 
+void setWidgetOpacity(QWidget* widget, double opacity) {
+    if (opacity >= 1) {
+        widget->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(opacity);
+    widget->setGraphicsEffect(effect);
+}
+
 }  // namespace tevro

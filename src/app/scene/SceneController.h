@@ -71,6 +71,7 @@ class SnapRenderer;
 class SpaceNavigation;
 class ValueBalloon;
 struct BalloonAnchor;
+struct EdgeCutChange;
 struct RefPositionContext;
 struct SizeAndCentre;
 }  // namespace tevro::manipulators
@@ -433,6 +434,18 @@ class SceneController : public SceneSink, public MovablePlayback {
     // The box selection for the rectangle from the press to this canvas point.
     void updateAreaSelectionPreview(QPointF canvasPx, bool shift);
 
+    // The edge tool (SceneControllerEdges.cpp): edge and face picks for the
+    // edge-cut editor, the box's edge branch and the cut edits.
+    void updateEdgeToolHover(QPointF ndc, double width, double height);
+    // True when the press picked edges (Shift: other parts' edges, Ctrl: all twelve).
+    bool handleEdgeToolPress(QPointF canvasPx, bool shift, bool ctrl);
+    void updateAreaEdgeSelectionPreview(QPointF canvasPx);
+    void performAreaEdgeSelection(QPointF canvasPx, bool shift);
+    // Opens an undo step unless a drag or wheel run holds one; true when it did.
+    bool beginStandaloneEdgeCutHistory();
+    void handleManipulatorEdgeCutChange(const manipulators::EdgeCutChange& change);
+    void handleManipulatorRoundEdgeCutChange(const RoundEdgeCut& cut);
+
     // The gizmo (SceneControllerManipulator.cpp): made by the first mount, it
     // follows the tool and the selection; its drags edit the selection.
     void updateTransformMode() override;
@@ -636,6 +649,22 @@ class SceneController : public SceneSink, public MovablePlayback {
     };
     void createManipulator();
     void setupManipulatorCallbacks();
+    struct BoxEdgeHit {
+        std::string objectId;
+        std::vector<int> edges;
+        std::vector<std::pair<Vec3, Vec3>> segments;  // world
+    };
+    bool isBoxEdgeObject(const std::string& id) const;
+    // The four edges of a hovered box face.
+    std::optional<std::vector<int>> faceEdgeTarget(const manipulators::HoverTarget& target);
+    // Selects the part unless it is the selected one; true when it already was.
+    bool selectForEdgePick(const std::string& id, bool shift);
+    void selectEdgeFromHoverTarget(const manipulators::HoverTarget& target, bool additive);
+    std::vector<BoxEdgeHit> collectBoxEdgesInRect(QPointF canvasPx);
+    bool writeEdgeCuts(const std::string& id, const std::vector<EdgeCut>& changed);
+    // Hands the selected part's cuts to its cut editor; false for a part without one.
+    bool passEdgeCutsToManipulator();
+    bool writeCutList(const std::string& id, const char* key, const std::vector<EdgeCut>& cuts);
     bool paintPanelHidesGizmo() const;
     void captureDragStartStates();
     const DragStartState* dragStartOf(const std::string& id) const;
@@ -811,6 +840,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::vector<std::string> _areaSelectBaseIds;
     QPointer<QWidget> _selectionBox;  // its parent may take it along
     std::unique_ptr<manipulators::HoverTarget> _hoverTarget;
+    // The part the cut editor was last shown for: another part starts it afresh.
+    std::optional<std::string> _cutEditorObjectId;
     std::unique_ptr<manipulators::HoverRenderer> _hoverRenderer;
     QPointF _lastMouseNdc;
     bool _pointerOverCanvas = false;

@@ -117,6 +117,18 @@ void SceneController::setupManipulatorCallbacks() {
     m.onAxisRotationDeltaStep = [this](char axis, double delta) {
         handleManipulatorRotationDeltaStep(axis, delta);
     };
+    m.onEdgeCutChange = [this](const manipulators::EdgeCutChange& change) {
+        handleManipulatorEdgeCutChange(change);
+    };
+    m.onRoundEdgeCutChange = [this](const RoundEdgeCut& cut) {
+        handleManipulatorRoundEdgeCutChange(cut);
+    };
+    if (!edgeValueInput) {
+        edgeValueInput = [this](const std::string& character) {
+            return _manipulator &&
+                   _manipulator->beginEdgeValueInputWithChar(QString::fromStdString(character));
+        };
+    }
     m.onRotationAnimQueueEnd = [this] {
         commitDragTransformToStore();
         if (_stores.objects) {
@@ -165,7 +177,21 @@ void SceneController::reattachManipulatorToSelection() {
         _manipulator->detach();
         return;
     }
-    _manipulator->setMode(_stores.editor->state().toolMode);
+    const ToolMode tool = _stores.editor->state().toolMode;
+    _manipulator->setMode(tool);
+    if (tool == ToolMode::Edge) {
+        // The cut editors work on box and round parts in their own frame.
+        if (_cutEditorObjectId != _selectedMeshId) {
+            _manipulator->detach();  // no edges or values carry over to another part
+            _cutEditorObjectId = _selectedMeshId;
+        }
+        if (!passEdgeCutsToManipulator()) {
+            _manipulator->detach();
+            return;
+        }
+        _manipulator->attach(mesh->position, mesh->quaternion, sizeOf(*mesh));
+        return;
+    }
     _manipulator->attach(computeManipulatorAnchor(), mesh->quaternion, sizeOf(*mesh),
                          computeSpaceQuaternion(), computeRefPositionContext());
     applyResizeHandleConfigForPrimary();
@@ -798,6 +824,9 @@ bool SceneController::beginGizmoDrag(QPointF canvasPx) {
     requestRender();
     if (_manipulator->consumeCubeClickHandled()) {
         return true;  // not a selection click
+    }
+    if (_manipulator->consumeEdgeClickHandled()) {
+        return true;  // an edge picked through the editor's own pick cylinders
     }
     if (!accepted || !_manipulator->isDragging()) {
         return false;

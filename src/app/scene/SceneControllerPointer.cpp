@@ -110,6 +110,15 @@ void SceneController::onMouseDown(QMouseEvent& event) {
         _areaSelectArmed = false;
         return;
     }
+    if (_stores.editor && _stores.editor->state().toolMode == ToolMode::Edge) {
+        const Qt::KeyboardModifiers m = event.modifiers();
+        if (handleEdgeToolPress(event.position(), m.testFlag(Qt::ShiftModifier),
+                                m.testFlag(Qt::ControlModifier) || m.testFlag(Qt::MetaModifier))) {
+            _pressConsumed = true;
+            _areaSelectArmed = false;
+            return;
+        }
+    }
     if (beginGizmoDrag(event.position())) {
         _pressConsumed = true;
         _areaSelectArmed = false;
@@ -190,7 +199,9 @@ void SceneController::onMouseMove(QMouseEvent& event) {
     }
     if (_isAreaSelecting) {
         updateSelectionBoxGeometry(event.position());
-        if (_stores.editor && _stores.editor->state().toolMode != ToolMode::Edge) {
+        if (_stores.editor && _stores.editor->state().toolMode == ToolMode::Edge) {
+            updateAreaEdgeSelectionPreview(event.position());
+        } else if (_stores.editor) {
             updateAreaSelectionPreview(event.position(),
                                        event.modifiers().testFlag(Qt::ShiftModifier));
         }
@@ -279,8 +290,11 @@ void SceneController::updateHoverHighlight(QPointF ndc, double width, double hei
     const auto meshOf = [this](const std::string& id) -> const SceneObject* {
         return _meshes.mesh(id);
     };
+    if (tool == ToolMode::Edge && width > 0 && height > 0) {
+        updateEdgeToolHover(ndc, width, height);
+        return;
+    }
     if (gizmoHovered || tool == ToolMode::Edge || width <= 0 || height <= 0) {
-        // The edge tool's hover comes with the edge picks.
         clearHoverVisuals();
         return;
     }
@@ -407,10 +421,10 @@ void SceneController::endAreaSelection(QPointF canvasPx, bool shift, bool select
         return;
     }
     if (_stores.editor->state().toolMode == ToolMode::Edge) {
-        // The box picks edges with the edge-cut editor.
         if (_hoverRenderer) {
             _hoverRenderer->hide();
         }
+        performAreaEdgeSelection(canvasPx, shift);
         return;
     }
     updateAreaSelectionPreview(canvasPx, shift);

@@ -64,6 +64,22 @@ bool SceneController::onWheel(const QWheelEvent& event) {
         return false;
     }
     const int direction = event.angleDelta().y() > 0 ? 1 : -1;
+    if (_stores.editor && _stores.editor->state().toolMode == ToolMode::Edge) {
+        // A notch on a cone: the editor's own panel shows the value.
+        if (!_manipulator->isHoveringEdgeCone()) {
+            return false;
+        }
+        if (!_wheelHistoryPending) {
+            _stores.objects->saveSnapshot();
+            _wheelHistoryPending = true;
+        }
+        if (!_manipulator->applyWheelAdjustment(direction, lengthStep())) {
+            return false;
+        }
+        scheduleWheelHistoryCommit();
+        requestRender();
+        return true;
+    }
     if (!isManipulatorWheelTarget()) {
         return false;
     }

@@ -2,7 +2,6 @@
 #include "app/shell/StatusBar.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
@@ -11,6 +10,7 @@
 #include <cmath>
 
 #include "app/panels/MdiIcon.h"
+#include "app/panels/dimWhenDisabled.h"
 #include "app/panels/Tooltip.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
@@ -26,16 +26,6 @@ namespace {
 constexpr int STATUS_BAR_HEIGHT_PX = 36;
 
 std::string onOff(bool on) { return t(on ? "status.quick.on" : "status.quick.off"); }
-
-void setOpacity(QWidget* widget, double opacity) {
-    if (opacity >= 1) {
-        widget->setGraphicsEffect(nullptr);
-        return;
-    }
-    auto* effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(opacity);
-    widget->setGraphicsEffect(effect);
-}
 
 QIcon statusIcon(const std::string& name, int px) {
     return mdiButtonIcon(name, uiPx(px), {uiColor("statusbar-fg"), {}, {}});
@@ -294,7 +284,7 @@ void StatusBar::buildQuickButtons() {
         if (auto* tip = button->findChild<Tooltip*>()) {
             tip->setContent(i == 1 ? graphicsTooltip() : uiText(spec.tooltipKey));
         }
-        setOpacity(button, spec.dimmed ? 0.6 : 1);
+        setWidgetOpacity(button, spec.dimmed ? 0.6 : 1);
     }
 }
 

@@ -39,6 +39,17 @@ Json jsonRgba(const ColorRgba& c) {
                 {"a", jsonNumber(c.a)}};
 }
 
+Json edgeCutsJson(const std::vector<EdgeCut>& cuts) {
+    Json list = Json::array();
+    for (const auto& c : cuts) {
+        list.push_back(Json{{"edgeIndex", c.edgeIndex},
+                            {"mode", c.mode},
+                            {"faceADist", jsonNumber(c.faceADist)},
+                            {"faceBDist", jsonNumber(c.faceBDist)}});
+    }
+    return list;
+}
+
 namespace {
 
 void putNumber(Json& out, const char* key, const std::optional<double>& v) {
@@ -51,17 +62,6 @@ void putText(Json& out, const char* key, const std::optional<std::string>& v) {
     if (v) {
         out[key] = *v;
     }
-}
-
-Json edgeCutsJson(const std::vector<EdgeCut>& cuts) {
-    Json list = Json::array();
-    for (const auto& c : cuts) {
-        list.push_back(Json{{"edgeIndex", c.edgeIndex},
-                            {"mode", c.mode},
-                            {"faceADist", jsonNumber(c.faceADist)},
-                            {"faceBDist", jsonNumber(c.faceBDist)}});
-    }
-    return list;
 }
 
 Json slantCutsJson(const std::vector<SlantCut>& cuts) {

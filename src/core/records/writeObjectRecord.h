@@ -16,6 +16,8 @@ Json jsonVec3(const Vec3& v);
 Json jsonQuat(const Quat& q);
 Json jsonRgb(const ColorRgb& c);
 Json jsonRgba(const ColorRgba& c);
+// Box-edge and end-ring cuts as their records write them.
+Json edgeCutsJson(const std::vector<EdgeCut>& cuts);
 // The faces and materials of a polygon as its record writes them.
 Json polygonFacesJson(const std::vector<PolygonFace>& faces);
 Json polygonMaterialsJson(const std::vector<PolygonMaterial>& materials);
