@@ -1,6 +1,8 @@
 // The one record of the tokens and the zoom in force.
 #include "app/panels/uiTheme.h"
 
+#include <string>
+
 #include <QApplication>
 
 #include <cmath>
@@ -33,7 +35,16 @@ int uiPx(double cssPx) {
     return static_cast<int>(std::lround(cssPx * current().zoom));
 }
 
-QColor colorFromHex(std::string_view hex) {
+QColor colorFromHex(std::string_view shortOrLong) {
+    // "#rgb" and "#rgba" stand for "#rrggbb" and "#rrggbbaa", as in CSS.
+    std::string expanded(shortOrLong);
+    if ((shortOrLong.size() == 4 || shortOrLong.size() == 5) && shortOrLong[0] == '#') {
+        expanded = "#";
+        for (char digit : shortOrLong.substr(1)) {
+            expanded += {digit, digit};
+        }
+    }
+    const std::string_view hex = expanded;
     if (hex.size() != 7 && hex.size() != 9) {
         return QColor(Qt::black);
     }

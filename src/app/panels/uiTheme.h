@@ -24,7 +24,7 @@ QColor uiColor(std::string_view token);
 // The application font at a pixel size (before zoom) and a weight.
 QFont uiFont(double cssPx, QFont::Weight weight = QFont::Normal);
 
-// "#rrggbb" or "#rrggbbaa" as a colour; black when it is neither.
+// "#rgb", "#rgba", "#rrggbb" or "#rrggbbaa" as a colour; black when it is none of them.
 QColor colorFromHex(std::string_view hex);
 
 }  // namespace tevro

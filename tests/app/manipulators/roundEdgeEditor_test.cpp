@@ -3,6 +3,7 @@
 // limits, wheel notches and a resize that carries everything to the new ends.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QWidget>
 
 #include <vector>

@@ -36,6 +36,27 @@ double tenPerUnit(const QString& s) {
     return 10.0 * s.size();
 }
 
+// Regression: the short forms of the token table ("#fff", "#222") read as
+// black, so every painted panel colour of the light theme was black.
+TEST(ThemeColours, ShortAndLongHexForms) {
+    const struct {
+        const char* hex;
+        QColor expected;
+    } cases[] = {
+        {"#fff", QColor(255, 255, 255)},
+        {"#222", QColor(0x22, 0x22, 0x22)},
+        {"#f80c", QColor(0xff, 0x88, 0x00, 0xcc)},
+        {"#0284c7", QColor(0x02, 0x84, 0xc7)},
+        {"#0284c780", QColor(0x02, 0x84, 0xc7, 0x80)},
+        {"#ggg", QColor(Qt::black)},
+        {"fff", QColor(Qt::black)},
+        {"", QColor(Qt::black)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(colorFromHex(c.hex), c.expected) << c.hex;
+    }
+}
+
 TEST(TruncateFromLeft, Table) {
     struct Case {
         QString text;

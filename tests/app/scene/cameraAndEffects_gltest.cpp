@@ -48,12 +48,6 @@ class CameraAndEffectsTest : public GizmoViewTest {
     double clockMs = 10000;
 };
 
-void expectNear(const QVector3D& a, const QVector3D& b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x(), b.x(), tolerance);
-    EXPECT_NEAR(a.y(), b.y(), tolerance);
-    EXPECT_NEAR(a.z(), b.z(), tolerance);
-}
-
 TEST_F(CameraAndEffectsTest, PresetViewsEaseToTheirDirectionAtTheSameDistance) {
     struct Case {
         const char* name;

@@ -42,6 +42,11 @@ inline void expectNear(const Vec3& a, const Vec3& b, double eps = 1e-6) {
     EXPECT_NEAR(a.y, b.y, eps);
     EXPECT_NEAR(a.z, b.z, eps);
 }
+inline void expectNear(const QVector3D& a, const QVector3D& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x(), b.x(), eps);
+    EXPECT_NEAR(a.y(), b.y(), eps);
+    EXPECT_NEAR(a.z(), b.z(), eps);
+}
 
 constexpr int VIEW_W = 640;
 constexpr int VIEW_H = 480;
