@@ -14,6 +14,7 @@
 
 #include <chrono>
 
+#include "app/cutlist/CutListDrawingMirror.h"
 #include "app/cutlist/CutListViewManager.h"
 #include "app/panels/IconButton.h"
 #include "app/panels/MdiIcon.h"
@@ -24,7 +25,6 @@
 #include "app/render/GlView.h"
 #include "app/render/Light.h"
 #include "app/render/Scene.h"
-#include "app/scene/MeshMirror.h"
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/LengthPresetStore.h"
 #include "core/geometry/FontManager.h"
@@ -61,7 +61,8 @@ CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
     sun->position = QVector3D(0, 20, 0);
     _scene->add(sun);
     _camera = std::make_unique<render::OrthographicCamera>(-1, 1, 1, -1, 0.01f, 100);
-    _mirror = std::make_unique<scene::MeshMirror>(nullptr, false);
+    _mirror = std::make_unique<CutListDrawingMirror>();
+    _scene->add(_mirror->root());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -176,16 +177,9 @@ void CutListView::renderFrame() {
     if (!renderer.isInitialized()) {
         return;
     }
-    if (_drawnRevision != _manager.Revision()) {
-        _drawnRevision = _manager.Revision();
-        _drawing = _manager.BuildScene();
-        const std::shared_ptr<render::Node> old = _mirror->root();
-        if (_mirror->sync(_drawing)) {
-            if (old) {
-                _scene->remove(old.get());
-            }
-            _scene->add(_mirror->root());
-        }
+    if (_drawnRevision != _manager.DrawingRevision()) {
+        _drawnRevision = _manager.DrawingRevision();
+        _mirror->sync(_manager.Drawings());
     }
     const double w = _manager.AreaWidth();
     const double h = _manager.AreaHeight();
