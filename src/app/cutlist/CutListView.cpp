@@ -56,8 +56,11 @@ CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
 
     _scene = std::make_unique<render::Scene>();
     _scene->background = QVector3D(0xF2 / 255.f, 0xF2 / 255.f, 0xF2 / 255.f);
-    _scene->add(std::make_shared<render::Light>(render::LightKind::Ambient, QVector3D(1, 1, 1), 1.6f));
-    auto sun = std::make_shared<render::Light>(render::LightKind::Directional, QVector3D(1, 1, 1), 1.2f);
+    auto sky = std::make_shared<render::Light>(render::LightKind::Hemisphere,
+                                               QVector3D(0xAA / 255.f, 0xAA / 255.f, 0xAA / 255.f), 3.f);
+    sky->groundColor = QVector3D(0x44 / 255.f, 0x44 / 255.f, 0x44 / 255.f);
+    _scene->add(sky);
+    auto sun = std::make_shared<render::Light>(render::LightKind::Directional, QVector3D(1, 1, 1), 2.f);
     sun->position = QVector3D(0, 20, 0);
     _scene->add(sun);
     _camera = std::make_unique<render::OrthographicCamera>(-1, 1, 1, -1, 0.01f, 100);
