@@ -323,16 +323,6 @@ Quat CutListDiagram::LayoutToWorld() {
     return axisAngle({0, 1, 0}, -std::numbers::pi / 2);
 }
 
-SceneObject CutListDiagram::SceneObjects() const {
-    SceneObject root;
-    root.kind = SceneObjectKind::Group;
-    root.quaternion = LayoutToWorld();
-    for (const CutListItemDrawing& drawing : ItemDrawings()) {
-        root.children.push_back(*drawing.scene);
-    }
-    return root;
-}
-
 CutListCameraFit CutListDiagram::cameraFit(double areaWidth, double areaHeight) const {
     double longest = 0;
     for (const CutListBase* base : Bases()) {

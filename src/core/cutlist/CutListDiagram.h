@@ -75,8 +75,6 @@ class CutListDiagram {
     // The layout turned a quarter about the vertical, so layout x runs down the
     // page and layout -z to the right.
     static Quat LayoutToWorld();
-    // The drawing as one tree (a copy): the item drawings below the turn.
-    SceneObject SceneObjects() const;
 
     // The camera that shows the longest stock (at least 1.5 m) over 1/1.2 of
     // the width, left ends 7.5 % in, the first item 40 pixels below the top.
