@@ -1,11 +1,12 @@
-// The cut list rebuilt and its drawing made again after a kerf change, for a
-// design of 1,000 parts on lumber and sheets of five stock kinds: a held kerf
-// stepper must keep up (target under 100 ms). The packers alone are timed in
-// bench_cutListPacking.
+// The cut list rebuilt and its drawing brought up to date after a kerf change,
+// for a design of 1,000 parts on lumber and sheets of five stock kinds: a held
+// kerf stepper must keep up (target under 100 ms). The packers alone are timed
+// in bench_cutListPacking.
 #include <benchmark/benchmark.h>
 
 #include <random>
 
+#include "app/cutlist/CutListDrawingMirror.h"
 #include "core/cutlist/CutListDiagram.h"
 #include "../tests/core/cutlist/cutListFixtures.h"
 
@@ -38,28 +39,39 @@ std::vector<std::unique_ptr<BaseModel>> design(int count) {
     return out;
 }
 
+// What the view does on a kerf change: the list packed again (the parts kept,
+// their objects unchanged), the items' drawings brought up to date and copied
+// into renderer nodes (the GL upload itself is not in the figure).
 void BM_RebuildAfterKerfChange(benchmark::State& state) {
     const auto objects = design(int(state.range(0)));
     CutListDiagram diagram;
+    CutListDrawingMirror mirror;
+    diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
+    mirror.sync(diagram.ItemDrawings());
     int kerf = 3;
+    const std::uint64_t copiesBefore = mirror.geometryChanges();
     for (auto _ : state) {
         kerf = kerf == 3 ? 4 : 3;
-        diagram.CreateItemList(objects, PackingMode::Guillotine, kerf);
-        SceneObject drawing = diagram.SceneObjects();
-        benchmark::DoNotOptimize(drawing);
+        diagram.CreateItemList(objects, PackingMode::Guillotine, kerf,
+                               CutListRebuild::KeepUnchangedParts);
+        mirror.sync(diagram.ItemDrawings());
     }
     state.counters["pieces"] = double(diagram.Bases().size());
+    state.counters["copies/rebuild"] =
+        double(mirror.geometryChanges() - copiesBefore) / double(state.iterations());
 }
 BENCHMARK(BM_RebuildAfterKerfChange)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// The two halves apart: the list packed again, and its drawing made.
+// The two halves apart: the list packed again, and its drawing brought up to date.
 void BM_ListOnly(benchmark::State& state) {
     const auto objects = design(int(state.range(0)));
     CutListDiagram diagram;
+    diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
     int kerf = 3;
     for (auto _ : state) {
         kerf = kerf == 3 ? 4 : 3;
-        diagram.CreateItemList(objects, PackingMode::Guillotine, kerf);
+        diagram.CreateItemList(objects, PackingMode::Guillotine, kerf,
+                               CutListRebuild::KeepUnchangedParts);
     }
 }
 BENCHMARK(BM_ListOnly)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -76,18 +88,39 @@ void countNodes(const SceneObject& o, double& nodes, double& floats) {
 void BM_DrawingOnly(benchmark::State& state) {
     const auto objects = design(int(state.range(0)));
     CutListDiagram diagram;
+    CutListDrawingMirror mirror;
     diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
+    mirror.sync(diagram.ItemDrawings());
+    int kerf = 3;
     for (auto _ : state) {
-        SceneObject drawing = diagram.SceneObjects();
-        benchmark::DoNotOptimize(drawing);
+        state.PauseTiming();
+        kerf = kerf == 3 ? 4 : 3;
+        diagram.CreateItemList(objects, PackingMode::Guillotine, kerf,
+                               CutListRebuild::KeepUnchangedParts);
+        state.ResumeTiming();
+        mirror.sync(diagram.ItemDrawings());
     }
     double nodes = 0;
     double floats = 0;
-    countNodes(diagram.SceneObjects(), nodes, floats);
+    for (const CutListItemDrawing& drawing : diagram.ItemDrawings()) {
+        countNodes(*drawing.scene, nodes, floats);
+    }
     state.counters["nodes"] = nodes;
     state.counters["values"] = floats;
 }
 BENCHMARK(BM_DrawingOnly)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Entering the mode: every part made afresh, drawn and copied.
+void BM_FreshListAndDrawing(benchmark::State& state) {
+    const auto objects = design(int(state.range(0)));
+    CutListDiagram diagram;
+    for (auto _ : state) {
+        CutListDrawingMirror mirror;
+        diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
+        mirror.sync(diagram.ItemDrawings());
+    }
+}
+BENCHMARK(BM_FreshListAndDrawing)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tevro

@@ -14,6 +14,7 @@
 
 #include <chrono>
 
+#include "app/cutlist/CutListDrawingMirror.h"
 #include "app/cutlist/CutListViewManager.h"
 #include "app/panels/IconButton.h"
 #include "app/panels/MdiIcon.h"
@@ -24,7 +25,6 @@
 #include "app/render/GlView.h"
 #include "app/render/Light.h"
 #include "app/render/Scene.h"
-#include "app/scene/MeshMirror.h"
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/LengthPresetStore.h"
 #include "core/geometry/FontManager.h"
@@ -56,12 +56,16 @@ CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
 
     _scene = std::make_unique<render::Scene>();
     _scene->background = QVector3D(0xF2 / 255.f, 0xF2 / 255.f, 0xF2 / 255.f);
-    _scene->add(std::make_shared<render::Light>(render::LightKind::Ambient, QVector3D(1, 1, 1), 1.6f));
-    auto sun = std::make_shared<render::Light>(render::LightKind::Directional, QVector3D(1, 1, 1), 1.2f);
+    auto sky = std::make_shared<render::Light>(render::LightKind::Hemisphere,
+                                               QVector3D(0xAA / 255.f, 0xAA / 255.f, 0xAA / 255.f), 3.f);
+    sky->groundColor = QVector3D(0x44 / 255.f, 0x44 / 255.f, 0x44 / 255.f);
+    _scene->add(sky);
+    auto sun = std::make_shared<render::Light>(render::LightKind::Directional, QVector3D(1, 1, 1), 2.f);
     sun->position = QVector3D(0, 20, 0);
     _scene->add(sun);
     _camera = std::make_unique<render::OrthographicCamera>(-1, 1, 1, -1, 0.01f, 100);
-    _mirror = std::make_unique<scene::MeshMirror>(nullptr, false);
+    _mirror = std::make_unique<CutListDrawingMirror>();
+    _scene->add(_mirror->root());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -176,16 +180,9 @@ void CutListView::renderFrame() {
     if (!renderer.isInitialized()) {
         return;
     }
-    if (_drawnRevision != _manager.Revision()) {
-        _drawnRevision = _manager.Revision();
-        _drawing = _manager.BuildScene();
-        const std::shared_ptr<render::Node> old = _mirror->root();
-        if (_mirror->sync(_drawing)) {
-            if (old) {
-                _scene->remove(old.get());
-            }
-            _scene->add(_mirror->root());
-        }
+    if (_drawnRevision != _manager.DrawingRevision()) {
+        _drawnRevision = _manager.DrawingRevision();
+        _mirror->sync(_manager.Drawings());
     }
     const double w = _manager.AreaWidth();
     const double h = _manager.AreaHeight();

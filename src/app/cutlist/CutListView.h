@@ -19,6 +19,7 @@ namespace tevro {
 
 class AppModeStore;
 class CutListBase;
+class CutListDrawingMirror;
 class CutListViewManager;
 class LengthPresetStore;
 class ObjectStore;
@@ -28,9 +29,6 @@ class GlView;
 class OrthographicCamera;
 class Scene;
 }  // namespace render
-namespace scene {
-class MeshMirror;
-}
 
 class CutListView : public QWidget {
   public:
@@ -67,8 +65,7 @@ class CutListView : public QWidget {
     QTimer* _fontWait = nullptr;
     std::unique_ptr<render::Scene> _scene;
     std::unique_ptr<render::OrthographicCamera> _camera;
-    std::unique_ptr<scene::MeshMirror> _mirror;
-    SceneObject _drawing;
+    std::unique_ptr<CutListDrawingMirror> _mirror;
     std::uint64_t _drawnRevision = ~std::uint64_t(0);
     Subscription _changes;
     bool _building = true;

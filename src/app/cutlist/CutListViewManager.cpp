@@ -36,6 +36,8 @@ CutListViewManager::CutListViewManager(DesignStores& design, CutListSettingsStor
             }
         });
     }
+    _settingsSubscription = _settings.subscribe(
+        [this](const CutListSettingsState& state) { repackForSettings(state); });
     _layerSubscription = _design.layers.subscribe([this](const LayerState&) {
         _diagram.layers = _design.layers.state().layers;
         _diagram.RefreshFolderColors();
@@ -55,11 +57,26 @@ void CutListViewManager::CreateItemList(const std::vector<std::unique_ptr<BaseMo
                                         bool keepCamera) {
     _diagram.layers = _design.layers.state().layers;
     _diagram.textScale = _textSize ? _textSize->annotationTextScale() : 1;
-    _diagram.CreateItemList(objects, _settings.state().packingMode, _settings.state().cutWidthMm);
+    _packedKerfMm = _settings.state().cutWidthMm;
+    _packedMode = _settings.state().packingMode;
+    _diagram.CreateItemList(objects, _packedMode, _packedKerfMm);
     _built = true;
     if (!keepCamera) {
         AdjustCameraPosition();
     }
+    notifyChanged();
+}
+
+// A list on show follows a new kerf or packing mode; the design is the same,
+// so its parts are kept and only packed again.
+void CutListViewManager::repackForSettings(const CutListSettingsState& state) {
+    if (!_built || (state.cutWidthMm == _packedKerfMm && state.packingMode == _packedMode)) {
+        return;
+    }
+    _packedKerfMm = state.cutWidthMm;
+    _packedMode = state.packingMode;
+    _diagram.CreateItemList(_design.objects.objects(), _packedMode, _packedKerfMm,
+                            CutListRebuild::KeepUnchangedParts);
     notifyChanged();
 }
 
@@ -155,6 +172,7 @@ Subscription CutListViewManager::subscribeChange(std::function<void()> listener)
 
 void CutListViewManager::notifyChanged() {
     ++_revision;
+    ++_drawingRevision;
     _changeListeners.notify();
 }
 
@@ -217,10 +235,6 @@ CutListBase* CutListViewManager::PickBaseAt(double px, double py) const {
         }
     }
     return nullptr;
-}
-
-SceneObject CutListViewManager::BuildScene() const {
-    return _diagram.SceneObjects();
 }
 
 }  // namespace tevro

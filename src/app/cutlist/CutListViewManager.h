@@ -61,13 +61,18 @@ class CutListViewManager : public CutListManager {
     PointXZ LayoutAt(double px, double py) const;
     CutListBase* PickBaseAt(double px, double py) const;
 
-    // The drawing as one scene object tree in world coordinates.
-    SceneObject BuildScene() const;
-    // Counts changes of the drawing, so the view redraws only then.
+    // The drawing item by item, in layout coordinates (turned to the world by
+    // CutListDiagram::LayoutToWorld).
+    std::vector<CutListItemDrawing> Drawings() const { return _diagram.ItemDrawings(); }
+    // Counts changes of what is shown (the drawing or the camera), so the view
+    // redraws only then.
     std::uint64_t Revision() const { return _revision; }
+    // Counts changes of the drawing alone: a pan or zoom leaves it.
+    std::uint64_t DrawingRevision() const { return _drawingRevision; }
 
   private:
     void notifyChanged();
+    void repackForSettings(const CutListSettingsState& state);
     void rotateSelectedBoards();
     std::string labelFor(const CutListParts& part) const;
 
@@ -79,11 +84,16 @@ class CutListViewManager : public CutListManager {
     Subscription _editorSubscription;
     Subscription _layerSubscription;
     Subscription _textSizeSubscription;
+    Subscription _settingsSubscription;
+    // The kerf and packing mode the list on show was packed with.
+    int _packedKerfMm = 0;
+    PackingMode _packedMode = PackingMode::Guillotine;
     PartsLabelDisplayMode _lastLabelMode = PartsLabelDisplayMode::None;
     double _areaWidth = 1;
     double _areaHeight = 1;
     CutListView2DCamera _camera;
     std::uint64_t _revision = 0;
+    std::uint64_t _drawingRevision = 0;
     bool _built = false;
 };
 

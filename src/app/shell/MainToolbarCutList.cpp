@@ -53,11 +53,11 @@ std::vector<ToolbarSection> MainToolbar::cutListSections() {
           uiText("toolbar.cutlist.packingAdjacentTip")}});
     packing->setObjectName("packingMode");
     packing->setAccessibleName(uiText("toolbar.cutlist.packingAria"));
-    packing->onChange = [&settings, &manager, &d](const QString& value) {
+    // The cut-list manager follows the store and packs the list again.
+    packing->onChange = [&settings](const QString& value) {
         const auto mode = choiceFromText(std::string_view(value.toStdString()), PACKING_MODE_NAMES);
         if (mode) {
             settings.setPackingMode(*mode);
-            manager.CreateItemList(d.objects.objects(), true);
         }
     };
     _refreshers.push_back([packing, &settings](F) {
@@ -158,11 +158,10 @@ void MainToolbar::openPdf() {
     }
 }
 
-// The kerf in whole millimetres; the list is packed again, the view stays where it is.
+// The kerf in whole millimetres; the cut-list manager follows the store and
+// packs the list again, the view staying where it is.
 QWidget* MainToolbar::makeKerfField() {
     CutListSettingsStore& settings = _s.cutList;
-    CutListManager& manager = _s.cutListManager;
-    DesignStores& d = _s.design;
     auto* field = new NumberInput;
     field->setObjectName("cutWidth");
     field->setLengthMode(true);
@@ -171,9 +170,8 @@ QWidget* MainToolbar::makeKerfField() {
     field->setFixedWidth(uiPx(KERF_FIELD_PX));
     field->setAccessibleLabel(uiText("toolbar.cutlist.cutWidthAria"));
     field->setToolTip(uiText("toolbar.cutlist.cutWidthTip", {{"min", 0}, {"max", MAX_CUT_WIDTH_MM}}));
-    field->onChange = [&settings, &manager, &d](double metres) {
+    field->onChange = [&settings](double metres) {
         settings.setCutWidthMm(std::round(metres * 1000));
-        manager.CreateItemList(d.objects.objects(), true);
     };
     _refreshers.push_back([field, &settings](const MainToolbarFacts&) {
         field->setValue(settings.state().cutWidthMm / 1000.0);

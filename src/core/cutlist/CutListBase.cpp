@@ -37,6 +37,7 @@ void CutListBase::Dispose() {
     _remainText.Dispose();
     _baseObject.reset();
     _standardId.clear();
+    invalidateDrawing();
     for (auto& part : _partsList) {
         part->Dispose();
     }
@@ -87,6 +88,17 @@ SceneObject CutListBase::Objects() const {
     return group;
 }
 
+CutListItemDrawing CutListBase::Drawing() const {
+    SceneObject& group = _drawing.get([this] { return Objects(); });
+    group.position = GroupPosition();
+    return {&group, _drawing.serial()};
+}
+
+void CutListBase::invalidateDrawing() {
+    _laidOutFrom.reset();
+    _drawing.invalidate();
+}
+
 void CutListBase::SetCustomBaseLength(std::optional<double> mm) {
     if (!mm || !std::isfinite(*mm) || *mm <= 0) {
         _customBaseLengthMm.reset();
@@ -132,6 +144,7 @@ void CutListBase::rebuildBaseMesh() {
     };
     whiten(mesh);
     _baseMesh = std::move(mesh);
+    invalidateDrawing();
 }
 
 int CutListBase::GetCutNum() const {
@@ -379,6 +392,7 @@ void CutListBase::refreshRemainText() {
     if (text != _remainText.Text() || color != _remainText.ForeColor() ||
         _remainText.Mesh().geometry.positions.empty()) {
         _remainText.CreateText(text, color, "JP");
+        invalidateDrawing();
     }
     _remainText.setQuaternion(cutListTextQuaternion());
     _remainText.Mesh().quaternion = cutListTextQuaternion();
@@ -398,6 +412,13 @@ void CutListBase::UpdateLayout() {
     }
     const double W = BaseWidth();
     const double L = effectiveLengthZ();
+    const LayoutInputs inputs{W, L, _remain, _baseOverLength,
+                              resolveLengthUnit() == UnitSystem::Imperial};
+    if (_laidOutFrom == inputs) {
+        return;
+    }
+    _laidOutFrom = inputs;
+    _drawing.invalidate();
     _dimensionWidth.setSize({CUT_LIST_DIMENSION_OFFSET, 0, W});
     _dimensionWidth.setPosition({0, 0, L / 2});
     _dimensionWidth.setQuaternion(axisAngle(CUT_LIST_UP, -std::numbers::pi / 2));

@@ -3,11 +3,13 @@
 // shortage after the last cut, and the saw cuts it needs.
 #pragma once
 
+#include "core/cutlist/CutListDrawingCache.h"
 #include "core/cutlist/CutListItem.h"
 #include "core/cutlist/CutListParts.h"
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tevro {
@@ -28,6 +30,8 @@ class CutListBase : public CutListItem {
     const SceneObject* BaseMesh() const { return _baseMesh ? &*_baseMesh : nullptr; }
     // The stock mesh, dimensions and remaining-length text as one group.
     SceneObject Objects() const;
+    // The same group, kept until the piece changes (a move only moves it).
+    CutListItemDrawing Drawing() const;
 
     std::optional<int> CustomBaseLengthMm() const { return _customBaseLengthMm; }
     // Nothing, a value that is not finite, or one of 0 or less clears it; the
@@ -63,6 +67,9 @@ class CutListBase : public CutListItem {
     void leftPackKeepingPose();
     // Removes and returns the part (null when absent); the rest are left-packed.
     std::unique_ptr<CutListParts> RemoveCutListPart(const CutListParts& part);
+    // Hands every part over and leaves the piece empty, remaining length untouched:
+    // for a piece about to go.
+    std::vector<std::unique_ptr<CutListParts>> TakeParts() { return std::exchange(_partsList, {}); }
     // One-dimensional stock: lays the parts out again by their outlines.
     void Repack();
     void ExchangeCutListPart(const CutListParts& moved, const CutListParts& target);
@@ -76,6 +83,16 @@ class CutListBase : public CutListItem {
 
   private:
     void rebuildBaseMesh();
+    void invalidateDrawing();
+    // What the dimensions and the remaining text are laid out from.
+    struct LayoutInputs {
+        double width = 0;
+        double length = 0;
+        double remain = 0;
+        double overLength = 0;
+        bool imperial = false;
+        friend bool operator==(const LayoutInputs&, const LayoutInputs&) = default;
+    };
     void placeParts();
     std::size_t indexOf(const CutListParts& part) const;
 
@@ -92,6 +109,8 @@ class CutListBase : public CutListItem {
     DrawingDimension _dimensionWidth{DrawingLayer::CutListOuter};
     DrawingDimension _dimensionLength{DrawingLayer::CutListOuter};
     DrawingText _remainText;
+    std::optional<LayoutInputs> _laidOutFrom;
+    CutListDrawingCache _drawing;
 };
 
 }  // namespace tevro

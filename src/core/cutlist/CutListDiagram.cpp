@@ -76,16 +76,37 @@ std::vector<const BaseModel*> CutListDiagram::GetSortedModels(
     return kept;
 }
 
-std::unique_ptr<CutListParts> CutListDiagram::makePart(const BaseModel& object) const {
-    auto part = std::make_unique<CutListParts>();
-    part->SetPartsObject(object, layers);
+std::unique_ptr<CutListParts> CutListDiagram::makePart(const BaseModel& object) {
+    std::unique_ptr<CutListParts> part;
+    if (auto kept = _reusableParts.find(object.id());
+        kept != _reusableParts.end() && kept->second->IsCopyOf(object)) {
+        part = std::move(kept->second);
+        _reusableParts.erase(kept);
+        part->ResetForNewList(layers);
+    } else {
+        part = std::make_unique<CutListParts>();
+        part->SetPartsObject(object, layers);
+    }
     part->SetID(object.id());
     part->updateLabelText(labelText ? labelText(*part) : std::string(), textScale);
     return part;
 }
 
+void CutListDiagram::takePartsForReuse() {
+    for (CutListBase* base : Bases()) {
+        for (std::unique_ptr<CutListParts>& part : base->TakeParts()) {
+            const std::string id = part->ID();
+            _reusableParts.try_emplace(id, std::move(part));
+        }
+    }
+}
+
 void CutListDiagram::CreateItemList(const std::vector<std::unique_ptr<BaseModel>>& objects,
-                                    PackingMode mode, double kerfMm) {
+                                    PackingMode mode, double kerfMm, CutListRebuild rebuild) {
+    _reusableParts.clear();
+    if (rebuild == CutListRebuild::KeepUnchangedParts) {
+        takePartsForReuse();
+    }
     Clear();
     int nextBaseId = 0;
     const std::vector<const BaseModel*> sorted = GetSortedModels(objects);
@@ -104,6 +125,7 @@ void CutListDiagram::CreateItemList(const std::vector<std::unique_ptr<BaseModel>
             nextBaseId = AddCutListParts(makePart(*object), nextBaseId, true, kerfMm);
         }
     }
+    _reusableParts.clear();
     CreateTitlelineObject();
     repackAllBases();
     Update();
@@ -282,21 +304,23 @@ void CutListDiagram::RefreshFolderColors() {
     }
 }
 
-SceneObject CutListDiagram::SceneObjects() const {
-    SceneObject root;
-    root.kind = SceneObjectKind::Group;
-    root.quaternion = axisAngle({0, 1, 0}, -std::numbers::pi / 2);
+std::vector<CutListItemDrawing> CutListDiagram::ItemDrawings() const {
+    std::vector<CutListItemDrawing> out;
     for (const auto& item : _itemList) {
         if (const auto* title = dynamic_cast<const CutListTitle*>(item.get())) {
-            root.children.push_back(title->Objects());
+            out.push_back(title->Drawing());
         } else if (const auto* base = dynamic_cast<const CutListBase*>(item.get())) {
-            root.children.push_back(base->Objects());
+            out.push_back(base->Drawing());
             for (const auto& part : base->PartsList()) {
-                root.children.push_back(part->Objects());
+                out.push_back(part->Drawing());
             }
         }
     }
-    return root;
+    return out;
+}
+
+Quat CutListDiagram::LayoutToWorld() {
+    return axisAngle({0, 1, 0}, -std::numbers::pi / 2);
 }
 
 CutListCameraFit CutListDiagram::cameraFit(double areaWidth, double areaHeight) const {

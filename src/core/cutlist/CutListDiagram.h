@@ -11,6 +11,8 @@
 #include <memory>
 #include <set>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tevro {
@@ -18,6 +20,12 @@ namespace tevro {
 inline constexpr double CUT_LIST_TITLE_GAP = 0.04;
 inline constexpr double CUT_LIST_BASE_GAP = 0.08;
 inline constexpr double CUT_LIST_MIN_FIT_LENGTH = 1.5;
+
+// How a new list treats the parts of the one before.
+enum class CutListRebuild {
+    Fresh,               // every part made again from its object
+    KeepUnchangedParts,  // a part whose object is unchanged is kept, drawing and all
+};
 
 struct CutListCameraFit {
     double zoom = 1;  // pixels per metre
@@ -35,8 +43,10 @@ class CutListDiagram {
     // The folders, for the parts' folder colours.
     std::span<const LayerRecord> layers;
 
+    // Keeping unchanged parts suits a change of how the list is packed (the
+    // kerf, the packing mode), where the design and its standards stay as they were.
     void CreateItemList(const std::vector<std::unique_ptr<BaseModel>>& objects, PackingMode mode,
-                        double kerfMm);
+                        double kerfMm, CutListRebuild rebuild = CutListRebuild::Fresh);
     void Clear();
 
     const Items& ItemList() const { return _itemList; }
@@ -59,9 +69,12 @@ class CutListDiagram {
     void refreshAllLabels();
     void RefreshFolderColors();
 
-    // The drawing as one tree: the layout group turned a quarter about the
-    // vertical, so layout x runs down the page and layout -z to the right.
-    SceneObject SceneObjects() const;
+    // The drawing item by item in the list's order (a stock piece, then its
+    // parts), in layout coordinates; each is kept by its item until it changes.
+    std::vector<CutListItemDrawing> ItemDrawings() const;
+    // The layout turned a quarter about the vertical, so layout x runs down the
+    // page and layout -z to the right.
+    static Quat LayoutToWorld();
 
     // The camera that shows the longest stock (at least 1.5 m) over 1/1.2 of
     // the width, left ends 7.5 % in, the first item 40 pixels below the top.
@@ -75,9 +88,12 @@ class CutListDiagram {
     bool ApplyMirror(bool topToBottom);
 
   private:
-    std::unique_ptr<CutListParts> makePart(const BaseModel& object) const;
+    std::unique_ptr<CutListParts> makePart(const BaseModel& object);
+    void takePartsForReuse();
 
     Items _itemList;
+    // The parts of the list before, by object id, while a new one is built.
+    std::unordered_map<std::string, std::unique_ptr<CutListParts>> _reusableParts;
     std::set<CutListParts*> _selectedParts;
 };
 

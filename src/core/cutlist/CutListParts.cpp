@@ -61,7 +61,11 @@ void CutListParts::Dispose() {
     _dimensionLength.Dispose();
     _labelText.Dispose();
     _partsObject.reset();
+    _sourceRecord.reset();
     _standardId.clear();
+    _laidOutFrom.reset();
+    _labelFrom.reset();
+    _drawing.invalidate();
 }
 
 SceneObject CutListParts::Objects() const {
@@ -81,6 +85,13 @@ SceneObject CutListParts::Objects() const {
         group.children.push_back(drawingSceneObject(_labelText.Mesh()));
     }
     return group;
+}
+
+CutListItemDrawing CutListParts::Drawing() const {
+    SceneObject& group = _drawing.get([this] { return Objects(); });
+    group.position = _groupPosition;
+    group.tags.objectId = _partsId;
+    return {&group, _drawing.serial()};
 }
 
 void CutListParts::SetSelected(bool selected) {
@@ -126,6 +137,7 @@ void CutListParts::applyColors() {
         }
         m.markUpdated();
     });
+    _drawing.invalidate();
 }
 
 void CutListParts::SetReverseTB(bool on) {
@@ -157,6 +169,7 @@ void CutListParts::applyReverseToMesh() {
             m.markUpdated();
         }
     });
+    _drawing.invalidate();
 }
 
 const BaseModel& CutListParts::PartsObject() const {
@@ -172,6 +185,7 @@ void CutListParts::SetPartsObject(const BaseModel& object, std::span<const Layer
     if (!_partsObject) {
         return;
     }
+    _sourceRecord = object.record();
     _partsMesh = cutListPartMesh(*_partsObject);
     _partsMesh->castShadow = false;
     _baseColors.clear();
@@ -195,7 +209,28 @@ void CutListParts::SetPartsObject(const BaseModel& object, std::span<const Layer
     _partThicknessM = record.size.y;
 }
 
+bool CutListParts::IsCopyOf(const BaseModel& object) const {
+    return _sourceRecord && *_sourceRecord == object.record();
+}
+
+void CutListParts::ResetForNewList(std::span<const LayerRecord> layers) {
+    SetSelected(false);
+    SetReverseTB(false);
+    SetReverseLR(false);
+    _relativeLocation = {};
+    _location = {};
+    _groupPosition = {};
+    _baseWidth = 0;
+    RefreshFolderColor(layers);
+}
+
 void CutListParts::updateLabelText(const std::string& text, double textScale) {
+    LabelInputs inputs{text, textScale};
+    if (_labelFrom == inputs) {
+        return;
+    }
+    _labelFrom = std::move(inputs);
+    _drawing.invalidate();
     _labelText.CreateText(text, CUT_LIST_TEXT_COLOR, "JP");
     DrawingPart& mesh = _labelText.Mesh();
     mesh.quaternion = cutListTextQuaternion();
@@ -272,6 +307,13 @@ void CutListParts::UpdateLayout() {
         return;
     }
     const Vec3 s = Size();
+    const LayoutInputs inputs{s, DisplayColor(), _reverseTB,
+                              resolveLengthUnit() == UnitSystem::Imperial};
+    if (_laidOutFrom == inputs) {
+        return;
+    }
+    _laidOutFrom = inputs;
+    _drawing.invalidate();
     const double thickness = _partThicknessM;
     _dimensionLength.setSize({CUT_LIST_DIMENSION_OFFSET, 0, s.z});
     if (!isOneDimensional()) {

@@ -3,6 +3,7 @@
 // folder colour, and where it lies on its stock piece.
 #pragma once
 
+#include "core/cutlist/CutListDrawingCache.h"
 #include "core/cutlist/footprintXZ.h"
 #include "core/geometry/SceneObject.h"
 #include "core/geometry/cutListDrawing.h"
@@ -41,6 +42,8 @@ class CutListParts {
     const SceneObject* PartsMesh() const { return _partsMesh ? &*_partsMesh : nullptr; }
     // The mesh, dimensions and label as one group at the part's place.
     SceneObject Objects() const;
+    // The same group, kept until the part changes (a move only moves it).
+    CutListItemDrawing Drawing() const;
 
     void SetSelected(bool selected);
     bool IsSelected() const { return _isSelected; }
@@ -60,6 +63,11 @@ class CutListParts {
     bool HasPartsObject() const { return bool(_partsObject); }
     // Takes a copy at the origin of the design object and rebuilds everything from it.
     void SetPartsObject(const BaseModel& object, std::span<const LayerRecord> layers = {});
+    // True when the part was made from an object with this very record.
+    bool IsCopyOf(const BaseModel& object) const;
+    // Back to how a part made afresh from the same object starts: not selected,
+    // not mirrored, not placed, with the folders' colour.
+    void ResetForNewList(std::span<const LayerRecord> layers);
 
     // The label text (empty for none) at the document's text scale.
     void updateLabelText(const std::string& text, double textScale);
@@ -103,8 +111,22 @@ class CutListParts {
   private:
     void applyReverseToMesh();
     void applyColors();
+    // What the dimensions are laid out from; equal inputs lay them out the same.
+    struct LayoutInputs {
+        Vec3 size;
+        ColorRgb color;
+        bool reverseTB = false;
+        bool imperial = false;
+        friend bool operator==(const LayoutInputs&, const LayoutInputs&) = default;
+    };
+    struct LabelInputs {
+        std::string text;
+        double scale = 0;
+        friend bool operator==(const LabelInputs&, const LabelInputs&) = default;
+    };
 
     std::unique_ptr<BaseModel> _partsObject;
+    std::optional<ObjectRecord> _sourceRecord;
     std::optional<SceneObject> _partsMesh;
     bool _isSelected = false;
     std::vector<std::optional<ColorRgb>> _baseColors;
@@ -125,6 +147,9 @@ class CutListParts {
     bool _reverseTB = false;
     bool _reverseLR = false;
     double _baseWidth = 0;
+    std::optional<LayoutInputs> _laidOutFrom;
+    std::optional<LabelInputs> _labelFrom;
+    CutListDrawingCache _drawing;
 };
 
 // Drawing parts of the cut list as scene objects of the renderer (unlit).

@@ -17,6 +17,7 @@ CutListTitle::CutListTitle() {
 
 void CutListTitle::SetText(const std::string& text) {
     _text = text;
+    _drawing.invalidate();
     _textObject.CreateText(text, CUT_LIST_TEXT_COLOR, "JP");
     DrawingPart& mesh = _textObject.Mesh();
     mesh.quaternion = cutListTextQuaternion();
@@ -41,6 +42,12 @@ SceneObject CutListTitle::Objects() const {
         group.children.push_back(std::move(text));
     }
     return group;
+}
+
+CutListItemDrawing CutListTitle::Drawing() const {
+    SceneObject& group = _drawing.get([this] { return Objects(); });
+    group.position = {Location.x, Location.y, Location.z};
+    return {&group, _drawing.serial()};
 }
 
 }  // namespace tevro

@@ -166,13 +166,32 @@ TEST_F(CutListPane, CustomDialogStartsAtTheStandardLengthAndEscapeClosesOneThing
     EXPECT_EQ(design.stores->appMode.state().appMode, AppMode::Design);
 }
 
-TEST_F(CutListPane, KerfChangeRedrawsTheList) {
+// The manager follows the store: the toolbar only sets the kerf or the mode.
+TEST_F(CutListPane, KerfAndPackingModeChangesRedrawTheList) {
     auto view = mount();
-    const std::uint64_t before = manager.Revision();
+    manager.ZoomBy(2);
+    const CutListView2DCamera camera = manager.Camera();
+    std::uint64_t before = manager.DrawingRevision();
     settings.setCutWidthMm(10);
-    manager.CreateItemList(design.stores->objects.objects(), true);
-    EXPECT_GT(manager.Revision(), before);
+    EXPECT_GT(manager.DrawingRevision(), before);
     EXPECT_NEAR(manager.Diagram().Bases()[0]->CutOffset(), 0.010, 1e-12);
+    EXPECT_EQ(manager.Camera().zoom, camera.zoom);
+    EXPECT_EQ(manager.Camera().x, camera.x);
+
+    before = manager.DrawingRevision();
+    settings.setCutUnitPrice(50);  // not how the list is packed
+    EXPECT_EQ(manager.DrawingRevision(), before);
+
+    settings.setPackingMode(PackingMode::Adjacent);
+    EXPECT_GT(manager.DrawingRevision(), before);
+    EXPECT_NEAR(manager.Diagram().Bases()[0]->CutOffset(), 0.010, 1e-12);
+}
+
+TEST_F(CutListPane, SettingsChangesBeforeTheListIsBuiltBuildNothing) {
+    settings.setCutWidthMm(7);
+    settings.setPackingMode(PackingMode::Shelf);
+    EXPECT_FALSE(manager.Built());
+    EXPECT_TRUE(manager.Diagram().ItemList().empty());
 }
 
 TEST_F(CutListPane, TurningBoardsIsOneUndoStepAndTheListFollowsTheNewOutline) {

@@ -365,12 +365,13 @@ TEST(MainToolbar, CutListSectionsOverTheManager) {
     EXPECT_EQ(f.manager.calls, operations);
     f.manager.calls.clear();
 
-    // The packing mode re-packs without moving the camera.
+    // The packing mode is stored; the manager follows the store, so the
+    // toolbar does not rebuild the list a second time.
     auto* packing = static_cast<SegmentedControl*>(f.control("packingMode"));
     EXPECT_EQ(packing->value(), "guillotine");
     test::mouseClick(packing->optionButton("shelf"));
     EXPECT_EQ(f.cutList.state().packingMode, PackingMode::Shelf);
-    EXPECT_EQ(f.manager.calls, std::vector<std::string>{"CreateItemList 2 keep"});
+    EXPECT_TRUE(f.manager.calls.empty());
     EXPECT_EQ(packing->value(), "shelf");
 
     // Folder colours.
@@ -408,7 +409,7 @@ TEST(MainToolbar, TheKerfIsWholeMillimetresUpTo20) {
     type("25");
     EXPECT_EQ(f.cutList.state().cutWidthMm, 20);
     EXPECT_EQ(kerf->displayText(), "20 mm");
-    EXPECT_EQ(f.manager.calls, std::vector<std::string>{"CreateItemList 1 keep"});
+    EXPECT_TRUE(f.manager.calls.empty());  // the manager follows the store itself
     type("2.6");
     EXPECT_EQ(f.cutList.state().cutWidthMm, 3);
     type("0.4");

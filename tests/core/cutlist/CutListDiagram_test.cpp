@@ -151,22 +151,6 @@ TEST(CutListDiagram, MirroringWithoutSelectionDoesNothing) {
 // included: every part placed once, inside its stock unless oversize, no two
 // parts of a piece nearer than the kerf, the same layout on a second run and
 // after repacking every piece.
-struct Layout {
-    std::vector<std::tuple<int, std::string, double, double>> parts;  // base, id, x, z
-    bool operator==(const Layout&) const = default;
-};
-
-Layout layoutOf(const CutListDiagram& diagram) {
-    Layout out;
-    for (const CutListBase* base : diagram.Bases()) {
-        for (const auto& p : base->PartsList()) {
-            out.parts.emplace_back(base->BaseID, p->ID(), p->RelativeLocation().x,
-                                   p->RelativeLocation().z);
-        }
-    }
-    return out;
-}
-
 void expectSound(const CutListDiagram& diagram, std::size_t partCount, const std::string& what) {
     std::set<std::string> seen;
     const double k = 0.003;

@@ -2,11 +2,13 @@
 // given by their recorded standard size.
 #pragma once
 
+#include "core/cutlist/CutListDiagram.h"
 #include "core/model/modelFromPlain.h"
 #include "core/records/recordFactories.h"
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tevro::cutlistTest {
@@ -46,6 +48,23 @@ inline std::vector<std::unique_ptr<BaseModel>> models(const std::vector<ObjectRe
     std::vector<std::unique_ptr<BaseModel>> out;
     for (const ObjectRecord& r : records) {
         out.push_back(modelFromPlain(r));
+    }
+    return out;
+}
+
+// Where every part of a list lies: its piece, id and place on the piece.
+struct Layout {
+    std::vector<std::tuple<int, std::string, double, double>> parts;  // base, id, x, z
+    bool operator==(const Layout&) const = default;
+};
+
+inline Layout layoutOf(const CutListDiagram& diagram) {
+    Layout out;
+    for (const CutListBase* base : diagram.Bases()) {
+        for (const auto& p : base->PartsList()) {
+            out.parts.emplace_back(base->BaseID, p->ID(), p->RelativeLocation().x,
+                                   p->RelativeLocation().z);
+        }
     }
     return out;
 }
