@@ -117,7 +117,9 @@ double labelWidthAt(const QString& text, int px) {
 std::shared_ptr<render::Texture> labelTexture(const std::string& face, bool turned) {
     QImage image = SpaceNavigation::createFaceLabelImage(face);
     if (turned) {
-        image = image.transformed(QTransform().rotate(-90));
+        // A quarter turn clockwise as the picture is seen: the top face then reads
+        // upright from the front, with its foot toward the front face.
+        image = image.transformed(QTransform().rotate(90));
     }
     auto texture = std::make_shared<render::Texture>(std::move(image));
     // Drawn far smaller than its size, yet crisp: no mipmaps.
