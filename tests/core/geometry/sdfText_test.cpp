@@ -95,6 +95,8 @@ TEST(SdfText, DimensionValuesFollowTheLengthUnit) {
                                  s.lengthUnit = unit;
                                  return s;
                              },
+                             {},
+                             {},
                              {}});
     };
     useUnit(UnitMode::Metric);

@@ -97,7 +97,7 @@ TEST(LumberModelRules, MaximumSizeFromTheLinkedStandard) {
     stock.size = {0.089, 0.038, 3.65};
     setModelEnvironment({nullptr, nullptr, [stock](const std::string& set, const std::string& id) {
                              return set == "s" && id == "2x4" ? std::optional(stock) : std::nullopt;
-                         }});
+                         }, {}, {}});
     ObjectRecord linked = createLumberRecord();
     linked.as<LumberRecord>().standardRef = StandardRef{"s", "2x4", "2x4", ""};
     const auto config = LumberModel(linked).getResizeHandleConfig();

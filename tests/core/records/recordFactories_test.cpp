@@ -13,7 +13,7 @@ namespace {
 class LanguageScope {
   public:
     explicit LanguageScope(std::string language) {
-        setModelEnvironment({[language] { return language; }, nullptr, nullptr});
+        setModelEnvironment({[language] { return language; }, nullptr, nullptr, {}, {}});
     }
     ~LanguageScope() { setModelEnvironment({}); }
 };

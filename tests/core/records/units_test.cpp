@@ -16,7 +16,7 @@ class EnvironmentScope {
   public:
     EnvironmentScope(std::string language, UnitSettings settings) {
         setModelEnvironment(
-            {[language] { return language; }, [settings] { return settings; }, nullptr});
+            {[language] { return language; }, [settings] { return settings; }, nullptr, {}, {}});
     }
     ~EnvironmentScope() { setModelEnvironment({}); }
 };
