@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/core/capturedLog.h"
 #include "app/panels/confirmDialog.h"
 #include "app/panels/notify.h"
 #include "core/base/consoleLog.h"
@@ -12,18 +13,7 @@
 namespace tevro {
 namespace {
 
-struct CapturedLog {
-    std::vector<std::string> warnings;
-    LogSink previous;
-    CapturedLog() {
-        previous = setLogSink([this](LogLevel level, const std::string& text) {
-            if (level == LogLevel::Warning) {
-                warnings.push_back(text);
-            }
-        });
-    }
-    ~CapturedLog() { setLogSink(previous); }
-};
+using CapturedLog = test::CapturedLog;
 
 struct RecordingHost : ConfirmHost {
     std::vector<ConfirmOptions> shown;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/core/capturedLog.h"
 #include "app/panels/confirmDialog.h"
 #include "app/panels/notify.h"
 #include "app/project/FileDialogService.h"
@@ -71,22 +72,7 @@ struct RecordedQuestions : ConfirmHost {
     }
 };
 
-struct CapturedConsole {
-    std::vector<std::string> lines;
-    LogSink previous;
-    CapturedConsole() {
-        previous = setLogSink([this](LogLevel, const std::string& text) { lines.push_back(text); });
-    }
-    ~CapturedConsole() { setLogSink(previous); }
-    bool saw(const std::string& start) const {
-        for (const auto& line : lines) {
-            if (line.rfind(start, 0) == 0) {
-                return true;
-            }
-        }
-        return false;
-    }
-};
+using CapturedConsole = test::CapturedLog;
 
 // What a native file dialog showed when it was answered.
 struct SeenDialog {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/core/capturedLog.h"
 #include "app/panels/ConfirmDialogHost.h"
 #include "app/panels/SnackbarProvider.h"
 #include "app/panels/TimerSource.h"
@@ -44,22 +45,7 @@
 namespace tevro {
 namespace {
 
-struct CapturedLog {
-    std::vector<std::string> lines;
-    LogSink previous;
-    CapturedLog() {
-        previous = setLogSink([this](LogLevel, const std::string& text) { lines.push_back(text); });
-    }
-    ~CapturedLog() { setLogSink(previous); }
-    bool has(const std::string& start) const {
-        for (const std::string& l : lines) {
-            if (l.rfind(start, 0) == 0) {
-                return true;
-            }
-        }
-        return false;
-    }
-};
+using CapturedLog = test::CapturedLog;
 
 struct FakeCloser : WindowCloser {
     int destroys = 0, closes = 0;
@@ -306,8 +292,8 @@ TEST(CloseGuard, DestroyFailureFallsBackToAPlainClose) {
     f.closer.closeFailure = "still no";
     f.app->closeRequested();
     EXPECT_EQ(f.closer.closes, 1);
-    EXPECT_TRUE(log.has("[App] window.destroy() failed"));
-    EXPECT_TRUE(log.has("[App] window.close() fallback also failed"));
+    EXPECT_TRUE(log.saw("[App] window.destroy() failed"));
+    EXPECT_TRUE(log.saw("[App] window.close() fallback also failed"));
 }
 
 TEST(CloseGuard, NotInsideABrowserPage) {
@@ -395,7 +381,7 @@ TEST(AutoSave, FailureKeepsTheFingerprintAndWarns) {
     f.timers.advance(60'000);
     f.finish("ignored", "disk full");
     EXPECT_EQ(f.timer->fingerprint(), "first");
-    EXPECT_TRUE(log.has("[App] auto-save failed"));
+    EXPECT_TRUE(log.saw("[App] auto-save failed"));
     f.timers.advance(700);
     EXPECT_FALSE(f.stores.design.editor.state().isAutoSaving);
 }
@@ -415,7 +401,7 @@ TEST(AutoSave, ARunThatThrowsIsAFailureAndTheNextTickRuns) {
             f.pending.push_back(std::move(done));
         });
     f.timers.advance(60'000);
-    EXPECT_TRUE(log.has("[App] auto-save failed thumbnail failed"));
+    EXPECT_TRUE(log.saw("[App] auto-save failed thumbnail failed"));
     throws = false;
     f.timers.advance(60'000);
     ASSERT_EQ(f.runs.size(), 2u);
@@ -603,9 +589,9 @@ TEST(StartupSteps, FailuresAreLoggedAndTheOthersStillRun) {
     });
     f.app->start();
     EXPECT_EQ(ran, (std::vector<std::string>{"font", "sets", "shelf"}));
-    EXPECT_TRUE(log.has("[App] ユーザー定義規格セットの読み込みに失敗: broken file"));
-    EXPECT_TRUE(log.has("[App] ユーザー取り込みパーツの読み込みに失敗: parts gone"));
-    EXPECT_FALSE(log.has("[App] 塗料棚の読み込みに失敗"));
+    EXPECT_TRUE(log.saw("[App] ユーザー定義規格セットの読み込みに失敗: broken file"));
+    EXPECT_TRUE(log.saw("[App] ユーザー取り込みパーツの読み込みに失敗: parts gone"));
+    EXPECT_FALSE(log.saw("[App] 塗料棚の読み込みに失敗"));
 }
 
 TEST(StartupSteps, AnswersAfterTheRootWentAreDropped) {
@@ -616,7 +602,7 @@ TEST(StartupSteps, AnswersAfterTheRootWentAreDropped) {
         f.app->start();
     }
     late("too late");
-    EXPECT_FALSE(log.has("[App] ユーザー取り込みパーツ"));
+    EXPECT_FALSE(log.saw("[App] ユーザー取り込みパーツ"));
 }
 
 TEST(StartupSteps, LocalFontLookup) {
@@ -651,7 +637,7 @@ TEST(StartupSteps, LocalFontLookup) {
         EXPECT_EQ(queried, c.queried) << c.family;
         EXPECT_EQ(rebuilt, c.rebuilt) << c.family;
         if (c.logged) {
-            EXPECT_TRUE(log.has(c.logged)) << c.family;
+            EXPECT_TRUE(log.saw(c.logged)) << c.family;
         }
         EXPECT_EQ(f.stores.settings.state().text3dLocalFontUrl, c.url) << c.family;
     }
@@ -673,7 +659,7 @@ TEST(StartupSteps, StartupFileAndLanguageChanges) {
         ASSERT_TRUE(f.stores.dialogs.state().welcomeOpen);
         f.app->start();
         EXPECT_EQ(f.stores.dialogs.state().welcomeOpen, !c.opens);
-        EXPECT_EQ(log.has("[App] opening projects is not available yet"), c.opens);
+        EXPECT_EQ(log.saw("[App] opening projects is not available yet"), c.opens);
     }
 
     std::vector<std::string> regions;

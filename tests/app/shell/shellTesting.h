@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/core/capturedLog.h"
 #include "app/panels/confirmDialog.h"
 #include "app/panels/notify.h"
 #include "core/base/LocalStorage.h"
@@ -42,21 +43,7 @@ struct QuestionRecorder : ConfirmHost {
     void clear() override {}
 };
 
-struct LogRecorder {
-    std::vector<std::string> warnings;
-    std::vector<std::string> errors;
-    LogSink previous;
-    LogRecorder() {
-        previous = setLogSink([this](LogLevel level, const std::string& text) {
-            if (level == LogLevel::Warning) {
-                warnings.push_back(text);
-            } else if (level == LogLevel::Error) {
-                errors.push_back(text);
-            }
-        });
-    }
-    ~LogRecorder() { setLogSink(previous); }
-};
+using LogRecorder = test::CapturedLog;
 
 struct StoreFixture {
     LocalStorage storage;

@@ -1,5 +1,6 @@
 // Importing STL, OBJ, glTF and GLB files into part models: flattening, faces,
 // materials and textures, companion files, centring, units and axes.
+#include "support/core/capturedLog.h"
 #include "meshFixtures.h"
 
 #include "core/base/consoleLog.h"
@@ -25,14 +26,7 @@ DmeshData ok(const MeshImport& result) {
     return result.data.value_or(DmeshData{});
 }
 
-struct Warnings {
-    Warnings() {
-        previous = setLogSink([this](LogLevel, const std::string& line) { lines.push_back(line); });
-    }
-    ~Warnings() { setLogSink(previous); }
-    std::vector<std::string> lines;
-    LogSink previous;
-};
+using Warnings = test::CapturedLog;
 
 TEST(MeshImport, FormatsByFileName) {
     const std::vector<std::pair<const char*, std::optional<MeshFormat>>> cases{

@@ -1,6 +1,7 @@
 // The user's standard-set files on a temporary application-data folder.
 #include <gtest/gtest.h>
 
+#include "support/core/capturedLog.h"
 #include "core/base/consoleLog.h"
 #include "core/catalog/builtInStandardSets.h"
 #include "core/catalog/standardSetFiles.h"
@@ -19,16 +20,7 @@ SaveQueue::Write diskWrite(FileSystem& files) {
     };
 }
 
-struct CapturedLog {
-    std::vector<std::string> warnings;
-    LogSink previous;
-    CapturedLog() {
-        previous = setLogSink([this](LogLevel level, const std::string& line) {
-            if (level == LogLevel::Warning) warnings.push_back(line);
-        });
-    }
-    ~CapturedLog() { setLogSink(previous); }
-};
+using CapturedLog = test::CapturedLog;
 
 struct FilesFixture : ::testing::Test {
     test::TempDir appData;

@@ -1,5 +1,6 @@
 // The user-part files on a temporary application-data folder: names, the
 // compact text, and loading past every kind of broken file.
+#include "support/core/capturedLog.h"
 #include "core/base/consoleLog.h"
 #include "core/catalog/userPartFiles.h"
 #include "core/project/FileSystem.h"
@@ -42,16 +43,7 @@ class FlakyDisk : public DiskFileSystem {
     bool failWrites = false;
 };
 
-struct Warnings {
-    Warnings() {
-        previous = setLogSink([this](LogLevel level, const std::string& line) {
-            if (level == LogLevel::Warning) lines.push_back(line);
-        });
-    }
-    ~Warnings() { setLogSink(previous); }
-    std::vector<std::string> lines;
-    LogSink previous;
-};
+using Warnings = test::CapturedLog;
 
 struct PartFiles : ::testing::Test {
     test::TempDir appData;
@@ -130,12 +122,12 @@ TEST_F(PartFiles, BrokenFilesAreSkippedWithTheirWarningAndLeftOnDisk) {
         "[userPartsPersistence] 読み込み失敗でスキップ: nomesh.json",
     };
     for (const std::string& start : expected) {
-        EXPECT_EQ(std::count_if(warnings.lines.begin(), warnings.lines.end(),
+        EXPECT_EQ(std::count_if(warnings.warnings.begin(), warnings.warnings.end(),
                                 [&](const std::string& l) { return l.rfind(start, 0) == 0; }),
                   1)
             << start;
     }
-    EXPECT_EQ(warnings.lines.size(), expected.size());
+    EXPECT_EQ(warnings.warnings.size(), expected.size());
     for (const char* name : {"notes.JSON", "other.json", "null.json", "broken.json", "noid.json"}) {
         EXPECT_TRUE(fs::exists(parts() / name)) << name;
     }
