@@ -366,7 +366,7 @@ std::optional<PreviewPolygonPrepared> PreviewSpace::prepareAcceptAddPolygon() {
         _previewSubMeshes[i]->position = _previewMesh->position + _previewSubLocalOffsets[i];
     }
     _acceptingFreeze = true;
-    return PreviewPolygonPrepared{_previewMesh.get(), subMeshes(), _previewMesh->position.y(),
+    return PreviewPolygonPrepared{_previewMesh, _previewSubMeshes, _previewMesh->position.y(),
                                   _previewSetFloorYForMain, *_currentPolygonModelName};
 }
 

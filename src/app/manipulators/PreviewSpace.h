@@ -68,8 +68,8 @@ struct PreviewAddPrepared {
 };
 
 struct PreviewPolygonPrepared {
-    render::Node* mesh = nullptr;
-    std::vector<render::Node*> subMeshes;
+    std::shared_ptr<render::Node> mesh;
+    std::vector<std::shared_ptr<render::Node>> subMeshes;
     double currentY = 0;
     double floorY = 0;
     std::string modelName;

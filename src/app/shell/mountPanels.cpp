@@ -36,7 +36,11 @@ void linkPreviewToView() {
             s->requestRender();
         }
     };
-    // The view's preview fit plugs in as `link.ensureVisible`.
+    link.ensureVisible = [](const std::vector<render::Node*>& meshes) {
+        if (scene::SceneController* s = mountedScene()) {
+            s->ensurePreviewMeshesVisible(meshes);
+        }
+    };
     manipulators::PreviewSpace::getInstance().setViewLink(std::move(link));
 }
 
@@ -53,8 +57,17 @@ PartsListHooks partsListHooks(UserPartStore& userParts, const UserPartFolder& fi
         }
         PartDropPlan plan;
         plan.floorY = prepared->floorY;
-        // The view's drop effect plugs in as `plan.fall` (the fall of
-        // currentY - floorY with the meshes); without it the part lands at once.
+        // The preview falls onto its resting height, lands and shakes the view;
+        // the part is added where it landed.
+        plan.fall = [mesh = prepared->mesh, parts = prepared->subMeshes,
+                     distance = prepared->currentY - prepared->floorY](std::function<void()> done) {
+            scene::SceneController* s = mountedScene();
+            if (!s) {
+                done();
+                return;
+            }
+            s->playDropEffectForMesh(mesh, distance, parts, std::move(done));
+        };
         return plan;
     };
     hooks.cameraTarget = [] {
