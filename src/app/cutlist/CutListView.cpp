@@ -23,7 +23,9 @@
 #include "app/panels/uiTheme.h"
 #include "app/render/Camera.h"
 #include "app/render/GlView.h"
+#include "app/render/Environment.h"
 #include "app/render/Light.h"
+#include "core/base/prefs/SettingsStore.h"
 #include "app/render/Scene.h"
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/LengthPresetStore.h"
@@ -42,6 +44,7 @@ constexpr double ZOOM_GLYPH_PX = 22;
 constexpr int ZOOM_GAP_PX = 6;
 constexpr int MENU_WIDTH_PX = 220;
 constexpr double CAMERA_HEIGHT = 10;
+constexpr float CUT_LIST_ENVIRONMENT_INTENSITY = 0.4f;
 
 }  // namespace
 
@@ -63,6 +66,8 @@ CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
     auto sun = std::make_shared<render::Light>(render::LightKind::Directional, QVector3D(1, 1, 1), 2.f);
     sun->position = QVector3D(0, 20, 0);
     _scene->add(sun);
+    _scene->environment = _manager.environment();
+    _scene->environmentIntensity = CUT_LIST_ENVIRONMENT_INTENSITY;
     _camera = std::make_unique<render::OrthographicCamera>(-1, 1, 1, -1, 0.01f, 100);
     _mirror = std::make_unique<CutListDrawingMirror>();
     _scene->add(_mirror->root());
@@ -115,6 +120,36 @@ CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
 
     _changes = _manager.subscribeChange([this] { scheduleFrame(); });
     waitForFonts();
+}
+
+double cutListPixelRatio(const SettingsState* settings, double devicePixelRatio) {
+    if (!settings) {
+        return devicePixelRatio;
+    }
+    const int step = settings->graphicsQuality == GraphicsQuality::Manual
+                         ? settings->manualPixelRatioStep
+                         : defaultPixelRatioStep(devicePixelRatio);
+    const bool inTable = step >= 0 && step < int(PIXEL_RATIO_STEPS.size());
+    return inTable ? PIXEL_RATIO_STEPS[std::size_t(step)] : devicePixelRatio;
+}
+
+void CutListView::followGraphicsSettings(SettingsStore& settings) {
+    _graphics = &settings;
+    _graphicsSubscription = settings.subscribe([this, quality = settings.state().graphicsQuality,
+                                                step = settings.state().manualPixelRatioStep](
+                                                   const SettingsState& now) mutable {
+        if (now.graphicsQuality == quality && now.manualPixelRatioStep == step) {
+            return;
+        }
+        quality = now.graphicsQuality;
+        step = now.manualPixelRatioStep;
+        scheduleFrame();
+    });
+    scheduleFrame();
+}
+
+double CutListView::pixelRatio() const {
+    return cutListPixelRatio(_graphics ? &_graphics->state() : nullptr, devicePixelRatioF());
 }
 
 CutListView::~CutListView() {
@@ -196,7 +231,7 @@ void CutListView::renderFrame() {
     _camera->lookAt(QVector3D(float(view.x), 0, float(view.z)), QVector3D(0, 0, -1));
     _camera->updateProjectionMatrix();
     renderer.setSize(QSize(int(w), int(h)));
-    renderer.setPixelRatio(float(devicePixelRatioF()));
+    renderer.setPixelRatio(float(pixelRatio()));
     renderer.render(*_scene, *_camera);
 }
 

@@ -23,6 +23,13 @@ class CutListDrawingMirror;
 class CutListViewManager;
 class LengthPresetStore;
 class ObjectStore;
+class SettingsStore;
+struct SettingsState;
+
+// The drawing's pixel ratio: the manual step's when the quality is manual, the
+// default step for the screen otherwise (the device's where the step has none).
+// It never drops with the frame rate.
+double cutListPixelRatio(const SettingsState* settings, double devicePixelRatio);
 
 namespace render {
 class GlView;
@@ -35,6 +42,9 @@ class CutListView : public QWidget {
     CutListView(CutListViewManager& manager, ObjectStore& objects, LengthPresetStore& presets,
                 AppModeStore& appMode, QWidget* parent = nullptr);
     ~CutListView() override;
+    // The graphics quality the drawing follows; without it, the screen's own ratio.
+    void followGraphicsSettings(SettingsStore& settings);
+    double pixelRatio() const;
 
     bool building() const { return _building; }
     // The stock-length menu for the piece under a canvas point; none there: an open one closes.
@@ -68,6 +78,8 @@ class CutListView : public QWidget {
     std::unique_ptr<CutListDrawingMirror> _mirror;
     std::uint64_t _drawnRevision = ~std::uint64_t(0);
     Subscription _changes;
+    const SettingsStore* _graphics = nullptr;
+    Subscription _graphicsSubscription;
     bool _building = true;
     bool _framePending = false;
     QPoint _pressAt;

@@ -3,6 +3,7 @@
 
 #include "app/scene/PartsLabelManager.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
+#include "app/render/Environment.h"
 #include "core/cutlist/CutListSettingsStore.h"
 #include "core/model/BoardModel.h"
 #include "core/records/writeObjectRecord.h"
@@ -158,6 +159,13 @@ std::vector<CutListBaseOverride> CutListViewManager::SerializeBaseOverrides() co
 }
 
 // A listener that throws is logged; the others still hear of the change.
+std::shared_ptr<render::Environment> CutListViewManager::environment() {
+    if (!_environment) {
+        _environment = render::makeRoomEnvironment();
+    }
+    return _environment;
+}
+
 Subscription CutListViewManager::subscribeChange(std::function<void()> listener) {
     return _changeListeners.subscribe([listener = std::move(listener)] {
         try {

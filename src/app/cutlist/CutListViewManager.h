@@ -9,9 +9,14 @@
 #include "core/model/DesignStores.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tevro {
+
+namespace render {
+class Environment;
+}  // namespace render
 
 class CutListSettingsStore;
 class AnnotationTextSizeStore;
@@ -64,6 +69,9 @@ class CutListViewManager : public CutListManager {
     // The drawing item by item, in layout coordinates (turned to the world by
     // CutListDiagram::LayoutToWorld).
     std::vector<CutListItemDrawing> Drawings() const { return _diagram.ItemDrawings(); }
+    // The room light of the drawing, made at the first call and kept for the
+    // manager's life, whichever view shows it.
+    std::shared_ptr<render::Environment> environment();
     // Counts changes of what is shown (the drawing or the camera), so the view
     // redraws only then.
     std::uint64_t Revision() const { return _revision; }
@@ -95,6 +103,7 @@ class CutListViewManager : public CutListManager {
     std::uint64_t _revision = 0;
     std::uint64_t _drawingRevision = 0;
     bool _built = false;
+    std::shared_ptr<render::Environment> _environment;
 };
 
 }  // namespace tevro

@@ -31,8 +31,10 @@ std::shared_ptr<CutListViewManager> fillToolbarSlots(AppSlots& slots, AppStores&
         scene::SceneController::getInstance().rebuildMesh(id);
     };
     slots.cutListView = [cutList, &stores](QWidget* parent) -> QWidget* {
-        return new CutListView(*cutList, stores.design.objects, stores.lengthPresets,
-                               stores.design.appMode, parent);
+        auto* view = new CutListView(*cutList, stores.design.objects, stores.lengthPresets,
+                                     stores.design.appMode, parent);
+        view->followGraphicsSettings(stores.settings);
+        return view;
     };
     slots.cutListSplitter = [&stores](QWidget* parent) -> QWidget* {
         return new CutListPaneSplitter(stores.cutList, parent, parent);

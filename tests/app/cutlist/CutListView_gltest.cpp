@@ -3,6 +3,8 @@
 // kerf change that redraws the list.
 #include "app/cutlist/CutListPaneSplitter.h"
 #include "app/cutlist/CutListView.h"
+#include "app/render/GlView.h"
+#include "core/base/prefs/SettingsStore.h"
 #include "app/cutlist/CutListViewManager.h"
 
 #include <QApplication>
@@ -266,6 +268,38 @@ TEST_F(CutListPane, LabelsFollowTheLabelModeAndTheTextSize) {
     for (const Case& c : {Case{AnnotationTextSize::Small, 0.004}, Case{AnnotationTextSize::Large, 0.008}}) {
         textSize.setTextSize(c.size);
         EXPECT_NEAR(label().Mesh().scale.x, c.scale, 1e-12);
+    }
+}
+
+TEST(CutListPixelRatio, FollowsTheGraphicsQualityAndNeverTheFrameRate) {
+    SettingsState manual;
+    manual.graphicsQuality = GraphicsQuality::Manual;
+    manual.manualPixelRatioStep = 2;
+    EXPECT_EQ(cutListPixelRatio(&manual, 2.0), PIXEL_RATIO_STEPS[2]);
+    manual.manualPixelRatioStep = 99;
+    EXPECT_EQ(cutListPixelRatio(&manual, 2.0), 2.0) << "a step without an entry: the screen's";
+    SettingsState automatic;
+    automatic.graphicsQuality = GraphicsQuality::Auto;
+    for (double device : {1.0, 2.0}) {
+        EXPECT_EQ(cutListPixelRatio(&automatic, device),
+                  PIXEL_RATIO_STEPS[std::size_t(defaultPixelRatioStep(device))]);
+    }
+    EXPECT_EQ(cutListPixelRatio(nullptr, 1.5), 1.5);
+}
+
+TEST_F(CutListPane, TheDrawingTakesTheManualQualityAsItChanges) {
+    SettingsStore graphics(storage, SettingsEnvironment{"en", "en", 1.0});
+    auto view = mount();
+    view->followGraphicsSettings(graphics);
+    graphics.setGraphicsQuality(GraphicsQuality::Manual);
+    auto* canvas = static_cast<render::GlView*>(view->canvas());
+    for (int step : {0, 3}) {
+        graphics.setManualPixelRatioStep(step);
+        EXPECT_EQ(view->pixelRatio(), PIXEL_RATIO_STEPS[std::size_t(step)]);
+        // The change alone brings a frame drawn at the new ratio.
+        EXPECT_TRUE(waitFor([&] {
+            return canvas->renderer().pixelRatio() == float(PIXEL_RATIO_STEPS[std::size_t(step)]);
+        }));
     }
 }
 
