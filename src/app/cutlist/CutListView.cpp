@@ -129,8 +129,7 @@ double cutListPixelRatio(const SettingsState* settings, double devicePixelRatio)
     const int step = settings->graphicsQuality == GraphicsQuality::Manual
                          ? settings->manualPixelRatioStep
                          : defaultPixelRatioStep(devicePixelRatio);
-    const bool inTable = step >= 0 && step < int(PIXEL_RATIO_STEPS.size());
-    return inTable ? PIXEL_RATIO_STEPS[std::size_t(step)] : devicePixelRatio;
+    return pixelRatioOfStep(step, devicePixelRatio);
 }
 
 void CutListView::followGraphicsSettings(SettingsStore& settings) {

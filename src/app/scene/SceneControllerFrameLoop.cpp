@@ -281,8 +281,7 @@ void SceneController::applyPixelRatioFromSettings() {
     if (_stores.settings && _stores.settings->state().graphicsQuality == GraphicsQuality::Manual) {
         _autoQuality.reset();
         const int step = _stores.settings->state().manualPixelRatioStep;
-        const bool inTable = step >= 0 && step < int(PIXEL_RATIO_STEPS.size());
-        renderer.setPixelRatio(float(inTable ? PIXEL_RATIO_STEPS[std::size_t(step)] : device));
+        renderer.setPixelRatio(float(pixelRatioOfStep(step, device)));
         return;
     }
     if (!_autoQuality) {

@@ -37,9 +37,7 @@ std::string graphicsQualityText(const SettingsState& settings) {
     if (settings.graphicsQuality == GraphicsQuality::Auto) {
         return t("status.quick.graphicsAuto");
     }
-    const int step = settings.manualPixelRatioStep;
-    const bool inRange = step >= 0 && step < static_cast<int>(PIXEL_RATIO_STEPS.size());
-    return toFixed(inRange ? PIXEL_RATIO_STEPS[static_cast<std::size_t>(step)] : 1.0, 2);
+    return toFixed(pixelRatioOfStep(settings.manualPixelRatioStep, 1.0), 2);
 }
 
 std::vector<QuickButtonSpec> quickButtons(const SettingsState& s) {

@@ -108,6 +108,11 @@ int defaultPixelRatioStep(std::optional<double> devicePixelRatio) {
     return step;
 }
 
+double pixelRatioOfStep(int step, double outOfTable) {
+    const bool inTable = step >= 0 && step < int(PIXEL_RATIO_STEPS.size());
+    return inTable ? PIXEL_RATIO_STEPS[std::size_t(step)] : outOfTable;
+}
+
 PaperSize defaultPaperSize(std::string_view interfaceLanguage, std::string_view systemLanguage) {
     const std::string_view language =
         interfaceLanguage.substr(0, 2).empty() ? systemLanguage : interfaceLanguage;

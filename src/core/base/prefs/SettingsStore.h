@@ -122,6 +122,8 @@ struct SettingsEnvironment {
 // The graphics step for a device pixel ratio: the highest step whose ratio is
 // at most the ratio (capped at 2); 0 below 0.75. Ratio 1 gives 1, 1.5 gives 3.
 int defaultPixelRatioStep(std::optional<double> devicePixelRatio = std::nullopt);
+// The ratio of a graphics step; `outOfTable` for a step the table has no entry for.
+double pixelRatioOfStep(int step, double outOfTable);
 
 // Letter for an English interface (or, without one, an English system), else A4.
 PaperSize defaultPaperSize(std::string_view interfaceLanguage, std::string_view systemLanguage);
