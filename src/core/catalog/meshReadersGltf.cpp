@@ -27,6 +27,8 @@ using Matrix = std::array<double, 16>;  // column-major, as glTF writes it
 
 constexpr Matrix IDENTITY{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 constexpr int MAX_NODE_DEPTH = 256;
+// Zeros enough for any model; a larger view-less accessor is refused.
+constexpr std::size_t MAX_VIEWLESS_ACCESSOR_COUNT = std::size_t{1} << 20;
 
 Matrix multiply(const Matrix& a, const Matrix& b) {
     Matrix out{};
@@ -119,9 +121,13 @@ std::optional<std::vector<double>> readAccessor(const tinygltf::Model& model, in
     if (components != width || size <= 0) {
         return std::nullopt;
     }
-    std::vector<double> out(a.count * static_cast<std::size_t>(width), 0.0);
     if (a.bufferView < 0) {
-        return out;  // all zeros, as an accessor without a view is
+        // All zeros, as an accessor without a view is; its count is only the
+        // file's word, so it is bounded before anything is allocated for it.
+        if (a.count > MAX_VIEWLESS_ACCESSOR_COUNT) {
+            return std::nullopt;
+        }
+        return std::vector<double>(a.count * static_cast<std::size_t>(width), 0.0);
     }
     if (static_cast<std::size_t>(a.bufferView) >= model.bufferViews.size()) {
         return std::nullopt;
@@ -142,13 +148,14 @@ std::optional<std::vector<double>> readAccessor(const tinygltf::Model& model, in
         return std::nullopt;
     }
     if (a.count == 0) {
-        return out;
+        return std::vector<double>{};
     }
     const std::size_t start = view.byteOffset + a.byteOffset;
     if (a.count > (viewEnd - std::min(viewEnd, start)) / stride + 1 ||
         start + stride * (a.count - 1) + element > viewEnd) {
         return std::nullopt;
     }
+    std::vector<double> out(a.count * static_cast<std::size_t>(width), 0.0);
     for (std::size_t i = 0; i < a.count; ++i) {
         const unsigned char* p = data.data() + start + i * stride;
         for (int k = 0; k < width; ++k) {
@@ -345,6 +352,11 @@ class Converter {
                 return;
             }
             for (double v : *values) {
+                // A corner past the vertices would make a face of nothing.
+                if (!(v >= 0 && v < static_cast<double>(count))) {
+                    _out.error = "glTF: an index points past the vertices";
+                    return;
+                }
                 corners.push_back(static_cast<std::uint32_t>(v));
             }
         } else {

@@ -75,6 +75,24 @@ TEST(MeshImport, GltfIndicesTriplesAndLeftoverIndexIgnored) {
     EXPECT_EQ(d.faces.size(), 2u);
 }
 
+// Regression: an index past the vertices gave a face pointing at nothing, and an
+// accessor without a buffer view allocated whatever count the file claimed.
+TEST(MeshImport, GltfIndexPastTheVerticesOrHugeViewlessAccessorIsRefused) {
+    GltfScene pastTheEnd;
+    pastTheEnd.addMesh(triangles(1), {0, 1, 3});
+    const MeshImport index = extract(pastTheEnd.glb(), MeshFormat::Gltf);
+    EXPECT_FALSE(index.data);
+    EXPECT_EQ(index.error, "glTF: an index points past the vertices");
+
+    GltfScene viewless;
+    viewless.addMesh(triangles(1));
+    viewless.json["accessors"][0].erase("bufferView");
+    viewless.json["accessors"][0]["count"] = 4'000'000'000u;
+    const MeshImport huge = extract(viewless.glb(), MeshFormat::Gltf);
+    EXPECT_FALSE(huge.data);
+    EXPECT_EQ(huge.error, "glTF: an accessor does not fit its buffer");
+}
+
 TEST(MeshImport, SharedMaterialsGiveOneRecordAndFacesCarryTheirNumber) {
     GltfScene scene;
     const int wood = scene.addMaterial({{"name", "wood"},
