@@ -6,7 +6,7 @@
 // survive unmounting, so every later mount reuses them.
 // The lifecycle and the input are in SceneController.cpp, the view options in
 // SceneControllerViewOptions.cpp, the frames in SceneControllerFrameLoop.cpp; the
-// meshes are kept by MeshRegistry.
+// meshes are kept by MeshRegistry and reached through SceneControllerMeshes.cpp.
 #pragma once
 
 #include <QMatrix4x4>
@@ -41,6 +41,8 @@
 #include "app/scene/PartsLabelManager.h"
 #include "app/scene/SceneStores.h"
 #include "app/scene/annotationPass.h"
+#include "app/scene/sceneDefaults.h"
+#include "app/scene/viewInput.h"
 #include "core/base/Subscription.h"
 #include "core/base/prefs/AdaptivePixelRatio.h"
 #include "core/base/prefs/SettingsStore.h"
@@ -91,89 +93,6 @@ struct PickCandidates {
     std::vector<render::Intersection> recursiveIntersects;
 };
 
-// What a click needs of its pointer event: where, in canvas pixels, and the keys held.
-struct PointerClick {
-    QPointF position;
-    bool shift = false;
-    bool ctrl = false;
-    bool meta = false;
-};
-
-// What the value balloon edits: a move arrow, a plane square, a rotation ring, a
-// resize arrow (by its direction) or a protractor's angle.
-enum class BalloonKind { Move, PlaneMove, Rotate, Resize, ProtractorAngle };
-struct BalloonInput {
-    BalloonKind kind = BalloonKind::Move;
-    int index = -1;  // the axis, ring, plane or resize direction
-    bool operator==(const BalloonInput&) const = default;
-};
-struct BalloonOrigin {
-    bool fromWheel = false;
-    bool fromHover = false;
-};
-
-// The balloon's second line during a ring drag: "Snap" at a 45-degree snap,
-// else the step of the precision ring ("Step 1°").
-std::string rotationStepLabel(bool snappedTo45, double precisionDeg);
-
-// The quiet time after the last wheel notch before its undo step is committed.
-inline constexpr int WHEEL_HISTORY_COMMIT_MS = 1000;
-inline constexpr double WHEEL_PROTRACTOR_STEP_DEG = 0.1;
-
-// A key press or release over the view, as its handlers read it: `key` is the
-// typed text in lower case or the key's name ("5", "+", "escape", "enter",
-// "delete", "backspace", "shift"), `code` the physical key ("Space", "KeyZ").
-struct ViewKey {
-    std::string key;
-    std::string code;
-    bool ctrl = false;
-    bool meta = false;
-    bool shift = false;
-    bool alt = false;
-    bool autoRepeat = false;
-};
-// What one of the view's key steps did: nothing (the next step runs), took the
-// key (nothing else sees it), or stopped it without taking it.
-enum class KeyOutcome { NotTaken, Taken, Stopped };
-
-// A wheel event as the trackpad rules read it: deltas in pixels or lines.
-struct WheelGesture {
-    double deltaX = 0;
-    double deltaY = 0;
-    bool inPixels = false;
-    bool ctrl = false;
-    bool shift = false;
-};
-WheelGesture wheelGestureOf(const QWheelEvent& event);
-
-// The direction from the orbit target to the camera for a preset view.
-std::optional<QVector3D> presetViewDirection(const std::string& name);
-inline constexpr double CAMERA_MOVE_MS = 300;
-inline constexpr double DROP_EFFECT_MS = 250;
-
-inline const QVector3D CAMERA_HOME_POSITION(3, 2.5f, 3);
-inline const QVector3D CAMERA_HOME_TARGET(0, 0, 0);
-inline constexpr float FLOOR_Y_M = -0.002f;
-inline constexpr float FLOOR_SHADOW_Y_M = -0.001f;
-// Sine of the view elevation above which the floor keeps its full lift.
-inline constexpr float FLOOR_LIFT_FULL_ELEVATION = 0.1f;
-inline constexpr std::uint32_t SCENE_BACKGROUND = 0xE8E8E8;
-inline constexpr std::uint32_t FLOOR_COLOR = 0xF2F2F2;
-inline constexpr float OUTLINE_WIDTH_PX = 4;
-inline constexpr std::uint32_t OUTLINE_COLOR = 0x333333;
-
-// The view a design file keeps.
-struct DocumentOrthoView {
-    std::optional<std::string> face;
-    double zoom = 1;
-    double left = -5, right = 5, top = 5, bottom = -5;
-};
-struct DocumentView {
-    Vec3 position;
-    Vec3 target;
-    std::optional<DocumentOrthoView> ortho;
-};
-
 class SceneController : public SceneSink, public MovablePlayback {
   public:
     static SceneController& getInstance();
@@ -203,39 +122,15 @@ class SceneController : public SceneSink, public MovablePlayback {
 
     // SceneSink: the stores register, replace and drop meshes through these.
     // Each of them wakes the loop; the mirrors tell whether a frame is needed.
-    void addMesh(const std::string& id, SceneObject mesh, BaseModel& model) override {
-        requestRender();
-        _meshes.add(id, std::move(mesh), model);
-    }
-    void removeMesh(const std::string& id) override {
-        requestRender();
-        _meshes.remove(id);
-    }
+    void addMesh(const std::string& id, SceneObject mesh, BaseModel& model) override;
+    void removeMesh(const std::string& id) override;
     // The caller may change the mesh.
-    SceneObject* getMesh(const std::string& id) override {
-        requestRender();
-        return _meshes.mesh(id);
-    }
-    void rebuildMesh(const std::string& id) override {
-        requestRender();
-        _meshes.rebuild(id);
-    }
-    void notifyModelReplaced(const std::string& id, BaseModel& model) override {
-        requestRender();
-        _meshes.notifyModelReplaced(id, model);
-    }
-    void syncDrawModeForMesh(const std::string& id, BaseModel& model) override {
-        requestRender();
-        _meshes.syncDrawModeFor(id, model);
-    }
-    void refreshOutlineFor(const std::string& id) override {
-        requestRender();
-        _meshes.refreshOutlineFor(id);
-    }
-    void applyAllObjectVisibilities() override {
-        requestRender();
-        _meshes.applyAllVisibilities();
-    }
+    SceneObject* getMesh(const std::string& id) override;
+    void rebuildMesh(const std::string& id) override;
+    void notifyModelReplaced(const std::string& id, BaseModel& model) override;
+    void syncDrawModeForMesh(const std::string& id, BaseModel& model) override;
+    void refreshOutlineFor(const std::string& id) override;
+    void applyAllObjectVisibilities() override;
     Vec3 orbitTarget() const override;
     void playSfx(const std::string& name) override;
 
@@ -248,31 +143,13 @@ class SceneController : public SceneSink, public MovablePlayback {
 
     // Registers a mesh without a model (nothing is bound: no draw mode, tint,
     // outline or label).
-    void addMeshWithoutModel(const std::string& id, SceneObject mesh) {
-        requestRender();
-        _meshes.addWithoutModel(id, std::move(mesh));
-    }
-    void applyObjectVisibility(const std::string& id) {
-        requestRender();
-        _meshes.applyVisibility(id);
-    }
-    void syncFolderTintForModel(BaseModel& model) {
-        requestRender();
-        _meshes.syncFolderTint(model);
-    }
-    void rebuildAllMeshes() {
-        requestRender();
-        _meshes.rebuildAll();
-    }
-    void refreshPartsLabel(const std::string& id) {
-        requestRender();
-        _partsLabelManager.refreshLabel(id);
-    }
+    void addMeshWithoutModel(const std::string& id, SceneObject mesh);
+    void applyObjectVisibility(const std::string& id);
+    void syncFolderTintForModel(BaseModel& model);
+    void rebuildAllMeshes();
+    void refreshPartsLabel(const std::string& id);
     // The renderer's node for an object (brought up to date), or null. The caller may change it.
-    render::Node* getRenderNode(const std::string& id) {
-        requestRender();
-        return _meshes.renderNode(id);
-    }
+    render::Node* getRenderNode(const std::string& id);
     std::vector<std::string> registeredIds() const { return _meshes.ids(); }
 
     render::Renderer* getRenderer() const;
@@ -446,7 +323,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     void handleManipulatorEdgeCutChange(const manipulators::EdgeCutChange& change);
     void handleManipulatorRoundEdgeCutChange(const RoundEdgeCut& cut);
 
-    // The gizmo (SceneControllerManipulator.cpp): made by the first mount, it
+    // The gizmo (SceneControllerManipulator.cpp, its drags in
+    // SceneControllerGizmoDrag.cpp): made by the first mount, it
     // follows the tool and the selection; its drags edit the selection.
     void updateTransformMode() override;
     void refreshManipulatorPosition() override;

@@ -1,0 +1,606 @@
+// The edits the gizmo's drags make: live moves, turns and resizes of the
+// selected meshes with snapping, written to the store and bracketed as one
+// undo step per gesture; the drag itself from press to release.
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "app/manipulators/Manipulator.h"
+#include "app/manipulators/SnapRenderer.h"
+#include "app/manipulators/ValueBalloon.h"
+#include "app/render/GlView.h"
+#include "app/render/WorldBounds.h"
+#include "app/scene/SceneController.h"
+#include "app/scene/SceneControllerGizmo.h"
+#include "app/scene/modelLookup.h"
+#include "app/scene/qtValues.h"
+#include "core/base/i18n/I18n.h"
+#include "core/base/prefs/LeftPanelStore.h"
+#include "core/base/prefs/prefChoice.h"
+#include "core/geometry/roundGeometry.h"
+#include "core/model/BaseModel.h"
+#include "core/model/EditorStore.h"
+#include "core/model/ObjectStore.h"
+#include "core/records/units.h"
+#include "core/records/vectorMath.h"
+#include "core/records/writeObjectRecord.h"
+
+namespace tevro::scene {
+
+namespace {
+
+constexpr double RESIZE_CLAMP_EPS = 1e-6;
+
+Vec3 axisVectorOf(char axis) {
+    return axis == 'x' ? Vec3{0, 0, 1} : axis == 'y' ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+}
+
+Quat rotationAbout(char axis, const Quat& space, double degrees) {
+    return normalized(axisAngle(normalized(rotate(space, axisVectorOf(axis))),
+                                degrees * std::numbers::pi / 180));
+}
+
+}  // namespace
+
+std::string rotationStepLabel(bool snappedTo45, double precisionDeg) {
+    if (snappedTo45) {
+        return t("manipulator.rotationSnap");
+    }
+    const double whole = std::round(precisionDeg);
+    const std::string number = std::abs(precisionDeg - whole) < 1e-9
+                                   ? std::to_string(static_cast<long long>(whole))
+                                   : toFixed(precisionDeg, 1);
+    return t("manipulator.rotationStep") + " " + number + "\u00b0";
+}
+
+// ---------------------------------------------------------------- gestures
+
+void SceneController::captureDragStartStates() {
+    _dragStartStates.clear();
+    if (!_stores.editor) {
+        return;
+    }
+    const EditorState& e = _stores.editor->state();
+    for (const std::string& id : e.selectedObjectIds) {
+        if (const SceneObject* mesh = _meshes.mesh(id)) {
+            _dragStartStates.push_back({id, {mesh->position, mesh->quaternion, sizeOf(*mesh)}});
+        }
+    }
+    const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
+    if (e.coordSpace == CoordSpace::Local && e.selectedObjectIds.size() > 1 && primary &&
+        isMoveOrRotate(e.toolMode)) {
+        _dragStartCenter = primary->position;
+    } else {
+        _dragStartCenter = computeSelectionCenter(e.selectedObjectIds);
+    }
+    searchMultiResizeTargets();
+    if (isMoveOrRotate(e.toolMode) && e.selectedObjectIds.size() == 1 && primary) {
+        if (const std::optional<Vec3> anchor = computeModelAnchor(e.toolMode)) {
+            const BaseModel* model = _stores.objects->findObject(*_selectedMeshId);
+            const Vec3 ahead = model ? primary->position - model->record().position : Vec3{};
+            _dragStartCenter = *anchor + ahead;
+        } else if (const std::optional<Vec3> offset = computeManiLocateOffset()) {
+            _dragStartCenter = *_dragStartCenter + *offset;
+        }
+    }
+}
+
+const SceneController::DragStartState* SceneController::dragStartOf(const std::string& id) const {
+    for (const auto& [stateId, state] : _dragStartStates) {
+        if (stateId == id) {
+            return &state;
+        }
+    }
+    return nullptr;
+}
+
+void SceneController::searchMultiResizeTargets() {
+    _multiResizeTargets.clear();
+    if (_dragStartStates.size() < 2 || !_selectedMeshId || !_stores.objects) {
+        return;
+    }
+    const DragStartState* primary = dragStartOf(*_selectedMeshId);
+    if (!primary) {
+        return;
+    }
+    std::vector<manipulators::MultiResizeCandidate> candidates;
+    for (const auto& [id, state] : _dragStartStates) {
+        const BaseModel* model = id == *_selectedMeshId ? nullptr : _stores.objects->findObject(id);
+        if (!model) {
+            continue;
+        }
+        const ObjectType t = model->type();
+        const ResizeHandleConfig config = model->getResizeHandleConfig();
+        candidates.push_back({id, state.quaternion, config.symmetricAxes.x, config.symmetricAxes.z,
+                              t == ObjectType::Merged || t == ObjectType::Polygon ||
+                                  t == ObjectType::Comment});
+    }
+    for (auto& [face, targets] :
+         manipulators::computeMultiResizeTargets(primary->quaternion, candidates)) {
+        for (int direction = 0; direction < 4; ++direction) {
+            if (manipulators::resizeFaceKey(direction) == face) {
+                _multiResizeTargets[direction] = std::move(targets);
+            }
+        }
+    }
+}
+
+void SceneController::handleManipulatorMove(const Vec3& position) {
+    SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
+    if (!primary) {
+        return;
+    }
+    requestRender();
+    if (!_dragStartCenter || _dragStartStates.empty()) {
+        primary->position = position;
+        applyMoveSnap();
+        return;
+    }
+    const Vec3 d = position - *_dragStartCenter;
+    _snapBasePos.clear();
+    for (const auto& [id, state] : _dragStartStates) {
+        if (SceneObject* mesh = _meshes.mesh(id)) {
+            mesh->position = state.position + d;
+        }
+    }
+    applyMoveSnap();
+    if (_dragStartStates.size() == 1) {
+        if (const auto context = computeRefPositionContext()) {
+            _manipulator->refreshRefPosition(context->meshCenter, primary->quaternion,
+                                             primary->tags.objectSize ? primary->tags.objectSize->z : 0,
+                                             context->maniLocate);
+        }
+    }
+}
+
+bool SceneController::isSnapActive() const {
+    if (_wheelAdjusting) {
+        return false;
+    }
+    const bool enabled = _stores.settings ? _stores.settings->state().snapEnabled : true;
+    return enabled != _dragShiftHeld;
+}
+
+std::vector<manipulators::SnapMesh> SceneController::dragSnapMeshes() {
+    std::vector<manipulators::SnapMesh> out;
+    const ModelLookup models(_stores.objects);
+    for (const MeshRegistry::Registered& r : _meshes.lastInOrder()) {
+        out.push_back({r.id, &r.mesh, r.node, models.find(r.id), false});
+    }
+    return out;
+}
+
+void SceneController::applyMoveSnap() {
+    if (!_snapRenderer || !_stores.editor) {
+        return;
+    }
+    if (!isSnapActive()) {
+        _snapRenderer->hide();
+        return;
+    }
+    const std::vector<manipulators::SnapMesh> all = dragSnapMeshes();
+    std::vector<const manipulators::SnapMesh*> moving;
+    const std::vector<std::string>& selected = _stores.editor->state().selectedObjectIds;
+    for (const manipulators::SnapMesh& m : all) {
+        if (std::find(selected.begin(), selected.end(), m.objectId) != selected.end()) {
+            moving.push_back(&m);
+        }
+    }
+    _activeCamera->updateWorldMatrix();
+    const double distance =
+        _activeCamera->isPerspective()
+            ? double((_activeCamera->worldPosition() - toQt(_dragStartCenter.value_or(Vec3{}))).length())
+            : 1.0;
+    std::optional<manipulators::GridSnapConfig> grid;
+    if (_stores.settings && _stores.settings->state().gridSnapEnabled) {
+        grid = manipulators::GridSnapConfig{_stores.settings->state().gridPitchMm / 1000,
+                                            double(_stores.settings->state().gridSubDiv)};
+    }
+    const std::optional<manipulators::MoveSnapResult> result =
+        manipulators::computeMoveSnap(moving, all, distance, grid);
+    if (!result) {
+        _snapRenderer->hide();
+        return;
+    }
+    for (const manipulators::SnapMesh* m : moving) {
+        if (SceneObject* mesh = _meshes.mesh(m->objectId)) {
+            _snapBasePos[m->objectId] = mesh->position;
+            mesh->position = mesh->position + result->offset;
+        }
+    }
+    _snapRenderer->showSnap(*result);
+    requestRender();
+}
+
+void SceneController::handleManipulatorRotation(char axis, double totalDeg) {
+    if (_dragStartStates.empty() || !_manipulator) {
+        return;
+    }
+    const Quat r = rotationAbout(axis, _manipulator->getRotationSpaceQuaternion(), totalDeg);
+    std::vector<std::string> ids;
+    for (const auto& entry : _dragStartStates) {
+        ids.push_back(entry.first);
+    }
+    const Vec3 c = _dragStartCenter ? *_dragStartCenter : computeSelectionCenter(ids);
+    for (const auto& [id, state] : _dragStartStates) {
+        if (SceneObject* mesh = _meshes.mesh(id)) {
+            mesh->position = c + rotate(r, state.position - c);
+            mesh->quaternion = normalized(r * state.quaternion);
+        }
+    }
+    if (manipulators::ValueBalloon* b = balloon();
+        b && _balloonInput && _balloonInput->kind == BalloonKind::Rotate) {
+        b->updateValue(totalDeg);
+        b->setSubLabel(rotationStepLabel(_manipulator->isRotationSnappedTo45(),
+                                         _manipulator->rotationPrecision()));
+    }
+    requestRender();
+}
+
+void SceneController::handleManipulatorRotationDeltaStep(char axis, double deltaDeg) {
+    if (!_stores.editor || _stores.editor->state().selectedObjectIds.empty() || !_manipulator) {
+        return;
+    }
+    const Quat r = rotationAbout(axis, _manipulator->getRotationSpaceQuaternion(), deltaDeg);
+    const Vec3 c = _animRotationCenter ? *_animRotationCenter : computeManipulatorAnchor();
+    for (const std::string& id : _stores.editor->state().selectedObjectIds) {
+        if (SceneObject* mesh = _meshes.mesh(id)) {
+            mesh->position = c + rotate(r, mesh->position - c);
+            mesh->quaternion = normalized(r * mesh->quaternion);
+        }
+    }
+    requestRender();
+}
+
+namespace {
+
+// A round part is never made shorter or thinner than its end cuts reach.
+Vec3 raisedForRoundEdgeCuts(const ObjectRecord& record, const Vec3& size) {
+    const std::vector<RoundEdgeCut>* cuts = nullptr;
+    if (const auto* cylinder = record.tryAs<CylinderRecord>()) {
+        cuts = &cylinder->roundEdgeCuts;
+    } else if (const auto* roundBoard = record.tryAs<RoundBoardRecord>()) {
+        cuts = &roundBoard->roundEdgeCuts;
+    }
+    if (!cuts) {
+        return size;
+    }
+    const Vec3 least = minSizeForEdgeCuts(*cuts);
+    return {std::max(size.x, least.x), std::max(size.y, least.y), std::max(size.z, least.z)};
+}
+
+}  // namespace
+
+Vec3 SceneController::applyMeshResize(const std::string& id, const Vec3& requested,
+                                      const Vec3& position, bool skipExpensive) {
+    BaseModel* model = _stores.objects ? _stores.objects->findModel(id) : nullptr;
+    SceneObject* mesh = _meshes.mesh(id);
+    if (!model || !mesh) {
+        return requested;
+    }
+    const Vec3 size = raisedForRoundEdgeCuts(model->record(), requested);
+    const Vec3 before = model->record().size;
+    model->rebuildMeshInPlace(*mesh, size, position, RebuildOptions{skipExpensive});
+    refreshOutlineFor(id);
+    syncDrawModeForMesh(id, *model);
+    const Vec3 after = model->record().size;
+    return after != before ? after : size;
+}
+
+void SceneController::handleManipulatorResize(const Vec3& requestedSize, const Vec3& requestedPos) {
+    if (!_selectedMeshId || !_stores.objects || !_manipulator) {
+        return;
+    }
+    const std::string id = *_selectedMeshId;
+    const BaseModel* model = _stores.objects->findObject(id);
+    if (!model || !_meshes.mesh(id)) {
+        return;
+    }
+    const DragStartState* start = dragStartOf(id);
+    Vec3 size = requestedSize;
+    Vec3 position = requestedPos;
+    int direction = _manipulator->activeResizeDirection();
+    if (direction < 0) {
+        direction = _manipulator->activeResizeHoveredDirection();
+    }
+    const int axis = manipulators::resizeAxisIndex(direction);
+    const auto* picture = model->record().tryAs<PictureRecord>();
+    if (picture && picture->aspectRatioFixed && picture->aspectRatio > 0 && start) {
+        const double ratio = picture->aspectRatio;
+        if (axis == 0) {
+            size.z = size.x / ratio;
+            position.z = start->position.z;
+        } else if (axis == 2) {
+            size.x = size.z * ratio;
+            position.x = start->position.x;
+        }
+        _manipulator->overrideResizeState(size, position);
+    }
+    const Vec3 taken = applyMeshResize(id, size, position, _manipulator->isDragging());
+    if (std::abs(taken.x - size.x) > RESIZE_CLAMP_EPS || std::abs(taken.y - size.y) > RESIZE_CLAMP_EPS ||
+        std::abs(taken.z - size.z) > RESIZE_CLAMP_EPS) {
+        // The face opposite the dragged arrow stays where it is, as below the 1 mm floor.
+        const bool symmetric = axis == 0 ? model->getResizeHandleConfig().symmetricAxes.x
+                                         : model->getResizeHandleConfig().symmetricAxes.z;
+        if (axis >= 0 && !symmetric) {
+            position = position + rotate(model->record().quaternion,
+                                         manipulators::resizeLocalDirection(direction)) *
+                                      ((taken[axis] - size[axis]) / 2);
+            applyMeshResize(id, taken, position, _manipulator->isDragging());
+        }
+        _manipulator->overrideResizeState(taken, position);
+    }
+    _stores.objects->updateObject(id, Json{{"size", jsonVec3(taken)}, {"position", jsonVec3(position)}});
+    const std::optional<manipulators::SizeAndCentre> snapped = applyResizeSnap();
+    const Vec3 finalSize = snapped ? snapped->size : taken;
+    if (!start || _dragStartStates.size() <= 1 || axis < 0) {
+        return;
+    }
+    const auto targets = _multiResizeTargets.find(direction);
+    if (targets == _multiResizeTargets.end()) {
+        return;
+    }
+    const double delta = finalSize[axis] - start->size[axis];
+    for (const manipulators::MultiResizeTarget& target : targets->second) {
+        const DragStartState* state = dragStartOf(target.id);
+        const BaseModel* follower = _stores.objects->findObject(target.id);
+        if (!state || !follower || !_meshes.mesh(target.id)) {
+            continue;
+        }
+        const ResizeHandleConfig config = follower->getResizeHandleConfig();
+        std::optional<double> cap;
+        if (target.axis == 'x' && config.maxSize) {
+            cap = config.maxSize->x;
+        }
+        const manipulators::SizeAndCentre next = manipulators::applyResizeDelta(
+            target, state->size, state->position, state->quaternion, delta, cap);
+        const Vec3 followerSize =
+            applyMeshResize(target.id, next.size, next.position, _manipulator->isDragging());
+        _stores.objects->updateObject(
+            target.id, Json{{"size", jsonVec3(followerSize)}, {"position", jsonVec3(next.position)}});
+    }
+}
+
+std::optional<manipulators::SizeAndCentre> SceneController::applyResizeSnap() {
+    if (!_snapRenderer || !_manipulator || !_selectedMeshId) {
+        return std::nullopt;
+    }
+    const std::string id = *_selectedMeshId;
+    SceneObject* mesh = _meshes.mesh(id);
+    if (!mesh) {
+        return std::nullopt;
+    }
+    const manipulators::SizeAndCentre current{mesh->tags.objectSize.value_or(Vec3{}), mesh->position};
+    const int direction = _manipulator->activeResizeDirection();
+    if (!isSnapActive() || direction < 0) {
+        _activeResizeSnap.reset();
+        _snapRenderer->hide();
+        return current;
+    }
+    const double distance =
+        _activeCamera->isPerspective()
+            ? double((_activeCamera->worldPosition() - toQt(mesh->position)).length())
+            : 1.0;
+    const BaseModel* model = _stores.objects ? _stores.objects->findObject(id) : nullptr;
+    const ResizeHandleConfig config = model ? model->getResizeHandleConfig() : ResizeHandleConfig{};
+    const bool symmetric = manipulators::resizeAxisIndex(direction) == 0 ? config.symmetricAxes.x
+                                                                         : config.symmetricAxes.z;
+    std::set<std::string> excluded;
+    for (const auto& entry : _dragStartStates) {
+        excluded.insert(entry.first);
+    }
+    const std::vector<manipulators::SnapMesh> all = dragSnapMeshes();
+    const auto self = std::find_if(all.begin(), all.end(),
+                                   [&](const manipulators::SnapMesh& m) { return m.objectId == id; });
+    if (self == all.end()) {
+        return current;
+    }
+    const std::optional<manipulators::ResizeSnapResult> result =
+        manipulators::computeResizeSnap(*self, all, direction, distance, symmetric, excluded);
+    if (!result) {
+        _activeResizeSnap.reset();
+        _snapRenderer->hide();
+        return current;
+    }
+    const Vec3 taken = applyMeshResize(id, result->newSize, result->newPosition, true);
+    _activeResizeSnap = *result;
+    _snapRenderer->showSnap({result->srcVertices, result->dstVertices, Vec3{}});
+    return manipulators::SizeAndCentre{taken, result->newPosition};
+}
+
+void SceneController::handleManipulatorAngleChange(double angle) {
+    if (!_selectedMeshId || !_stores.objects || !_manipulator) {
+        return;
+    }
+    const std::string id = *_selectedMeshId;
+    BaseModel* model = _stores.objects->findModel(id);
+    SceneObject* mesh = _meshes.mesh(id);
+    auto* protractor = model ? model->record().tryAs<ProtractorRecord>() : nullptr;
+    if (!protractor || !mesh) {
+        return;
+    }
+    protractor->angle = angle;
+    model->rebuildMeshInPlace(*mesh, sizeOf(*mesh), mesh->position,
+                              RebuildOptions{_manipulator->isDragging()});
+    refreshOutlineFor(id);
+    _stores.objects->updateObject(id, Json{{"angle", angle}});
+    requestRender();
+}
+
+void SceneController::commitDragTransformToStore() {
+    if (!_stores.editor || !_stores.objects) {
+        return;
+    }
+    for (const std::string& id : _stores.editor->state().selectedObjectIds) {
+        SceneObject* mesh = _meshes.mesh(id);
+        if (!mesh || !_stores.objects->findObject(id)) {
+            continue;
+        }
+        _stores.objects->updateObject(id, Json{{"position", jsonVec3(mesh->position)},
+                                               {"quaternion", jsonQuat(mesh->quaternion)}});
+    }
+}
+
+void SceneController::commitActiveResizeSnap() {
+    if (!_activeResizeSnap || !_selectedMeshId || !_stores.objects) {
+        return;
+    }
+    if (const SceneObject* mesh = _meshes.mesh(*_selectedMeshId)) {
+        _stores.objects->updateObject(*_selectedMeshId,
+                                      Json{{"size", jsonVec3(sizeOf(*mesh))},
+                                           {"position", jsonVec3(mesh->position)}});
+    }
+}
+
+void SceneController::finishDragRebuilds() {
+    if (!_stores.editor || !_stores.objects) {
+        return;
+    }
+    const ToolMode tool = _stores.editor->state().toolMode;
+    for (const std::string& id : _stores.editor->state().selectedObjectIds) {
+        BaseModel* model = _stores.objects->findModel(id);
+        SceneObject* mesh = _meshes.mesh(id);
+        if (!model || !mesh) {
+            continue;
+        }
+        const ObjectType t = model->type();
+        const Vec3 size = mesh->tags.objectSize.value_or(model->record().size);
+        const bool protractor = t == ObjectType::Protractor && id == _selectedMeshId;
+        const bool beam = tool == ToolMode::Scale && (t == ObjectType::Lumber || t == ObjectType::Board);
+        if (protractor || t == ObjectType::Screw) {
+            model->rebuildMeshInPlace(*mesh, size, mesh->position, RebuildOptions{false});
+            syncDrawModeForMesh(id, *model);
+        } else if (beam) {
+            applyMeshResize(id, size, mesh->position, false);
+            if (BaseModel* current = _stores.objects->findModel(id)) {
+                current->reapplyAppearanceAfterMaterialRebuild();
+            }
+        }
+    }
+}
+
+void SceneController::updateShiftSnapCancelDuringDrag(bool held) {
+    if (_dragShiftHeld == held) {
+        return;
+    }
+    _dragShiftHeld = held;
+    if (!_gizmoDragging || !_stores.editor || !_stores.objects) {
+        return;
+    }
+    if (_stores.editor->state().toolMode == ToolMode::Scale) {
+        if (_selectedMeshId) {
+            if (const BaseModel* model = _stores.objects->findObject(*_selectedMeshId)) {
+                const ObjectRecord& r = model->record();
+                applyMeshResize(*_selectedMeshId, r.size, r.position, true);
+            }
+        }
+        applyResizeSnap();
+    } else {
+        for (const auto& [id, base] : std::exchange(_snapBasePos, {})) {
+            if (SceneObject* mesh = _meshes.mesh(id)) {
+                mesh->position = base;
+            }
+        }
+        applyMoveSnap();
+    }
+    requestRender();
+}
+
+// ---------------------------------------------------------------- pointer
+
+bool SceneController::beginGizmoDrag(QPointF canvasPx) {
+    if (!_manipulator || !_canvas || !_stores.objects) {
+        return false;
+    }
+    const double w = _canvas->width();
+    const double h = _canvas->height();
+    if (w <= 0 || h <= 0) {
+        return false;
+    }
+    const QVector2D ndc(float(canvasPx.x() / w * 2 - 1), float(1 - canvasPx.y() / h * 2));
+    _activeCamera->updateWorldMatrix();
+    _manipulator->updateScale(*_activeCamera);
+    _manipulator->onMouseMove(ndc, *_activeCamera);
+    const std::optional<std::string> pressedKey = computeWheelBalloonKey();
+    const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
+    const bool accepted = _manipulator->onMouseDown(
+        ndc, QVector2D(canvasPx), computeManipulatorAnchor(),
+        primary ? sizeOf(*primary) : GIZMO_DEFAULT_OBJECT_SIZE, *_activeCamera, w, h);
+    requestRender();
+    if (_manipulator->consumeCubeClickHandled()) {
+        return true;  // not a selection click
+    }
+    if (_manipulator->consumeEdgeClickHandled()) {
+        return true;  // an edge picked through the editor's own pick cylinders
+    }
+    if (!accepted || !_manipulator->isDragging()) {
+        return false;
+    }
+    _gizmoDragging = true;
+    _dragShiftHeld = false;
+    _stores.objects->saveSnapshot();
+    captureDragStartStates();
+    beginManipulatorBalloon();
+    // The same handle after the release does not rebuild its balloon.
+    _hoverBalloonLastKey = pressedKey;
+    return true;
+}
+
+void SceneController::dragGizmo(const QMouseEvent& event) {
+    if (!_manipulator || !_canvas) {
+        return;
+    }
+    const Qt::KeyboardModifiers m = event.modifiers();
+    const bool shift = m.testFlag(Qt::ShiftModifier);
+    const bool ctrl = m.testFlag(Qt::ControlModifier) || m.testFlag(Qt::MetaModifier);
+    _dragShiftHeld = shift && !ctrl;
+    const double w = _canvas->width();
+    const double h = _canvas->height();
+    const QPointF p = event.position();
+    _activeCamera->updateWorldMatrix();
+    _manipulator->onDrag(QVector2D(float(p.x() / w * 2 - 1), float(1 - p.y() / h * 2)),
+                         QVector2D(p), *_activeCamera, shift, m.testFlag(Qt::AltModifier), ctrl);
+    updateDragBalloonValue();
+    refreshBalloonScreenPos();
+}
+
+void SceneController::endGizmoDrag(QPointF canvasPx) {
+    if (!_manipulator) {
+        return;
+    }
+    _manipulator->onMouseUp();
+    _gizmoDragging = false;
+    if (manipulators::ValueBalloon* b = balloon()) {
+        b->hideBalloon();
+    }
+    const ToolMode tool = _stores.editor ? _stores.editor->state().toolMode : ToolMode::Move;
+    if (isMoveOrRotate(tool)) {
+        commitDragTransformToStore();
+    } else {
+        commitActiveResizeSnap();
+    }
+    if (_snapRenderer) {
+        _snapRenderer->hide();
+    }
+    _activeResizeSnap.reset();
+    _dragShiftHeld = false;
+    finishDragRebuilds();
+    if (_stores.objects) {
+        _stores.objects->commitPendingSnapshot();
+    }
+    _dragStartStates.clear();
+    _multiResizeTargets.clear();
+    _dragStartCenter.reset();
+    _snapBasePos.clear();
+    reattachManipulatorToSelection();
+    if (_canvas && _canvas->width() > 0 && _canvas->height() > 0) {
+        _manipulator->onMouseMove(QVector2D(float(canvasPx.x() / _canvas->width() * 2 - 1),
+                                            float(1 - canvasPx.y() / _canvas->height() * 2)),
+                                  *_activeCamera);
+    }
+    requestRender();
+}
+
+}  // namespace tevro::scene
