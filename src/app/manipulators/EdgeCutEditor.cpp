@@ -48,14 +48,6 @@ std::shared_ptr<render::Drawable> edgeHighlightLine(const Vec3& a, const Vec3& b
     return line;
 }
 
-void dropDrawable(std::shared_ptr<render::Drawable>& drawable) {
-    if (drawable) {
-        drawable->removeFromParent();
-        drawable->disposeResources();
-        drawable.reset();
-    }
-}
-
 void dropDrawables(std::vector<std::shared_ptr<render::Drawable>>& drawables) {
     for (auto& d : drawables) {
         dropDrawable(d);
@@ -75,20 +67,10 @@ bool containsEdge(const std::vector<int>& edges, int edge) {
 }  // namespace
 
 EdgeCutEditor::EdgeCutEditor()
-    : group(std::make_shared<render::Node>()),
-      remoteGroup(std::make_shared<render::Node>()),
-      _coneAGroup(std::make_shared<render::Node>()),
-      _coneBGroup(std::make_shared<render::Node>()) {
-    group->visible = false;
-    _coneAGroup->visible = false;
-    _coneBGroup->visible = false;
-    group->add(_coneAGroup);
-    group->add(_coneBGroup);
-}
+    : CutConeEditor("panel.property.edgeMode", {}), remoteGroup(std::make_shared<render::Node>()) {}
 
 EdgeCutEditor::~EdgeCutEditor() {
     hide();
-    delete _panel.data();
 }
 
 std::size_t EdgeCutEditor::highlightLineCount() const {
@@ -97,10 +79,6 @@ std::size_t EdgeCutEditor::highlightLineCount() const {
         count += entry.lines.size();
     }
     return count;
-}
-
-const render::Node* EdgeCutEditor::coneCarrier(EdgeCone cone) const {
-    return cone == 'A' ? _coneAGroup.get() : _coneBGroup.get();
 }
 
 std::size_t EdgeCutEditor::edgeCount() const {
@@ -130,9 +108,7 @@ void EdgeCutEditor::show(const Vec3& position, const Quat& quaternion, const Vec
                          const std::vector<EdgeCut>& edgeCuts) {
     hide();
     group->visible = true;
-    group->position = qv(position);
-    group->quaternion = qq(quaternion);
-    _quaternion = quaternion;
+    setPose(position, quaternion);
     _objectSize = size;
     _edgeCutsRef = edgeCuts;
     buildPickCylinders();
@@ -145,9 +121,7 @@ void EdgeCutEditor::show(const Vec3& position, const Quat& quaternion, const Vec
 
 void EdgeCutEditor::update(const Vec3& position, const Quat& quaternion, const Vec3& size,
                            const std::vector<EdgeCut>& edgeCuts) {
-    group->position = qv(position);
-    group->quaternion = qq(quaternion);
-    _quaternion = quaternion;
+    setPose(position, quaternion);
     _edgeCutsRef = edgeCuts;
     if (!(size == _objectSize)) {
         _objectSize = size;
@@ -167,11 +141,8 @@ void EdgeCutEditor::update(const Vec3& position, const Quat& quaternion, const V
 
 void EdgeCutEditor::hide() {
     group->visible = false;
-    _selectedEdge = -1;
+    resetPointer();
     _selectedEdges.clear();
-    _hoveredEdge = -1;
-    _hoveredCone.reset();
-    _dragCone.reset();
     clearRemoteSelections();
     clearPickCylinders();
     clearHighlights();
@@ -217,7 +188,7 @@ void EdgeCutEditor::selectPrimary(int edge, const EdgeCut* cut) {
     }
     const EdgeCutValues values = valuesFromStoredCut(cut, _values.angleDeg);
     _values = values;
-    buildCones();
+    buildCones(true);
     placeCones();
     refreshPanel();
     rebuildHighlights();
@@ -375,33 +346,6 @@ void EdgeCutEditor::clearHighlights() {
     dropDrawables(_highlightLines);
 }
 
-void EdgeCutEditor::buildCones() {
-    clearCones();
-    _coneA = makeCutCone(EDGE_CONE_A_COLOR);
-    _lineA = makeCutConeStem(EDGE_CONE_A_COLOR);
-    _coneB = makeCutCone(EDGE_CONE_B_COLOR);
-    _lineB = makeCutConeStem(EDGE_CONE_B_COLOR);
-    _coneAGroup->add(_coneA);
-    _coneAGroup->add(_lineA);
-    _coneBGroup->add(_coneB);
-    _coneBGroup->add(_lineB);
-    _coneAGroup->visible = true;
-    _coneBGroup->visible = true;
-    recolourCones();
-}
-
-void EdgeCutEditor::clearCones() {
-    dropDrawable(_coneA);
-    dropDrawable(_coneB);
-    dropDrawable(_lineA);
-    dropDrawable(_lineB);
-    _coneAGroup->visible = false;
-    _coneBGroup->visible = false;
-    if (_panel) {
-        _panel->hide();
-    }
-}
-
 void EdgeCutEditor::placeCones() {
     const BoxEdge* edge = getBoxEdge(_selectedEdge);
     if (!edge || !_coneA) {
@@ -415,87 +359,21 @@ void EdgeCutEditor::placeCones() {
     refreshPanel();
 }
 
-void EdgeCutEditor::recolourCones() {
-    const auto colour = [this](EdgeCone cone, std::uint32_t base) {
-        return _hoveredCone == cone || _dragCone == cone ? GIZMO_HIGHLIGHT_COLOR : base;
-    };
-    if (_coneA) {
-        setMaterialColor(*_coneA, colour('A', EDGE_CONE_A_COLOR));
-        setMaterialColor(*_lineA, colour('A', EDGE_CONE_A_COLOR));
-        setMaterialColor(*_coneB, colour('B', EDGE_CONE_B_COLOR));
-        setMaterialColor(*_lineB, colour('B', EDGE_CONE_B_COLOR));
-    }
+bool EdgeCutEditor::panelHasEdge() const {
+    return getBoxEdge(_selectedEdge) != nullptr;
 }
 
-void EdgeCutEditor::refreshPanel() {
-    if (!_panel) {
-        return;
+std::optional<Vec3> EdgeCutEditor::panelAnchor() const {
+    if (!getBoxEdge(_selectedEdge)) {
+        return std::nullopt;
     }
-    if (!isShown() || !getBoxEdge(_selectedEdge)) {
-        _panel->hide();
-        return;
-    }
-    _panel->showValues(_values, edgeCount());
-    if (_panel->isHidden()) {
-        _panel->show();
-        _panel->raise();
-    }
-}
-
-void EdgeCutEditor::attachPanelTo(QWidget* container) {
-    if (!container) {
-        return;
-    }
-    if (!_panel) {
-        _panel = new EdgeCutPanel(container);
-        _panel->onModeClick = [this](std::string_view mode) { onPanelMode(mode); };
-        _panel->onCommit = [this](EdgeField field, const QString& text) {
-            onPanelCommit(field, text);
-        };
-        _panel->hide();
-    } else if (_panel->parentWidget() != container) {
-        _panel->setParent(container);
-    }
-    _container = container;
-    refreshPanel();
-}
-
-void EdgeCutEditor::updateScale(const render::Camera& camera) {
-    if (!isShown()) {
-        return;
-    }
-    const QSizeF viewSize = _container ? QSizeF(_container->size()) : QSizeF();
-    group->updateWorldMatrix(true, false);
-    const double scale = gizmoScaleFactor(camera, group->worldPosition());
-    _coneAGroup->scale = QVector3D(1, 1, 1) * float(scale);
-    _coneBGroup->scale = QVector3D(1, 1, 1) * float(scale);
-    placeCones();
-    if (_panel && !_panel->isHidden() && viewSize.width() > 0 && viewSize.height() > 0) {
-        const QVector3D anchor = group->worldMatrix().map(qv(edgeMidpoint(_selectedEdge, _objectSize)));
-        const QVector2D px = projectToPixels(camera, anchor, viewSize.width(), viewSize.height());
-        _panel->placeAbove(QPointF(px.x(), px.y()));
-    }
+    return edgeMidpoint(_selectedEdge, _objectSize);
 }
 
 // ---------------------------------------------------------------- pointer
 
 bool EdgeCutEditor::onMouseMove(const render::Raycaster& raycaster) {
-    if (!isShown()) {
-        return false;
-    }
-    const CutHandleHits hit =
-        hitCutHandles(intersectShown(raycaster, *group), _coneA.get(), _coneB.get(), _pickCylinders);
-    const std::optional<EdgeCone> cone = _selectedEdge >= 0 ? hit.cone : std::nullopt;
-    const int edgeHit = hit.pick;
-    if (cone != _hoveredCone) {
-        _hoveredCone = cone;
-        recolourCones();
-    }
-    if (cone) {
-        return true;
-    }
-    _hoveredEdge = edgeHit;
-    return edgeHit >= 0;
+    return hoverHandles(raycaster, _pickCylinders);
 }
 
 bool EdgeCutEditor::onMouseDown(const render::Raycaster& raycaster, QPointF pointerPx,
@@ -504,26 +382,8 @@ bool EdgeCutEditor::onMouseDown(const render::Raycaster& raycaster, QPointF poin
         return false;
     }
     const std::vector<render::Intersection> hits = intersectShown(raycaster, *group);
-    const auto hitOn = [&hits](const render::Drawable* part) {
-        return part && std::any_of(hits.begin(), hits.end(), [part](const render::Intersection& h) {
-                   return h.object == part;
-               });
-    };
-    if (_selectedEdge >= 0) {
-        std::optional<EdgeCone> cone;
-        if (hitOn(_coneA.get())) {
-            cone = 'A';
-        } else if (hitOn(_coneB.get())) {
-            cone = 'B';
-        }
-        if (cone) {
-            _dragCone = cone;
-            _dragStartDist = *cone == 'A' ? _values.distA : _values.distB;
-            _dragStartPx = pointerPx;
-            _dragViewSize = viewSize;
-            recolourCones();
-            return true;
-        }
+    if (startConeDrag(hits, pointerPx, viewSize)) {
+        return true;
     }
     for (const render::Intersection& hit : hits) {
         for (std::size_t i = 0; i < _pickCylinders.size(); ++i) {
@@ -540,49 +400,15 @@ bool EdgeCutEditor::onMouseDown(const render::Raycaster& raycaster, QPointF poin
     return false;
 }
 
-void EdgeCutEditor::onDrag(QPointF pointerPx, const render::Camera& camera) {
+std::optional<Vec3> EdgeCutEditor::coneDragDirection(EdgeCone cone) const {
     const BoxEdge* edge = getBoxEdge(_selectedEdge);
-    if (!_dragCone || !edge) {
-        return;
+    if (!edge) {
+        return std::nullopt;
     }
-    const EdgeCone cone = *_dragCone;
-    const Vec3 d = rotate(_quaternion, -(cone == 'A' ? edge->faceANormal : edge->faceBNormal));
-    group->updateWorldMatrix(true, false);
-    const double travel = coneDragMetres(camera, group->worldPosition(), d,
-                                         pointerPx - _dragStartPx, _dragViewSize);
-    commitDistance(cone, draggedCutDistance(_dragStartDist, travel, cone, limits()));
-}
-
-void EdgeCutEditor::onMouseUp() {
-    _dragCone.reset();
-    recolourCones();
-}
-
-bool EdgeCutEditor::applyWheelAdjustment(EdgeCone cone, int steps) {
-    if (!isShown() || _selectedEdge < 0 || steps == 0) {
-        return false;
-    }
-    const double current = cone == 'A' ? _values.distA : _values.distB;
-    commitDistance(cone, wheelCutDistance(current, steps));
-    return true;
+    return -(cone == 'A' ? edge->faceANormal : edge->faceBNormal);
 }
 
 // ---------------------------------------------------------------- values
-
-void EdgeCutEditor::setValues(const EdgeCutValues& values) {
-    _values = values;
-    placeCones();
-}
-
-void EdgeCutEditor::commitDistance(EdgeCone cone, double metres) {
-    const std::optional<EdgeCutValues> next = commitEdgeCutDistance(_values, cone, metres, limits());
-    if (!next) {
-        refreshPanel();
-        return;
-    }
-    setValues(*next);
-    notifyChange();
-}
 
 void EdgeCutEditor::applyFallbackMode() {
     if (const auto next = fallbackEdgeCutMode(_values, edgeCount(), limits())) {
@@ -597,31 +423,6 @@ void EdgeCutEditor::onPanelMode(std::string_view mode) {
     }
     setValues(switchEdgeCutMode(_values, mode, limits()));
     notifyChange();
-}
-
-void EdgeCutEditor::onPanelCommit(EdgeField field, const QString& text) {
-    if (!isShown() || _selectedEdge < 0) {
-        return;
-    }
-    const auto next = commitTypedEdgeValue(_values, int(field), text.toStdString(), limits());
-    if (!next) {
-        refreshPanel();
-        return;
-    }
-    setValues(*next);
-    notifyChange();
-}
-
-bool EdgeCutEditor::beginHoveredValueInputWithChar(const QString& character) {
-    return beginValueInputForCone(_hoveredCone.value_or('A'), character);
-}
-
-bool EdgeCutEditor::beginValueInputForCone(EdgeCone cone, const std::optional<QString>& initial) {
-    if (!isShown() || _selectedEdge < 0 || !_panel) {
-        return false;
-    }
-    refreshPanel();
-    return _panel->beginEdit(cone == 'A' ? EdgeField::A : EdgeField::B, initial);
 }
 
 void EdgeCutEditor::notifyChange() {

@@ -5,10 +5,6 @@
 // change through onEdgeCutChange and never writes the document itself.
 #pragma once
 
-#include <QPointF>
-#include <QPointer>
-#include <QSizeF>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,18 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/manipulators/EdgeCutPanel.h"
+#include "app/manipulators/CutConeEditor.h"
 #include "app/manipulators/cutHandles.h"
-#include "app/manipulators/edgeCutRules.h"
-#include "app/render/Drawable.h"
 #include "core/records/ObjectRecord.h"
-
-class QWidget;
-
-namespace tevro::render {
-class Camera;
-class Raycaster;
-}  // namespace tevro::render
 
 namespace tevro::manipulators {
 
@@ -59,24 +46,15 @@ struct RemoteEdgeSelection {
     std::vector<std::shared_ptr<render::Drawable>> lines;
 };
 
-class EdgeCutEditor {
+class EdgeCutEditor : public CutConeEditor {
   public:
     EdgeCutEditor();
-    ~EdgeCutEditor();
-    EdgeCutEditor(const EdgeCutEditor&) = delete;
-    EdgeCutEditor& operator=(const EdgeCutEditor&) = delete;
+    ~EdgeCutEditor() override;
 
-    std::shared_ptr<render::Node> group;
     std::shared_ptr<render::Node> remoteGroup;
     std::function<void(const EdgeCutChange&)> onEdgeCutChange;
 
-    bool isShown() const { return group->visible; }
-    bool isDragging() const { return _dragCone.has_value(); }
-    int selectedEdge() const { return _selectedEdge; }
     std::vector<int> selectedEdges() const { return _selectedEdges; }
-    int hoveredEdge() const { return _hoveredEdge; }
-    std::optional<EdgeCone> hoveredCone() const { return _hoveredCone; }
-    const EdgeCutValues& values() const { return _values; }
     const std::map<std::string, RemoteEdgeSelection>& remoteSelections() const {
         return _remoteSelections;
     }
@@ -87,16 +65,10 @@ class EdgeCutEditor {
                 const std::vector<EdgeCut>& edgeCuts);
     void hide();
 
-    // Every frame: screen-constant cones and the panel over the edge of the
-    // panel's container (the view).
-    void updateScale(const render::Camera& camera);
     bool onMouseMove(const render::Raycaster& raycaster);
     // The view's size is what a later drag measures the pointer against.
     bool onMouseDown(const render::Raycaster& raycaster, QPointF pointerPx, QSizeF viewSize,
                      const std::vector<EdgeCut>& edgeCuts);
-    void onDrag(QPointF pointerPx, const render::Camera& camera);
-    void onMouseUp();
-    bool applyWheelAdjustment(EdgeCone cone, int steps);
 
     void selectEdgeByIndex(int edge, const EdgeCut* cut, bool additive = false);
     void selectEdgesByIndices(const std::vector<int>& edges, bool additive = false,
@@ -107,22 +79,22 @@ class EdgeCutEditor {
                           const Vec3& position, const Quat& quaternion);
     void clearRemoteSelections();
 
-    // A typed character opens the hovered cone's field, cone A's when none is hovered.
-    bool beginHoveredValueInputWithChar(const QString& character);
-    bool beginValueInputForCone(EdgeCone cone, const std::optional<QString>& initial = {});
-    // The panel lives in the view's container from the first call on.
-    void attachPanelTo(QWidget* container);
-    EdgeCutPanel* panel() const { return _panel.data(); }
-
     // Parts of the drawing, for tests and pictures.
     std::size_t pickCylinderCount() const { return _pickCylinders.size(); }
     std::size_t highlightLineCount() const;
-    const render::Node* coneCarrier(EdgeCone cone) const;
     bool hasCones() const { return _coneA != nullptr; }
 
   private:
+    EdgeCutLimits limits() const override;
+    void placeCones() override;
+    void notifyChange() override;
+    void onPanelMode(std::string_view mode) override;
+    bool panelHasEdge() const override;
+    std::size_t panelEdgeCount() const override { return edgeCount(); }
+    std::optional<Vec3> panelAnchor() const override;
+    std::optional<Vec3> coneDragDirection(EdgeCone cone) const override;
+
     std::size_t edgeCount() const;
-    EdgeCutLimits limits() const;
     void buildPickCylinders();
     void clearPickCylinders();
     void selectPrimary(int edge, const EdgeCut* cut);
@@ -130,38 +102,15 @@ class EdgeCutEditor {
     void rebuildHighlights();
     void clearHighlights();
     void rebuildRemoteLines(RemoteEdgeSelection& entry);
-    void buildCones();
-    void clearCones();
-    void placeCones();
-    void recolourCones();
-    void refreshPanel();
-    void setValues(const EdgeCutValues& values);
-    void commitDistance(EdgeCone cone, double metres);
     void applyFallbackMode();
-    void notifyChange();
-    void onPanelMode(std::string_view mode);
-    void onPanelCommit(EdgeField field, const QString& text);
     const EdgeCut* storedCut(int edge) const;
 
     std::vector<std::shared_ptr<render::Drawable>> _pickCylinders;
     std::vector<std::shared_ptr<render::Drawable>> _highlightLines;
-    std::shared_ptr<render::Node> _coneAGroup, _coneBGroup;
-    std::shared_ptr<render::Drawable> _coneA, _coneB, _lineA, _lineB;
     std::map<std::string, RemoteEdgeSelection> _remoteSelections;
-    int _selectedEdge = -1;
     std::vector<int> _selectedEdges;
-    int _hoveredEdge = -1;
-    std::optional<EdgeCone> _hoveredCone;
-    std::optional<EdgeCone> _dragCone;
-    double _dragStartDist = 0;
-    QPointF _dragStartPx;
-    QSizeF _dragViewSize;
-    EdgeCutValues _values;
     Vec3 _objectSize;
-    Quat _quaternion;
     std::vector<EdgeCut> _edgeCutsRef;
-    QPointer<EdgeCutPanel> _panel;
-    QPointer<QWidget> _container;
 };
 
 }  // namespace tevro::manipulators

@@ -57,34 +57,14 @@ std::shared_ptr<render::Drawable> ringHighlight(float radius, float z) {
     return line;
 }
 
-void dropRingDrawable(std::shared_ptr<render::Drawable>& drawable) {
-    if (drawable) {
-        drawable->removeFromParent();
-        drawable->disposeResources();
-        drawable.reset();
-    }
-}
-
 }  // namespace
 
 RoundEdgeEditor::RoundEdgeEditor()
-    : group(std::make_shared<render::Node>()),
-      _coneAGroup(std::make_shared<render::Node>()),
-      _coneBGroup(std::make_shared<render::Node>()) {
-    group->visible = false;
-    _coneAGroup->visible = false;
-    _coneBGroup->visible = false;
-    group->add(_coneAGroup);
-    group->add(_coneBGroup);
-}
+    : CutConeEditor("panel.property.roundEdgeMode",
+                    {std::string(EDGE_MODE_ROUND), 0, 0, DEFAULT_CHAMFER_DEG}) {}
 
 RoundEdgeEditor::~RoundEdgeEditor() {
     hide();
-    delete _panel.data();
-}
-
-const render::Node* RoundEdgeEditor::coneCarrier(EdgeCone cone) const {
-    return cone == 'A' ? _coneAGroup.get() : _coneBGroup.get();
 }
 
 double RoundEdgeEditor::otherEndDepthB() const {
@@ -109,9 +89,7 @@ void RoundEdgeEditor::show(const Vec3& position, const Quat& quaternion, const V
                            const std::vector<RoundEdgeCut>& cuts) {
     hide();
     group->visible = true;
-    group->position = qv(position);
-    group->quaternion = qq(quaternion);
-    _quaternion = quaternion;
+    setPose(position, quaternion);
     _radius = size.x / 2;
     _length = size.z;
     _cutsRef = cuts;
@@ -126,15 +104,13 @@ void RoundEdgeEditor::show(const Vec3& position, const Quat& quaternion, const V
 
 void RoundEdgeEditor::update(const Vec3& position, const Quat& quaternion, const Vec3& size,
                              const std::vector<RoundEdgeCut>& cuts) {
-    group->position = qv(position);
-    group->quaternion = qq(quaternion);
-    _quaternion = quaternion;
+    setPose(position, quaternion);
     _cutsRef = cuts;
     if (size.x / 2 != _radius || size.z != _length) {
         _radius = size.x / 2;
         _length = size.z;
         buildPickRings();
-        dropRingDrawable(_highlight);
+        dropDrawable(_highlight);
         if (const std::optional<double> z = roundEndZ(_selectedEdge, _length)) {
             _highlight = ringHighlight(float(_radius), float(*z));
             group->add(_highlight);
@@ -152,12 +128,9 @@ void RoundEdgeEditor::update(const Vec3& position, const Quat& quaternion, const
 
 void RoundEdgeEditor::hide() {
     group->visible = false;
-    _selectedEdge = -1;
-    _hoveredEdge = -1;
-    _hoveredCone.reset();
-    _dragCone.reset();
+    resetPointer();
     for (auto& ring : _pickRings) {
-        dropRingDrawable(ring);
+        dropDrawable(ring);
     }
     _pickRings.clear();
     clearDrawing();
@@ -165,7 +138,7 @@ void RoundEdgeEditor::hide() {
 
 void RoundEdgeEditor::buildPickRings() {
     for (auto& ring : _pickRings) {
-        dropRingDrawable(ring);
+        dropDrawable(ring);
     }
     _pickRings.clear();
     for (const int end : {0, 1}) {
@@ -181,14 +154,8 @@ void RoundEdgeEditor::buildPickRings() {
 }
 
 void RoundEdgeEditor::clearDrawing() {
-    dropRingDrawable(_highlight);
-    dropRingDrawable(_coneA);
-    dropRingDrawable(_coneB);
-    _coneAGroup->visible = false;
-    _coneBGroup->visible = false;
-    if (_panel) {
-        _panel->hide();
-    }
+    dropDrawable(_highlight);
+    clearCones();
 }
 
 void RoundEdgeEditor::selectEdgeByIndex(int end, const RoundEdgeCut* cut) {
@@ -212,13 +179,7 @@ void RoundEdgeEditor::selectEnd(int end, const RoundEdgeCut* cut) {
     } else {
         _values = {std::string(EDGE_MODE_ROUND), 0, 0, DEFAULT_CHAMFER_DEG};
     }
-    _coneA = makeCutCone(EDGE_CONE_A_COLOR);
-    _coneB = makeCutCone(EDGE_CONE_B_COLOR);
-    _coneAGroup->add(_coneA);
-    _coneBGroup->add(_coneB);
-    _coneAGroup->visible = true;
-    _coneBGroup->visible = true;
-    recolourCones();
+    buildCones(false);
     placeCones();
 }
 
@@ -237,86 +198,15 @@ void RoundEdgeEditor::placeCones() {
     refreshPanel();
 }
 
-void RoundEdgeEditor::recolourCones() {
-    const auto colour = [this](EdgeCone cone, std::uint32_t base) {
-        return _hoveredCone == cone || _dragCone == cone ? GIZMO_HIGHLIGHT_COLOR : base;
-    };
-    if (_coneA) {
-        setMaterialColor(*_coneA, colour('A', EDGE_CONE_A_COLOR));
-        setMaterialColor(*_coneB, colour('B', EDGE_CONE_B_COLOR));
-    }
-}
-
-void RoundEdgeEditor::refreshPanel() {
-    if (!_panel) {
-        return;
-    }
-    if (!isShown() || _selectedEdge < 0) {
-        _panel->hide();
-        return;
-    }
-    _panel->showValues(_values, 1);
-    if (_panel->isHidden()) {
-        _panel->show();
-        _panel->raise();
-    }
-}
-
-void RoundEdgeEditor::attachPanelTo(QWidget* container) {
-    if (!container) {
-        return;
-    }
-    if (!_panel) {
-        _panel = new EdgeCutPanel(container, "panel.property.roundEdgeMode");
-        _panel->onModeClick = [this](std::string_view mode) { onPanelMode(mode); };
-        _panel->onCommit = [this](EdgeField field, const QString& text) {
-            onPanelCommit(field, text);
-        };
-        _panel->hide();
-    } else if (_panel->parentWidget() != container) {
-        _panel->setParent(container);
-    }
-    _container = container;
-    refreshPanel();
-}
-
-void RoundEdgeEditor::updateScale(const render::Camera& camera) {
-    if (!isShown()) {
-        return;
-    }
-    group->updateWorldMatrix(true, false);
-    const float scale = float(gizmoScaleFactor(camera, group->worldPosition()));
-    _coneAGroup->scale = QVector3D(scale, scale, scale);
-    _coneBGroup->scale = QVector3D(scale, scale, scale);
-    placeCones();
+std::optional<Vec3> RoundEdgeEditor::panelAnchor() const {
     const std::optional<double> z = roundEndZ(_selectedEdge, _length);
-    if (_panel && !_panel->isHidden() && z && _container && _container->width() > 0 &&
-        _container->height() > 0) {
-        const QVector3D anchor = group->worldMatrix().map(qv(Vec3{_radius, 0, *z}));
-        const QVector2D px = projectToPixels(camera, anchor, _container->width(), _container->height());
-        _panel->placeAbove(QPointF(px.x(), px.y()));
-    }
+    return z ? std::optional(Vec3{_radius, 0, *z}) : std::nullopt;
 }
 
 // ---------------------------------------------------------------- pointer
 
 bool RoundEdgeEditor::onMouseMove(const render::Raycaster& raycaster) {
-    if (!isShown()) {
-        return false;
-    }
-    const CutHandleHits hit =
-        hitCutHandles(intersectShown(raycaster, *group), _coneA.get(), _coneB.get(), _pickRings);
-    const std::optional<EdgeCone> cone = hit.cone;
-    const int ringHit = hit.pick;
-    if (cone != _hoveredCone) {
-        _hoveredCone = cone;
-        recolourCones();
-    }
-    if (cone) {
-        return true;
-    }
-    _hoveredEdge = ringHit;
-    return ringHit >= 0;
+    return hoverHandles(raycaster, _pickRings);
 }
 
 bool RoundEdgeEditor::onMouseDown(const render::Raycaster& raycaster, QPointF pointerPx,
@@ -325,26 +215,13 @@ bool RoundEdgeEditor::onMouseDown(const render::Raycaster& raycaster, QPointF po
         return false;
     }
     const std::vector<render::Intersection> hits = intersectShown(raycaster, *group);
-    const auto hitOn = [&hits](const render::Drawable* part) {
-        return part && std::any_of(hits.begin(), hits.end(),
-                                   [part](const render::Intersection& h) { return h.object == part; });
-    };
-    std::optional<EdgeCone> cone;
-    if (hitOn(_coneA.get())) {
-        cone = 'A';
-    } else if (hitOn(_coneB.get())) {
-        cone = 'B';
-    }
-    if (cone && _selectedEdge >= 0) {
-        _dragCone = cone;
-        _dragStartDist = *cone == 'A' ? _values.distA : _values.distB;
-        _dragStartPx = pointerPx;
-        _dragViewSize = viewSize;
-        recolourCones();
+    if (startConeDrag(hits, pointerPx, viewSize)) {
         return true;
     }
     for (std::size_t i = 0; i < _pickRings.size(); ++i) {
-        if (hitOn(_pickRings[i].get())) {
+        const render::Drawable* ring = _pickRings[i].get();
+        if (std::any_of(hits.begin(), hits.end(),
+                        [ring](const render::Intersection& h) { return h.object == ring; })) {
             selectEnd(int(i), findEdgeCut(_cutsRef, int(i)));
             return true;
         }
@@ -352,79 +229,22 @@ bool RoundEdgeEditor::onMouseDown(const render::Raycaster& raycaster, QPointF po
     return false;
 }
 
-void RoundEdgeEditor::onDrag(QPointF pointerPx, const render::Camera& camera) {
+std::optional<Vec3> RoundEdgeEditor::coneDragDirection(EdgeCone cone) const {
     const std::optional<int> s = roundEndSign(_selectedEdge);
-    if (!_dragCone || !s) {
-        return;
+    if (!s) {
+        return std::nullopt;
     }
-    const EdgeCone cone = *_dragCone;
-    const Vec3 direction = rotate(_quaternion, cone == 'A' ? Vec3{-1, 0, 0} : Vec3{0, 0, -double(*s)});
-    group->updateWorldMatrix(true, false);
-    const double travel = coneDragMetres(camera, group->worldPosition(), direction,
-                                         pointerPx - _dragStartPx, _dragViewSize);
-    commitDistance(cone, draggedCutDistance(_dragStartDist, travel, cone, limits()));
-}
-
-void RoundEdgeEditor::onMouseUp() {
-    _dragCone.reset();
-    recolourCones();
-}
-
-bool RoundEdgeEditor::applyWheelAdjustment(EdgeCone cone, int steps) {
-    if (!isShown() || _selectedEdge < 0 || steps == 0) {
-        return false;
-    }
-    const double current = cone == 'A' ? _values.distA : _values.distB;
-    commitDistance(cone, wheelCutDistance(current, steps));
-    return true;
+    return cone == 'A' ? Vec3{-1, 0, 0} : Vec3{0, 0, -double(*s)};
 }
 
 // ---------------------------------------------------------------- values
-
-void RoundEdgeEditor::commitDistance(EdgeCone cone, double metres) {
-    const auto next = commitEdgeCutDistance(_values, cone, metres, limits());
-    if (!next) {
-        refreshPanel();
-        return;
-    }
-    _values = *next;
-    placeCones();
-    notifyChange();
-}
 
 void RoundEdgeEditor::onPanelMode(std::string_view mode) {
     if (!isShown() || _selectedEdge < 0) {
         return;
     }
-    _values = switchRoundEdgeMode(_values, mode, _radius, _length, otherEndDepthB());
-    placeCones();
+    setValues(switchRoundEdgeMode(_values, mode, _radius, _length, otherEndDepthB()));
     notifyChange();
-}
-
-void RoundEdgeEditor::onPanelCommit(EdgeField field, const QString& text) {
-    if (!isShown() || _selectedEdge < 0) {
-        return;
-    }
-    const auto next = commitTypedEdgeValue(_values, int(field), text.toStdString(), limits());
-    if (!next) {
-        refreshPanel();
-        return;
-    }
-    _values = *next;
-    placeCones();
-    notifyChange();
-}
-
-bool RoundEdgeEditor::beginHoveredValueInputWithChar(const QString& character) {
-    return beginValueInputForCone(_hoveredCone.value_or('A'), character);
-}
-
-bool RoundEdgeEditor::beginValueInputForCone(EdgeCone cone, const std::optional<QString>& initial) {
-    if (!isShown() || _selectedEdge < 0 || !_panel) {
-        return false;
-    }
-    refreshPanel();
-    return _panel->beginEdit(cone == 'A' ? EdgeField::A : EdgeField::B, initial);
 }
 
 void RoundEdgeEditor::notifyChange() {
