@@ -304,6 +304,11 @@ class Converter {
             !_out.error.empty()) {
             return;
         }
+        // Nodes form a tree: one met again (a node listed as the child of two)
+        // is not walked twice, or shared children would multiply at every level.
+        if (!_walked.insert(index).second) {
+            return;
+        }
         const tinygltf::Node& node = _model.nodes[static_cast<std::size_t>(index)];
         const Matrix world = multiply(parent, localMatrix(node));
         if (node.mesh >= 0 && static_cast<std::size_t>(node.mesh) < _model.meshes.size()) {
@@ -453,6 +458,7 @@ class Converter {
     SceneRead _out;
     std::vector<PolygonMaterial> _records;
     std::map<int, int> _recordOf;
+    std::set<int> _walked;
 };
 
 }  // namespace

@@ -93,6 +93,22 @@ TEST(MeshImport, GltfIndexPastTheVerticesOrHugeViewlessAccessorIsRefused) {
     EXPECT_EQ(huge.error, "glTF: an accessor does not fit its buffer");
 }
 
+// Regression: nodes naming the same children twice at each level were walked
+// once per path, 2^40 times here, so the import never ended.
+TEST(MeshImport, GltfNodeSharedByTwoParentsIsReadOnce) {
+    GltfScene scene;
+    scene.addMesh(triangles(1));
+    auto& nodes = scene.json["nodes"];
+    constexpr int LEVELS = 40;
+    for (int i = 0; i < LEVELS; ++i) {
+        const std::size_t below = nodes.size() - 1;
+        nodes.push_back({{"children", {below, below}}});
+    }
+    scene.json["scenes"][0]["nodes"] = {nodes.size() - 1};
+    const DmeshData& d = ok(extract(scene.glb(), MeshFormat::Gltf));
+    EXPECT_EQ(d.faces.size(), 1u);
+}
+
 TEST(MeshImport, SharedMaterialsGiveOneRecordAndFacesCarryTheirNumber) {
     GltfScene scene;
     const int wood = scene.addMaterial({{"name", "wood"},
