@@ -2,6 +2,7 @@
 #include "core/base/i18n/I18n.h"
 #include "core/cutlist/offscreenAttempts.h"
 #include "core/cutlist/printPageLayout.h"
+#include "core/cutlist/printViewCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,40 @@ TEST(OffscreenAttempts, CappedToTheTextureLimitThenFewerSamplesThenHalf) {
     EXPECT_EQ(got[4].height, 1024);
     EXPECT_EQ(offscreenAttempts(2920, 1876, 8192, false).size(), 4u);
     EXPECT_EQ(offscreenAttempts(2920, 1876, 8192, false)[0].width, 2920);
+}
+
+}  // namespace
+}  // namespace tevro
+
+namespace tevro {
+namespace {
+
+TEST(PrintViewCamera, ProjectionsFrameTheBounds) {
+    const PrintOrthoCamera empty = printProjectionCamera({}, PrintProjection::Front, 1.5);
+    EXPECT_NEAR(empty.halfHeight, 0.55, 1e-12);
+    EXPECT_NEAR(empty.halfWidth, 0.825, 1e-12);
+    const PrintBounds desk{{-1, 0, -0.2}, {1, 0.8, 0.2}};
+    struct Case {
+        PrintProjection view;
+        Vec3 position;
+        Vec3 up;
+    };
+    const Case cases[] = {{PrintProjection::Top, {0, 2.4, 0}, {0, 0, -1}},
+                          {PrintProjection::Front, {0, 0.4, 2}, {0, 1, 0}},
+                          {PrintProjection::Side, {4, 0.4, 0}, {0, 1, 0}}};
+    for (const Case& c : cases) {
+        const PrintOrthoCamera cam = printProjectionCamera(desk, c.view, 1);
+        EXPECT_NEAR(cam.halfHeight, 1.1, 1e-12);
+        EXPECT_NEAR(cam.position.x, c.position.x, 1e-12);
+        EXPECT_NEAR(cam.position.y, c.position.y, 1e-12);
+        EXPECT_NEAR(cam.position.z, c.position.z, 1e-12);
+        EXPECT_EQ(cam.up, c.up);
+        EXPECT_NEAR(cam.target.y, 0.4, 1e-12);
+    }
+    const PrintOrthoCamera iso = printIsometricCamera(desk, PrintThirdView::LeftIsome, 1);
+    EXPECT_NEAR(iso.halfHeight, 1.2, 1e-12);
+    EXPECT_LT(iso.position.x, 0);
+    EXPECT_NEAR(iso.farPlane, 32, 1e-12);
 }
 
 }  // namespace
