@@ -20,11 +20,7 @@ namespace tevro {
 namespace {
 
 void BM_ExportCutListPdf(benchmark::State& state) {
-    static test::DebianFontAssets fonts;
-    FontManager::getInstance().setAssetSource(&fonts);
-    if (std::shared_future<bool> loaded = FontManager::getInstance().Load(); loaded.valid()) {
-        loaded.wait();
-    }
+    test::loadDebianFontsNow();
     const auto objects = cutListDesign(int(state.range(0)));
     CutListDiagram diagram;
     diagram.CreateItemList(objects, PackingMode::Guillotine, 3);

@@ -351,6 +351,10 @@ void CutListPdfPreviewDialog::refreshPreview() {
             QPainter(&page).drawImage(QRect(0, 0, w, h), sheet.image);
             auto* label = new QLabel(_pageColumn);
             label->setObjectName(QString("page%1").arg(++n));
+            label->setAccessibleName(
+                sheet.caption ? uiText("dialog.pdfSummarySeparateAltTpl",
+                                       {{"label", sheet.caption->toStdString()}})
+                              : uiText("dialog.pdfPreviewAltTpl", {{"n", n}}));
             label->setPixmap(QPixmap::fromImage(page));
             label->setFixedSize(w, h);
             _pageLayout->addWidget(label, 0, Qt::AlignHCenter);

@@ -32,14 +32,7 @@ const Vec3 LONG_TWO_BY_FOUR{0.089, 0.038, 2.4};
 
 class PdfPreviewDialogTest : public ::testing::Test, public test::ProjectWorld {
   protected:
-    static void SetUpTestSuite() {
-        static test::DebianFontAssets fonts;
-        FontManager::getInstance().setAssetSource(&fonts);
-        std::shared_future<bool> loaded = FontManager::getInstance().Load();
-        if (loaded.valid()) {
-            loaded.wait();
-        }
-    }
+    static void SetUpTestSuite() { test::loadDebianFontsNow(); }
     void SetUp() override {
         I18n::getInstance().setLanguage("en");
         design.objects.appendRecordsNoHistory(

@@ -68,14 +68,7 @@ std::vector<ImageRow> imagesOf(const QString& path) {
 
 class CutListPdfTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        static test::DebianFontAssets fonts;
-        FontManager::getInstance().setAssetSource(&fonts);
-        std::shared_future<bool> loaded = FontManager::getInstance().Load();
-        if (loaded.valid()) {
-            loaded.wait();
-        }
-    }
+    static void SetUpTestSuite() { test::loadDebianFontsNow(); }
     void SetUp() override { I18n::getInstance().setLanguage("en"); }
     void TearDown() override { I18n::getInstance().setLanguage("ja"); }
 
