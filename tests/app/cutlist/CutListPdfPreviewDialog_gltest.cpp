@@ -147,6 +147,21 @@ TEST_F(PdfPreviewDialogTest, SavedFileToastsItsPathAndCloses) {
     EXPECT_EQ(test::readFile(target).substr(0, 5), "%PDF-");
 }
 
+TEST_F(PdfPreviewDialogTest, FailedWriteShowsTheErrorAndKeepsTheDialog) {
+    auto dialog = open();
+    // A file where the folder should be: the write cannot happen.
+    test::writeFile(path("blocker"), "x");
+    dialog->save();
+    timers.advance(100);
+    test::answerFileDialog(path("blocker/Shelf-cut-list.pdf"));
+    ASSERT_TRUE(test::waitUntil([&] { return !dialog->saving(); }));
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_TRUE(toasts.shown[0].message.starts_with("PDF save failed: ")) << toasts.shown[0].message;
+    EXPECT_EQ(toasts.shown[0].options.severity, ToastSeverity::Error);
+    EXPECT_EQ(test::readFile(path("blocker")), "x");
+}
+
 TEST_F(PdfPreviewDialogTest, EscapeClosesTheDialogAndCutListModeStays) {
     LengthPresetStore presets(storage);
     design.appMode.setAppMode(AppMode::CutList);
