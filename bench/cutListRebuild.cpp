@@ -4,46 +4,19 @@
 // in bench_cutListPacking.
 #include <benchmark/benchmark.h>
 
-#include <random>
 
 #include "app/cutlist/CutListDrawingMirror.h"
 #include "core/cutlist/CutListDiagram.h"
-#include "../tests/core/cutlist/cutListFixtures.h"
+#include "cutListDesign.h"
 
 namespace tevro {
 namespace {
-
-ObjectRecord part(ObjectType type, int i, Vec3 size, Vec3 stock, const char* name) {
-    return cutlistTest::stockPart(type, "p" + std::to_string(i), size, stock, name);
-}
-
-std::vector<std::unique_ptr<BaseModel>> design(int count) {
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> unit(0.1, 0.9);
-    const Vec3 lumber[3] = {{0.089, 0.038, 1.82}, {0.089, 0.019, 1.82}, {0.038, 0.038, 3.65}};
-    const Vec3 sheets[2] = {{0.91, 0.012, 1.82}, {0.6, 0.009, 0.9}};
-    std::vector<std::unique_ptr<BaseModel>> out;
-    for (int i = 0; i < count; ++i) {
-        const int kind = i % 5;
-        if (kind < 3) {
-            const Vec3 s = lumber[kind];
-            out.push_back(modelFromPlain(
-                part(ObjectType::Lumber, i, {s.x, s.y, s.z * unit(random)}, s, "Pine")));
-        } else {
-            const Vec3 s = sheets[kind - 3];
-            out.push_back(modelFromPlain(part(ObjectType::Board, i,
-                                              {s.x * unit(random) * 0.6, s.y, s.z * unit(random) * 0.6},
-                                              s, "Ply")));
-        }
-    }
-    return out;
-}
 
 // What the view does on a kerf change: the list packed again (the parts kept,
 // their objects unchanged), the items' drawings brought up to date and copied
 // into renderer nodes (the GL upload itself is not in the figure).
 void BM_RebuildAfterKerfChange(benchmark::State& state) {
-    const auto objects = design(int(state.range(0)));
+    const auto objects = cutListDesign(int(state.range(0)));
     CutListDiagram diagram;
     CutListDrawingMirror mirror;
     diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
@@ -64,7 +37,7 @@ BENCHMARK(BM_RebuildAfterKerfChange)->Arg(200)->Arg(1000)->Unit(benchmark::kMill
 
 // The two halves apart: the list packed again, and its drawing brought up to date.
 void BM_ListOnly(benchmark::State& state) {
-    const auto objects = design(int(state.range(0)));
+    const auto objects = cutListDesign(int(state.range(0)));
     CutListDiagram diagram;
     diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
     int kerf = 3;
@@ -86,7 +59,7 @@ void countNodes(const SceneObject& o, double& nodes, double& floats) {
 }
 
 void BM_DrawingOnly(benchmark::State& state) {
-    const auto objects = design(int(state.range(0)));
+    const auto objects = cutListDesign(int(state.range(0)));
     CutListDiagram diagram;
     CutListDrawingMirror mirror;
     diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
@@ -112,7 +85,7 @@ BENCHMARK(BM_DrawingOnly)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Entering the mode: every part made afresh, drawn and copied.
 void BM_FreshListAndDrawing(benchmark::State& state) {
-    const auto objects = design(int(state.range(0)));
+    const auto objects = cutListDesign(int(state.range(0)));
     CutListDiagram diagram;
     for (auto _ : state) {
         CutListDrawingMirror mirror;

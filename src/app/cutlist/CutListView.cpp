@@ -22,9 +22,8 @@
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "app/render/Camera.h"
+#include "app/cutlist/cutListLights.h"
 #include "app/render/GlView.h"
-#include "app/render/Environment.h"
-#include "app/render/Light.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "app/render/Scene.h"
 #include "core/base/i18n/I18n.h"
@@ -44,7 +43,6 @@ constexpr double ZOOM_GLYPH_PX = 22;
 constexpr int ZOOM_GAP_PX = 6;
 constexpr int MENU_WIDTH_PX = 220;
 constexpr double CAMERA_HEIGHT = 10;
-constexpr float CUT_LIST_ENVIRONMENT_INTENSITY = 0.4f;
 
 }  // namespace
 
@@ -59,15 +57,7 @@ CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
 
     _scene = std::make_unique<render::Scene>();
     _scene->background = QVector3D(0xF2 / 255.f, 0xF2 / 255.f, 0xF2 / 255.f);
-    auto sky = std::make_shared<render::Light>(render::LightKind::Hemisphere,
-                                               QVector3D(0xAA / 255.f, 0xAA / 255.f, 0xAA / 255.f), 3.f);
-    sky->groundColor = QVector3D(0x44 / 255.f, 0x44 / 255.f, 0x44 / 255.f);
-    _scene->add(sky);
-    auto sun = std::make_shared<render::Light>(render::LightKind::Directional, QVector3D(1, 1, 1), 2.f);
-    sun->position = QVector3D(0, 20, 0);
-    _scene->add(sun);
-    _scene->environment = _manager.environment();
-    _scene->environmentIntensity = CUT_LIST_ENVIRONMENT_INTENSITY;
+    addCutListLights(*_scene, _manager.environment());
     _camera = std::make_unique<render::OrthographicCamera>(-1, 1, 1, -1, 0.01f, 100);
     _mirror = std::make_unique<CutListDrawingMirror>();
     _scene->add(_mirror->root());

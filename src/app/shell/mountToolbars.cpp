@@ -2,6 +2,7 @@
 #include "app/shell/mountToolbars.h"
 
 #include "app/cutlist/CutListPaneSplitter.h"
+#include "app/cutlist/CutListPdfPreviewDialog.h"
 #include "app/cutlist/CutListView.h"
 #include "app/cutlist/CutListViewManager.h"
 #include "app/project/pickImageFile.h"
@@ -46,6 +47,14 @@ std::shared_ptr<CutListViewManager> fillToolbarSlots(AppSlots& slots, AppStores&
             pickImageFile(files, std::nullopt, std::move(done));
         };
         services.updateTransformMode = updateTransformMode;
+        services.pdfDialog = [&stores, &files, cutList](QWidget* parent, const std::string& title,
+                                                        std::function<void()> onClose) -> QWidget* {
+            auto* dialog = new CutListPdfPreviewDialog({*cutList, stores.settings, files}, title,
+                                                       parent);
+            QObject::connect(dialog, &QDialog::finished, dialog,
+                             [onClose = std::move(onClose)](int) { onClose(); });
+            return dialog;
+        };
         return new MainToolbar(std::move(services), parent);
     };
     slots.toolModeBar = [&stores](QWidget* parent) -> QWidget* {

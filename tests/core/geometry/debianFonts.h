@@ -66,4 +66,14 @@ inline std::shared_ptr<const OutlineFont> japaneseFont() {
     return font;
 }
 
+// The font manager reads Debian's font files, and has loaded them when this returns
+// (the cut-list drawing's dimension texts need them before the first list is built).
+inline void loadDebianFontsNow() {
+    static DebianFontAssets fonts;
+    FontManager::getInstance().setAssetSource(&fonts);
+    if (std::shared_future<bool> loaded = FontManager::getInstance().Load(); loaded.valid()) {
+        loaded.wait();
+    }
+}
+
 }  // namespace tevro::test

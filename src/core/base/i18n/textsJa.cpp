@@ -1929,7 +1929,7 @@ const std::string_view TEXTS_JA_JSON = R"texts({
    "customDialogCancel": "キャンセル"
   },
   "pdfBody": {
-   "defaultDrawingTitle": "無題のプロジェクト",
+   "defaultDrawingTitle": "新しいプロジェクト",
    "cutListFileSuffix": "-材料取り図",
    "materialSummaryTitle": "資材サマリ",
    "colName": "品名",

@@ -1,0 +1,198 @@
+// The PDF preview dialog scripted: the suggested orientation, the debounced
+// rendering, the remembered paper, the table boxes, the information line, the
+// zoom, a cancelled save and Escape.
+#include "app/cutlist/CutListPdfPreviewDialog.h"
+#include "app/cutlist/CutListView.h"
+#include "app/cutlist/CutListViewManager.h"
+#include "app/cutlist/exportCutListPdf.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include "../../core/cutlist/cutListFixtures.h"
+#include "../../core/geometry/debianFonts.h"
+#include "../project/projectTesting.h"
+#include "app/panels/TimerSource.h"
+#include "core/base/i18n/I18n.h"
+#include "core/base/prefs/LengthPresetStore.h"
+#include "core/geometry/FontManager.h"
+#include "support/qt/widgetEvents.h"
+
+namespace tevro {
+namespace {
+
+using namespace cutlistTest;
+
+const Vec3 LONG_TWO_BY_FOUR{0.089, 0.038, 2.4};
+
+class PdfPreviewDialogTest : public ::testing::Test, public test::ProjectWorld {
+  protected:
+    static void SetUpTestSuite() { test::loadDebianFontsNow(); }
+    void SetUp() override {
+        I18n::getInstance().setLanguage("en");
+        design.objects.appendRecordsNoHistory(
+            {lumber("a", 2.0, LONG_TWO_BY_FOUR), lumber("b", 1.1, LONG_TWO_BY_FOUR)});
+        manager.CreateItemList(design.objects.objects(), false);
+    }
+    void TearDown() override { I18n::getInstance().setLanguage("ja"); }
+
+    std::unique_ptr<CutListPdfPreviewDialog> open() {
+        auto dialog = std::make_unique<CutListPdfPreviewDialog>(
+            CutListPdfPreviewServices{manager, settings, files, &timers}, "Shelf");
+        dialog->show();
+        timers.advance(CutListPdfPreviewDialog::DEBOUNCE_MS);
+        return dialog;
+    }
+    static QAbstractButton* radio(QDialog& dialog, const char* name) {
+        return dialog.findChild<QRadioButton*>(name);
+    }
+
+    ManualTimerSource timers;
+    CutListViewManager manager{design, cutList};
+};
+
+TEST_F(PdfPreviewDialogTest, LongStockOpensInLandscapeAndPortraitRendersOnceAfterTheDebounce) {
+    auto dialog = open();
+    EXPECT_EQ(dialog->orientation(), PdfOrientation::Landscape);
+    EXPECT_TRUE(radio(*dialog, "landscape")->isChecked());
+    EXPECT_EQ(dialog->renderCount(), 1);
+    radio(*dialog, "portrait")->click();
+    EXPECT_TRUE(dialog->rendering());
+    timers.advance(CutListPdfPreviewDialog::DEBOUNCE_MS - 1);
+    EXPECT_EQ(dialog->renderCount(), 1);
+    timers.advance(1);
+    EXPECT_EQ(dialog->renderCount(), 2);
+    EXPECT_EQ(dialog->orientation(), PdfOrientation::Portrait);
+    timers.advance(1000);
+    EXPECT_EQ(dialog->renderCount(), 2);
+    dialog.reset();
+    EXPECT_EQ(open()->orientation(), PdfOrientation::Landscape);
+}
+
+TEST_F(PdfPreviewDialogTest, LetterIsRememberedForTheNextOpeningAndForPrintMode) {
+    auto dialog = open();
+    radio(*dialog, "paper-letter")->click();
+    EXPECT_EQ(settings.state().lastPaperSize, PaperSize::Letter);
+    timers.advance(CutListPdfPreviewDialog::DEBOUNCE_MS);
+    EXPECT_EQ(dialog->renderCount(), 2);
+    dialog.reset();
+    EXPECT_TRUE(radio(*open(), "paper-letter")->isChecked());
+}
+
+TEST_F(PdfPreviewDialogTest, EmptyTablesDisableTheirBoxesAndKeepTheirSetting) {
+    auto dialog = open();
+    auto* screws = dialog->findChild<QCheckBox*>("screw");
+    ASSERT_NE(screws, nullptr);
+    EXPECT_FALSE(screws->isEnabled());
+    EXPECT_TRUE(settings.state().pdfSummaryToggles.screw);
+    EXPECT_TRUE(dialog->findChild<QCheckBox*>("cutList")->isEnabled());
+    EXPECT_EQ(dialog->infoText().toStdString(),
+              "Pages: " + std::to_string(dialog->drawingPageCount()) +
+                  " pages + Material summary");
+    dialog->findChild<QCheckBox*>("cutList")->click();
+    EXPECT_FALSE(settings.state().pdfSummaryToggles.cutList);
+    EXPECT_EQ(dialog->infoText().toStdString(),
+              "Pages: " + std::to_string(dialog->drawingPageCount()) + " pages");
+}
+
+TEST_F(PdfPreviewDialogTest, CtrlWheelZoomsInTenthsWithinItsLimits) {
+    auto dialog = open();
+    QWidget* viewport = dialog->findChild<QScrollArea*>("previewPages")->viewport();
+    const auto notch = [viewport](int dy) {
+        QWheelEvent wheel(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, dy), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(viewport, &wheel);
+    };
+    for (int i = 0; i < 4; ++i) {
+        notch(120);
+    }
+    EXPECT_DOUBLE_EQ(dialog->zoom(), 1.4);
+    for (int i = 0; i < 40; ++i) {
+        notch(120);
+    }
+    EXPECT_DOUBLE_EQ(dialog->zoom(), 4);
+    for (int i = 0; i < 60; ++i) {
+        notch(-120);
+    }
+    EXPECT_DOUBLE_EQ(dialog->zoom(), 0.5);
+}
+
+TEST_F(PdfPreviewDialogTest, CancelledSaveKeepsTheDialogWithoutAToast) {
+    auto dialog = open();
+    ASSERT_GT(dialog->drawingPageCount(), 0);
+    dialog->save();
+    EXPECT_TRUE(dialog->saving());
+    timers.advance(100);
+    test::answerFileDialog(std::nullopt);
+    ASSERT_TRUE(test::waitUntil([&] { return !dialog->saving(); }));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(toasts.shown.empty());
+}
+
+TEST_F(PdfPreviewDialogTest, SavedFileToastsItsPathAndCloses) {
+    auto dialog = open();
+    dialog->save();
+    timers.advance(100);
+    const std::string target = path("Shelf-cut-list.pdf");
+    test::answerFileDialog(target);
+    ASSERT_TRUE(test::waitUntil([&] { return !dialog->saving(); }));
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_EQ(toasts.messages(), std::vector<std::string>{"PDF saved: " + target});
+    EXPECT_EQ(test::readFile(target).substr(0, 5), "%PDF-");
+}
+
+TEST_F(PdfPreviewDialogTest, FailedWriteShowsTheErrorAndKeepsTheDialog) {
+    auto dialog = open();
+    // A file where the folder should be: the write cannot happen.
+    test::writeFile(path("blocker"), "x");
+    dialog->save();
+    timers.advance(100);
+    test::answerFileDialog(path("blocker/Shelf-cut-list.pdf"));
+    ASSERT_TRUE(test::waitUntil([&] { return !dialog->saving(); }));
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_TRUE(toasts.shown[0].message.starts_with("PDF save failed: ")) << toasts.shown[0].message;
+    EXPECT_EQ(toasts.shown[0].options.severity, ToastSeverity::Error);
+    EXPECT_EQ(test::readFile(path("blocker")), "x");
+}
+
+TEST_F(PdfPreviewDialogTest, EscapeClosesTheDialogAndCutListModeStays) {
+    LengthPresetStore presets(storage);
+    design.appMode.setAppMode(AppMode::CutList);
+    CutListView view(manager, design.objects, presets, design.appMode);
+    view.show();
+    auto dialog = std::make_unique<CutListPdfPreviewDialog>(
+        CutListPdfPreviewServices{manager, settings, files, &timers}, "Shelf", &view);
+    dialog->show();
+    test::sendKey(dialog->findChild<QScrollArea*>("previewPages"), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(design.appMode.state().appMode, AppMode::CutList);
+}
+
+TEST_F(PdfPreviewDialogTest, OneCallExportOffersTheListsFileNameAndACancelWritesNothing) {
+    std::optional<PdfSaveOutcome> got;
+    const auto answer = [&got](PdfSaveOutcome outcome) { got = std::move(outcome); };
+    exportCutListPdf(manager, files, "Shelf", PdfOrientation::Portrait, PaperSize::A4, answer);
+    const auto seen = test::answerFileDialog(path("out.pdf"));
+    ASSERT_TRUE(test::waitUntil([&] { return got.has_value(); }));
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(seen->startPath.ends_with("/Shelf-cut-list.pdf")) << seen->startPath;
+    EXPECT_EQ(got->savedPath, path("out.pdf"));
+    got.reset();
+    exportCutListPdf(manager, files, "Shelf", PdfOrientation::Portrait, PaperSize::A4, answer);
+    test::answerFileDialog(std::nullopt);
+    ASSERT_TRUE(test::waitUntil([&] { return got.has_value(); }));
+    EXPECT_TRUE(got->canceled);
+    EXPECT_FALSE(std::filesystem::exists(path("Shelf-cut-list.pdf")));
+    EXPECT_TRUE(toasts.shown.empty());
+}
+
+}  // namespace
+}  // namespace tevro
