@@ -33,14 +33,9 @@ FolderProperties::FolderProperties(DesignStores& design, int layerId, QWidget* p
     }
     const QString name = QString::fromStdString(layer->name);
 
-    auto* header = new QFrame(this);
-    header->setObjectName("folderHeader");
-    header->setStyleSheet(QStringLiteral("QFrame#folderHeader { border: 1px solid %1; "
-                                         "border-radius: %2px; }")
-                              .arg(uiColor("border-subtle").name())
-                              .arg(uiPx(6)));
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(uiPx(8), uiPx(8), uiPx(8), uiPx(8));
+    QFrame* header = propertyHeaderBlock();
+    auto* headerRow = new QHBoxLayout;
+    static_cast<QVBoxLayout*>(header->layout())->addLayout(headerRow);
     auto* icon = new MdiIcon(mdiIconPath("folder"), 1, header);
     icon->setPixelSize(16);
     icon->setColor(layer->colorMode ? QColor(QString::fromStdString(colorToHex(layer->color)))

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/base/i18n/I18n.h"
+#include "core/base/textScan.h"
 
 namespace tevro {
 namespace {
@@ -22,14 +23,6 @@ std::string withoutSvgEnding(const std::string& name) {
     std::transform(ending.begin(), ending.end(), ending.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ending == ".svg" ? name.substr(0, name.size() - 4) : name;
-}
-
-std::string trimmedLabel(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 }  // namespace
@@ -74,7 +67,7 @@ std::optional<PatternImportResult> PatternImportState::result() const {
     if (!_import || !_import->ok || !_import->svgPath) {
         return std::nullopt;
     }
-    std::string label = trimmedLabel(_name);
+    std::string label(trimAsciiSpace(_name));
     if (label.empty()) {
         label = _fileName.empty() ? t("pattern.import.defaultLabel") : _fileName;
     }

@@ -28,19 +28,6 @@ namespace {
 
 constexpr int PART_NAME_MAX_CHARS = 100;
 
-QFrame* headerBlock() {
-    auto* block = new QFrame;
-    block->setObjectName("propertyHeader");
-    block->setStyleSheet(QStringLiteral("QFrame#propertyHeader { border: 1px solid %1; "
-                                        "border-radius: %2px; }")
-                             .arg(uiColor("border-subtle").name())
-                             .arg(uiPx(6)));
-    auto* rows = new QVBoxLayout(block);
-    rows->setContentsMargins(uiPx(8), uiPx(8), uiPx(8), uiPx(8));
-    rows->setSpacing(uiPx(4));
-    return block;
-}
-
 QLabel* valueLabel(const QString& text) {
     auto* label = new QLabel;
     label->setFont(uiFont(12));
@@ -180,7 +167,7 @@ QWidget* PropertyPanel::makeObjectView() {
 void PropertyPanel::addHeaderBlocks(QVBoxLayout& column) {
     const std::vector<const BaseModel*> selection = _editor->selection();
     const SelectionSummary summary = summarizeSelection(selection);
-    QFrame* counts = headerBlock();
+    QFrame* counts = propertyHeaderBlock();
     counts->layout()->addWidget(propertyRow(uiText("panel.property.selectionCountLabel"),
                                             valueLabel(QString::fromStdString(summary.countValue))));
     if (summary.overall) {
@@ -190,7 +177,7 @@ void PropertyPanel::addHeaderBlocks(QVBoxLayout& column) {
     column.addWidget(counts);
 
     const BaseModel& primary = *_editor->primary();
-    QFrame* identity = headerBlock();
+    QFrame* identity = propertyHeaderBlock();
     auto* standard = valueLabel(QString::fromStdString(primary.record().name));
     standard->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     identity->layout()->addWidget(propertyRow(uiText("panel.property.standardLabel"), standard));

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/base/i18n/I18n.h"
+#include "core/base/textScan.h"
 #include "core/model/layerList.h"
 
 namespace tevro {
@@ -51,15 +52,6 @@ std::optional<std::array<int, 3>> hexChannels(std::string_view hex) {
     return out;
 }
 
-std::string_view trimmedHexText(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t\r\n\f\v");
-    return text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 std::string colorToHex(const ColorRgb& color) {
@@ -78,7 +70,7 @@ ColorRgb hexToColor(std::string_view hex) {
 }
 
 std::optional<std::string> normalizeHex(std::string_view text) {
-    std::string digits(trimmedHexText(text));
+    std::string digits(trimAsciiSpace(text));
     std::transform(digits.begin(), digits.end(), digits.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (!digits.empty() && digits[0] == '#') {

@@ -121,8 +121,15 @@ void addScrewOffsetRows(PropertySection& section, PropertyEditor& editor, const 
     slider->setObjectName("screwOffsetSlider");
     slider->setRange(static_cast<int>(std::floor(low * 2)), static_cast<int>(std::ceil(high * 2)));
     slider->setValue(static_cast<int>(std::lround(std::round(current * 10) / 10 * 2)));
-    QObject::connect(slider, &QSlider::sliderReleased, slider, [&editor, slider] {
+    // A drag applies where it is let go, so that it makes one undo step; keys apply each step.
+    auto apply = [&editor, slider] {
         editor.applyEdit(Json{{"screwPosition", slider->value() / 2.0 / MM_PER_M}});
+    };
+    QObject::connect(slider, &QSlider::sliderReleased, slider, apply);
+    QObject::connect(slider, &QSlider::valueChanged, slider, [slider, apply] {
+        if (!slider->isSliderDown()) {
+            apply();
+        }
     });
     section.addRow(propertyRow(uiText("panel.property.screwOffset"), slider));
     auto* field = new NumberInput;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -55,6 +56,19 @@ QString propertyFieldStyle(const char* type) {
 }
 
 }  // namespace
+
+QFrame* propertyHeaderBlock() {
+    auto* block = new QFrame;
+    block->setObjectName("propertyHeader");
+    block->setStyleSheet(QStringLiteral("QFrame#propertyHeader { border: 1px solid %1; "
+                                        "border-radius: %2px; }")
+                             .arg(uiColor("border-subtle").name())
+                             .arg(uiPx(6)));
+    auto* rows = new QVBoxLayout(block);
+    rows->setContentsMargins(uiPx(8), uiPx(8), uiPx(8), uiPx(8));
+    rows->setSpacing(uiPx(4));
+    return block;
+}
 
 QWidget* propertyRow(const QString& label, QWidget* value) {
     auto* row = new QWidget;

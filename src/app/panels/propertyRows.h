@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,6 +23,8 @@ namespace tevro {
 class NumberInput;
 class PropertyEditor;
 
+// A header block of the panel: a bordered box whose rows stand 4 px apart.
+QFrame* propertyHeaderBlock();
 // Label column and value column, 2 : 3, 8 px apart; the label right-aligned and muted.
 QWidget* propertyRow(const QString& label, QWidget* value);
 // An empty label column, then a check box with the label (its tooltip the

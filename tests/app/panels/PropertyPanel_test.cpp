@@ -43,15 +43,6 @@ struct Panel : test::PropertyFixture {
         }
         return {};
     }
-    NumberInput* numberField(const QString& accessible) {
-        for (NumberInput* field : panel().findChildren<NumberInput*>()) {
-            if (field->displayButton()->accessibleName() == accessible ||
-                field->accessibleName() == accessible) {
-                return field;
-            }
-        }
-        return nullptr;
-    }
     void type(NumberInput* field, const QString& text) {
         field->startEditing();
         field->lineEdit()->setText(text);

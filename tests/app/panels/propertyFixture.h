@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/panels/NumberInput.h"
 #include "app/panels/PropertyEditor.h"
 #include "app/panels/PropertyPanel.h"
 #include "core/base/LocalStorage.h"
@@ -72,6 +73,16 @@ struct PropertyFixture : ::testing::Test {
             QApplication::processEvents();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The number field the accessible name names, or null.
+    NumberInput* numberField(const QString& accessible) {
+        for (NumberInput* field : panel().findChildren<NumberInput*>()) {
+            if (field->displayButton()->accessibleName() == accessible ||
+                field->accessibleName() == accessible) {
+                return field;
+            }
+        }
+        return nullptr;
     }
     const ObjectRecord& record(const std::string& id) const {
         return stores.objects.findObject(id)->record();

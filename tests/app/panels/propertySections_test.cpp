@@ -36,15 +36,7 @@ struct Sections : test::PropertyFixture {
         }
         return nullptr;
     }
-    NumberInput* number(const QString& accessible) {
-        for (NumberInput* field : panel().findChildren<NumberInput*>()) {
-            if (field->displayButton()->accessibleName() == accessible ||
-                field->accessibleName() == accessible) {
-                return field;
-            }
-        }
-        return nullptr;
-    }
+    NumberInput* number(const QString& accessible) { return numberField(accessible); }
     QCheckBox* box(const QString& text) {
         for (QCheckBox* b : panel().findChildren<QCheckBox*>()) {
             if (b->text() == text) {
