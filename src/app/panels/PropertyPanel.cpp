@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "app/panels/FolderProperties.h"
 #include "app/panels/PatternImportDialog.h"
 #include "app/panels/PropertyEditor.h"
@@ -59,11 +61,40 @@ PropertyPanel::PropertyPanel(DesignStores& design, SceneSink& scene, LeftPanelSt
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
     auto again = [this](const auto&) { scheduleRender(); };
-    _subscriptions.push_back(design.editor.subscribe(again));
     _subscriptions.push_back(design.objects.subscribe(again));
     _subscriptions.push_back(design.layers.subscribe(again));
-    _subscriptions.push_back(leftPanel.subscribe(again));
-    _subscriptions.push_back(settings.subscribe(again));
+    // Only what the panel shows: a status message or the autosave flag must not
+    // rebuild the rows (and throw away a number being typed).
+    _subscriptions.push_back(design.editor.subscribe([this](const EditorState& s) {
+        auto seen = std::tie(s.selectedObjectIds, s.primarySelectionId, s.selectedFolderId);
+        if (seen != std::tie(_seenSelection, _seenPrimary, _seenFolder)) {
+            _seenSelection = s.selectedObjectIds;
+            _seenPrimary = s.primarySelectionId;
+            _seenFolder = s.selectedFolderId;
+            scheduleRender();
+        }
+    }));
+    _subscriptions.push_back(leftPanel.subscribe([this](const LeftPanelState& s) {
+        if (s.paintToolsActive() != (_view == PropertyView::Paint)) {
+            scheduleRender();
+        }
+    }));
+    _subscriptions.push_back(settings.subscribe([this](const SettingsState& s) {
+        auto seen = std::tie(s.annotationBillboardMode, s.lengthUnit, s.weightUnit);
+        if (seen != std::tie(_seenBillboard, _seenLengthUnit, _seenWeightUnit)) {
+            _seenBillboard = s.annotationBillboardMode;
+            _seenLengthUnit = s.lengthUnit;
+            _seenWeightUnit = s.weightUnit;
+            scheduleRender();
+        }
+    }));
+    const EditorState& editor = design.editor.state();
+    _seenSelection = editor.selectedObjectIds;
+    _seenPrimary = editor.primarySelectionId;
+    _seenFolder = editor.selectedFolderId;
+    _seenBillboard = settings.state().annotationBillboardMode;
+    _seenLengthUnit = settings.state().lengthUnit;
+    _seenWeightUnit = settings.state().weightUnit;
     _editor->onTypingEnd = [this] { scheduleRender(); };
     renderNow();
 }

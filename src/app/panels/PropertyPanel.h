@@ -9,10 +9,13 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/panels/PropertyPanelHooks.h"
 #include "core/base/Subscription.h"
+#include "core/base/prefs/SettingsStore.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -24,7 +27,6 @@ class LeftPanelStore;
 class PatternImportDialog;
 class PropertyEditor;
 class SceneSink;
-class SettingsStore;
 
 enum class PropertyView { Paint, Folder, Object, Hint };
 
@@ -65,6 +67,13 @@ class PropertyPanel : public QWidget {
     bool _patternImportOpen = false;
     PatternImportDialog* _patternImport = nullptr;
     std::map<QString, bool> _openStates;
+    // The store fields last seen, to re-render only when one of them changes.
+    std::vector<std::string> _seenSelection;
+    std::optional<std::string> _seenPrimary;
+    std::optional<int> _seenFolder;
+    AnnotationBillboardMode _seenBillboard{};
+    UnitMode _seenLengthUnit{};
+    UnitMode _seenWeightUnit{};
     std::vector<Subscription> _subscriptions;
 };
 

@@ -182,6 +182,19 @@ TEST_F(Panel, TypingANameAndLeavingTheFieldIsOneUndoStep) {
     EXPECT_TRUE(stores.editor.state().isDirty);
 }
 
+TEST_F(Panel, AStatusMessageOrTheAutosaveFlagLeavesTheRowsAlone) {
+    load({part("a", "lumber")}, {"a"});
+    show();
+    QWidget* before = panel().content();
+    stores.editor.setAutoSaving(true);
+    stores.editor.setStatusMessage("Saved");
+    settle();
+    EXPECT_EQ(panel().content(), before);
+    stores.editor.selectObjects({});
+    settle();
+    EXPECT_NE(panel().content(), before);
+}
+
 TEST_F(Panel, SectionsKeepTheirOpenStateAcrossReRenders) {
     load({part("a", "lumber")}, {"a"});
     show();
