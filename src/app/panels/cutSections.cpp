@@ -57,9 +57,15 @@ QPushButton* deleteButton() {
     return button;
 }
 
-// A full-width trigger styled like a field, opening the add menu.
+void applyCuts(PropertyEditor& editor, const char* key, const CutList& cuts) {
+    editor.applyEdit(Json{{key, edgeCutsJson(cuts)}});
+}
+
+// A full-width trigger styled like a field, opening the add menu; a chosen
+// edge appends the cut `make` gives for it.
 QWidget* addCutRow(const QString& caption, const std::vector<CutMenuEntry>& entries,
-                std::function<void(int edgeIndex)> onAdd) {
+                   PropertyEditor& editor, const char* key, const CutList& cuts,
+                   EdgeCut (*make)(int edgeIndex)) {
     auto* trigger = new QPushButton(caption);
     trigger->setFont(uiFont(12));
     trigger->setIcon(mdiButtonIcon("chevron-down", uiPx(16), {uiColor("fg-secondary"), {}, {}}));
@@ -70,13 +76,13 @@ QWidget* addCutRow(const QString& caption, const std::vector<CutMenuEntry>& entr
         items.push_back({QString::number(e.edgeIndex), QString::fromStdString(e.label), e.disabled});
     }
     auto* menu = new DropdownMenu(trigger, std::move(items));
-    menu->onSelect = [onAdd](const QString& value) { onAdd(value.toInt()); };
+    menu->onSelect = [&editor, key, cuts, make](const QString& value) {
+        CutList next = cuts;
+        next.push_back(make(value.toInt()));
+        applyCuts(editor, key, next);
+    };
     QObject::connect(trigger, &QPushButton::clicked, menu, &DropdownMenu::open);
     return propertyRow(QString(), trigger);
-}
-
-void applyCuts(PropertyEditor& editor, const char* key, const CutList& cuts) {
-    editor.applyEdit(Json{{key, edgeCutsJson(cuts)}});
 }
 
 QString countNote(std::size_t count) {
@@ -189,13 +195,8 @@ void addEdgeCutsSection(QVBoxLayout& column, const SectionContext& c) {
     for (std::size_t i = 0; i < cuts.size(); ++i) {
         addBoxEdgeBlock(*section, c.editor, cuts, i);
     }
-    PropertyEditor& editor = c.editor;
-    section->addRow(addCutRow(uiText("panel.property.edgeAddOption"), boxEdgeMenu(cuts),
-                           [&editor, cuts](int edge) {
-                               CutList next = cuts;
-                               next.push_back(newBoxEdgeCut(edge));
-                               applyCuts(editor, "edgeCuts", next);
-                           }));
+    section->addRow(addCutRow(uiText("panel.property.edgeAddOption"), boxEdgeMenu(cuts), c.editor,
+                              "edgeCuts", cuts, newBoxEdgeCut));
     column.addWidget(section);
 }
 
@@ -216,13 +217,8 @@ void addRoundEdgeCutsSection(QVBoxLayout& column, const SectionContext& c) {
     for (std::size_t i = 0; i < cuts.size(); ++i) {
         addRoundEdgeBlock(*section, c.editor, cuts, i, record.size);
     }
-    PropertyEditor& editor = c.editor;
     section->addRow(addCutRow(uiText("panel.property.roundEdgeAddOption"), roundEndMenu(cuts),
-                           [&editor, cuts](int end) {
-                               CutList next = cuts;
-                               next.push_back(newRoundEdgeCut(end));
-                               applyCuts(editor, "roundEdgeCuts", next);
-                           }));
+                              c.editor, "roundEdgeCuts", cuts, newRoundEdgeCut));
     column.addWidget(section);
 }
 

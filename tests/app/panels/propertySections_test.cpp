@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "app/panels/DropdownMenu.h"
 #include "app/panels/NumberInput.h"
 #include "app/panels/notify.h"
 #include "core/records/writeObjectRecord.h"
@@ -78,6 +79,22 @@ TEST_F(Sections, ABevelOnABoxEdgeTiesBToA) {
     EXPECT_DOUBLE_EQ(cut.faceADist, 0.008);
     EXPECT_DOUBLE_EQ(cut.faceBDist, 0.008);
     EXPECT_EQ(number("B"), nullptr);
+}
+
+TEST_F(Sections, TheAddMenusAppendABevelToABoxEdgeAndARoundToAnEnd) {
+    show({part("a", "board")}, {"a"});
+    auto* menu = panel().findChild<DropdownMenu*>();
+    ASSERT_NE(menu, nullptr);
+    menu->onSelect("3");
+    settle();
+    EXPECT_EQ(record("a").as<BoardRecord>().edgeCuts, (std::vector<EdgeCut>{{3, "chamfer45", 0.01, 0.01}}));
+    EXPECT_EQ(undoSteps(), 1);
+
+    show({part("r", "roundBoard")}, {"r"});
+    panel().findChild<DropdownMenu*>()->onSelect("1");
+    settle();
+    EXPECT_EQ(record("r").as<RoundBoardRecord>().roundEdgeCuts,
+              (std::vector<EdgeCut>{{1, "round", 0.005, 0.005}}));
 }
 
 TEST_F(Sections, ARoundEndCutIsHeldToWhatTheOtherEndLeaves) {
