@@ -4,7 +4,11 @@
 
 #include "app/manipulators/PreviewSpace.h"
 #include "app/panels/LayerPanel.h"
+#include "app/online/openExternal.h"
 #include "app/panels/PartsListView.h"
+#include "app/panels/PropertyPanel.h"
+#include "app/project/FileDialogService.h"
+#include "app/project/pickImageFile.h"
 #include "app/panels/TimerSource.h"
 #include "app/scene/SceneController.h"
 #include "app/shell/AppStores.h"
@@ -84,14 +88,38 @@ PartsListHooks partsListHooks(UserPartStore& userParts, const UserPartFolder& fi
     return hooks;
 }
 
+PropertyPanelHooks propertyHooks(FileDialogService& files) {
+    PropertyPanelHooks hooks;
+    hooks.openExternal = [](const std::string& url) { return openExternal(url); };
+    hooks.openImageFile = [&files](PictureFileAnswer done) {
+        openImageFile(files, std::move(done));
+    };
+    hooks.openSvgFile = [&files](SvgFileAnswer done) {
+        files.openSvgDialog([done](std::optional<TextFileResult> file, std::string error) {
+            if (!file) {
+                done(std::nullopt, std::move(error));
+                return;
+            }
+            done(SvgFile{std::move(file->text), std::move(file->fileName)}, {});
+        });
+    };
+    return hooks;
+}
+
 }  // namespace
 
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
-                    const UserPartFolder& userPartFiles) {
+                    const UserPartFolder& userPartFiles, FileDialogService& files) {
     linkPreviewToView();
-    slots.sidePanel = [&stores](QWidget* parent) -> QWidget* {
-        return new SidePanel(stores.sidePanelWidth, stores.design.appMode, TimerSource::system(),
-                             parent);
+    slots.sidePanel = [&stores, &files](QWidget* parent) -> QWidget* {
+        auto* side = new SidePanel(stores.sidePanelWidth, stores.design.appMode,
+                                   TimerSource::system(), parent);
+        QWidget* region = side->region(SidePanelRegion::Properties);
+        region->layout()->addWidget(new PropertyPanel(stores.design,
+                                                      scene::SceneController::getInstance(),
+                                                      stores.leftPanel, stores.settings,
+                                                      propertyHooks(files), region));
+        return side;
     };
     slots.leftPanel = [&stores, &userParts, &userPartFiles](QWidget* stage) -> QWidget* {
         LeftPanelContents contents;

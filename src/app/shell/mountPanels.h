@@ -1,4 +1,5 @@
-// The panels that frame the 3D view, made for the root: the side panel and
+// The panels that frame the 3D view, made for the root: the side panel with
+// the property panel, and
 // the left panel with the folder tree and the part-model list, and the
 // preview of parts before they are added, joined to the 3D view.
 #pragma once
@@ -8,10 +9,11 @@
 namespace tevro {
 
 struct AppStores;
+class FileDialogService;
 class UserPartFolder;
 class UserPartStore;
 
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
-                    const UserPartFolder& userPartFiles);
+                    const UserPartFolder& userPartFiles, FileDialogService& files);
 
 }  // namespace tevro

@@ -1212,7 +1212,7 @@ const std::string_view TEXTS_EN_JSON = R"texts({
    "edgeCutsTitle": "Edge cuts",
    "edgeAddOption": "+ Add edge...",
    "edgeAxisLabel": "Edge {{n}} {{label}}",
-   "edgeAxisInfo": "Along {{axis}}",
+   "edgeAxisInfo": "{{axis}} axis ({{s1}}{{p1}}, {{s2}}{{p2}})",
    "edgeUsedSuffix": " (in use)",
    "edgeCutsCount": "{{count}} edge(s)",
    "edgeModeCut": "Cut",

@@ -1212,7 +1212,7 @@ const std::string_view TEXTS_JA_JSON = R"texts({
    "edgeCutsTitle": "形状加工",
    "edgeAddOption": "+ 辺を追加...",
    "edgeAxisLabel": "辺{{n}} {{label}}",
-   "edgeAxisInfo": "{{axis}} 方向",
+   "edgeAxisInfo": "{{axis}}軸 ({{s1}}{{p1}}, {{s2}}{{p2}})",
    "edgeUsedSuffix": " (設定済み)",
    "edgeCutsCount": "{{count}} か所",
    "edgeModeCut": "カット",

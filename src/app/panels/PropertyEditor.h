@@ -1,0 +1,73 @@
+// Every change the property panel makes to the document: one undo step per
+// edit, the spreading of an edit over a multiple selection, and the refresh of
+// the edited object's mesh. The keystrokes typed while one text field keeps
+// the focus gather into one step, so typing never floods the history.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/records/ObjectRecord.h"
+
+namespace tevro {
+
+struct DesignStores;
+class BaseModel;
+class SceneSink;
+
+// The fields an edit copies to the other selected objects of the primary's type.
+extern const std::array<std::string_view, 29> MULTI_EDIT_PROPERTIES;
+
+// The types whose records carry an opacity.
+bool hasOpacityField(ObjectType type);
+// Left out of the selection's overall size.
+bool isBoundsExcludedType(ObjectType type);
+
+class PropertyEditor {
+  public:
+    PropertyEditor(DesignStores& design, SceneSink& scene);
+    ~PropertyEditor();
+    PropertyEditor(const PropertyEditor&) = delete;
+    PropertyEditor& operator=(const PropertyEditor&) = delete;
+
+    // After a typing step closed (the panel shows the records again).
+    std::function<void()> onTypingEnd;
+
+    // The object whose sections the panel shows, when it exists.
+    const BaseModel* primary() const;
+    // The selected objects that exist, in selection order, each once.
+    std::vector<const BaseModel*> selection() const;
+
+    // A partial plain record of the primary: one step, spread over the
+    // selection as the multi-edit rules say, the meshes refreshed.
+    void applyEdit(const Json& patch);
+    // The same patch on each object, one step; with `rebuild` each mesh is rebuilt.
+    void editEach(const std::vector<std::string>& ids, const Json& patch, bool rebuild);
+    // Several edits of this editor as one step.
+    void inOneStep(const std::function<void()>& edits);
+    // The part name of every selected object; an empty text removes it.
+    void setPartName(const std::string& text);
+
+    // A text field took the focus: its keystrokes make one step until it lets go.
+    void beginTyping();
+    void endTyping();
+    bool isTyping() const { return _typing; }
+
+  private:
+    // Opens a step unless the typing step is open; true when it opened one.
+    bool openStep();
+    void closeStep(bool opened);
+    void spreadOverSelection(const std::string& primaryId, ObjectType primaryType,
+                             const Json& patch);
+
+    DesignStores& _design;
+    SceneSink& _scene;
+    bool _typing = false;
+    int _depth = 0;
+};
+
+}  // namespace tevro
