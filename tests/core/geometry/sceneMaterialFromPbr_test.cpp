@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/core/countingAssets.h"
+
 #include <map>
 #include <numbers>
 #include <set>
@@ -15,18 +17,7 @@
 namespace tevro {
 namespace {
 
-class CountingAssets : public AssetSource {
-  public:
-    std::optional<std::vector<std::uint8_t>> read(const std::string& path) override {
-        ++reads[path];
-        if (missing.count(path)) {
-            return std::nullopt;
-        }
-        return std::vector<std::uint8_t>(path.begin(), path.end());
-    }
-    std::map<std::string, int> reads;
-    std::set<std::string> missing;
-};
+using test::CountingAssets;
 
 // Installs a cache over counting files for the builders, and takes it away again.
 class PartTextures : public ::testing::Test {

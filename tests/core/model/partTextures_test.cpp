@@ -6,18 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/core/countingAssets.h"
+
 namespace tevro {
 namespace {
 
-class EveryFile : public AssetSource {
-  public:
-    std::optional<std::vector<std::uint8_t>> read(const std::string& path) override {
-        return std::vector<std::uint8_t>(path.begin(), path.end());
-    }
-};
-
 TEST(PartTextures, AResizeRebuiltInPlaceKeepsTheSetsRepeat) {
-    EveryFile files;
+    test::CountingAssets files;
     TextureCache cache(files);
     setPartTextureCache(&cache);
     ObjectRecord record = newObjectRecord(ObjectType::Board);
