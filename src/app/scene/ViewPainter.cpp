@@ -6,6 +6,7 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/panels/notify.h"
 #include "app/render/Drawable.h"
@@ -383,53 +384,74 @@ void ViewPainter::updateAreaPaintPreview(const ScreenRect& rect, double width, d
     if (_paintAreaPreviewKey == key) {
         return;
     }
-    clearAreaPaintPreview();
     _paintAreaPreviewKey = key;
+    // Parts that stay under the growing box keep their preview; only the
+    // difference is put back or cloned, so a large box stays quick.
+    const std::unordered_set<std::string> wanted(ids.begin(), ids.end());
+    std::unordered_set<std::string> shown;
+    std::vector<AreaPreview> kept;
+    for (AreaPreview& entry : _paintAreaPreview) {
+        if (wanted.count(entry.id)) {
+            shown.insert(entry.id);
+            kept.push_back(std::move(entry));
+        } else {
+            restore(entry);
+        }
+    }
+    _paintAreaPreview = std::move(kept);
     const std::optional<ViewPaint> paint = toolPaint();
     const ModelLookup models(_scene.stores().objects);
     for (const std::string& id : ids) {
-        render::Node* root = _scene.getRenderNode(id);
-        const BaseModel* model = models.find(id);
-        if (!root) {
-            continue;
-        }
-        const ColorRgb base = model ? model->record().color : ColorRgb{1, 1, 1};
-        std::vector<render::Drawable*> meshes;
-        root->traverse([&](render::Node& node) {
-            if (node.kind() == render::NodeKind::Mesh && node.visible) {
-                meshes.push_back(static_cast<render::Drawable*>(&node));
-            }
-        });
-        for (render::Drawable* mesh : meshes) {
-            AreaPreview entry{sharedDrawable(mesh), mesh->materials, {}};
-            for (const auto& material : mesh->materials) {
-                auto clone = material ? cloneMaterialAsPainted(*material,
-                                                               paint ? &paint->look : nullptr, base)
-                                      : nullptr;
-                if (!clone) {
-                    entry.temp.clear();
-                    break;
-                }
-                entry.temp.push_back(std::move(clone));
-            }
-            if (!entry.mesh || entry.temp.empty()) {
-                continue;
-            }
-            mesh->materials = entry.temp;
-            _paintAreaPreview.push_back(std::move(entry));
+        if (!shown.count(id)) {
+            previewWhole(id, models.find(id), paint ? &paint->look : nullptr);
         }
     }
     _scene.requestRender();
 }
 
+void ViewPainter::previewWhole(const std::string& id, const BaseModel* model,
+                               const PaintLook* paint) {
+    render::Node* root = _scene.getRenderNode(id);
+    if (!root) {
+        return;
+    }
+    const ColorRgb base = model ? model->record().color : ColorRgb{1, 1, 1};
+    std::vector<render::Drawable*> meshes;
+    root->traverse([&](render::Node& node) {
+        if (node.kind() == render::NodeKind::Mesh && node.visible) {
+            meshes.push_back(static_cast<render::Drawable*>(&node));
+        }
+    });
+    for (render::Drawable* mesh : meshes) {
+        AreaPreview entry{id, sharedDrawable(mesh), mesh->materials, {}};
+        for (const auto& material : mesh->materials) {
+            auto clone = material ? cloneMaterialAsPainted(*material, paint, base) : nullptr;
+            if (!clone) {
+                entry.temp.clear();
+                break;
+            }
+            entry.temp.push_back(std::move(clone));
+        }
+        if (!entry.mesh || entry.temp.empty()) {
+            continue;
+        }
+        mesh->materials = entry.temp;
+        _paintAreaPreview.push_back(std::move(entry));
+    }
+}
+
+void ViewPainter::restore(AreaPreview& entry) {
+    if (entry.mesh->materials == entry.temp) {
+        entry.mesh->materials = entry.original;
+    }
+    for (const auto& temp : entry.temp) {
+        temp->dispose();
+    }
+}
+
 void ViewPainter::clearAreaPaintPreview() {
     for (AreaPreview& entry : _paintAreaPreview) {
-        if (entry.mesh->materials == entry.temp) {
-            entry.mesh->materials = entry.original;
-        }
-        for (const auto& temp : entry.temp) {
-            temp->dispose();
-        }
+        restore(entry);
     }
     if (!_paintAreaPreview.empty() && !_dying) {
         _scene.requestRender();

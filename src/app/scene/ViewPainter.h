@@ -18,6 +18,10 @@
 #include "app/render/Raycaster.h"
 #include "core/geometry/paintedMaterial.h"
 
+namespace tevro {
+class BaseModel;
+}
+
 namespace tevro::render {
 class Drawable;
 }
@@ -95,11 +99,15 @@ class ViewPainter {
         std::shared_ptr<render::Material> temp;
     };
     struct AreaPreview {
+        std::string id;
         std::shared_ptr<render::Drawable> mesh;
         std::vector<std::shared_ptr<render::Material>> original;
         std::vector<std::shared_ptr<render::Material>> temp;
     };
 
+    // Swaps painted copies onto every shown mesh of the part.
+    void previewWhole(const std::string& id, const BaseModel* model, const PaintLook* paint);
+    void restore(AreaPreview& entry);
     // The tool's paint for the previews; none for the eraser or an unknown id.
     std::optional<ViewPaint> toolPaint() const;
     ColorRgb baseColorOf(const std::string& id) const;
