@@ -1,5 +1,6 @@
 // The radial menu's ring: sectors, the hit test, keeping the ring in the
 // view, label fitting, and its store.
+#include "app/scene/RadialMenuHost.h"
 #include "app/scene/RadialMenuStore.h"
 #include "app/scene/radialMenuGeometry.h"
 
@@ -122,6 +123,28 @@ TEST(RadialMenuStore, ChangesOnlyAnOpenSession) {
     EXPECT_FALSE(store.state().session->pressing);
     store.close();
     EXPECT_FALSE(store.state().session);
+}
+
+TEST(RadialMenuHost, PopsOpenOrFadesInWithReducedMotion) {
+    QWidget view;
+    view.resize(400, 300);
+    RadialMenuHost host(&view);
+    const RadialMenuSession session{200, 150, defaultRadialMenuSlots(), std::nullopt, true};
+    const std::vector<RadialItem> items(8, RadialItem{"Move", true});
+    host.present(session, items, 1, false);
+    EXPECT_NEAR(host.ringScale(), 0.72, 1e-9);
+    EXPECT_EQ(host.ringOpacity(), 0);
+    host.finishAnimation();
+    EXPECT_EQ(host.ringScale(), 1);
+    EXPECT_EQ(host.ringOpacity(), 1);
+    host.present(std::nullopt, {}, 1, false);
+    EXPECT_FALSE(host.isVisible());
+
+    host.present(session, items, 1, true);
+    EXPECT_EQ(host.ringScale(), 1);
+    EXPECT_EQ(host.ringOpacity(), 0);
+    host.finishAnimation();
+    EXPECT_EQ(host.ringOpacity(), 1);
 }
 
 }  // namespace
