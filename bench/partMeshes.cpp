@@ -1,5 +1,7 @@
 // How long building the finished meshes of a design's parts takes: 2,000 mixed
-// lumber, boards, dowels, discs and tubes with their cuts, the time per part.
+// lumber, boards, dowels, discs and tubes with their cuts, the time per part;
+// and the same with a wood texture set on every part (target: within 10 %).
+#include "core/geometry/TextureCache.h"
 #include "core/geometry/beamGeometry.h"
 #include "core/geometry/roundGeometry.h"
 #include "core/geometry/tubeGeometry.h"
@@ -90,6 +92,34 @@ void BM_buildMixedParts(benchmark::State& state) {
         PART_COUNT, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_buildMixedParts)->Unit(benchmark::kMillisecond);
+
+// Every file present (its bytes are its path): the cost is the materials, not decoding.
+class EveryFile : public AssetSource {
+  public:
+    std::optional<std::vector<std::uint8_t>> read(const std::string& path) override {
+        return std::vector<std::uint8_t>(path.begin(), path.end());
+    }
+};
+
+void BM_buildMixedPartsTextured(benchmark::State& state) {
+    std::vector<ObjectRecord> parts = mixedParts();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        parts[i].textureId = int(i % 7) + 1;
+    }
+    EveryFile files;
+    TextureCache cache(files);
+    setPartTextureCache(&cache);
+    for (auto _ : state) {
+        for (const ObjectRecord& r : parts) {
+            benchmark::DoNotOptimize(build(r));
+        }
+    }
+    setPartTextureCache(nullptr);
+    state.SetItemsProcessed(state.iterations() * PART_COUNT);
+    state.counters["perPart"] = benchmark::Counter(
+        PART_COUNT, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_buildMixedPartsTextured)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -35,29 +35,10 @@ constexpr int W = 1280;
 constexpr int H = 720;
 constexpr int MOVES = 40;
 
-struct Timing {
-    double meanMs = 0;
-    double maxMs = 0;
-};
+using Timing = bench::MoveTiming;
 
-// The pointer sweeps the view along a diagonal, one call per position; the view
-// draws a frame between two moves, as it does at 60 moves a second. Only the
-// move is timed, in CPU time of this thread (the machine may be busy).
 Timing timePerMove(scene::SceneController& view, const std::function<void(QPointF)>& move) {
-    Timing t;
-    for (int i = 0; i < MOVES; ++i) {
-        const std::uint64_t drawn = view.framesRendered();
-        view.requestRender();
-        waitFor([&] { return view.framesRendered() > drawn; }, 10000);
-        const double f = (i + 0.5) / MOVES;
-        const QPointF at(W * (0.1 + 0.8 * f), H * (0.2 + 0.6 * f));
-        const double start = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-        move(at);
-        const double ms = cpuMs(CLOCK_THREAD_CPUTIME_ID) - start;
-        t.meanMs += ms / MOVES;
-        t.maxMs = std::max(t.maxMs, ms);
-    }
-    return t;
+    return bench::timePerMove(view, W, H, MOVES, move);
 }
 
 QPointF ndcOf(QPointF px) {

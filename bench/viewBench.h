@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -62,6 +63,32 @@ inline double cpuMs(clockid_t clock) {
     timespec t{};
     clock_gettime(clock, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct MoveTiming {
+    double meanMs = 0;
+    double maxMs = 0;
+};
+
+// The pointer sweeps the view along a diagonal, one call per position; the view
+// draws a frame between two moves, as it does at 60 moves a second. Only the
+// move is timed, in CPU time of this thread (the machine may be busy).
+inline MoveTiming timePerMove(scene::SceneController& view, int width, int height, int moves,
+                              const std::function<void(QPointF)>& move) {
+    MoveTiming t;
+    for (int i = 0; i < moves; ++i) {
+        const std::uint64_t drawn = view.framesRendered();
+        view.requestRender();
+        waitFor([&] { return view.framesRendered() > drawn; }, 10000);
+        const double f = (i + 0.5) / moves;
+        const QPointF at(width * (0.1 + 0.8 * f), height * (0.2 + 0.6 * f));
+        const double start = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        move(at);
+        const double ms = cpuMs(CLOCK_THREAD_CPUTIME_ID) - start;
+        t.meanMs += ms / moves;
+        t.maxMs = std::max(t.maxMs, ms);
+    }
+    return t;
 }
 
 inline std::string loadAverage() {

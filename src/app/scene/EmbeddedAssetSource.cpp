@@ -8,4 +8,9 @@ AssetSource& programAssets() {
     return assets;
 }
 
+TextureCache& programTextureCache() {
+    static TextureCache textures(programAssets());
+    return textures;
+}
+
 }  // namespace tevro::scene

@@ -5,6 +5,7 @@
 
 #include "config/EmbeddedAssetTable.h"
 #include "core/geometry/AssetSource.h"
+#include "core/geometry/TextureCache.h"
 
 namespace tevro::scene {
 
@@ -20,5 +21,9 @@ class EmbeddedAssetSource : public AssetSource {
 
 // Made on first use; safe to read from any thread (the table is never changed).
 AssetSource& programAssets();
+
+// The wood and metal textures of the parts over the program's files, made on
+// first use; start-up installs it for the part builders (setPartTextureCache).
+TextureCache& programTextureCache();
 
 }  // namespace tevro::scene

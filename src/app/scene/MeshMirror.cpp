@@ -96,7 +96,13 @@ void MeshMirror::copyMaterial(const SceneMaterial& from, render::Material& to, b
     to.dashSize = float(from.dashSize);
     to.gapSize = float(from.gapSize);
     to.saturation = (_desaturate && to.shading == render::Shading::Standard) ? PART_SATURATION : 1;
-    to.map = (from.map && _textures) ? _textures->textureFor(*from.map) : nullptr;
+    const auto texture = [this](const std::optional<TextureRef>& ref) {
+        return (ref && _textures) ? _textures->textureFor(*ref) : nullptr;
+    };
+    to.map = texture(from.map);
+    to.normalMap = texture(from.normalMap);
+    to.normalScale = QVector2D(float(from.normalScaleX), float(from.normalScaleY));
+    to.roughnessMap = texture(from.roughnessMap);
 }
 
 void MeshMirror::copyGeometry(const SceneObject& source, Mirrored& m) {

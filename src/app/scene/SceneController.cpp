@@ -1,6 +1,9 @@
 // The scene controller's lifecycle: the singleton, the scene set-up, the store
 // hookup, mounting and teardown.
 #include "app/scene/SceneController.h"
+#include "app/scene/RadialMenuControl.h"
+#include "app/scene/ViewPainter.h"
+#include "core/geometry/TextureCache.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -89,7 +92,10 @@ bool SceneController::hasInstance() {
     return _instance != nullptr;
 }
 
-SceneController::SceneController() : _clock(render::FrameDriver::steadyClock()) {
+SceneController::SceneController()
+    : _clock(render::FrameDriver::steadyClock()),
+      _painter(std::make_unique<ViewPainter>(*this)),
+      _radial(std::make_unique<RadialMenuControl>(*this)) {
     _scene.background = render::colorFromHex(SCENE_BACKGROUND);
     _camera.position = CAMERA_HOME_POSITION;
     _camera.lookAt(CAMERA_HOME_TARGET);
@@ -220,6 +226,7 @@ void SceneController::firstMount(QWidget* container) {
     _canvas->onContextReady = [this] {
         if (render::Renderer* r = getRenderer()) {
             _meshes.textures().setAnisotropy(r->maxAnisotropy());
+            partTextureCache().setTextureAnisotropy(r->maxAnisotropy());
         }
         const QOpenGLContext* context = QOpenGLContext::currentContext();
         const auto* name =
@@ -510,6 +517,7 @@ void SceneController::removeEventListeners() {
 }
 
 void SceneController::unmount() {
+    _radial->closeRadialMenu(false);
     // Effects end here rather than write to a view nobody sees (an open undo step closes).
     _effects.finishAll();
     commitWheelHistory();

@@ -85,6 +85,8 @@ class CommentPlacementPopup;
 class DimensionTools;
 class ModelLookup;
 class OrbitControls;
+class RadialMenuControl;
+class ViewPainter;
 
 // The pick candidates under the pick ray, and the hits of the annotations'
 // recursive casts (nearest first).
@@ -300,8 +302,16 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::vector<manipulators::SnapMesh> snapMeshes();
     const manipulators::HoverTarget* hoverTarget() const { return _hoverTarget.get(); }
     manipulators::HoverRenderer* hoverRenderer() const { return _hoverRenderer.get(); }
-    // Hides the hover marks and forgets the hover target (before a capture).
+    // Hides the hover marks and forgets the hover target (before a capture),
+    // and takes the paint previews away.
     void clearHoverVisuals();
+    // Painting in the view while the paint panel is open (ViewPainter.cpp).
+    ViewPainter& viewPainter() { return *_painter; }
+    // The radial menu held open over a part (RadialMenuControl.cpp); while it is
+    // open the orbit controls rest and the hover marks are hidden.
+    RadialMenuControl& radialMenu() { return *_radial; }
+    void radialMenuOpened();
+    void radialMenuClosed();
     bool isAreaSelecting() const { return _isAreaSelecting; }
     // The rectangle on screen while one is drawn (canvas pixels).
     std::optional<QRect> selectionBoxRect() const;
@@ -510,6 +520,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     void applyAnnotationPass();
 
   private:
+    friend class ViewPainter;
+    friend class RadialMenuControl;
     class InputFilter;
     // Falls by `distance` through `fall` (given the distance fallen so far), then lands.
     void playFall(std::function<void(double)> fall, double distance, std::function<void()> done);
@@ -781,6 +793,9 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::unique_ptr<AnnotationPlacementTools> _annotationTools;
     QPointer<CommentPlacementPopup> _commentPopup;
     QPointer<manipulators::ScrewQuickButtons> _screwQuickButtons;
+    // Last: its previews go back onto the meshes before anything else goes.
+    std::unique_ptr<ViewPainter> _painter;
+    std::unique_ptr<RadialMenuControl> _radial;
 };
 
 }  // namespace tevro::scene

@@ -1,6 +1,7 @@
 // SceneController's frame loop: the animation frames, rendering a frame (the
 // scene, the outline, the labels), resizing, the pixel ratio and the frame rate.
 #include "app/scene/SceneController.h"
+#include "app/scene/ViewPainter.h"
 
 #include <QOpenGLContext>
 #include <QWidget>
@@ -266,6 +267,13 @@ void SceneController::handleResize(QWidget* container) {
     _orthoCamera.updateProjectionMatrix();
     _canvas->renderer().setSize(QSize(w, h));
     requestRender();
+    _painter->endPaintStroke();
+    if (_isAreaSelecting && _painter->isPaintPanelOpen()) {
+        _isAreaSelecting = false;
+        _areaSelectArmed = false;
+        removeSelectionBox();
+        _painter->clearAreaPaintPreview();
+    }
     if (_labelOverlay) {
         _labelOverlay->resize(w, h);
     }

@@ -8,6 +8,7 @@
 #include "app/manipulators/Manipulator.h"
 #include "app/manipulators/ValueBalloon.h"
 #include "app/scene/SceneController.h"
+#include "app/scene/RadialMenuControl.h"
 #include "core/model/AppModeStore.h"
 #include "core/model/EditorStore.h"
 #include "core/model/MovableGroupStore.h"
@@ -136,6 +137,10 @@ KeyOutcome SceneController::onKeyDownAfterLookup(const ViewKey& key) {
                    : KeyOutcome::NotTaken;
     }
     if (key.key == "escape") {
+        if (_radial->isOpen()) {
+            _radial->closeRadialMenu(false);
+            return KeyOutcome::Taken;
+        }
         if (MovableGroupStore* groups = _stores.movableGroups;
             groups && groups->state().axisCaptureGroupId) {
             groups->setAxisCaptureGroupId(std::nullopt);

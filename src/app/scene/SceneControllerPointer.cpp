@@ -16,6 +16,8 @@
 #include "app/render/GlView.h"
 #include "app/scene/OrbitControls.h"
 #include "app/scene/SceneController.h"
+#include "app/scene/RadialMenuControl.h"
+#include "app/scene/ViewPainter.h"
 #include "app/scene/modelLookup.h"
 #include "app/scene/screenRect.h"
 #include "core/model/BaseModel.h"
@@ -23,6 +25,7 @@
 #include "core/model/LayerStore.h"
 #include "core/model/ObjectStore.h"
 #include "core/model/layerList.h"
+#include "core/paint/PaintToolStore.h"
 #include "core/records/writeObjectRecord.h"
 
 namespace tevro::scene {
@@ -64,6 +67,17 @@ void SceneController::onMouseDown(QMouseEvent& event) {
     }
     commitWheelHistory();
     const Qt::MouseButton button = event.button();
+    if (_radial->isOpen()) {
+        // A click on a menu no longer held picks the sector under it; nothing else responds.
+        if (button == Qt::LeftButton && !_radial->store().state().session->pressing) {
+            _radial->updateRadialMenuHover(event.position());
+            _radial->closeRadialMenu(true);
+        }
+        return;
+    }
+    if (button == Qt::LeftButton) {
+        _radial->beginRadialPress(event.position());
+    }
     if (button == Qt::RightButton && !isInteractionLocked() && placementRightPress()) {
         return;
     }
@@ -110,6 +124,18 @@ void SceneController::onMouseDown(QMouseEvent& event) {
         _areaSelectArmed = false;
         return;
     }
+    if (_painter->isPaintPanelOpen()) {
+        // The panel turns presses into strokes and boxes: no gizmo, no edge pick.
+        const bool picking =
+            _stores.paintTool && _stores.paintTool->state().paintScope == PaintScope::Pick;
+        if (_painter->isInPaintMode() && !picking && _painter->beginPaintStroke(event.position())) {
+            _pressConsumed = true;
+            _areaSelectArmed = false;
+            return;
+        }
+        _areaSelectArmed = true;
+        return;
+    }
     if (_stores.editor && _stores.editor->state().toolMode == ToolMode::Edge) {
         const Qt::KeyboardModifiers m = event.modifiers();
         if (handleEdgeToolPress(event.position(), m.testFlag(Qt::ShiftModifier),
@@ -138,6 +164,11 @@ void SceneController::onMouseMove(QMouseEvent& event) {
         _walkthroughDragCurrent = event.position();
         return;
     }
+    if (_radial->isOpen()) {
+        _radial->updateRadialMenuHover(event.position());
+        return;
+    }
+    _radial->pressMoved(event.position());
     if (_dragAction != 0) {
         const QSizeF view(_canvas->width(), _canvas->height());
         const QPointF delta = event.position() - _dragLast;
@@ -161,13 +192,22 @@ void SceneController::onMouseMove(QMouseEvent& event) {
         return;
     }
     const Qt::MouseButtons buttons = event.buttons();
+    if (_painter->isStrokeActive()) {
+        // A release outside the view ends the stroke here.
+        if (buttons & Qt::LeftButton) {
+            _painter->continuePaintStroke(event.position());
+        } else {
+            _painter->endPaintStroke();
+        }
+        return;
+    }
     if (buttons == Qt::NoButton &&
         updateSpaceNavigationHover(event.position().x(), event.position().y())) {
         _canvas->setCursor(Qt::PointingHandCursor);
         return;
     }
     if (buttons == Qt::NoButton) {
-        _canvas->setCursor(Qt::ArrowCursor);
+        _canvas->setCursor(_painter->resolvePaintCursor().value_or(QCursor(Qt::ArrowCursor)));
         const double w = _canvas->width();
         const double h = _canvas->height();
         if (w > 0 && h > 0) {
@@ -188,6 +228,7 @@ void SceneController::onMouseMove(QMouseEvent& event) {
         if (_isAreaSelecting) {
             _isAreaSelecting = false;
             removeSelectionBox();
+            _painter->clearAreaPaintPreview();
         }
         return;
     }
@@ -199,7 +240,10 @@ void SceneController::onMouseMove(QMouseEvent& event) {
     }
     if (_isAreaSelecting) {
         updateSelectionBoxGeometry(event.position());
-        if (_stores.editor && _stores.editor->state().toolMode == ToolMode::Edge) {
+        if (_painter->isPaintPanelOpen()) {
+            _painter->updateAreaPaintPreview(ScreenRect::spanning(_areaSelectStart, event.position()),
+                                             _canvas->width(), _canvas->height());
+        } else if (_stores.editor && _stores.editor->state().toolMode == ToolMode::Edge) {
             updateAreaEdgeSelectionPreview(event.position());
         } else if (_stores.editor) {
             updateAreaSelectionPreview(event.position(),
@@ -215,6 +259,13 @@ void SceneController::onMouseUp(QMouseEvent& event) {
         }
         return;
     }
+    _radial->cancelRadialPress();
+    if (_radial->isOpen()) {
+        if (event.button() == Qt::LeftButton) {
+            _radial->closeRadialMenu(true);
+        }
+        return;
+    }
     // A left drag of a camera key mode ends like the other buttons' drags.
     const bool leftOrbit = event.button() == Qt::LeftButton && _dragAction != 0 && !_pressPoint;
     if (event.button() != Qt::LeftButton || leftOrbit) {
@@ -225,12 +276,25 @@ void SceneController::onMouseUp(QMouseEvent& event) {
         return;
     }
     _areaSelectArmed = false;
+    if (_painter->endPaintStroke()) {
+        // The stroke's ends select nothing.
+        _pressPoint.reset();
+        return;
+    }
     if (_gizmoDragging) {
         endGizmoDrag(event.position());
         _pressPoint.reset();
         return;
     }
     const bool shift = event.modifiers().testFlag(Qt::ShiftModifier);
+    if (_isAreaSelecting && _painter->isPaintPanelOpen()) {
+        _isAreaSelecting = false;
+        removeSelectionBox();
+        _painter->performAreaPaint(ScreenRect::spanning(_areaSelectStart, event.position()),
+                                   _canvas->width(), _canvas->height());
+        _pressPoint.reset();
+        return;
+    }
     if (_isAreaSelecting) {
         _isAreaSelecting = false;
         endAreaSelection(event.position(), shift, true);
@@ -286,6 +350,18 @@ void SceneController::updateHoverHighlight(QPointF ndc, double width, double hei
         return;
     }
     _lastMouseNdc = ndc;
+    if (_painter->isInPaintMode()) {
+        _hoverTarget.reset();
+        _hoverRenderer->hide();
+        if (_stores.paintTool->state().paintScope == PaintScope::Pick) {
+            _painter->clearPaintHoverHighlight();
+        } else {
+            _painter->updatePaintHoverHighlight(ndc);
+        }
+        requestRender();
+        return;
+    }
+    _painter->clearPaintHoverHighlight();
     const ToolMode tool = _stores.editor->state().toolMode;
     const auto meshOf = [this](const std::string& id) -> const SceneObject* {
         return _meshes.mesh(id);
@@ -334,6 +410,8 @@ void SceneController::clearHoverVisuals() {
     if (_hoverRenderer) {
         _hoverRenderer->hide();
     }
+    _painter->clearPaintHoverHighlight();
+    _painter->clearAreaPaintPreview();
     requestRender();
 }
 
@@ -353,6 +431,27 @@ std::vector<manipulators::SnapMesh> SceneController::snapMeshes() {
         out.push_back({r.id, &r.mesh, r.node, model, locked});
     }
     return out;
+}
+
+void SceneController::radialMenuOpened() {
+    // The press that opened the menu neither clicks nor draws a box.
+    _pressPoint.reset();
+    _areaSelectArmed = false;
+    if (_controls) {
+        _controls->enabled = false;
+    }
+    _hoverTarget.reset();
+    if (_hoverRenderer) {
+        _hoverRenderer->hide();
+    }
+    requestRender();
+}
+
+void SceneController::radialMenuClosed() {
+    if (_controls) {
+        _controls->enabled = true;
+    }
+    requestRender();
 }
 
 // ---------------------------------------------------------------- area selection

@@ -7,6 +7,7 @@
 
 #include "app/render/Camera.h"
 #include "app/scene/SceneController.h"
+#include "app/scene/ViewPainter.h"
 #include "app/scene/modelLookup.h"
 #include "core/model/BaseModel.h"
 #include "core/model/EditorStore.h"
@@ -276,6 +277,11 @@ void SceneController::performClickSelection(const PointerClick& click) {
     }
     const ToolMode tool = _stores.editor->state().toolMode;
     setPickRay(click.position);
+    // Hidden and locked parts are never painted, in the edge tool either.
+    if (_painter->isPaintPanelOpen() &&
+        _painter->tryHandlePaintModeClick(collectPickCandidates().candidates)) {
+        return;
+    }
     if (tool == ToolMode::Edge) {
         // The press already picked edges; a click on a body never selects it.
         // Hidden and locked parts are skipped here as in every other pick (they

@@ -10,6 +10,8 @@ class LayerStore;
 class LeftPanelStore;
 class MovableGroupStore;
 class ObjectStore;
+class PaintToolStore;
+class SelectionCommands;
 class SettingsStore;
 class WalkthroughStore;
 }  // namespace tevro
@@ -27,6 +29,8 @@ struct SceneStores {
     LeftPanelStore* leftPanel = nullptr;  // the paint panel hides the gizmo
     MovableGroupStore* movableGroups = nullptr;
     WalkthroughStore* walkthrough = nullptr;
+    PaintToolStore* paintTool = nullptr;  // the view paints while the paint panel is open
+    SelectionCommands* commands = nullptr;
 };
 
 }  // namespace tevro::scene

@@ -7,51 +7,84 @@
 #include <functional>
 
 #include "config/EmbeddedAssetTable.h"
+#include "core/base/consoleLog.h"
 
 namespace tevro::scene {
 
-const QImage* TextureLibrary::picture(const std::string& path) {
-    auto found = _pictures.find(path);
-    if (found == _pictures.end()) {
-        QImage image;
-        static const EmbeddedAssetTable assets = EmbeddedAssetTable::builtIn();
-        if (auto bytes = assets.get(path)) {
-            image.loadFromData(bytes->data(), int(bytes->size()));
-        }
-        found = _pictures.emplace(path, std::move(image)).first;
+const QImage* TextureLibrary::remember(const std::string& key, QImage image) {
+    if (image.isNull()) {
+        consoleWarn("[textures] " + key.substr(0, 80) + " could not be decoded; drawn without it");
     }
-    return found->second.isNull() ? nullptr : &found->second;
+    const QImage& kept = _pictures.emplace(key, std::move(image)).first->second;
+    return kept.isNull() ? nullptr : &kept;
+}
+
+const QImage* TextureLibrary::picture(const std::string& path) {
+    if (auto found = _pictures.find(path); found != _pictures.end()) {
+        return found->second.isNull() ? nullptr : &found->second;
+    }
+    QImage image;
+    static const EmbeddedAssetTable assets = EmbeddedAssetTable::builtIn();
+    if (auto bytes = assets.get(path)) {
+        image.loadFromData(bytes->data(), int(bytes->size()));
+    }
+    return remember(path, std::move(image));
 }
 
 // A picture carried in the design, decoded once per distinct text.
 const QImage* TextureLibrary::carriedPicture(const std::string& dataUrl, const std::string& key) {
-    auto found = _pictures.find(key);
-    if (found == _pictures.end()) {
-        QImage image;
-        const std::size_t comma = dataUrl.find(',');
-        if (comma != std::string::npos) {
-            image.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(dataUrl.substr(comma + 1))));
-        }
-        found = _pictures.emplace(key, std::move(image)).first;
+    if (auto found = _pictures.find(key); found != _pictures.end()) {
+        return found->second.isNull() ? nullptr : &found->second;
     }
-    return found->second.isNull() ? nullptr : &found->second;
+    QImage image;
+    const std::size_t comma = dataUrl.find(',');
+    if (comma != std::string::npos) {
+        image.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(dataUrl.substr(comma + 1))));
+    }
+    return remember(key, std::move(image));
+}
+
+// A picture the core cache read (or drew): decoded from its bytes, never read again.
+const QImage* TextureLibrary::cachedPicture(const TextureSource& source) {
+    if (auto found = _pictures.find(source.path); found != _pictures.end()) {
+        return found->second.isNull() ? nullptr : &found->second;
+    }
+    QImage image;
+    if (!source.pixels.empty()) {
+        image = QImage(source.pixels.pixels.data(), source.pixels.width, source.pixels.height,
+                       source.pixels.width * 4, QImage::Format_RGBA8888)
+                    .copy();
+    } else if (!source.encoded.empty()) {
+        image.loadFromData(source.encoded.data(), int(source.encoded.size()));
+    }
+    return remember(source.path, std::move(image));
 }
 
 std::shared_ptr<render::Texture> TextureLibrary::textureFor(const TextureRef& ref) {
-    const std::string source =
-        ref.dataUrl.empty() ? ref.path
-                            : "data#" + std::to_string(ref.dataUrl.size()) + "#" +
-                                  std::to_string(std::hash<std::string>{}(ref.dataUrl));
-    const auto key = std::make_tuple(source, ref.repeatU, ref.repeatV);
+    std::string source = ref.path;
+    if (!ref.dataUrl.empty()) {
+        source = "data#" + std::to_string(ref.dataUrl.size()) + "#" +
+                 std::to_string(std::hash<std::string>{}(ref.dataUrl));
+    }
+    const Key key{source,       ref.repeatU, ref.repeatV, ref.centerU,
+                  ref.centerV,  ref.rotation, ref.srgb,   ref.nearest};
     if (auto found = _textures.find(key); found != _textures.end()) {
         return found->second;
     }
-    const QImage* image = ref.dataUrl.empty() ? picture(ref.path) : carriedPicture(ref.dataUrl, source);
+    const QImage* image = !ref.dataUrl.empty() ? carriedPicture(ref.dataUrl, source)
+                          : ref.source         ? cachedPicture(*ref.source)
+                                               : picture(ref.path);
     if (!image) {
         return nullptr;
     }
-    auto texture = std::make_shared<render::Texture>(*image);
+    auto texture = std::make_shared<render::Texture>(
+        *image, ref.srgb ? render::ColorSpace::Srgb : render::ColorSpace::Linear);
     texture->repeat = QVector2D(float(ref.repeatU), float(ref.repeatV));
+    texture->center = QVector2D(float(ref.centerU), float(ref.centerV));
+    texture->rotation = float(ref.rotation);
+    if (ref.nearest) {
+        texture->minFilter = texture->magFilter = render::Filter::Nearest;
+    }
     texture->anisotropy = _anisotropy;
     _textures.emplace(key, texture);
     return texture;

@@ -12,6 +12,7 @@
 #include "core/cutlist/CutListSettingsStore.h"
 #include "core/model/DesignStores.h"
 #include "core/model/WalkthroughStore.h"
+#include "core/paint/PaintToolStore.h"
 #include "core/project/AppDialogStore.h"
 
 namespace tevro {
@@ -27,7 +28,8 @@ struct AppStores {
           cutList(storage),
           leftPanel(storage),
           lengthPresets(storage),
-          sidePanelWidth(storage) {}
+          sidePanelWidth(storage),
+          paintTool(storage) {}
     AppStores(const AppStores&) = delete;
     AppStores& operator=(const AppStores&) = delete;
 
@@ -41,6 +43,7 @@ struct AppStores {
     LengthPresetStore lengthPresets;
     SidePanelWidthStore sidePanelWidth;
     WalkthroughStore walkthrough;
+    PaintToolStore paintTool;
 };
 
 }  // namespace tevro

@@ -184,7 +184,7 @@ void makeProjectFlows(FrontEnd& fe) {
     scene::SceneController::getInstance().connectStores(
         {&stores.design.objects, &stores.design.editor, &stores.design.layers,
          &stores.design.appMode, &stores.settings, &fe.textSize, &stores.leftPanel, &fe.groups,
-         &stores.walkthrough});
+         &stores.walkthrough, &stores.paintTool, &stores.design.commands});
 }
 
 // Loads the Japanese outline font off the main thread; text parts built before
@@ -236,6 +236,7 @@ void makeStandardSets(FrontEnd& fe, const HostSession& session) {
     fe.userPartFiles = std::make_unique<UserPartFolder>(
         &userDataDisk(), session.folders().appData.toStdString(), *fe.standardSaves);
     setDmeshAssetSource(&scene::programAssets());
+    setPartTextureCache(&scene::programTextureCache());
 }
 
 // Default names and the "auto" units follow the interface language, the

@@ -8,6 +8,7 @@
 #include "app/online/manualUrl.h"
 #include "app/online/openAddress.h"
 #include "app/project/ProjectFlows.h"
+#include "app/scene/RadialMenuControl.h"
 #include "app/scene/SceneController.h"
 #include "core/model/WalkthroughStore.h"
 #include "app/shell/AppMenuBar.h"
@@ -19,6 +20,7 @@
 #include "app/shell/mergeShowingBusy.h"
 #include "app/shell/storeActionTargets.h"
 #include "config/AppConfig.h"
+#include "core/base/i18n/I18n.h"
 #include "core/model/SystemClipboard.h"
 #include "host/MainWindow.h"
 
@@ -66,6 +68,7 @@ class Menus : public MountedMenus {
         window.setTitleBar(nullptr);
         _keys.install(&window);
         _keys.setViewSteps(viewKeySteps());
+        connectRadialMenu(stores);
     }
 
     QWidget* makeMenuBar(QWidget* parent) override {
@@ -76,6 +79,24 @@ class Menus : public MountedMenus {
     MenuController& menu() override { return _menu; }
 
   private:
+    // The radial menu's slots run through the same table and targets as the keys.
+    void connectRadialMenu(AppStores& stores) {
+        scene::RadialMenuControl& radial = scene::SceneController::getInstance().radialMenu();
+        radial.canRunAction = [&stores](const std::string& id) {
+            return canRunAction(id, selectionFacts(stores.design.editor, stores.design.objects));
+        };
+        radial.runAction = [targets = storeActionTargets(stores.design, _menu)](
+                               const std::string& id) {
+            if (const ShortcutAction* action = shortcutActionById(id)) {
+                runShortcutAction(*action, targets);
+            }
+        };
+        radial.labelFor = [](const std::string& id) {
+            const std::optional<std::string> key = radialSlotLabelKey(id);
+            return key ? t(*key) : std::string();
+        };
+    }
+
     static AppMenuBarViewTargets viewTargets() {
         AppMenuBarViewTargets view;
         const auto scene = [] { return &scene::SceneController::getInstance(); };

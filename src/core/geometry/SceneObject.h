@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/geometry/MeshData.h"
+#include "core/geometry/Texture.h"
 #include "core/records/ValueRecords.h"
 
 #include <cstdint>
@@ -24,12 +25,20 @@ struct TextureRef {
     std::string path;
     double repeatU = 1;
     double repeatV = 1;
+    // Turned by rotation (radians) about the centre before the repeat applies.
+    double centerU = 0;
+    double centerV = 0;
+    double rotation = 0;
+    // The picture already read by the texture cache; the texture layer decodes
+    // it instead of reading the path again.
+    std::shared_ptr<const TextureSource> source;
     // A picture carried in the design itself ("data:<mime>;base64,..."), used
     // instead of the path when set.
     std::string dataUrl;
     bool srgb = true;  // colour pictures; normal and roughness maps are linear
     bool clampToEdge = false;
     bool mipmaps = true;
+    bool nearest = false;  // nearest-pixel sampling (the rough-finish normal map)
     bool flipY = true;
     // Letterboxed onto a transparent canvas of the panel's aspect instead of
     // stretched over it (the picture placeholder).
@@ -67,6 +76,8 @@ struct SceneMaterial {
     std::optional<TextureRef> map;
     std::optional<TextureRef> emissiveMap;
     std::optional<TextureRef> normalMap;
+    double normalScaleX = 1;
+    double normalScaleY = 1;
     std::optional<TextureRef> roughnessMap;
     std::optional<TextureRef> metalnessMap;
     std::string name;

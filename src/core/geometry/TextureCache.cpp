@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/consoleLog.h"
 #include "core/geometry/roughNormalMap.h"
 
 namespace tevro {
@@ -10,15 +11,45 @@ namespace {
 
 constexpr double LEGACY_REPEAT_PER_UNIT = 4;
 
+class NoFiles : public AssetSource {
+  public:
+    std::optional<std::vector<std::uint8_t>> read(const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+TextureCache* installedCache = nullptr;
+
 }  // namespace
+
+TextureCache::TextureCache(AssetSource& assets, Warn warn)
+    : _assets(assets), _warn(std::move(warn)) {
+    if (!_warn) {
+        _warn = [](const std::string& text) { consoleWarn(text); };
+    }
+}
+
+void setPartTextureCache(TextureCache* cache) { installedCache = cache; }
+
+TextureCache& partTextureCache() {
+    if (installedCache) {
+        return *installedCache;
+    }
+    static NoFiles none;
+    static TextureCache empty(none, [](const std::string&) {});
+    return empty;
+}
 
 Texture TextureCache::load(const std::string& path, TextureColorSpace colorSpace) {
     auto source = std::make_shared<TextureSource>();
     source->path = path;
-    // A file that cannot be read leaves the texture empty; the part then shows
-    // its colour alone, without a message.
+    // A file that cannot be read leaves the texture empty and the part shows
+    // its colour alone; the empty texture stays cached, so it warns once.
     if (std::optional<std::vector<std::uint8_t>> bytes = _assets.read(path)) {
         source->encoded = std::move(*bytes);
+    }
+    if (source->encoded.empty()) {
+        _warn("[textures] " + path + " could not be read; the part shows its colour");
     }
     Texture texture;
     texture.source = std::move(source);

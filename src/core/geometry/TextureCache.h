@@ -3,8 +3,10 @@
 // moves another's. Also keeps the anisotropy level every texture samples with.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <string>
 
 #include "core/geometry/AssetSource.h"
 #include "core/geometry/Texture.h"
@@ -22,7 +24,9 @@ struct PbrTextureMaps {
 
 class TextureCache {
   public:
-    explicit TextureCache(AssetSource& assets) : _assets(assets) {}
+    using Warn = std::function<void(const std::string&)>;
+    // Without a warning sink, warnings go to the console.
+    explicit TextureCache(AssetSource& assets, Warn warn = {});
 
     // A copy of the legacy bitmap of the id repeating (4u, 4v); nothing for id 0
     // and ids without a bitmap.
@@ -45,10 +49,17 @@ class TextureCache {
     Texture load(const std::string& path, TextureColorSpace colorSpace);
 
     AssetSource& _assets;
+    Warn _warn;
     std::map<int, Texture> _legacy;
     std::map<int, SetTextures> _sets;
     int _anisotropy = 1;
 };
+
+// The cache the part builders take their textures from. The program installs
+// one over its own files at start-up; until then (and after installing null)
+// a cache over no files answers, so parts show their colours alone.
+void setPartTextureCache(TextureCache* cache);
+TextureCache& partTextureCache();
 
 // The normal map of the "rough" paint finish, made on first use and shared by
 // every rough material: linear data, nearest sampling, no mipmaps, 16 repeats.

@@ -3,6 +3,7 @@
 #include "core/geometry/creaseNormals.h"
 #include "core/geometry/meshFactory.h"
 #include "core/geometry/meshFinishing.h"
+#include "core/geometry/sceneMaterialFromPbr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -311,12 +312,12 @@ MeshData buildBeamGeometry(const ObjectRecord& record, const Vec3& size) {
 }
 
 std::vector<SceneMaterial> buildFaceMaterials(const ObjectRecord& record, const Vec3&) {
-    const TextureGroups groups = beamTextureGroups(record.type());
+    // Texture coordinates are in metres, so the repeat never follows the size.
+    const PartTexturing texturing = lumberTexturing(partTextureCache(), record.textureId);
     std::vector<SceneMaterial> materials;
-    for (const char* face : {"xPlus", "xMinus", "yPlus", "yMinus", "zPlus", "zMinus"}) {
-        const bool textured = std::find(groups.textured.begin(), groups.textured.end(), face) !=
-                              groups.textured.end();
-        materials.push_back(partSurfaceMaterial(record, textured));
+    for (int face = 0; face < 6; ++face) {
+        materials.push_back(
+            partFaceMaterial(record, texturing.faces, texturing.unpaintedRoughness));
     }
     return materials;
 }

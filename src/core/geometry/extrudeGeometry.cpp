@@ -9,6 +9,7 @@
 #include "core/geometry/outlineExtrusion.h"
 #include "core/geometry/partTexturing.h"
 #include "core/geometry/roundGeometry.h"
+#include "core/geometry/sceneMaterialFromPbr.h"
 #include "core/geometry/svgOutlineImport.h"
 #include "core/geometry/textGeometry.h"
 #include "core/geometry/transformGeometry.h"
@@ -204,9 +205,8 @@ SceneObject createExtrudeMesh(const ObjectRecord& record) {
         mesh.geometry = buildExtrudeGeometry(part.extrudeShape, record.size, part.holeDiameter,
                                              part.topDiameter);
     }
-    SceneMaterial material = partSurfaceMaterial(record, false);
-    material.roughness = EXTRUDED_UNPAINTED_ROUGHNESS;
-    mesh.materials = {material};
+    const PartTexturing texturing = extrudedTexturing();
+    mesh.materials = {partFaceMaterial(record, texturing.faces, texturing.unpaintedRoughness)};
     return std::move(finalizeObjectMesh(mesh, record));
 }
 

@@ -5,6 +5,7 @@
 #include "core/geometry/creaseNormals.h"
 #include "core/geometry/meshFactory.h"
 #include "core/geometry/meshFinishing.h"
+#include "core/geometry/sceneMaterialFromPbr.h"
 #include "core/geometry/outlineExtrusion.h"
 #include "core/geometry/vertexNormals.h"
 
@@ -303,7 +304,10 @@ SceneObject createBooleanMesh(const ObjectRecord& record) {
     if (textured) {
         applyBoxProjectionUVs(mesh.geometry);
     }
-    mesh.materials = {partSurfaceMaterial(record, textured)};
+    PartTexturing texturing = solidTexturing(partTextureCache(), record.textureId, record.size.x,
+                                             record.size.z, false);
+    texturing.faces.textured = texturing.faces.textured && textured;
+    mesh.materials = {partFaceMaterial(record, texturing.faces, texturing.unpaintedRoughness)};
     return std::move(finalizeObjectMesh(mesh, record));
 }
 
@@ -325,7 +329,9 @@ SceneObject createMergedMesh(const ObjectRecord& record) {
         }
         applyBoxProjectionUVs(mesh.geometry);
     }
-    mesh.materials = {partSurfaceMaterial(record, true)};
+    const PartTexturing texturing = solidTexturing(partTextureCache(), record.textureId,
+                                                   record.size.x, record.size.z, true);
+    mesh.materials = {partFaceMaterial(record, texturing.faces, texturing.unpaintedRoughness)};
     return std::move(finalizeObjectMesh(mesh, record));
 }
 

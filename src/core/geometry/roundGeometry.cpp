@@ -3,6 +3,7 @@
 #include "core/geometry/creaseNormals.h"
 #include "core/geometry/meshFactory.h"
 #include "core/geometry/meshFinishing.h"
+#include "core/geometry/sceneMaterialFromPbr.h"
 
 #include <algorithm>
 #include <array>
@@ -220,9 +221,12 @@ MeshData buildRoundEdgeCylinderGeometry(double radius, double length,
 }
 
 std::vector<SceneMaterial> buildCylinderMaterials(const ObjectRecord& record) {
-    const bool longPart = record.size.z >= record.size.x;
-    return {partSurfaceMaterial(record, longPart), partSurfaceMaterial(record, !longPart),
-            partSurfaceMaterial(record, !longPart)};
+    const PartTexturing texturing =
+        roundTexturing(partTextureCache(), record.textureId, record.size.x, record.size.z);
+    const SceneMaterial side =
+        partFaceMaterial(record, texturing.faces, texturing.unpaintedRoughness);
+    const SceneMaterial end = partFaceMaterial(record, texturing.ends, texturing.unpaintedRoughness);
+    return {side, end, end};
 }
 
 SceneObject createCylinderMesh(const ObjectRecord& record) {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "core/geometry/SceneObject.h"
+// The selection and hover colours (SELECTED_EDGE_COLOR, HOVER_COLOR, ...).
+#include "core/geometry/paintedMaterial.h"
 #include "core/records/ObjectRecord.h"
 
 #include <array>
@@ -62,12 +64,9 @@ inline constexpr unsigned PRIMARY_SELECTION_COLOR = 0xFF8888;
 inline constexpr double PRIMARY_SELECTION_OPACITY = 0.7;
 inline constexpr unsigned SECONDARY_SELECTION_COLOR = 0xFFBBBB;
 inline constexpr double SECONDARY_SELECTION_OPACITY = 0.5;
-inline constexpr unsigned SELECTED_EDGE_COLOR = 0xFF2020;
 inline constexpr double SELECTED_EDGE_WIDTH = 2;
 inline constexpr int SELECTED_EDGE_RENDER_ORDER = 100;
 inline constexpr unsigned HOVER_EMISSIVE_COLOR = 0xFFCC00;
-inline constexpr double HOVER_EMISSIVE_INTENSITY = 0.4;
-inline constexpr unsigned HOVER_COLOR = 0xFFCC00;
 
 // The 26 snap points of the unit box: 8 corners, 12 edge midpoints, 6 face centres.
 extern const std::array<Vec3, 26> BOX_SNAP_POINTS;

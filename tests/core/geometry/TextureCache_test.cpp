@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/core/countingAssets.h"
+
 #include <map>
 #include <set>
 #include <string>
@@ -9,19 +11,7 @@
 namespace tevro {
 namespace {
 
-// Counts how often each path is read; paths listed in missing have no file.
-class CountingAssets : public AssetSource {
-  public:
-    std::optional<std::vector<std::uint8_t>> read(const std::string& path) override {
-        ++reads[path];
-        if (missing.count(path)) {
-            return std::nullopt;
-        }
-        return std::vector<std::uint8_t>(path.begin(), path.end());
-    }
-    std::map<std::string, int> reads;
-    std::set<std::string> missing;
-};
+using test::CountingAssets;
 
 TEST(TextureCache, EachIdIsLoadedOnceAndCopiesSharePictures) {
     CountingAssets assets;

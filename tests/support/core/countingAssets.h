@@ -1,0 +1,26 @@
+// A stand-in for the program's files in texture tests: every path has a file
+// (its bytes are the path) unless listed as missing, and each read is counted.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "core/geometry/AssetSource.h"
+
+namespace tevro::test {
+
+class CountingAssets : public AssetSource {
+  public:
+    std::optional<std::vector<std::uint8_t>> read(const std::string& path) override {
+        ++reads[path];
+        if (missing.count(path)) {
+            return std::nullopt;
+        }
+        return std::vector<std::uint8_t>(path.begin(), path.end());
+    }
+    std::map<std::string, int> reads;
+    std::set<std::string> missing;
+};
+
+}  // namespace tevro::test
