@@ -302,8 +302,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::vector<manipulators::SnapMesh> snapMeshes();
     const manipulators::HoverTarget* hoverTarget() const { return _hoverTarget.get(); }
     manipulators::HoverRenderer* hoverRenderer() const { return _hoverRenderer.get(); }
-    // Hides the hover marks and forgets the hover target (before a capture),
-    // and takes the paint previews away.
+    // Hides the hover marks and paint previews, forgets the hover target (before a capture).
     void clearHoverVisuals();
     // Painting in the view while the paint panel is open (ViewPainter.cpp).
     ViewPainter& viewPainter() { return *_painter; }
