@@ -19,6 +19,7 @@
 #include "core/model/EditorStore.h"
 #include "core/model/ObjectStore.h"
 #include "core/model/SelectionCommands.h"
+#include "core/paint/PaintSource.h"
 #include "core/paint/PaintToolStore.h"
 #include "core/paint/paintIdForFace.h"
 
@@ -129,6 +130,14 @@ bool ViewPainter::isInPaintMode() const {
     }
     return tool->state().activeTool.kind != PaintToolKind::None ||
            tool->state().paintScope == PaintScope::Pick;
+}
+
+std::optional<ViewPaint> programViewPaint(const std::string& paintId) {
+    const std::optional<Paint> paint = paintSource().resolvePaint(paintId);
+    if (!paint) {
+        return std::nullopt;
+    }
+    return ViewPaint{{paint->color, paint->finish}, paint->name, paint->maker.value_or("")};
 }
 
 std::optional<QCursor> ViewPainter::resolvePaintCursor() const {

@@ -38,6 +38,8 @@ struct ViewPaint {
     std::string maker;
 };
 using ViewPaintLookup = std::function<std::optional<ViewPaint>(const std::string& paintId)>;
+// The program's own lookup: the paint source's shelf, then the project's copies.
+std::optional<ViewPaint> programViewPaint(const std::string& paintId);
 
 class ViewPainter {
   public:
@@ -48,7 +50,7 @@ class ViewPainter {
 
     // The paints the document can name (the shelf, then the project's copies);
     // unset, no paint is found and the previews show the unpainted look.
-    ViewPaintLookup resolvePaint;
+    ViewPaintLookup resolvePaint = programViewPaint;
 
     // The left panel shows the paint tab unfolded.
     bool isPaintPanelOpen() const;

@@ -2,18 +2,16 @@
 // and the can sizes it is sold in.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/records/ValueRecords.h"
 
-namespace tevro {
+// The finishes a paint may carry are the rows of PAINT_FINISHES there.
+#include "core/geometry/paintedMaterial.h"
 
-inline constexpr std::array<std::string_view, 5> PAINT_FINISHES{"flat", "smooth", "rough", "wood",
-                                                                "transparent"};
+namespace tevro {
 
 // One can size.
 struct PaintSpec {
