@@ -1,6 +1,7 @@
 // A strict reader: text fields must be texts, the version a semantic version.
 #include "host/updateManifest.h"
 
+#include <QString>
 #include <QSysInfo>
 
 #include <nlohmann/json.hpp>
