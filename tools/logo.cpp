@@ -1,8 +1,9 @@
 // Build-time generator of the program's logo images: the wood tile with its
-// "T" beside the word "Tevrona" and "V4", dark ("-b") for light
-// backgrounds and white ("-w") for dark ones, on transparency.
+// "T" beside the word "Tevrona" and "V4", on transparency: "-b" with white
+// lettering for the dark theme's black background, "-w" with dark lettering
+// for the light theme's white one (as logoForTheme picks them).
 //
-//   logo FONT_FILE OUT_DARK.png OUT_LIGHT.png
+//   logo FONT_FILE OUT_FOR_DARK.png OUT_FOR_LIGHT.png
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
@@ -54,7 +55,7 @@ QImage drawLogo(const QString& family, const QColor& ink) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: logo FONT_FILE OUT_DARK.png OUT_LIGHT.png\n");
+        std::fprintf(stderr, "usage: logo FONT_FILE OUT_FOR_DARK.png OUT_FOR_LIGHT.png\n");
         return 1;
     }
     QGuiApplication app(argc, argv);
@@ -64,10 +65,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "logo: cannot load the font %s\n", argv[1]);
         return 1;
     }
-    if (!drawLogo(families.first(), QColor(24, 24, 24))
+    if (!drawLogo(families.first(), QColor(255, 255, 255))
              .save(QString::fromLocal8Bit(argv[2]), "PNG"))
         return 1;
-    if (!drawLogo(families.first(), QColor(255, 255, 255))
+    if (!drawLogo(families.first(), QColor(24, 24, 24))
              .save(QString::fromLocal8Bit(argv[3]), "PNG"))
         return 1;
     return 0;

@@ -57,7 +57,7 @@ HostSession::HostSession(const AppContext& context, HostOptions options)
         &add(std::make_unique<WindowStateService>(_folders.appConfig)));
     _cli = static_cast<CliService*>(&add(
         std::make_unique<CliService>(parseCommandLine(context.config.cli, options.arguments))));
-    add(std::make_unique<UpdaterService>(context.config.updater));
+    add(std::make_unique<UpdaterService>(context.config.updater, context.config.version));
     add(std::make_unique<ProcessService>());
     // The core commands every window has: app facts, paths, the window itself.
     add(std::make_unique<AppInfoService>(context.config));

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/online/endpoints.h"
+#include "host/HttpsTransfer.h"
 
 class QImage;
 class QNetworkAccessManager;
@@ -37,17 +38,6 @@ struct FetchLimits {
 
 constexpr int FEED_TIMEOUT_MS = 10000;
 constexpr int DOWNLOAD_TIMEOUT_MS = 60000;
-
-struct FetchError {
-    FetchError() = default;
-    explicit FetchError(std::string text, std::optional<int> httpStatus = std::nullopt)
-        : message(std::move(text)), status(httpStatus) {}
-
-    std::string message;
-    // Set for an ApiError: the server answered with a status outside 200..299.
-    std::optional<int> status;
-    bool isApiError() const { return status.has_value(); }
-};
 
 struct JsonReply {
     FeedJson value;
@@ -97,10 +87,8 @@ class HttpClient : public QObject {
     std::string safeText(std::string text) const;
 
   private:
-    class Transfer;
     struct TransferSpec;
     void start(TransferSpec spec);
-    void failLater(QObject* context, std::function<void()> fail);
 
     Endpoints _endpoints;
     FetchLimits _limits;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/render/Camera.h"
+#include "app/scene/qtValues.h"
 #include "core/geometry/annotationLines.h"
 #include "core/geometry/annotationMeshes.h"
 #include "core/records/poseMath.h"
@@ -11,10 +12,6 @@
 namespace tevro::scene {
 
 namespace {
-
-Vec3 toVec3(const QVector3D& v) {
-    return {v.x(), v.y(), v.z()};
-}
 
 Vec3 uniform(double s) {
     return {s, s, s};

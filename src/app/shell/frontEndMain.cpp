@@ -17,6 +17,7 @@
 #include "app/motion/LaserExportDialog.h"
 #include "app/motion/SlidePlayer.h"
 #include "app/motion/StlExportDialog.h"
+#include "app/online/HttpClient.h"
 #include "app/project/FileDialogService.h"
 #include "app/project/ProjectFlows.h"
 #include "app/scene/EmbeddedAssetSource.h"
@@ -40,6 +41,7 @@
 #include "app/shell/mountMenus.h"
 #include "app/shell/mountPanels.h"
 #include "app/shell/mountToolbars.h"
+#include "app/shell/onlineWiring.h"
 #include "app/shell/settingsWiring.h"
 #include "app/shell/standardSetWiring.h"
 #include "app/shell/userPartWiring.h"
@@ -133,10 +135,12 @@ struct FrontEnd : MountedApplication {
     std::unique_ptr<MountedMenus> menus;
     std::unique_ptr<InterfaceTheme> theme;
     std::unique_ptr<MainWindowCloser> closer;
+    std::unique_ptr<OnlineDialogs> online;
 };
 
 // Torn down against the order of making: each piece goes before what it uses.
 FrontEnd::~FrontEnd() {
+    online.reset();
     closer.reset();
     theme.reset();
     menus.reset();
@@ -452,6 +456,8 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
         };
         return new DeflectionDialog(std::move(services), parent);
     };
+    fe.online = wireOnlineDialogs(seams, *fe.stores, *fe.storage,
+                                  std::make_unique<HttpClient>(serviceBases()));
     if (wire) {
         wire(seams, *fe.stores, *fe.theme);
     }

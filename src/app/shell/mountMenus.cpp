@@ -2,10 +2,8 @@
 // commands, the system clipboard, the 3D view, the dialogs and the help pages.
 #include "app/shell/mountMenus.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-
 #include "app/online/manualUrl.h"
+#include "app/panels/QtClipboard.h"
 #include "app/online/openAddress.h"
 #include "app/project/ProjectFlows.h"
 #include "app/scene/RadialMenuControl.h"
@@ -26,25 +24,6 @@
 
 namespace tevro {
 namespace {
-
-class QtClipboard : public SystemClipboard {
-  public:
-    std::optional<std::string> readText() override {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        if (!clipboard) {
-            return std::nullopt;
-        }
-        return clipboard->text().toStdString();
-    }
-    bool writeText(const std::string& text) override {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        if (!clipboard) {
-            return false;
-        }
-        clipboard->setText(QString::fromStdString(text));
-        return true;
-    }
-};
 
 class Menus : public MountedMenus {
   public:

@@ -381,7 +381,7 @@ const std::string_view TEXTS_EN_JSON = R"texts({
  "about": {
   "version": "Version {{version}}",
   "openHomepage": "Open homepage",
-  "copyright": "© Tevrona. All rights reserved.",
+  "copyright": "© 2026 VANQ. All rights reserved.",
   "tabVersion": "About",
   "tabLicenses": "Licenses",
   "tabLicenseAgreement": "License Agreement",
@@ -416,7 +416,7 @@ const std::string_view TEXTS_EN_JSON = R"texts({
   "licenses": {
    "intro": "This application uses the following open source software. We thank each project and its license.",
    "note": {
-    "oflLocation": "The full text of the SIL Open Font License is included with the font files."
+    "oflLocation": "The full text of the SIL Open Font License 1.1 is among the program's embedded files as fonts/NotoSansJP/OFL.txt; the licence is also published at https://openfontlicense.org."
    }
   }
  },

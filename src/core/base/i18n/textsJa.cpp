@@ -381,7 +381,7 @@ const std::string_view TEXTS_JA_JSON = R"texts({
  "about": {
   "version": "バージョン {{version}}",
   "openHomepage": "公式サイトを開く",
-  "copyright": "© Tevrona. All rights reserved.",
+  "copyright": "© 2026 VANQ. All rights reserved.",
   "tabVersion": "バージョン情報",
   "tabLicenses": "ライセンス情報",
   "tabLicenseAgreement": "使用許諾契約書",
@@ -416,7 +416,7 @@ const std::string_view TEXTS_JA_JSON = R"texts({
   "licenses": {
    "intro": "本アプリは以下のオープンソースソフトウェアを利用しています。各プロジェクトのライセンス条項に感謝します。",
    "note": {
-    "oflLocation": "SIL Open Font License の全文はフォントファイルに同梱されています。"
+    "oflLocation": "SIL Open Font License 1.1 の全文は、本アプリに組み込まれたファイル fonts/NotoSansJP/OFL.txt に収録されています。ライセンスは https://openfontlicense.org でも公開されています。"
    }
   }
  },

@@ -1,0 +1,21 @@
+// Gathers the system report: the host's device and hardware facts, the
+// graphics, the 3D view's pixel ratio and frame rate, the window's screen and
+// the system's language.
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <string>
+
+#include "app/online/systemInfo.h"
+
+class QWidget;
+
+namespace tevro {
+
+// `done` runs later, unless `context` went first; the screen is `window`'s.
+void collectSystemInfo(const std::string& graphicsQuality, QWidget* window, QObject* context,
+                       std::function<void(SystemInfo)> done);
+
+}  // namespace tevro

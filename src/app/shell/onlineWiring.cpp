@@ -1,0 +1,64 @@
+// The check keeps what it found for the dialog the root makes afterwards.
+#include "app/shell/onlineWiring.h"
+
+#include <QObject>
+
+#include <optional>
+
+#include "app/online/AboutDialog.h"
+#include "app/online/HttpClient.h"
+#include "app/online/UpdateAvailableDialog.h"
+#include "app/online/checkForUpdate.h"
+#include "app/panels/QtClipboard.h"
+#include "app/shell/App.h"
+#include "app/shell/AppStores.h"
+#include "core/base/i18n/I18n.h"
+
+namespace tevro {
+namespace {
+
+struct Online : OnlineDialogs {
+    explicit Online(std::unique_ptr<HttpClient> feeds) : client(std::move(feeds)) {}
+
+    std::unique_ptr<HttpClient> client;
+    QtClipboard clipboard;
+    QObject checkContext;  // the check's answers go when the run does
+    std::optional<UpdateInfo> pending;
+};
+
+}  // namespace
+
+std::unique_ptr<OnlineDialogs> wireOnlineDialogs(AppSeams& seams, AppStores& stores, LocalStorage& storage,
+                                                 std::unique_ptr<HttpClient> client) {
+    auto online = std::make_unique<Online>(std::move(client));
+    Online* kept = online.get();
+    LocalStorage* store = &storage;
+    seams.checkForUpdate = [kept, store](std::function<void(bool)> found) {
+        UpdateCheckServices services{*kept->client, *store, [] { return I18n::getInstance().currentLanguage(); }};
+        checkForUpdate(services, &kept->checkContext, [kept, found](std::optional<UpdateInfo> update) {
+            kept->pending = std::move(update);
+            found(kept->pending.has_value());
+        });
+    };
+    seams.dialogs.updateAvailable = [kept](QWidget* parent) -> QWidget* {
+        if (!kept->pending) {
+            return nullptr;
+        }
+        auto* root = qobject_cast<App*>(parent);
+        UpdateDialogServices services{*kept->client, [root] {
+                                          if (root) {
+                                              root->postponeUpdate();
+                                          }
+                                      }};
+        return new UpdateAvailableDialog(*kept->pending, std::move(services), parent);
+    };
+    AppStores* all = &stores;
+    seams.dialogs.about = [kept, all, store](QWidget* parent) -> QWidget* {
+        AboutServices services{all->dialogs, all->settings, all->themes, *store, *kept->client, kept->clipboard,
+                               {}, {}};
+        return new AboutDialog(std::move(services), parent);
+    };
+    return online;
+}
+
+}  // namespace tevro

@@ -1,0 +1,44 @@
+// Checks a file against a minisign signature and public key with OpenSSL:
+// the key id, Ed25519 over the file ("Ed") or over its BLAKE2b-512 digest
+// ("ED"), and the global signature over the signature and its trusted comment.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tevro {
+
+struct MinisignKey {
+    std::array<std::uint8_t, 8> keyId{};
+    std::array<std::uint8_t, 32> publicKey{};
+};
+
+struct MinisignSignature {
+    bool prehashed = false;  // "ED": the file's BLAKE2b-512 digest is signed
+    std::array<std::uint8_t, 8> keyId{};
+    std::array<std::uint8_t, 64> signature{};
+    std::string trustedComment;
+    std::array<std::uint8_t, 64> globalSignature{};
+};
+
+template <typename T>
+struct MinisignRead {
+    std::optional<T> value;
+    std::string error;  // why there is no value
+};
+
+// The text of a public key file: an untrusted comment line, then the key in base64.
+MinisignRead<MinisignKey> readMinisignPublicKey(std::string_view keyFile);
+// The updater's setting: the whole key file, itself in base64.
+MinisignRead<MinisignKey> readMinisignKeySetting(std::string_view base64KeyFile);
+// The four lines of a signature file.
+MinisignRead<MinisignSignature> readMinisignSignature(std::string_view signatureFile);
+
+// Empty when the file at `path` is signed by `key`; otherwise why it is not.
+std::string verifyMinisignFile(const MinisignKey& key, const MinisignSignature& signature,
+                               const std::string& path);
+
+}  // namespace tevro
