@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/panels/Modal.h"
 #include "app/panels/PatternImportState.h"
 #include "app/panels/PropertyPanelHooks.h"
 
@@ -25,7 +26,6 @@ class QWidget;
 namespace tevro {
 
 class Button;
-class Modal;
 class NumberInput;
 class OutlinePreview;
 
