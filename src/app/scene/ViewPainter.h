@@ -49,7 +49,7 @@ class ViewPainter {
     ViewPainter& operator=(const ViewPainter&) = delete;
 
     // The paints the document can name (the shelf, then the project's copies);
-    // unset, no paint is found and the previews show the unpainted look.
+    // when it finds none, the previews show the unpainted look.
     ViewPaintLookup resolvePaint = programViewPaint;
 
     // The left panel shows the paint tab unfolded.
