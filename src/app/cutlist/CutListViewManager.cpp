@@ -158,7 +158,6 @@ std::vector<CutListBaseOverride> CutListViewManager::SerializeBaseOverrides() co
     return out;
 }
 
-// A listener that throws is logged; the others still hear of the change.
 std::shared_ptr<render::Environment> CutListViewManager::environment() {
     if (!_environment) {
         _environment = render::makeRoomEnvironment();
@@ -166,6 +165,7 @@ std::shared_ptr<render::Environment> CutListViewManager::environment() {
     return _environment;
 }
 
+// A listener that throws is logged; the others still hear of the change.
 Subscription CutListViewManager::subscribeChange(std::function<void()> listener) {
     return _changeListeners.subscribe([listener = std::move(listener)] {
         try {

@@ -57,6 +57,7 @@ void MeshRegistry::registerEntry(const std::string& id, SceneObject mesh, BaseMo
     entry.model = model;
     Entry& stored = _entries.emplace(id, std::move(entry)).first->second;
     _order.push_back(id);
+    ++_membership;
     syncEntry(stored);
 }
 
@@ -102,6 +103,7 @@ void MeshRegistry::remove(const std::string& id) {
     _entries.erase(found);
     std::erase(_order, id);
     ++_changes;
+    ++_membership;
 }
 
 SceneObject* MeshRegistry::mesh(const std::string& id) {
@@ -209,6 +211,7 @@ void MeshRegistry::syncEntry(Entry& entry) {
     _changes += entry.mirror->changes() - changesBefore;
     const std::shared_ptr<render::Node>& root = entry.mirror->root();
     if (replaced) {
+        ++_membership;
         if (old) {
             if (_outline) {
                 _outline->remove(*old);

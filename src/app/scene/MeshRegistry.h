@@ -66,6 +66,8 @@ class MeshRegistry {
     // The same without bringing anything up to date.
     std::vector<Registered> lastInOrder();
     std::vector<render::Node*> roots() const;
+    // Counts meshes and renderer copies coming and going, not their changes.
+    std::uint64_t membership() const { return _membership; }
     TextureLibrary& textures() { return _textures; }
 
     // Binds a new model instance to the object's mesh (when it has one).
@@ -109,6 +111,7 @@ class MeshRegistry {
     DrawMode _drawMode = DrawMode::FaceAndEdge;
     std::uint64_t _changes = 0;
     std::uint64_t _changesSynced = 0;
+    std::uint64_t _membership = 0;
 };
 
 }  // namespace tevro::scene

@@ -476,6 +476,7 @@ void SceneController::setupEventListeners() {
 
 void SceneController::onObjectsChanged() {
     requestRender();
+    _dragSnaps = {};  // its models may be gone
     // Models are replaced on every edit: a new instance is a changed object.
     std::vector<const BaseModel*> now;
     for (const auto& model : _stores.objects->objects()) {

@@ -30,12 +30,12 @@
 #include "app/render/Raycaster.h"
 #include "app/manipulators/dragMath.h"
 #include "app/manipulators/pickOrdering.h"
-#include "app/manipulators/snapping.h"
 #include "app/render/Scene.h"
 #include "app/scene/EffectRunner.h"
 #include "app/scene/LabelOverlay.h"
 #include "app/scene/OrbitControls.h"
 #include "app/scene/cameraShake.h"
+#include "app/scene/dragSnapSet.h"
 #include "app/scene/MeshRegistry.h"
 #include "app/scene/MovablePlayback.h"
 #include "app/scene/PartsLabelManager.h"
@@ -563,7 +563,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     void handleManipulatorRotationDeltaStep(char axis, double deltaDeg);
     void handleManipulatorResize(const Vec3& size, const Vec3& position);
     void handleManipulatorAngleChange(double angle);
-    std::vector<manipulators::SnapMesh> dragSnapMeshes();
+    const DragSnapSet& dragSnapSet();
     void applyMoveSnap();
     std::optional<manipulators::SizeAndCentre> applyResizeSnap();
     // Rebuilds one part at a size; the size it took.
@@ -747,8 +747,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::map<int, std::vector<manipulators::MultiResizeTarget>> _multiResizeTargets;
     std::optional<manipulators::ResizeSnapResult> _activeResizeSnap;
     std::optional<Vec3> _animRotationCenter;
-    // Where each moving mesh stood before the move snap's offset was added.
-    std::map<std::string, Vec3> _snapBasePos;
+    std::map<std::string, Vec3> _snapBasePos;  // each moving mesh before the snap's offset
+    DragSnapSet _dragSnaps;
 
     // Camera modes and effects.
     EffectRunner _effects{[this] { return now(); }};

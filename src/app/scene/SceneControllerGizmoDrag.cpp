@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
+#include <unordered_set>
 
 #include "app/manipulators/Manipulator.h"
 #include "app/manipulators/SnapRenderer.h"
@@ -163,13 +165,28 @@ bool SceneController::isSnapActive() const {
     return enabled != _dragShiftHeld;
 }
 
-std::vector<manipulators::SnapMesh> SceneController::dragSnapMeshes() {
-    std::vector<manipulators::SnapMesh> out;
+const DragSnapSet& SceneController::dragSnapSet() {
+    if (_dragSnaps.gathered && _dragSnaps.meshMembership == _meshes.membership()) {
+        return _dragSnaps;
+    }
+    DragSnapSet set;
     const ModelLookup models(_stores.objects);
     for (const MeshRegistry::Registered& r : _meshes.lastInOrder()) {
-        out.push_back({r.id, &r.mesh, r.node, models.find(r.id), false});
+        set.all.push_back({r.id, &r.mesh, r.node, models.find(r.id), false});
     }
-    return out;
+    if (_stores.editor) {
+        const std::vector<std::string>& ids = _stores.editor->state().selectedObjectIds;
+        const std::unordered_set<std::string_view> selected(ids.begin(), ids.end());
+        for (const manipulators::SnapMesh& m : set.all) {
+            if (selected.count(m.objectId)) {
+                set.moving.push_back(&m);
+            }
+        }
+    }
+    set.meshMembership = _meshes.membership();
+    set.gathered = true;
+    _dragSnaps = std::move(set);
+    return _dragSnaps;
 }
 
 void SceneController::applyMoveSnap() {
@@ -180,14 +197,9 @@ void SceneController::applyMoveSnap() {
         _snapRenderer->hide();
         return;
     }
-    const std::vector<manipulators::SnapMesh> all = dragSnapMeshes();
-    std::vector<const manipulators::SnapMesh*> moving;
-    const std::vector<std::string>& selected = _stores.editor->state().selectedObjectIds;
-    for (const manipulators::SnapMesh& m : all) {
-        if (std::find(selected.begin(), selected.end(), m.objectId) != selected.end()) {
-            moving.push_back(&m);
-        }
-    }
+    const DragSnapSet& snaps = dragSnapSet();
+    const std::vector<manipulators::SnapMesh>& all = snaps.all;
+    const std::vector<const manipulators::SnapMesh*>& moving = snaps.moving;
     _activeCamera->updateWorldMatrix();
     const double distance =
         _activeCamera->isPerspective()
@@ -391,7 +403,7 @@ std::optional<manipulators::SizeAndCentre> SceneController::applyResizeSnap() {
     for (const auto& entry : _dragStartStates) {
         excluded.insert(entry.first);
     }
-    const std::vector<manipulators::SnapMesh> all = dragSnapMeshes();
+    const std::vector<manipulators::SnapMesh>& all = dragSnapSet().all;
     const auto self = std::find_if(all.begin(), all.end(),
                                    [&](const manipulators::SnapMesh& m) { return m.objectId == id; });
     if (self == all.end()) {
@@ -541,6 +553,7 @@ bool SceneController::beginGizmoDrag(QPointF canvasPx) {
     _gizmoDragging = true;
     _dragShiftHeld = false;
     _stores.objects->saveSnapshot();
+    _dragSnaps = {};
     captureDragStartStates();
     beginManipulatorBalloon();
     // The same handle after the release does not rebuild its balloon.
@@ -594,6 +607,7 @@ void SceneController::endGizmoDrag(QPointF canvasPx) {
     _multiResizeTargets.clear();
     _dragStartCenter.reset();
     _snapBasePos.clear();
+    _dragSnaps = {};
     reattachManipulatorToSelection();
     if (_canvas && _canvas->width() > 0 && _canvas->height() > 0) {
         _manipulator->onMouseMove(QVector2D(float(canvasPx.x() / _canvas->width() * 2 - 1),
