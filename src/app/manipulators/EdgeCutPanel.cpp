@@ -10,6 +10,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/panels/dimWhenDisabled.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
@@ -123,6 +126,47 @@ EdgeCutPanel::EdgeCutPanel(QWidget* parent, std::string_view captionPrefix) : QF
     showValues({}, 1);
 }
 
+EdgeCutPanel* EdgeCutPanel::anglesOnly(QWidget* parent, bool withB) {
+    auto* panel = new EdgeCutPanel(parent);
+    for (QPushButton* button : panel->_modeButtons) {
+        button->hide();
+    }
+    Field& angle = panel->fieldOf(EdgeField::Angle);
+    angle.editable = false;
+    angle.stack->hide();
+    if (!withB) {
+        Field& b = panel->fieldOf(EdgeField::B);
+        b.editable = false;
+        b.stack->hide();
+        panel->fieldOf(EdgeField::A).tabTarget.reset();
+    }
+    panel->_risePx = SLANT_PANEL_RISE_PX;
+    panel->showAngles(0, 0);
+    return panel;
+}
+
+void EdgeCutPanel::showAngles(double angleA, double angleB) {
+    const auto text = [](const char* prefix, double degrees) {
+        return QString::fromUtf8(prefix) +
+               QString::number(std::round(std::abs(degrees) * 10) / 10, 'f', 1) +
+               QChar(0x00B0);
+    };
+    fieldOf(EdgeField::A).label->setText(text("A: ", angleA));
+    fieldOf(EdgeField::B).label->setText(text("B: ", angleB));
+    for (EdgeField role : {EdgeField::A, EdgeField::B}) {
+        Field& f = fieldOf(role);
+        f.stack->setFixedWidth(std::max(f.label->sizeHint().width(), EDGE_INPUT_WIDTH_PX));
+    }
+}
+
+void EdgeCutPanel::requestField(EdgeField field) {
+    if (onFieldRequest) {
+        onFieldRequest(field);
+    } else {
+        beginEdit(field);
+    }
+}
+
 EdgeCutPanel::Field& EdgeCutPanel::fieldOf(EdgeField field) {
     return _fields[std::size_t(field)];
 }
@@ -206,7 +250,7 @@ void EdgeCutPanel::placeAbove(QPointF anchorPx) {
     adjustSize();
     const QSize s = sizeHint();
     move(int(std::lround(anchorPx.x() - s.width() / 2.0)),
-         int(std::lround(anchorPx.y() - EDGE_PANEL_RISE_PX - s.height())));
+         int(std::lround(anchorPx.y() - _risePx - s.height())));
 }
 
 QPushButton* EdgeCutPanel::modeButton(std::string_view mode) const {
@@ -229,7 +273,9 @@ bool EdgeCutPanel::isFieldEditable(EdgeField field) const {
 bool EdgeCutPanel::eventFilter(QObject* watched, QEvent* event) {
     for (Field& f : _fields) {
         if (watched == f.label && event->type() == QEvent::MouseButtonPress) {
-            beginEdit(f.role);
+            if (f.editable) {
+                requestField(f.role);
+            }
             return true;
         }
         if (watched != f.input) {
@@ -254,7 +300,7 @@ bool EdgeCutPanel::eventFilter(QObject* watched, QEvent* event) {
                     const std::optional<EdgeField> target = f.tabTarget;
                     finishEdit(f, true);
                     if (target) {
-                        beginEdit(*target);
+                        requestField(*target);
                     }
                     return true;
                 }

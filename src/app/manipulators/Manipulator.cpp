@@ -40,6 +40,12 @@ Manipulator::Manipulator(render::Node& scene, std::function<void(std::function<v
     scene.add(_edge.group);
     scene.add(_edge.remoteGroup);
     scene.add(_roundEdge.group);
+    scene.add(_slant.group);
+    _slant.onSlantCutChange = [this](const SlantCut& cut) {
+        if (onSlantCutChange) {
+            onSlantCutChange(cut);
+        }
+    };
     _roundEdge.onEdgeCutChange = [this](const RoundEdgeCut& cut) {
         if (onRoundEdgeCutChange) {
             onRoundEdgeCutChange(cut);
@@ -63,7 +69,8 @@ Manipulator::~Manipulator() {
 
 bool Manipulator::isDragging() const {
     return _move.isDragging() || _planeMove.isDragging() || _rotation.isDragging() ||
-           _resize.isDragging() || _protractorAngle.isDragging() || _edge.isDragging() || _roundEdge.isDragging();
+           _resize.isDragging() || _protractorAngle.isDragging() || _edge.isDragging() || _roundEdge.isDragging() ||
+           _slant.isDragging();
 }
 
 std::optional<int> Manipulator::activeMoveAxis() const {
@@ -82,7 +89,8 @@ bool Manipulator::isAnyHandleHovered() const {
     return _move.hoveredAxis() >= 0 || _rotation.hoveredFreeAxis() >= 0 ||
            _rotation.hoveredCubeAxis() >= 0 || _resize.hoveredDirection() >= 0 ||
            isProtractorAngleHovered() || isHoveringEdgeCone() || _edge.hoveredEdge() >= 0 ||
-           (_roundEdge.isShown() && (_roundEdge.hoveredCone() || _roundEdge.hoveredEdge() >= 0));
+           (_roundEdge.isShown() && (_roundEdge.hoveredCone() || _roundEdge.hoveredEdge() >= 0)) ||
+           isHoveringSlantCone();
 }
 
 bool Manipulator::isProtractorAngleHovered() const {
@@ -106,6 +114,7 @@ void Manipulator::updateScale(const render::Camera& camera) {
     _refPosition.updateScale(camera);
     _edge.updateScale(camera);
     _roundEdge.updateScale(camera);
+    _slant.updateScale(camera);
 }
 
 void Manipulator::refreshRefPosition(const Vec3& centre, const Quat& quaternion, double length,
@@ -121,13 +130,19 @@ void Manipulator::attach(const Vec3& position, const Quat& quaternion, const Vec
                          const Quat& spaceQuaternion,
                          const std::optional<RefPositionContext>& refContext) {
     // Picked edges, the hovered cone and typed values outlive a rebuild of the part.
-    if (_currentMode == ToolMode::Edge && _useRoundEdge && _roundEdge.isShown()) {
-        _roundEdge.update(position, quaternion, size, _roundEdgeCutsRef);
-        return;
-    }
-    if (_currentMode == ToolMode::Edge && !_useRoundEdge && _edge.isShown()) {
-        _edge.update(position, quaternion, size, _edgeCutsRef);
-        return;
+    if (_currentMode == ToolMode::Edge) {
+        if (_edgeEditor == EdgeEditorKind::Round && _roundEdge.isShown()) {
+            _roundEdge.update(position, quaternion, size, _roundEdgeCutsRef);
+            return;
+        }
+        if (_edgeEditor == EdgeEditorKind::Box && _edge.isShown()) {
+            _edge.update(position, quaternion, size, _edgeCutsRef);
+            return;
+        }
+        if (_edgeEditor == EdgeEditorKind::Slant && _slant.isShown()) {
+            _slant.update(position, quaternion, size, _slantCutsRef);
+            return;
+        }
     }
     detach();
     switch (_currentMode) {
@@ -145,10 +160,16 @@ void Manipulator::attach(const Vec3& position, const Quat& quaternion, const Vec
             _resize.showWithRotation(position, quaternion, size);
             break;
         case ToolMode::Edge:
-            if (_useRoundEdge) {
-                _roundEdge.show(position, quaternion, size, _roundEdgeCutsRef);
-            } else {
-                _edge.show(position, quaternion, size, _edgeCutsRef);
+            switch (_edgeEditor) {
+                case EdgeEditorKind::Round:
+                    _roundEdge.show(position, quaternion, size, _roundEdgeCutsRef);
+                    break;
+                case EdgeEditorKind::Slant:
+                    _slant.show(position, quaternion, size, _slantCutsRef, _slantSection);
+                    break;
+                case EdgeEditorKind::Box:
+                    _edge.show(position, quaternion, size, _edgeCutsRef);
+                    break;
             }
             break;
         default:
@@ -169,6 +190,7 @@ void Manipulator::detach() {
     _planeMove.hide();
     _edge.hide();
     _roundEdge.hide();
+    _slant.hide();
 }
 
 void Manipulator::showProtractorAngleHandle(const Vec3& position, const Quat& quaternion,
@@ -210,7 +232,12 @@ bool Manipulator::onMouseMove(QVector2D ndc, const render::Camera& camera) {
             return resize || angle;
         }
         case ToolMode::Edge:
-            return _useRoundEdge ? _roundEdge.onMouseMove(_raycaster) : _edge.onMouseMove(_raycaster);
+            switch (_edgeEditor) {
+                case EdgeEditorKind::Round: return _roundEdge.onMouseMove(_raycaster);
+                case EdgeEditorKind::Slant: return _slant.onMouseMove(_raycaster);
+                case EdgeEditorKind::Box: break;
+            }
+            return _edge.onMouseMove(_raycaster);
         default:
             return false;
     }
@@ -285,10 +312,18 @@ bool Manipulator::onMouseDown(QVector2D ndc, QVector2D pointerPx, const Vec3& an
         case ToolMode::Edge: {
             setRay(ndc, camera);
             const QPointF px(pointerPx.x(), pointerPx.y());
-            const bool used = _useRoundEdge
-                                  ? _roundEdge.onMouseDown(_raycaster, px, QSizeF(width, height))
-                                  : _edge.onMouseDown(_raycaster, px, QSizeF(width, height),
-                                                      _edgeCutsRef);
+            bool used = false;
+            switch (_edgeEditor) {
+                case EdgeEditorKind::Round:
+                    used = _roundEdge.onMouseDown(_raycaster, px, QSizeF(width, height));
+                    break;
+                case EdgeEditorKind::Slant:
+                    used = _slant.onMouseDown(_raycaster);
+                    break;
+                case EdgeEditorKind::Box:
+                    used = _edge.onMouseDown(_raycaster, px, QSizeF(width, height), _edgeCutsRef);
+                    break;
+            }
             _edgeClickHandled = used && !isDragging();
             return used;
         }
@@ -325,10 +360,16 @@ void Manipulator::onDrag(QVector2D ndc, QVector2D pointerPx, const render::Camer
             }
             break;
         case ToolMode::Edge:
-            if (_useRoundEdge) {
-                _roundEdge.onDrag(QPointF(pointerPx.x(), pointerPx.y()), camera);
-            } else {
-                _edge.onDrag(QPointF(pointerPx.x(), pointerPx.y()), camera);
+            switch (_edgeEditor) {
+                case EdgeEditorKind::Round:
+                    _roundEdge.onDrag(QPointF(pointerPx.x(), pointerPx.y()), camera);
+                    break;
+                case EdgeEditorKind::Slant:
+                    _slant.onDrag(ndc, camera, shift);
+                    break;
+                case EdgeEditorKind::Box:
+                    _edge.onDrag(QPointF(pointerPx.x(), pointerPx.y()), camera);
+                    break;
             }
             break;
         default:
@@ -346,6 +387,7 @@ void Manipulator::onMouseUp() {
     _planeMove.endDrag();
     _edge.onMouseUp();
     _roundEdge.onMouseUp();
+    _slant.onMouseUp();
     if (planeDrag) {
         _move.group->visible = true;
     }
@@ -400,8 +442,12 @@ bool Manipulator::applyWheelAdjustment(int steps, double lengthStep) {
             if (!cone) {
                 return false;
             }
-            return _useRoundEdge ? _roundEdge.applyWheelAdjustment(*cone, steps)
-                                 : _edge.applyWheelAdjustment(*cone, steps);
+            switch (_edgeEditor) {
+                case EdgeEditorKind::Round: return _roundEdge.applyWheelAdjustment(*cone, steps);
+                case EdgeEditorKind::Slant: return _slant.applyWheelAdjustment(*cone, steps);
+                case EdgeEditorKind::Box: break;
+            }
+            return _edge.applyWheelAdjustment(*cone, steps);
         }
         default:
             return false;
@@ -589,6 +635,7 @@ void Manipulator::attachBalloonTo(QWidget* container, TimerSource* timers) {
     _balloon->attach(container);
     _edge.attachPanelTo(container);
     _roundEdge.attachPanelTo(container);
+    _slant.attachPanelTo(container);
 }
 
 void Manipulator::dispose() {
@@ -597,7 +644,8 @@ void Manipulator::dispose() {
     for (render::Node* group : {_move.group.get(), _rotation.group.get(), _resize.group.get(),
                                 _protractorAngle.group.get(), _refPosition.group.get(),
                                 _planeMove.group.get(), _edge.group.get(),
-                                _edge.remoteGroup.get(), _roundEdge.group.get()}) {
+                                _edge.remoteGroup.get(), _roundEdge.group.get(),
+                                _slant.group.get()}) {
         if (group->parent()) {
             group->removeFromParent();
         }

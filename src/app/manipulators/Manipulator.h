@@ -20,6 +20,7 @@
 #include "app/manipulators/RefPositionHandles.h"
 #include "app/manipulators/ResizeHandles.h"
 #include "app/manipulators/RoundEdgeEditor.h"
+#include "app/manipulators/SlantCutEditor.h"
 #include "app/manipulators/RotationGizmo.h"
 #include "app/manipulators/ValueBalloon.h"
 #include "app/render/Raycaster.h"
@@ -73,6 +74,7 @@ class Manipulator {
     std::function<void()> onRotationAnimQueueEnd;
     std::function<void(const EdgeCutChange& change)> onEdgeCutChange;
     std::function<void(const RoundEdgeCut& cut)> onRoundEdgeCutChange;
+    std::function<void(const SlantCut& cut)> onSlantCutChange;
 
     bool isDragging() const;
     bool isRotationAnimating() const { return !_rotationAnimQueue.empty() || _rotationAnimPending; }
@@ -147,9 +149,18 @@ class Manipulator {
     bool beginEdgeValueInputWithChar(const QString& character);
     const EdgeCutEditor& edgeCutEditor() const { return _edge; }
     EdgeCutEditor& edgeCutEditor() { return _edge; }
-    // Round parts take the round-edge editor in the edge tool instead.
-    void setUseRoundEdge(bool use);
-    bool usingRoundEdge() const { return _useRoundEdge; }
+    // Round parts take the round-edge editor in the edge tool instead, and parts
+    // with slanted ends the slant-cut editor with their cross-section.
+    enum class EdgeEditorKind { Box, Round, Slant };
+    void setUseRoundEdge(bool use) { setEdgeEditor(use ? EdgeEditorKind::Round : EdgeEditorKind::Box); }
+    void useSlantCutEditor(std::string_view crossSection);
+    bool usingRoundEdge() const { return _edgeEditor == EdgeEditorKind::Round; }
+    bool usingSlantCut() const { return _edgeEditor == EdgeEditorKind::Slant; }
+    void setSlantCutsRef(std::vector<SlantCut> cuts) { _slantCutsRef = std::move(cuts); }
+    void selectSlantEnd(int end) { _slant.selectEndByIndex(end); }
+    void setHoveredSlantEnd(std::optional<int> end) { _slant.setHoveredEnd(end); }
+    bool isHoveringSlantCone() const { return _slant.isShown() && _slant.hoveredCone(); }
+    SlantCutEditor& slantCutEditor() { return _slant; }
     void setRoundEdgeCutsRef(std::vector<RoundEdgeCut> cuts) { _roundEdgeCutsRef = std::move(cuts); }
     void selectRoundEdge(int end, const RoundEdgeCut* cut) { _roundEdge.selectEdgeByIndex(end, cut); }
     RoundEdgeEditor& roundEdgeEditor() { return _roundEdge; }
@@ -165,6 +176,7 @@ class Manipulator {
     bool hasPendingAnimationFrame() const { return _rotationAnimPending; }
 
   private:
+    void setEdgeEditor(EdgeEditorKind kind);
     void setRay(QVector2D ndc, const render::Camera& camera);
     void queueQuarterTurn(char axis, double degrees);
     void requestAnimationStep();
@@ -185,7 +197,10 @@ class Manipulator {
     std::vector<EdgeCut> _edgeCutsRef;
     RoundEdgeEditor _roundEdge;
     std::vector<RoundEdgeCut> _roundEdgeCutsRef;
-    bool _useRoundEdge = false;
+    SlantCutEditor _slant;
+    std::vector<SlantCut> _slantCutsRef;
+    std::string _slantSection = "rect";
+    EdgeEditorKind _edgeEditor = EdgeEditorKind::Box;
     render::Raycaster _raycaster;
     ToolMode _currentMode = ToolMode::Move;
     bool _cubeClickHandled = false;

@@ -29,6 +29,9 @@ void Manipulator::clearEdgeRemoteSelections() {
 }
 
 std::optional<EdgeCone> Manipulator::activeEdgeHoveredCone() const {
+    if (_slant.isShown()) {
+        return _slant.hoveredCone();
+    }
     if (_roundEdge.isShown()) {
         return _roundEdge.hoveredCone();
     }
@@ -43,21 +46,31 @@ bool Manipulator::beginEdgeValueInputWithChar(const QString& character) {
     if (_currentMode != ToolMode::Edge) {
         return false;
     }
-    return _useRoundEdge ? _roundEdge.beginHoveredValueInputWithChar(character)
-                         : _edge.beginHoveredValueInputWithChar(character);
+    switch (_edgeEditor) {
+        case EdgeEditorKind::Round: return _roundEdge.beginHoveredValueInputWithChar(character);
+        case EdgeEditorKind::Slant: return _slant.beginHoveredValueInputWithChar(character);
+        case EdgeEditorKind::Box: break;
+    }
+    return _edge.beginHoveredValueInputWithChar(character);
 }
 
-void Manipulator::setUseRoundEdge(bool use) {
-    if (use == _useRoundEdge) {
+void Manipulator::setEdgeEditor(EdgeEditorKind kind) {
+    if (kind == _edgeEditor) {
         return;
     }
     // The editor being left goes; the other shows on the next attach.
-    if (use) {
-        _edge.hide();
-    } else {
-        _roundEdge.hide();
+    _edge.hide();
+    _roundEdge.hide();
+    _slant.hide();
+    _edgeEditor = kind;
+}
+
+void Manipulator::useSlantCutEditor(std::string_view crossSection) {
+    if (_edgeEditor == EdgeEditorKind::Slant && _slantSection != crossSection) {
+        _slant.hide();
     }
-    _useRoundEdge = use;
+    _slantSection = std::string(crossSection);
+    setEdgeEditor(EdgeEditorKind::Slant);
 }
 
 }  // namespace tevro::manipulators

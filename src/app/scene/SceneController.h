@@ -107,16 +107,14 @@ class SceneController : public SceneSink, public MovablePlayback {
     SceneController(const SceneController&) = delete;
     SceneController& operator=(const SceneController&) = delete;
 
-    // The stores to read. Set before the first mount; the label mode and text
-    // size are followed from here on.
+    // The stores to read, set before the first mount; label mode and text size are followed.
     void connectStores(const SceneStores& stores);
     const SceneStores& stores() const { return _stores; }
 
     // Puts the view into the container (it fills it). The first mount creates the
     // canvas, the controls and the outline; later ones re-attach them.
     void mount(QWidget* container);
-    // Stops the loop, the input listeners and the store subscriptions and takes
-    // the canvas out of the container; everything made by the first mount stays.
+    // Stops the loop, listeners and subscriptions, takes the canvas out; the rest stays.
     void unmount();
     void dispose();
     bool isMounted() const { return _container != nullptr; }
@@ -143,8 +141,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     void pauseMovablePlay() override {}
     void resumeMovablePlay() override {}
 
-    // Registers a mesh without a model (nothing is bound: no draw mode, tint,
-    // outline or label).
+    // Registers a mesh without a model: no draw mode, tint, outline or label.
     void addMeshWithoutModel(const std::string& id, SceneObject mesh);
     void applyObjectVisibility(const std::string& id);
     void syncFolderTintForModel(BaseModel& model);
@@ -331,10 +328,13 @@ class SceneController : public SceneSink, public MovablePlayback {
     bool beginStandaloneEdgeCutHistory();
     void handleManipulatorEdgeCutChange(const manipulators::EdgeCutChange& change);
     void handleManipulatorRoundEdgeCutChange(const RoundEdgeCut& cut);
+    void handleManipulatorSlantCutChange(const SlantCut& cut);
+    // Slanted ends: the end of a part under the pick ray, and the press that picks one.
+    std::optional<int> slantEndUnderPickRay(const std::string& id);
+    bool tryHandleSlantEndMouseDown(QPointF canvasPx);
 
-    // The gizmo (SceneControllerManipulator.cpp, its drags in
-    // SceneControllerGizmoDrag.cpp): made by the first mount, it
-    // follows the tool and the selection; its drags edit the selection.
+    // The gizmo (SceneControllerManipulator.cpp, drags in SceneControllerGizmoDrag.cpp):
+    // made by the first mount, it follows the tool and the selection.
     void updateTransformMode() override;
     void refreshManipulatorPosition() override;
     void reattachManipulatorToSelection();

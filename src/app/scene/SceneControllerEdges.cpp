@@ -98,6 +98,18 @@ void SceneController::updateEdgeToolHover(QPointF ndc, double width, double heig
         clearHoverVisuals();
         return;
     }
+    if (_manipulator && _manipulator->usingSlantCut() && _selectedMeshId) {
+        _activeCamera->updateWorldMatrix();
+        _raycaster.lineThreshold = 0;
+        _raycaster.pointThreshold = 0;
+        _raycaster.setFromCamera(QVector2D(ndc), *_activeCamera);
+        const std::optional<int> end = slantEndUnderPickRay(*_selectedMeshId);
+        _manipulator->setHoveredSlantEnd(end);
+        if (end) {
+            clearHoverVisuals();
+            return;
+        }
+    }
     manipulators::PickSnapOptions options;
     options.includeEdges = true;
     options.includeVertices = false;
@@ -190,8 +202,11 @@ bool SceneController::handleEdgeToolPress(QPointF canvasPx, bool shift, bool ctr
     _manipulator->updateScale(*_activeCamera);
     _manipulator->onMouseMove(QVector2D(ndc), *_activeCamera);
     updateEdgeToolHover(ndc, w, h);
-    if (!_hoverTarget || _manipulator->isHoveringEdgeCone()) {
+    if (_manipulator->isHoveringEdgeCone()) {
         return false;
+    }
+    if (!_hoverTarget) {
+        return tryHandleSlantEndMouseDown(canvasPx);
     }
     const manipulators::HoverTarget target = *_hoverTarget;
     const BaseModel* hovered = _stores.objects->findObject(target.objectId);
@@ -229,7 +244,7 @@ bool SceneController::handleEdgeToolPress(QPointF canvasPx, bool shift, bool ctr
         _manipulator->selectEdges(edges, shift && wasSelected, edges);
         return true;
     }
-    return false;
+    return tryHandleSlantEndMouseDown(canvasPx);
 }
 
 // ---------------------------------------------------------------- the box
@@ -433,6 +448,11 @@ bool SceneController::passEdgeCutsToManipulator() {
         return false;
     }
     const BaseModel* model = _stores.objects->findObject(*_selectedMeshId);
+    if (model && isSlantCutType(model->type())) {
+        _manipulator->useSlantCutEditor(slantCrossSectionForType(model->type()));
+        _manipulator->setSlantCutsRef(storedSlantCutsOf(model->record()));
+        return true;
+    }
     if (model && isBoxEdgeType(model->type())) {
         _manipulator->setUseRoundEdge(false);
         _manipulator->setEdgeCutsRef(storedEdgeCutsOf(*model));
@@ -444,6 +464,112 @@ bool SceneController::passEdgeCutsToManipulator() {
         return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------- slanted ends
+
+std::optional<int> SceneController::slantEndUnderPickRay(const std::string& id) {
+    const BaseModel* model = _stores.objects ? _stores.objects->findObject(id) : nullptr;
+    const SceneObject* mesh = _meshes.mesh(id);
+    if (!model || !mesh || !isSlantCutType(model->type()) || !isPickable(id)) {
+        return std::nullopt;
+    }
+    const Vec3 origin = toVec3(_raycaster.ray.origin);
+    const Vec3 direction = toVec3(_raycaster.ray.direction);
+    const std::optional<SlantEndHit> hit =
+        slantEndUnderRay(toMeshLocal(*mesh, origin), rotate(conjugate(mesh->quaternion), direction),
+                         model->type(), model->record().size, storedSlantCutsOf(model->record()));
+    if (!hit) {
+        return std::nullopt;
+    }
+    // The ray's direction is a unit vector in both frames, so t is the distance.
+    std::vector<render::Node*> others;
+    for (const auto& [otherId, node] : pickableNodes()) {
+        if (otherId != id) {
+            others.push_back(node);
+        }
+    }
+    for (const render::Intersection& other : _raycaster.intersectObjects(others, false)) {
+        if (other.distance < hit->t - 1e-6) {
+            return std::nullopt;  // hidden behind another part
+        }
+        break;  // nearest first
+    }
+    return hit->end;
+}
+
+bool SceneController::tryHandleSlantEndMouseDown(QPointF canvasPx) {
+    if (!_manipulator || !_canvas || !_stores.objects) {
+        return false;
+    }
+    if (_manipulator->isHoveringSlantCone()) {
+        return false;  // the cone takes the press
+    }
+    setPickRay(canvasPx);
+    if (_selectedMeshId && _manipulator->usingSlantCut()) {
+        if (const std::optional<int> end = slantEndUnderPickRay(*_selectedMeshId)) {
+            _manipulator->selectSlantEnd(*end);
+            return true;
+        }
+    }
+    std::vector<render::Node*> nodes;
+    std::vector<std::string> ids;
+    for (const auto& [id, node] : pickableNodes()) {
+        nodes.push_back(node);
+        ids.push_back(id);
+    }
+    const std::vector<render::Intersection> hits = _raycaster.intersectObjects(nodes, false);
+    if (hits.empty()) {
+        return false;
+    }
+    const auto at = std::find(nodes.begin(), nodes.end(), hits.front().object);
+    if (at == nodes.end()) {
+        return false;  // a child, not a part's own mesh
+    }
+    const std::string id = ids[std::size_t(at - nodes.begin())];
+    const BaseModel* model = _stores.objects->findObject(id);
+    if (!model || !isSlantCutType(model->type()) || !isMeshSelectableByArea(id)) {
+        return false;
+    }
+    if (_selectedMeshId != id) {
+        _manipulator->clearEdgeRemoteSelections();
+        selectObject(id);
+        if (const std::optional<int> end = slantEndUnderPickRay(id);
+            end && _manipulator->usingSlantCut()) {
+            _manipulator->selectSlantEnd(*end);
+        }
+    }
+    return true;
+}
+
+void SceneController::handleManipulatorSlantCutChange(const SlantCut& cut) {
+    const BaseModel* model = _selectedMeshId && _stores.objects
+                                 ? _stores.objects->findObject(*_selectedMeshId)
+                                 : nullptr;
+    if (!model || !isSlantCutType(model->type())) {
+        return;  // a report after the selection went changes nothing
+    }
+    const std::string id = *_selectedMeshId;
+    const bool opened = beginStandaloneEdgeCutHistory();
+    const std::vector<SlantCut> next = replaceSlantCut(storedSlantCutsOf(model->record()), cut);
+    if (_manipulator) {
+        _manipulator->setSlantCutsRef(next);
+    }
+    _stores.objects->updateObject(id, Json{{"slantCuts", slantCutsJson(next)}});
+    BaseModel* updated = _stores.objects->findModel(id);
+    if (SceneObject* mesh = _meshes.mesh(id); updated && mesh) {
+        updated->rebuildMeshInPlace(*mesh, updated->record().size, updated->record().position,
+                                    RebuildOptions{});
+        refreshOutlineFor(id);
+        syncDrawModeForMesh(id, *updated);
+        if (_manipulator) {
+            _manipulator->setSlantCutsRef(storedSlantCutsOf(updated->record()));
+        }
+    }
+    if (opened) {
+        _stores.objects->commitPendingSnapshot();
+    }
+    requestRender();
 }
 
 }  // namespace tevro::scene

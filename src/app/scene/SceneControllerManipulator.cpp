@@ -84,6 +84,7 @@ void SceneController::setupManipulatorCallbacks() {
     m.onEdgeCutChange = [this](const manipulators::EdgeCutChange& change) {
         handleManipulatorEdgeCutChange(change);
     };
+    m.onSlantCutChange = [this](const SlantCut& cut) { handleManipulatorSlantCutChange(cut); };
     m.onRoundEdgeCutChange = [this](const RoundEdgeCut& cut) {
         handleManipulatorRoundEdgeCutChange(cut);
     };

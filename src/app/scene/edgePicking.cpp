@@ -1,9 +1,11 @@
 #include "app/scene/edgePicking.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "core/geometry/beamGeometry.h"
+#include "core/geometry/slantCut.h"
 #include "core/records/poseMath.h"
 #include "core/records/vectorMath.h"
 
@@ -15,6 +17,128 @@ bool isBoxEdgeType(ObjectType type) {
 
 bool isEdgeHoverType(ObjectType type) {
     return isBoxEdgeType(type) || type == ObjectType::Cylinder || type == ObjectType::RoundBoard;
+}
+
+namespace {
+
+// How far beyond a section or a sheet's outline a pick still counts.
+constexpr double SLANT_PICK_TOLERANCE_M = 0.003;
+constexpr double SLANT_PICK_PARALLEL = 1e-9;
+
+std::optional<SlantEndHit> sheetEndUnderRay(const Vec3& o, const Vec3& d, const Vec3& size,
+                                            const std::vector<SlantCut>& clamped) {
+    if (std::abs(d.y) < SLANT_PICK_PARALLEL) {
+        return std::nullopt;
+    }
+    const double t = -o.y / d.y;
+    if (!(t > 0)) {
+        return std::nullopt;
+    }
+    const PlanPoint at{o.x + t * d.x, o.z + t * d.z};
+    int best = -1;
+    double bestBeyond = -std::numeric_limits<double>::infinity();
+    for (int end = 0; end < 4; ++end) {
+        const double beyond = slantEndInsideFunction(size, clamped, end)(at);
+        if (beyond > SLANT_PICK_TOLERANCE_M) {
+            return std::nullopt;  // outside the sheet
+        }
+        if (beyond > bestBeyond) {
+            bestBeyond = beyond;
+            best = end;
+        }
+    }
+    if (best < 0 || bestBeyond < -2 * slantEndBandWidth(size, best)) {
+        return std::nullopt;
+    }
+    return SlantEndHit{best, t};
+}
+
+std::optional<SlantEndHit> prismEndUnderRay(const Vec3& o, const Vec3& d, bool round,
+                                            const Vec3& size, const std::vector<SlantCut>& clamped) {
+    std::optional<SlantEndHit> best;
+    for (int end = 0; end < 2; ++end) {
+        const SlantCut* cut = findSlantCut(clamped, end);
+        const auto f = [&](double x, double y) {
+            return cut ? slantCutOffsetAt(x, y, size, *cut) : (end == 0 ? 1 : -1) * size.z / 2;
+        };
+        const double f0 = f(0, 0);
+        const double sx = f(1, 0) - f0;
+        const double sy = f(0, 1) - f0;
+        const double denominator = d.z - sx * d.x - sy * d.y;
+        if (std::abs(denominator) < SLANT_PICK_PARALLEL) {
+            continue;
+        }
+        const double t = (f0 + sx * o.x + sy * o.y - o.z) / denominator;
+        if (!(t > 0)) {
+            continue;
+        }
+        const double x = o.x + t * d.x;
+        const double y = o.y + t * d.y;
+        const bool inside =
+            round ? std::hypot(x, y) <= size.x / 2 + SLANT_PICK_TOLERANCE_M
+                  : std::abs(x) <= size.x / 2 + SLANT_PICK_TOLERANCE_M &&
+                        std::abs(y) <= size.y / 2 + SLANT_PICK_TOLERANCE_M;
+        if (inside && (!best || t < best->t)) {
+            best = SlantEndHit{end, t};
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+bool isSlantCutType(ObjectType type) {
+    return type == ObjectType::Tube || type == ObjectType::SteelProfile ||
+           type == ObjectType::WaveBoard || type == ObjectType::WireMesh;
+}
+
+std::string_view slantCrossSectionForType(ObjectType type) {
+    switch (type) {
+        case ObjectType::Tube: return "circle";
+        case ObjectType::SteelProfile: return "rect";
+        default: return "sheet";
+    }
+}
+
+const std::vector<SlantCut>& storedSlantCutsOf(const ObjectRecord& record) {
+    static const std::vector<SlantCut> NONE;
+    if (const auto* tube = record.tryAs<TubeRecord>()) {
+        return tube->slantCuts;
+    }
+    if (const auto* profile = record.tryAs<SteelProfileRecord>()) {
+        return profile->slantCuts;
+    }
+    if (const auto* wave = record.tryAs<WaveBoardRecord>()) {
+        return wave->slantCuts;
+    }
+    const auto* wire = record.tryAs<WireMeshRecord>();
+    return wire ? wire->slantCuts : NONE;
+}
+
+std::vector<SlantCut> replaceSlantCut(const std::vector<SlantCut>& stored, const SlantCut& cut) {
+    std::vector<SlantCut> next;
+    for (const SlantCut& other : stored) {
+        if (other.end != cut.end) {
+            next.push_back(other);
+        }
+    }
+    if (std::abs(cut.angleDeg) > 1e-9) {
+        next.push_back(cut);
+    }
+    return next;
+}
+
+std::optional<SlantEndHit> slantEndUnderRay(const Vec3& origin, const Vec3& direction,
+                                            ObjectType type, const Vec3& size,
+                                            const std::vector<SlantCut>& cuts) {
+    if (!isSlantCutType(type)) {
+        return std::nullopt;
+    }
+    const std::vector<SlantCut> clamped = clampSlantCuts(cuts, size);
+    if (slantCrossSectionForType(type) == "sheet") {
+        return sheetEndUnderRay(origin, direction, size, clamped);
+    }
+    return prismEndUnderRay(origin, direction, type == ObjectType::Tube, size, clamped);
 }
 
 int nearestBoxEdgeIndex(const Vec3& localStart, const Vec3& localEnd, const Vec3& size) {

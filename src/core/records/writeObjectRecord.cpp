@@ -50,6 +50,15 @@ Json edgeCutsJson(const std::vector<EdgeCut>& cuts) {
     return list;
 }
 
+Json slantCutsJson(const std::vector<SlantCut>& cuts) {
+    Json list = Json::array();
+    for (const auto& c : cuts) {
+        list.push_back(
+            Json{{"end", c.end}, {"axis", c.axis}, {"angleDeg", jsonNumber(c.angleDeg)}});
+    }
+    return list;
+}
+
 namespace {
 
 void putNumber(Json& out, const char* key, const std::optional<double>& v) {
@@ -62,15 +71,6 @@ void putText(Json& out, const char* key, const std::optional<std::string>& v) {
     if (v) {
         out[key] = *v;
     }
-}
-
-Json slantCutsJson(const std::vector<SlantCut>& cuts) {
-    Json list = Json::array();
-    for (const auto& c : cuts) {
-        list.push_back(
-            Json{{"end", c.end}, {"axis", c.axis}, {"angleDeg", jsonNumber(c.angleDeg)}});
-    }
-    return list;
 }
 
 Json standardRefJson(const StandardRef& s) {

@@ -18,6 +18,7 @@ Json jsonRgb(const ColorRgb& c);
 Json jsonRgba(const ColorRgba& c);
 // Box-edge and end-ring cuts as their records write them.
 Json edgeCutsJson(const std::vector<EdgeCut>& cuts);
+Json slantCutsJson(const std::vector<SlantCut>& cuts);
 // The faces and materials of a polygon as its record writes them.
 Json polygonFacesJson(const std::vector<PolygonFace>& faces);
 Json polygonMaterialsJson(const std::vector<PolygonMaterial>& materials);
