@@ -23,16 +23,15 @@ namespace {
 constexpr int BACKUP_SPINNER_PX = 24;
 constexpr int USAGE_WARNING_PERCENT = 90;
 
+// An untitled design's backup is named so; the others are told apart by their time.
 QString backupTileTitle(const BackupEntry& backup) {
     return backup.key == AUTOSAVE_UNSAVED_KEY ? uiText("welcome.backupUnsavedLabel")
                                               : QString::fromStdString(formatBackupTime(backup.timestamp));
 }
 
 QString backupTileDetail(const BackupEntry& backup) {
-    const QString size = QString::fromStdString(formatFileSize(double(backup.size)));
-    return backup.key == AUTOSAVE_UNSAVED_KEY
-               ? QString::fromStdString(formatBackupTime(backup.timestamp)) + QStringLiteral("  ") + size
-               : size;
+    return backup.key == AUTOSAVE_UNSAVED_KEY ? QString::fromStdString(formatBackupTime(backup.timestamp))
+                                              : QString();
 }
 
 }  // namespace
@@ -113,6 +112,7 @@ void BackupPanel::showList(std::vector<BackupEntry> backups) {
     for (const BackupEntry& backup : _backups) {
         auto* tile = new WelcomeTile;
         tile->setLines(backupTileTitle(backup), backupTileDetail(backup));
+        tile->setTag(QString::fromStdString(formatFileSize(double(backup.size))));
         tile->setAccessibleName(uiText("welcome.backupOpenAria"));
         tile->setToolTip(QString::fromStdString(backup.path.filename().string()));
         tile->setPlaceholder({}, true);

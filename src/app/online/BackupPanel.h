@@ -35,6 +35,7 @@ struct BackupServices {
 };
 
 class BackupPanel : public QWidget {
+    Q_OBJECT
   public:
     // `onActionStarted` closes the screen; it runs before a backup opens.
     BackupPanel(BackupServices services, std::function<void()> onActionStarted, QWidget* parent = nullptr);

@@ -25,6 +25,7 @@ struct RecentFilesActions {
 };
 
 class RecentFilesPanel : public QWidget {
+    Q_OBJECT
   public:
     // `onActionStarted` closes the screen; it runs before each action.
     RecentFilesPanel(RecentFilesStore& recent, RecentFilesActions actions, std::function<void()> onActionStarted,

@@ -53,6 +53,7 @@ struct WelcomeServices {
 };
 
 class WelcomeDialog : public QWidget {
+    Q_OBJECT
   public:
     enum class LeftTab { Recent, Samples, UserPosts, Backup };
     enum class RightTab { News, HowTo };

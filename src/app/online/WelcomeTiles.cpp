@@ -63,6 +63,11 @@ void WelcomeTile::setLines(const QString& first, const QString& second) {
     update();
 }
 
+void WelcomeTile::setTag(const QString& tag) {
+    _tag = tag;
+    update();
+}
+
 void WelcomeTile::setPicture(const QImage& picture) {
     _picture = picture;
     if (!_picture.isNull() && _shimmerTimer) {
@@ -120,9 +125,21 @@ void WelcomeTile::paintEvent(QPaintEvent*) {
     shade.setColorAt(1, QColor(0, 0, 0, 180));
     painter.fillRect(QRectF(area.left(), bandTop, area.width(), area.bottom() - bandTop), shade);
     painter.setPen(Qt::white);
-    const QRectF text = area.adjusted(8, 0, -8, -6);
-    const QFont firstFont = uiFont(12, QFont::DemiBold);
-    const QFont secondFont = uiFont(11);
+    if (!_tag.isEmpty()) {
+        const QFont tagFont = uiFont(10, QFont::DemiBold);
+        const QFontMetrics metrics(tagFont);
+        const QRectF pill(area.left() + 6, area.top() + 6, metrics.horizontalAdvance(_tag) + 10, metrics.height() + 2);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 150));
+        painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+        painter.setPen(Qt::white);
+        painter.setFont(tagFont);
+        painter.drawText(pill, Qt::AlignCenter, _tag);
+    }
+    painter.setPen(Qt::white);
+    const QRectF text = area.adjusted(6, 0, -6, -6);
+    const QFont firstFont = uiFont(10.5, QFont::DemiBold);
+    const QFont secondFont = uiFont(10);
     const int secondHeight = _second.isEmpty() ? 0 : QFontMetrics(secondFont).height();
     painter.setFont(firstFont);
     const QString first = QFontMetrics(firstFont).elidedText(_first, Qt::ElideRight, int(text.width()));

@@ -27,6 +27,8 @@ class WelcomeTile : public QWidget {
     std::function<void()> onRemove;     // the "×"
 
     void setLines(const QString& first, const QString& second);
+    // A small label in the top left corner (a backup's size); empty: none.
+    void setTag(const QString& tag);
     void setPicture(const QImage& picture);
     // Shown while there is no picture: a faint glyph, or a shimmer while one may come.
     void setPlaceholder(const QString& glyph, bool shimmering);
@@ -34,6 +36,7 @@ class WelcomeTile : public QWidget {
     QToolButton* removeButton() const { return _remove; }
     QString firstLine() const { return _first; }
     QString secondLine() const { return _second; }
+    QString tag() const { return _tag; }
     bool hasPicture() const { return !_picture.isNull(); }
 
   protected:
@@ -52,6 +55,7 @@ class WelcomeTile : public QWidget {
 
     QString _first;
     QString _second;
+    QString _tag;
     QImage _picture;
     QString _glyph;
     int _shimmerTimer = 0;

@@ -117,7 +117,8 @@ TEST(BackupPanel, ListedNewestFirstThenPicturesFilledOneFileAtATime) {
     EXPECT_EQ(panel.tile(0)->firstLine(), uiText("welcome.backupUnsavedLabel"));
     EXPECT_EQ(panel.tile(1)->firstLine().toStdString(),
               formatBackupTime(morning.addDays(-1).toMSecsSinceEpoch()));
-    EXPECT_EQ(panel.tile(1)->secondLine(), "2 KB");
+    EXPECT_EQ(panel.tile(1)->tag(), "2 KB");
+    EXPECT_EQ(panel.tile(0)->secondLine().toStdString(), formatBackupTime(morning.toMSecsSinceEpoch()));
     EXPECT_EQ(panel.tile(0)->accessibleName(), uiText("welcome.backupOpenAria"));
     ASSERT_TRUE(waitFor([&] { return panel.thumbnailsFilled() == 2; }));
     EXPECT_TRUE(panel.tile(0)->hasPicture());
