@@ -22,8 +22,6 @@
 #include "config/AppConfig.h"
 #include "core/base/prefs/ThemeStore.h"
 #include "core/project/AppDialogStore.h"
-#include "host/HostChannel.h"
-#include "host/isDesktopShell.h"
 
 namespace tevro {
 namespace {
@@ -32,17 +30,6 @@ constexpr int DIALOG_HEIGHT_PX = 560;
 constexpr int LOGO_WIDTH_PX = 256;
 constexpr const char* TAB_KEYS[] = {"about.tabVersion", "about.tabSystem", "about.tabLicenseAgreement",
                                     "about.tabLicenses"};
-
-void askHostVersion(std::function<void(std::optional<std::string>)> done) {
-    if (!isDesktopShell()) {
-        return;
-    }
-    HostChannel::installed()->invoke("plugin:app|version", Json::object(), [done](CommandReply reply) {
-        if (!reply.isError() && reply.json().is_string()) {
-            done(reply.json().get<std::string>());
-        }
-    });
-}
 
 QLabel* aboutLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/online/SystemInfoPanel.h"
+#include "app/online/hostInfo.h"
 #include "core/base/Subscription.h"
 
 class QLabel;
@@ -28,9 +29,6 @@ class Modal;
 class SettingsStore;
 class SystemClipboard;
 class ThemeStore;
-
-// The running version by the app-version command; nothing when it failed.
-using AskVersion = std::function<void(std::function<void(std::optional<std::string>)>)>;
 
 struct AboutServices {
     AppDialogStore& dialogs;

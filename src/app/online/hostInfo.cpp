@@ -31,6 +31,17 @@ std::function<void(CommandReply)> errorOnly(std::function<void(std::string)> don
 
 }  // namespace
 
+void askHostVersion(std::function<void(std::optional<std::string>)> done) {
+    if (!isDesktopShell()) {
+        return;
+    }
+    invoke("plugin:app|version", Json::object(), [done](CommandReply reply) {
+        if (!reply.isError() && reply.json().is_string()) {
+            done(reply.json().get<std::string>());
+        }
+    });
+}
+
 DeviceInfo browserDeviceInfo() {
     // There is no browser user-agent text here.
     return {"browser-dummy", "unknown-browser", "4.0.0-dev"};

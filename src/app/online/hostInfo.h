@@ -27,6 +27,11 @@ void getHardwareInfo(std::function<void(HardwareInfo)> done);
 void checkAppLocation(
     std::function<void(std::optional<AppLocationStatus>, std::string error)> done);
 
+// The running version by the host's app-version command; nothing without the
+// host or when the command failed.
+using AskVersion = std::function<void(std::function<void(std::optional<std::string>)>)>;
+void askHostVersion(std::function<void(std::optional<std::string>)> done);
+
 // Forgets the kept answers (a new page life).
 void resetHostInfoCache();
 

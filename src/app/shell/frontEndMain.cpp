@@ -28,6 +28,7 @@
 #include "app/shell/AppStores.h"
 #include "app/shell/CloseGuard.h"
 #include "app/shell/InterfaceTheme.h"
+#include "app/shell/MenuAction.h"
 #include "app/shell/MovableBottomBar.h"
 #include "app/shell/ProjectFlowsBridge.h"
 #include "app/shell/QtTranslations.h"
@@ -346,7 +347,8 @@ std::optional<std::string> cliFile(const HostSession& session) {
 
 }  // namespace
 
-std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const FrontEndWiring& wire) {
+std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const FrontEndWiring& wire,
+                                                 const OnlineClientFactory& onlineClient) {
     auto mounted = std::make_unique<FrontEnd>();
     FrontEnd& fe = *mounted;
     fe.storage = std::make_unique<LocalStorage>(session.folders().appConfig.toStdString());
@@ -457,7 +459,13 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
         return new DeflectionDialog(std::move(services), parent);
     };
     fe.online = wireOnlineDialogs(seams, *fe.stores, *fe.storage,
-                                  std::make_unique<HttpClient>(serviceBases()));
+                                  onlineClient ? onlineClient() : std::make_unique<HttpClient>(serviceBases()));
+    FrontEnd* run = &fe;
+    wireWelcomeDialog(seams, *fe.stores, *fe.online,
+                      {*fe.recentFiles, *fe.flows,
+                       [run] { run->menus->menu().handleMenuAction(MenuAction::New); },
+                       [run] { run->menus->menu().handleMenuAction(MenuAction::Open); },
+                       session.folders().appData.toStdString()});
     if (wire) {
         wire(seams, *fe.stores, *fe.theme);
     }

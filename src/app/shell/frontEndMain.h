@@ -9,6 +9,7 @@
 
 namespace tevro {
 
+class HttpClient;
 class InterfaceTheme;
 struct AppSeams;
 struct AppStores;
@@ -17,9 +18,14 @@ struct AppStores;
 // root is made; the stores and the theme are there to hand to them.
 using FrontEndWiring = std::function<void(AppSeams&, AppStores&, InterfaceTheme&)>;
 
+// The run's one client of the online services; empty: one over the build's
+// service bases (tests give one over their loopback server).
+using OnlineClientFactory = std::function<std::unique_ptr<HttpClient>()>;
+
 // Mounts the application into the session's window; the session keeps what it
 // answers until the run ends.
 std::unique_ptr<MountedApplication> frontEndMain(HostSession& session,
-                                                 const FrontEndWiring& wire = {});
+                                                 const FrontEndWiring& wire = {},
+                                                 const OnlineClientFactory& onlineClient = {});
 
 }  // namespace tevro

@@ -8,11 +8,15 @@
 #include "app/online/AboutDialog.h"
 #include "app/online/HttpClient.h"
 #include "app/online/UpdateAvailableDialog.h"
+#include "app/online/WelcomeDialog.h"
+#include "app/online/downloadCache.h"
 #include "app/online/checkForUpdate.h"
 #include "app/panels/QtClipboard.h"
+#include "app/project/ProjectFlows.h"
 #include "app/shell/App.h"
 #include "app/shell/AppStores.h"
 #include "core/base/i18n/I18n.h"
+#include "core/project/FileSystem.h"
 
 namespace tevro {
 namespace {
@@ -21,6 +25,8 @@ struct Online : OnlineDialogs {
     explicit Online(std::unique_ptr<HttpClient> feeds) : client(std::move(feeds)) {}
 
     std::unique_ptr<HttpClient> client;
+    std::unique_ptr<DownloadCache> cache;
+    DiskFileSystem backupFiles;  // keeps no state: the backup pictures are read on a worker
     QtClipboard clipboard;
     QObject checkContext;  // the check's answers go when the run does
     std::optional<UpdateInfo> pending;
@@ -59,6 +65,31 @@ std::unique_ptr<OnlineDialogs> wireOnlineDialogs(AppSeams& seams, AppStores& sto
         return new AboutDialog(std::move(services), parent);
     };
     return online;
+}
+
+void wireWelcomeDialog(AppSeams& seams, AppStores& stores, OnlineDialogs& online, WelcomeWiring wiring) {
+    auto* kept = static_cast<Online*>(&online);
+    kept->cache = std::make_unique<DownloadCache>(*kept->client, QString::fromStdString(wiring.appDataFolder));
+    AppStores* all = &stores;
+    seams.dialogs.welcome = [kept, all, wiring](QWidget* parent) -> QWidget* {
+        ProjectFlows* flows = &wiring.flows;
+        WelcomeServices services{all->dialogs,
+                                 all->settings,
+                                 wiring.recentFiles,
+                                 *kept->client,
+                                 *kept->cache,
+                                 kept->backupFiles,
+                                 wiring.appDataFolder,
+                                 [flows](const std::string& path) { flows->openProjectFromPath(path); },
+                                 [flows](const std::string& path) { flows->handleOpenSample(path); },
+                                 [flows](const std::string& path) { flows->handleOpenBackup(path); },
+                                 wiring.newProject,
+                                 wiring.openFile,
+                                 {},
+                                 {},
+                                 {}};
+        return new WelcomeDialog(std::move(services), parent);
+    };
 }
 
 }  // namespace tevro

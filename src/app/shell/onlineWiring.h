@@ -1,8 +1,11 @@
 // The online dialogs of the root: the once-per-run update check with its
-// dialog, and the About dialog, over one HTTPS client kept for the run.
+// dialog, the About dialog and the welcome screen, over one HTTPS client kept
+// for the run.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/shell/AppSeams.h"
 
@@ -10,6 +13,8 @@ namespace tevro {
 
 class HttpClient;
 class LocalStorage;
+class ProjectFlows;
+class RecentFilesStore;
 struct AppStores;
 
 // What the wiring keeps for the run; it goes before the stores.
@@ -22,5 +27,17 @@ class OnlineDialogs {
 // client is kept for the run.
 std::unique_ptr<OnlineDialogs> wireOnlineDialogs(AppSeams& seams, AppStores& stores, LocalStorage& storage,
                                                  std::unique_ptr<HttpClient> client);
+
+// What the welcome screen opens through.
+struct WelcomeWiring {
+    RecentFilesStore& recentFiles;
+    ProjectFlows& flows;
+    std::function<void()> newProject;  // "menu_new"
+    std::function<void()> openFile;    // "menu_open"
+    std::string appDataFolder;         // the download caches and the backups
+};
+
+// Fills the dialog "welcome" over the client `online` keeps.
+void wireWelcomeDialog(AppSeams& seams, AppStores& stores, OnlineDialogs& online, WelcomeWiring wiring);
 
 }  // namespace tevro

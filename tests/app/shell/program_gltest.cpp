@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/motion/StlExportDialog.h"
+#include "app/online/HttpClient.h"
 #include "app/panels/SnackbarProvider.h"
 #include "app/scene/SceneController.h"
 #include "app/shell/frontEndMain.h"
@@ -33,7 +34,10 @@ struct Program {
         options.folders = UserFolders::underRoot(QString::fromStdString(root.path().string()),
                                                  QString::fromStdString(context.config.identifier));
         options.secrets = std::make_unique<MemorySecretBackend>();
-        options.mountApplication = [](HostSession& s) { return frontEndMain(s); };
+        // The online services have no address: nothing leaves the machine.
+        options.mountApplication = [](HostSession& s) {
+            return frontEndMain(s, {}, [] { return std::make_unique<HttpClient>(ServiceBases{}); });
+        };
         session = std::make_unique<HostSession>(context, std::move(options));
         session->start();
         EXPECT_TRUE(waitUntil([&] {
