@@ -162,8 +162,9 @@ TEST(BackupPanel, DeletingAsksThenRemovesTheFileAndListsAgain) {
     EXPECT_EQ(questions.shown[0].confirmLabel, t("welcome.backupRemoveConfirm"));
     answerPendingQuestion(true);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
-    ASSERT_TRUE(waitFor([&] { return !panel.stateText().isEmpty(); }));
-    EXPECT_EQ(panel.stateText(), uiText("welcome.backupEmpty") + "\n" + uiText("welcome.backupEmptyHint"));
+    // The listing runs again on a worker; the state line may first say it is loading.
+    const QString empty = uiText("welcome.backupEmpty") + "\n" + uiText("welcome.backupEmptyHint");
+    EXPECT_TRUE(waitFor([&] { return panel.stateText() == empty; })) << panel.stateText().toStdString();
     EXPECT_TRUE(panel.usageText().isEmpty()) << "no usage row without backups";
 }
 
