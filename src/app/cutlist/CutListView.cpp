@@ -142,6 +142,9 @@ double CutListView::pixelRatio() const {
 }
 
 CutListView::~CutListView() {
+    if (!_building) {
+        _manager.StoreListAsPending();
+    }
     if (_menu) {
         _menu->close();
         delete _menu;
@@ -170,7 +173,7 @@ void CutListView::waitForFonts() {
 
 void CutListView::build() {
     _manager.Resize(_view->width(), _view->height());
-    _manager.CreateItemList(_objects.objects(), false);
+    _manager.BuildFromPending(_objects.objects());
     _building = false;
     _loading->hide();
     scheduleFrame();

@@ -7,6 +7,7 @@
 #include "core/base/Listeners.h"
 #include "core/cutlist/CutListSummary.h"
 #include "core/model/DesignStores.h"
+#include "core/project/importLegacyProjectXml.h"
 
 #include <functional>
 #include <memory>
@@ -43,11 +44,46 @@ class CutListViewManager : public CutListManager {
     std::vector<SelectedCutListPart> GetSelectedParts() const override;
     void ApplyPartsOperation(const std::string& operation) override;
     std::vector<CutListBaseOverride> SerializeBaseOverrides() const override;
+    std::vector<CutListLayoutEntry> SerializeLayouts() const;
     Subscription subscribeChange(std::function<void()> listener) override;
 
     // A length of its own for one stock piece (nothing: back to the standard); marks the document changed.
     void SetBaseCustomLength(CutListBase& base, std::optional<double> mm);
     CutListSummary Summarize() const;
+
+    // The document's cut-list state, handed over by the project flows. Each
+    // SetPendingLayouts starts a new document: the list built before belongs
+    // to the one before, and until the view builds this document's list a
+    // save writes what the file brought.
+    void SetPendingLayouts(std::optional<std::vector<CutListLayoutEntry>> layouts);
+    void SetPendingBaseOverrides(std::optional<std::vector<CutListBaseOverride>> overrides);
+    void SetPendingLegacyBaseOverrides(std::optional<std::vector<LegacyBaseOverride>> overrides);
+    std::optional<std::vector<CutListLayoutEntry>> ConsumePendingLayouts();
+    std::optional<std::vector<CutListBaseOverride>> ConsumePendingBaseOverrides();
+    std::optional<std::vector<LegacyBaseOverride>> ConsumePendingLegacyBaseOverrides();
+    // The view builds the list: from this document's pending layout and
+    // lengths when it has them, else afresh.
+    void BuildFromPending(const std::vector<std::unique_ptr<BaseModel>>& objects);
+    // The view closes: the list on show becomes the pending data again, unless
+    // another document was opened meanwhile.
+    void StoreListAsPending();
+    // What a save writes: the list of this document when it is built, else its
+    // pending data (a legacy design's lengths applied to a list built here).
+    std::vector<CutListLayoutEntry> LayoutsToSave() const;
+    std::vector<CutListBaseOverride> BaseOverridesToSave() const;
+    bool ListIsCurrent() const { return _built && _builtGeneration == _documentGeneration; }
+
+    void RestoreItemList(const std::vector<std::unique_ptr<BaseModel>>& objects,
+                         const std::vector<CutListLayoutEntry>& layouts, bool keepCamera = false);
+    void ApplyBaseOverrides(const std::vector<CutListBaseOverride>& overrides);
+    void ApplyLegacyBaseOverrides(const std::vector<LegacyBaseOverride>& overrides);
+
+    // The typed saw-cut count; nothing: the count is computed.
+    std::optional<int> CutCountOverride() const { return _cutCountOverride; }
+    // Marks the document changed when the count changes.
+    void SetCutCountOverride(std::optional<double> count);
+    // For an opened or new project: the document is not changed by it.
+    void RestoreCutCountOverride(std::optional<double> count);
 
     const CutListDiagram& Diagram() const { return _diagram; }
     CutListDiagram& Diagram() { return _diagram; }
@@ -80,6 +116,8 @@ class CutListViewManager : public CutListManager {
 
   private:
     void notifyChanged();
+    void markDocumentDirty();
+    double annotationScale() const;
     void repackForSettings(const CutListSettingsState& state);
     void rotateSelectedBoards();
     std::string labelFor(const CutListParts& part) const;
@@ -103,6 +141,12 @@ class CutListViewManager : public CutListManager {
     std::uint64_t _revision = 0;
     std::uint64_t _drawingRevision = 0;
     bool _built = false;
+    std::uint64_t _documentGeneration = 0;
+    std::uint64_t _builtGeneration = 0;
+    std::optional<std::vector<CutListLayoutEntry>> _pendingLayouts;
+    std::optional<std::vector<CutListBaseOverride>> _pendingBaseOverrides;
+    std::optional<std::vector<LegacyBaseOverride>> _pendingLegacyBaseOverrides;
+    std::optional<int> _cutCountOverride;
     std::shared_ptr<render::Environment> _environment;
 };
 

@@ -467,6 +467,7 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     seams.slots.menuBar = [menus](QWidget* parent) { return menus->makeMenuBar(parent); };
     *laserCutList =
         fillToolbarSlots(seams.slots, *fe.stores, menus->menu(), *fe.files, &fe.textSize);
+    fe.sceneHooks.attachCutList(*laserCutList);
     fillFrameBars(seams.slots, fe);
     fillPanelSlots(seams.slots, *fe.stores, fe.userParts, *fe.userPartFiles, *fe.files);
     // 3. The root.
