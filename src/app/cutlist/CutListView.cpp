@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QAbstractSpinBox>
@@ -243,6 +245,11 @@ bool CutListView::eventFilter(QObject* watched, QEvent* event) {
         if (event == _fieldEscape) {
             return false;
         }
+        if (_manager.IsDragging()) {
+            _manager.CancelDrag();  // Escape takes the drag back first
+            scheduleFrame();
+            return true;
+        }
         if (target && target->window() == window() &&
             !QApplication::activePopupWidget() && !QApplication::activeModalWidget()) {
             // Leaving the mode takes this view down: not while its filter runs.
@@ -266,37 +273,66 @@ bool CutListView::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::MouseButtonPress: {
             auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() == Qt::LeftButton || e->button() == Qt::MiddleButton) {
-                _pressAt = e->position().toPoint();
+            const QPointF at = e->position();
+            if (e->button() == Qt::LeftButton && !_building &&
+                _manager.MouseDownEvent(at.x(), at.y())) {
+                _panning = false;  // the press took a part: a drag, not a pan
+            } else if (e->button() == Qt::LeftButton || e->button() == Qt::MiddleButton) {
+                _pressAt = at.toPoint();
                 _panning = true;
             }
             return false;
         }
         case QEvent::MouseMove: {
             auto* e = static_cast<QMouseEvent*>(event);
-            if (_panning) {
-                const QPoint at = e->position().toPoint();
+            const QPointF at = e->position();
+            if (_manager.IsDragging()) {
+                _manager.MouseMoveEvent(at.x(), at.y(), e->buttons() == Qt::LeftButton);
+                scheduleFrame();
+            } else if (_panning) {
                 _manager.PanBy(at.x() - _pressAt.x(), at.y() - _pressAt.y());
-                _pressAt = at;
+                _pressAt = at.toPoint();
                 scheduleFrame();
             }
             return false;
         }
-        case QEvent::MouseButtonRelease:
-            _panning = false;
-            return false;
-        case QEvent::Wheel: {
-            auto* e = static_cast<QWheelEvent*>(event);
-            const int dy = e->angleDelta().y();
-            if (dy != 0) {
-                _manager.ZoomBy(dy > 0 ? ZOOM_STEP : 1 / ZOOM_STEP);
+        case QEvent::MouseButtonRelease: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton && !_building) {
+                _manager.MouseUpEvent(e->position().x(), e->position().y());
                 scheduleFrame();
             }
+            _panning = false;
+            return false;
+        }
+        case QEvent::Wheel: {
+            auto* e = static_cast<QWheelEvent*>(event);
+            handleWheel(*e);
             return true;
         }
         default:
             return QWidget::eventFilter(watched, event);
     }
+}
+
+// Deltas as a page scrolls (down and right positive). A trackpad gives pixel
+// deltas; a wheel notch of 120 eighths of a degree counts as 100 pixels, so
+// a notch zooms and a tilt of the wheel pans.
+void CutListView::handleWheel(const QWheelEvent& e) {
+    constexpr double PIXELS_PER_NOTCH_EIGHTH = 100.0 / 120;
+    const bool pixelMode = !e.pixelDelta().isNull();
+    const QPointF delta = pixelMode ? QPointF(e.pixelDelta())
+                                    : QPointF(e.angleDelta()) * PIXELS_PER_NOTCH_EIGHTH;
+    std::optional<ViewNavStyle> style;
+    if (_graphics) {
+        style = _graphics->state().viewNavStyle;
+    }
+    const auto action = _manager.WheelHandler(-delta.x(), -delta.y(), pixelMode,
+                                              e.modifiers().testFlag(Qt::ControlModifier), style);
+    if (action == CutListViewManager::WheelAction::Zoom && delta.y() != 0) {
+        _manager.ZoomBy(delta.y() > 0 ? ZOOM_STEP : 1 / ZOOM_STEP);
+    }
+    scheduleFrame();
 }
 
 void CutListView::openMenuAt(const QPoint& canvasPoint) {

@@ -13,6 +13,7 @@
 #include "core/geometry/SceneObject.h"
 
 class QLabel;
+class QWheelEvent;
 class QTimer;
 
 namespace tevro {
@@ -63,6 +64,7 @@ class CutListView : public QWidget {
     void renderFrame();
     void openCustomDialog(CutListBase& base);
     void layoutOverlays();
+    void handleWheel(const QWheelEvent& event);
 
     CutListViewManager& _manager;
     ObjectStore& _objects;

@@ -21,6 +21,11 @@ CutListViewManager::CutListViewManager(DesignStores& design, CutListSettingsStor
     _diagram.labelText = [this](const CutListParts& part) { return labelFor(part); };
     _lastLabelMode = _design.editor.state().partsLabelDisplayMode;
     _editorSubscription = _design.editor.subscribe([this](const EditorState&) {
+        const std::vector<std::string>& ids = _design.editor.state().selectedObjectIds;
+        if (!_syncingSelection && ids != _lastSelection) {
+            _lastSelection = ids;
+            SyncSelectionFromIds(ids);
+        }
         const PartsLabelDisplayMode mode = _design.editor.state().partsLabelDisplayMode;
         if (mode != _lastLabelMode) {
             _lastLabelMode = mode;

@@ -6,6 +6,8 @@
 #include "app/cutlist/CutListManager.h"
 #include "core/base/Listeners.h"
 #include "core/cutlist/CutListSummary.h"
+#include "core/cutlist/GhostModel.h"
+#include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
 #include "core/project/importLegacyProjectXml.h"
 
@@ -102,9 +104,35 @@ class CutListViewManager : public CutListManager {
     PointXZ LayoutAt(double px, double py) const;
     CutListBase* PickBaseAt(double px, double py) const;
 
+    // Pointer input of the view, in canvas pixels.
+    static constexpr double CLICK_THRESHOLD_PX = 4;
+    struct PartHit {
+        CutListBase* base = nullptr;
+        CutListParts* part = nullptr;
+    };
+    // The part under a canvas point, from the parts' outlines on their pieces.
+    std::optional<PartHit> PartAt(double px, double py) const;
+    // A left press; true when it took a part (the view does not pan then).
+    bool MouseDownEvent(double px, double py);
+    // With only the left button held after a press on a part, the preview follows.
+    void MouseMoveEvent(double px, double py, bool leftButtonOnly);
+    void MouseUpEvent(double px, double py);
+    void CancelDrag();
+    bool IsDragging() const { return _srcParts != nullptr; }
+    void clearPartsSelection();
+    // The document's selection, shown in the cut list.
+    void SyncSelectionFromIds(const std::vector<std::string>& ids);
+    const GhostModel& Ghost() const { return _ghostModel; }
+    // What the view does with a wheel event (deltas as a page scrolls: down
+    // and right positive; pixel mode: a trackpad's fine steps).
+    enum class WheelAction { Ignore, Zoom, Pan };
+    WheelAction WheelHandler(double deltaX, double deltaY, bool pixelMode, bool ctrl,
+                             std::optional<ViewNavStyle> navStyle);
+
     // The drawing item by item, in layout coordinates (turned to the world by
     // CutListDiagram::LayoutToWorld).
-    std::vector<CutListItemDrawing> Drawings() const { return _diagram.ItemDrawings(); }
+    // The drag preview comes last, over the parts.
+    std::vector<CutListItemDrawing> Drawings() const;
     // The room light of the drawing, made at the first call and kept for the
     // manager's life, whichever view shows it.
     std::shared_ptr<render::Environment> environment();
@@ -117,6 +145,15 @@ class CutListViewManager : public CutListManager {
   private:
     void notifyChanged();
     void markDocumentDirty();
+    void invalidatePickCache() { _pickCacheRevision = ~std::uint64_t(0); }
+    void ensurePickCache() const;
+    bool SelectionParts(double px, double py);
+    // The piece (and part) under the pointer, for a drop.
+    bool SelectionBase(double px, double py);
+    PointXZ ghostCenterOn(const CutListBase& base) const;
+    void placeGhost(double px, double py);
+    void forgetDrag();
+    void writeDocumentSelection(const std::vector<std::string>& ids);
     double annotationScale() const;
     void repackForSettings(const CutListSettingsState& state);
     void rotateSelectedBoards();
@@ -147,6 +184,26 @@ class CutListViewManager : public CutListManager {
     std::optional<std::vector<CutListBaseOverride>> _pendingBaseOverrides;
     std::optional<std::vector<LegacyBaseOverride>> _pendingLegacyBaseOverrides;
     std::optional<int> _cutCountOverride;
+    // The drag and the pick cache.
+    struct PickTarget {
+        double x0, x1, z0, z1;  // the outline's bounds in the layout
+        CutListBase* base;
+        CutListParts* part;
+    };
+    mutable std::vector<PickTarget> _pickTargets;
+    mutable std::uint64_t _pickCacheRevision = ~std::uint64_t(0);
+    CutListParts* _srcParts = nullptr;
+    CutListBase* _srcBase = nullptr;
+    CutListParts* _destParts = nullptr;
+    CutListBase* _destBase = nullptr;
+    PointXZ _divPoint;
+    PointXZ _ghostCenter;  // in the layout
+    GhostModel _ghostModel;
+    CutListDrawingCache _ghostDrawing;
+    bool _syncingSelection = false;
+    std::vector<std::string> _lastSelection;
+    std::optional<std::pair<double, double>> _mouseDown;
+    bool _dragStartedFromHit = false;
     std::shared_ptr<render::Environment> _environment;
 };
 
