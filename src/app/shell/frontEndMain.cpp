@@ -469,7 +469,8 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
         fillToolbarSlots(seams.slots, *fe.stores, menus->menu(), *fe.files, &fe.textSize);
     fe.sceneHooks.attachCutList(*laserCutList);
     fillFrameBars(seams.slots, fe);
-    fillPanelSlots(seams.slots, *fe.stores, fe.userParts, *fe.userPartFiles, *fe.files);
+    fillPanelSlots(seams.slots, *fe.stores, fe.userParts, *fe.userPartFiles, *fe.files,
+                   *laserCutList);
     // 3. The root.
     auto* app = new App(*fe.stores, std::move(seams));
     window->setContent(app);

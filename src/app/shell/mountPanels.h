@@ -4,16 +4,22 @@
 // preview of parts before they are added, joined to the 3D view.
 #pragma once
 
+#include <memory>
+
 #include "app/shell/AppSeams.h"
 
 namespace tevro {
+
+class CutListViewManager;
 
 struct AppStores;
 class FileDialogService;
 class UserPartFolder;
 class UserPartStore;
 
+// The summary of cut-list mode reads the frame's one cut list.
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
-                    const UserPartFolder& userPartFiles, FileDialogService& files);
+                    const UserPartFolder& userPartFiles, FileDialogService& files,
+                    std::shared_ptr<CutListViewManager> cutList = nullptr);
 
 }  // namespace tevro
