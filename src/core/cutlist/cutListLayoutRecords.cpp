@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <string>
 
@@ -71,13 +70,6 @@ bool ApplyBaseOverrides(CutListDiagram& diagram, const std::vector<CutListBaseOv
 
 namespace {
 
-std::string legacyGroupKey(const LegacyBaseOverride& entry) {
-    char size[96];
-    std::snprintf(size, sizeof size, "%.6f|%.6f|%.6f", entry.standardSizeM.x,
-                  entry.standardSizeM.y, entry.standardSizeM.z);
-    return entry.partsName + "|" + size;
-}
-
 bool nearSize(const Vec3& a, const Vec3& b) {
     return std::fabs(a.x - b.x) <= LEGACY_STANDARD_SIZE_TOLERANCE_M &&
            std::fabs(a.y - b.y) <= LEGACY_STANDARD_SIZE_TOLERANCE_M &&
@@ -86,41 +78,35 @@ bool nearSize(const Vec3& a, const Vec3& b) {
 
 }  // namespace
 
+// A legacy file lists only the pieces it lengthened, each with its ordinal:
+// a piece takes the entry of its own ordinal, so a design whose first pieces
+// kept the standard length does not hand their neighbours' lengths to them.
 bool ApplyLegacyBaseOverrides(CutListDiagram& diagram,
                               const std::vector<LegacyBaseOverride>& entries) {
     if (entries.empty()) {
         return false;
     }
-    // Groups in order of first appearance, each sorted by its piece ordinal.
-    std::vector<std::vector<LegacyBaseOverride>> groups;
-    std::map<std::string, std::size_t> groupOf;
-    for (const LegacyBaseOverride& entry : entries) {
-        const auto [it, fresh] = groupOf.try_emplace(legacyGroupKey(entry), groups.size());
-        if (fresh) {
-            groups.emplace_back();
-        }
-        groups[it->second].push_back(entry);
-    }
-    for (auto& group : groups) {
-        std::stable_sort(group.begin(), group.end(),
-                         [](const auto& a, const auto& b) { return a.baseId < b.baseId; });
-        std::reverse(group.begin(), group.end());  // the next one to take at the back
-    }
+    std::vector<bool> taken(entries.size(), false);
+    const std::vector<CutListBase*> bases = diagram.Bases();
+    const std::vector<int> ordinals = cutListBaseOrdinals(diagram);
     bool applied = false;
-    for (CutListBase* base : diagram.Bases()) {
-        if (!base->HasBaseObject()) {
+    for (std::size_t i = 0; i < bases.size(); ++i) {
+        CutListBase& base = *bases[i];
+        if (!base.HasBaseObject()) {
             continue;
         }
-        const ObjectRecord& stock = base->BaseObject().record();
-        const std::string name = cutListDisplayName(stock);
-        for (auto& group : groups) {
-            if (group.empty() || group.back().partsName != name ||
-                !nearSize(group.back().standardSizeM, base->StandardSize())) {
+        const std::string name = cutListDisplayName(base.BaseObject().record());
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+            const LegacyBaseOverride& entry = entries[e];
+            if (taken[e] || entry.baseId != ordinals[i] || entry.partsName != name ||
+                !nearSize(entry.standardSizeM, base.StandardSize())) {
                 continue;
             }
-            base->SetCustomBaseLength(double(group.back().customLengthMm));
-            group.pop_back();
-            applied = true;
+            taken[e] = true;
+            if (entry.customLengthMm > 0) {
+                base.SetCustomBaseLength(double(entry.customLengthMm));
+                applied = true;
+            }
             break;
         }
     }

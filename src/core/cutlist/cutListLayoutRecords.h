@@ -21,8 +21,8 @@ std::vector<CutListBaseOverride> SerializeBaseOverrides(const CutListDiagram& di
 // Lengths that match no piece (by stock key and ordinal) are ignored. True
 // when any piece took one; the list is laid out again then.
 bool ApplyBaseOverrides(CutListDiagram& diagram, const std::vector<CutListBaseOverride>& entries);
-// Matched by the stock's display name and standard size (within 0.5 mm), in
-// piece order; a legacy length no piece takes is dropped.
+// Matched by the stock's display name, standard size (within 0.5 mm) and the
+// piece's ordinal; a legacy length no piece takes is dropped.
 bool ApplyLegacyBaseOverrides(CutListDiagram& diagram,
                               const std::vector<LegacyBaseOverride>& entries);
 

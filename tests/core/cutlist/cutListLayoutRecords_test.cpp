@@ -126,10 +126,21 @@ TEST(CutListLayoutRecords, LegacyLengthsMatchNameAndSizeWithinHalfAMillimetre) {
         << "0.6 mm off is another stock";
     EXPECT_FALSE(diagram.Bases()[0]->CustomBaseLengthMm());
 
-    // Sorted by their ordinal, taken piece by piece.
     EXPECT_TRUE(ApplyLegacyBaseOverrides(
         diagram, {legacy(TWO_BY_FOUR, 1, 2400), legacy(TWO_BY_FOUR, 0, 2000)}));
     EXPECT_EQ(diagram.Bases()[0]->CustomBaseLengthMm(), 2000);
+    EXPECT_EQ(diagram.Bases()[1]->CustomBaseLengthMm(), 2400);
+}
+
+TEST(CutListLayoutRecords, ALegacyLengthOfTheSecondPieceIsNotGivenToTheFirst) {
+    const auto objects = models({lumber("a", 1.5), lumber("b", 1.5)});
+    CutListDiagram diagram;
+    diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
+    const std::string name = cutListDisplayName(diagram.Bases()[0]->BaseObject().record());
+    EXPECT_TRUE(ApplyLegacyBaseOverrides(
+        diagram, {LegacyBaseOverride{name, TWO_BY_FOUR, "eModelTypeLumber", 1, 2400},
+                  LegacyBaseOverride{name, TWO_BY_FOUR, "eModelTypeLumber", 5, 900}}));
+    EXPECT_FALSE(diagram.Bases()[0]->CustomBaseLengthMm()) << "kept its standard length";
     EXPECT_EQ(diagram.Bases()[1]->CustomBaseLengthMm(), 2400);
 }
 
