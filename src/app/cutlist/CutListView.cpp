@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTouchEvent>
 #include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +71,7 @@ CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
     _view->setObjectName("cutListCanvas");
     _view->installEventFilter(this);
     _view->setMouseTracking(false);
+    _view->setAttribute(Qt::WA_AcceptTouchEvents);
     layout->addWidget(_view);
 
     _loading = new QLabel(uiText("cutlist.viewLoading"), this);
@@ -310,6 +312,12 @@ bool CutListView::eventFilter(QObject* watched, QEvent* event) {
             handleWheel(*e);
             return true;
         }
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            handleTouch(*static_cast<QTouchEvent*>(event));
+            return true;
         default:
             return QWidget::eventFilter(watched, event);
     }
@@ -331,6 +339,55 @@ void CutListView::handleWheel(const QWheelEvent& e) {
                                               e.modifiers().testFlag(Qt::ControlModifier), style);
     if (action == CutListViewManager::WheelAction::Zoom && delta.y() != 0) {
         _manager.ZoomBy(delta.y() > 0 ? ZOOM_STEP : 1 / ZOOM_STEP);
+    }
+    scheduleFrame();
+}
+
+// One finger drags a part or, off the parts, pans; two pan by their middle
+// and zoom by their spread.
+void CutListView::handleTouch(QTouchEvent& e) {
+    e.accept();
+    if (_building) {
+        return;
+    }
+    const QList<QEventPoint>& points = e.points();
+    int down = 0;
+    QPointF middle;
+    for (const QEventPoint& p : points) {
+        if (p.state() != QEventPoint::Released) {
+            ++down;
+            middle += p.position();
+        }
+    }
+    if (e.type() == QEvent::TouchCancel) {
+        _manager.CancelDrag();
+        _touchPan.reset();
+        scheduleFrame();
+        return;
+    }
+    const QPointF first = points.isEmpty() ? QPointF() : points.front().position();
+    if (e.type() == QEvent::TouchBegin) {
+        _touchPan.reset();
+        if (!_manager.TouchStartHandler(down, first.x(), first.y())) {
+            _touchPan = TouchPan{first, 0};
+        }
+    } else if (e.type() == QEvent::TouchEnd || down == 0) {
+        _manager.TouchEndHandler(0);
+        _touchPan.reset();
+    } else {
+        middle /= down;
+        _manager.TouchMoveHandler(down, first.x(), first.y());
+        const double spread = down > 1 ? QLineF(points[0].position(), points[1].position()).length()
+                                       : 0;
+        if (!_manager.IsDragging()) {
+            if (_touchPan && (_touchPan->spread > 0) == (spread > 0)) {
+                _manager.PanBy(middle.x() - _touchPan->middle.x(), middle.y() - _touchPan->middle.y());
+                if (spread > 0 && _touchPan->spread > 0) {
+                    _manager.ZoomBy(spread / _touchPan->spread);
+                }
+            }
+            _touchPan = TouchPan{middle, spread};
+        }
     }
     scheduleFrame();
 }

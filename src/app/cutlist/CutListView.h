@@ -4,15 +4,18 @@
 #pragma once
 
 #include <QMenu>
+#include <QPointF>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 #include "core/base/Subscription.h"
 #include "core/geometry/SceneObject.h"
 
 class QLabel;
+class QTouchEvent;
 class QWheelEvent;
 class QTimer;
 
@@ -65,6 +68,7 @@ class CutListView : public QWidget {
     void openCustomDialog(CutListBase& base);
     void layoutOverlays();
     void handleWheel(const QWheelEvent& event);
+    void handleTouch(QTouchEvent& event);
 
     CutListViewManager& _manager;
     ObjectStore& _objects;
@@ -87,6 +91,11 @@ class CutListView : public QWidget {
     QPoint _pressAt;
     const QEvent* _fieldEscape = nullptr;  // compared only, never read
     bool _panning = false;
+    struct TouchPan {
+        QPointF middle;
+        double spread = 0;  // between the first two fingers; 0 with one
+    };
+    std::optional<TouchPan> _touchPan;
 };
 
 }  // namespace tevro

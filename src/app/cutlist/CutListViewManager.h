@@ -6,7 +6,9 @@
 #include "app/cutlist/CutListManager.h"
 #include "core/base/Listeners.h"
 #include "core/cutlist/CutListSummary.h"
+#include "core/cutlist/CutListDrawingCache.h"
 #include "core/cutlist/GhostModel.h"
+#include "core/cutlist/footprintXZ.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
 #include "core/project/importLegacyProjectXml.h"
@@ -14,6 +16,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tevro {
 
@@ -118,6 +123,11 @@ class CutListViewManager : public CutListManager {
     void MouseMoveEvent(double px, double py, bool leftButtonOnly);
     void MouseUpEvent(double px, double py);
     void CancelDrag();
+    // Touch: one finger picks and drags as the left button does; true when the
+    // touch took a part. `fingersLeft`: the fingers still down after a lift.
+    bool TouchStartHandler(int fingers, double px, double py);
+    void TouchMoveHandler(int fingers, double px, double py);
+    void TouchEndHandler(int fingersLeft);
     bool IsDragging() const { return _srcParts != nullptr; }
     void clearPartsSelection();
     // The document's selection, shown in the cut list.
@@ -153,6 +163,7 @@ class CutListViewManager : public CutListManager {
     PointXZ ghostCenterOn(const CutListBase& base) const;
     void placeGhost(double px, double py);
     void forgetDrag();
+    void dropDragged(double px, double py);
     void writeDocumentSelection(const std::vector<std::string>& ids);
     double annotationScale() const;
     void repackForSettings(const CutListSettingsState& state);
@@ -204,6 +215,7 @@ class CutListViewManager : public CutListManager {
     std::vector<std::string> _lastSelection;
     std::optional<std::pair<double, double>> _mouseDown;
     bool _dragStartedFromHit = false;
+    PointXZ _touchAt;  // the last touch point, canvas pixels (x, y)
     std::shared_ptr<render::Environment> _environment;
 };
 

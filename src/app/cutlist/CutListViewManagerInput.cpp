@@ -126,27 +126,66 @@ void CutListViewManager::MouseMoveEvent(double px, double py, bool leftButtonOnl
     }
 }
 
+// A release without a move drops the part where its preview stands: its own place.
+void CutListViewManager::dropDragged(double px, double py) {
+    bool changed = false;
+    if (SelectionBase(px, py)) {
+        changed = EditCutListParts(_diagram, {_srcParts, _srcBase, _destBase, _destParts,
+                                              ghostCenterOn(*_destBase)});
+    } else {
+        changed = DivideCutListBase(_diagram, *_srcParts);
+    }
+    _diagram.Update();
+    if (changed) {
+        markDocumentDirty();
+    }
+    forgetDrag();
+    notifyChanged();
+}
+
 void CutListViewManager::MouseUpEvent(double px, double py) {
     if (_dragStartedFromHit && _srcParts && _srcBase) {
-        // A release without a move drops the part where its preview stands: its own place.
-        bool changed = false;
-        if (SelectionBase(px, py)) {
-            changed = EditCutListParts(_diagram, {_srcParts, _srcBase, _destBase, _destParts,
-                                                  ghostCenterOn(*_destBase)});
-        } else {
-            changed = DivideCutListBase(_diagram, *_srcParts);
-        }
-        _diagram.Update();
-        if (changed) {
-            markDocumentDirty();
-        }
-        forgetDrag();
-        notifyChanged();
+        dropDragged(px, py);
         return;
     }
     if (_mouseDown && !_diagram.SelectedParts().empty() &&
         std::hypot(px - _mouseDown->first, py - _mouseDown->second) <= CLICK_THRESHOLD_PX) {
         clearPartsSelection();
+    }
+    forgetDrag();
+}
+
+// More than one finger is a gesture of the view (pan and pinch): it takes the drag back.
+bool CutListViewManager::TouchStartHandler(int fingers, double px, double py) {
+    if (fingers > 1) {
+        CancelDrag();
+        return false;
+    }
+    _touchAt = {px, py};
+    _dragStartedFromHit = SelectionParts(px, py);
+    return _dragStartedFromHit;
+}
+
+void CutListViewManager::TouchMoveHandler(int fingers, double px, double py) {
+    if (fingers > 1) {
+        CancelDrag();
+        return;
+    }
+    _touchAt = {px, py};
+    if (_dragStartedFromHit && _srcParts) {
+        placeGhost(px, py);
+    }
+}
+
+// A tap off the parts leaves the selection as it is.
+void CutListViewManager::TouchEndHandler(int fingersLeft) {
+    if (fingersLeft > 0) {
+        CancelDrag();
+        return;
+    }
+    if (_dragStartedFromHit && _srcParts && _srcBase) {
+        dropDragged(_touchAt.x, _touchAt.z);
+        return;
     }
     forgetDrag();
 }

@@ -163,6 +163,31 @@ TEST_F(CutListHandEditing, TwoObjectsPickedInTheDesignSelectBothParts) {
     EXPECT_TRUE(selectedInList().empty());
 }
 
+TEST_F(CutListHandEditing, TouchDragsWithOneFingerAndASecondFingerTakesTheDragBack) {
+    add({lumber("1", 0.4), lumber("2", 0.39), lumber("3", 0.38), lumber("4", 0.37)});
+    auto view = mount();
+    const QPointF fourth = pixelOf(*base(0).PartsList()[3]);
+    const QPointF second = pixelOf(*base(0).PartsList()[1]);
+
+    ASSERT_TRUE(manager.TouchStartHandler(1, fourth.x(), fourth.y()));
+    manager.TouchMoveHandler(1, second.x(), second.y());
+    manager.TouchMoveHandler(2, second.x(), second.y());
+    EXPECT_FALSE(manager.IsDragging()) << "a second finger";
+    manager.TouchEndHandler(0);
+    EXPECT_EQ(idsOn(base(0)), (Ids{"1", "2", "3", "4"}));
+
+    ASSERT_TRUE(manager.TouchStartHandler(1, fourth.x(), fourth.y()));
+    manager.TouchMoveHandler(1, second.x(), second.y());
+    manager.TouchEndHandler(0);
+    EXPECT_EQ(idsOn(base(0)), (Ids{"1", "4", "2", "3"}));
+    EXPECT_EQ(editor().selectedObjectIds, Ids{"4"});
+
+    // A tap off the parts keeps the selection.
+    EXPECT_FALSE(manager.TouchStartHandler(1, 20, manager.AreaHeight() - 20));
+    manager.TouchEndHandler(0);
+    EXPECT_EQ(selectedInList(), Ids{"4"});
+}
+
 TEST_F(CutListHandEditing, WheelTable) {
     using A = CutListViewManager::WheelAction;
     struct Case {
