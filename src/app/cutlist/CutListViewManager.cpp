@@ -66,6 +66,7 @@ void CutListViewManager::CreateItemList(const std::vector<std::unique_ptr<BaseMo
     _diagram.textScale = annotationScale();
     _packedKerfMm = _settings.state().cutWidthMm;
     _packedMode = _settings.state().packingMode;
+    forgetDrag();  // the parts it names go with the old list
     _diagram.CreateItemList(objects, _packedMode, _packedKerfMm);
     _built = true;
     _builtGeneration = _documentGeneration;
@@ -83,6 +84,7 @@ void CutListViewManager::repackForSettings(const CutListSettingsState& state) {
     }
     _packedKerfMm = state.cutWidthMm;
     _packedMode = state.packingMode;
+    forgetDrag();
     _diagram.CreateItemList(_design.objects.objects(), _packedMode, _packedKerfMm,
                             CutListRebuild::KeepUnchangedParts);
     notifyChanged();

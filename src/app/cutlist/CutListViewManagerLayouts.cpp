@@ -102,6 +102,7 @@ void CutListViewManager::RestoreItemList(const std::vector<std::unique_ptr<BaseM
     _diagram.textScale = annotationScale();
     _packedKerfMm = _settings.state().cutWidthMm;
     _packedMode = _settings.state().packingMode;
+    forgetDrag();
     _diagram.RestoreItemList(objects, layouts, _packedKerfMm);
     _built = true;
     _builtGeneration = _documentGeneration;
