@@ -32,18 +32,18 @@ constexpr double CUT_FIELD_REM = 5;
 constexpr double REM_PX = 16;
 constexpr double SECTION_GAP_PX = 20;
 
-QString q(const std::string& s) {
+QString qtText(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-QString money(std::optional<double> amount) {
-    return amount ? q(formatCurrency(*amount)) : QString();
+QString moneyText(std::optional<double> amount) {
+    return amount ? qtText(formatCurrency(*amount)) : QString();
 }
 
-QString area(double m2) {
+QString areaText(double m2) {
     AreaFormat plain;
     plain.withUnit = false;
-    return q(formatArea(m2, plain) + " " + areaUnitLabel());
+    return qtText(formatArea(m2, plain) + " " + areaUnitLabel());
 }
 
 const PaintSource& paintsOf(const CutListSummarySources& s) {
@@ -51,7 +51,7 @@ const PaintSource& paintsOf(const CutListSummarySources& s) {
 }
 
 // A price field: "@" before it, whole numbers where the currency has no cents.
-NumberInput* priceField(QWidget* parent, std::optional<double> value, const QString& label,
+NumberInput* summaryPriceField(QWidget* parent, std::optional<double> value, const QString& label,
                         double widthRem, std::function<void(std::optional<double>)> commit) {
     auto* field = new NumberInput(parent);
     field->setPrefix("@");
@@ -67,7 +67,7 @@ NumberInput* priceField(QWidget* parent, std::optional<double> value, const QStr
     return field;
 }
 
-QHBoxLayout* rowIn(QFrame* card) {
+QHBoxLayout* cardRow(QFrame* card) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(uiPx(6));
@@ -75,16 +75,16 @@ QHBoxLayout* rowIn(QFrame* card) {
     return row;
 }
 
-QWidget* rightColumn(QLabel* label, double widthRem) {
+QWidget* inRightColumn(QLabel* label, double widthRem) {
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setFixedWidth(uiPx(widthRem * REM_PX));
     return label;
 }
 
 // The paint's colour in a small bordered square.
-class Swatch : public QWidget {
+class PaintSwatch : public QWidget {
   public:
-    Swatch(ColorRgb color, bool hatched, int px, QWidget* parent)
+    PaintSwatch(ColorRgb color, bool hatched, int px, QWidget* parent)
         : QWidget(parent), _color(color), _hatched(hatched) {
         setFixedSize(uiPx(px), uiPx(px));
     }
@@ -121,7 +121,7 @@ class Swatch : public QWidget {
 TextOrder summaryNameOrder() {
     return [](const std::string& a, const std::string& b) {
         static const QCollator japanese{QLocale(QLocale::Japanese, QLocale::Japan)};
-        return japanese.compare(q(a), q(b));
+        return japanese.compare(qtText(a), qtText(b));
     };
 }
 
@@ -211,7 +211,7 @@ void CutListSummaryPanel::rebuild() {
 
 namespace {
 
-QWidget* section(QWidget* parent, const char* titleKey, QVBoxLayout*& cards) {
+QWidget* summarySection(QWidget* parent, const char* titleKey, QVBoxLayout*& cards) {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -234,35 +234,35 @@ QWidget* CutListSummaryPanel::materialsSection() {
         return empty;
     }
     QVBoxLayout* cards = nullptr;
-    QWidget* box = section(this, "cutlist.summary.materialTitle", cards);
+    QWidget* box = summarySection(this, "cutlist.summary.materialTitle", cards);
     ObjectStore& objects = _sources.objects;
     for (const CutListSummaryGroup& group : summary.groups) {
         QFrame* c = card(box);
-        c->setAccessibleName(q(group.groupKey));
-        QHBoxLayout* line1 = rowIn(c);
-        line1->addWidget(elided(q(group.name), 12, c, false, QFont::DemiBold), 1);
+        c->setAccessibleName(qtText(group.groupKey));
+        QHBoxLayout* line1 = cardRow(c);
+        line1->addWidget(elided(qtText(group.name), 12, c, false, QFont::DemiBold), 1);
         line1->addWidget(new Leader(c), 1);
         line1->addWidget(text(QString::number(group.baseCount) +
                                   uiText(group.isOneDimensional ? "cutlist.summary.unitPiece"
                                                                 : "cutlist.summary.unitSheet"),
                               12, c));
         const std::string key = group.standardId;
-        line1->addWidget(priceField(
+        line1->addWidget(summaryPriceField(
             c, group.unitPriceYen,
-            q(group.name) + " " + uiText("cutlist.summary.unitPrice"), PRICE_FIELD_REM,
+            qtText(group.name) + " " + uiText("cutlist.summary.unitPrice"), PRICE_FIELD_REM,
             [&objects, key](std::optional<double> v) { applyMaterialUnitPrice(objects, key, v); }));
-        QHBoxLayout* line2 = rowIn(c);
-        line2->addWidget(elided(q(group.sizeText), 11, c, true), 1);
-        QLabel* subtotal = text(money(group.subtotalYen), 12, c);
+        QHBoxLayout* line2 = cardRow(c);
+        line2->addWidget(elided(qtText(group.sizeText), 11, c, true), 1);
+        QLabel* subtotal = text(moneyText(group.subtotalYen), 12, c);
         subtotal->setObjectName("summarySubtotal");
-        line2->addWidget(rightColumn(subtotal, PRICE_FIELD_REM));
-        QHBoxLayout* line3 = rowIn(c);
+        line2->addWidget(inRightColumn(subtotal, PRICE_FIELD_REM));
+        QHBoxLayout* line3 = cardRow(c);
         line3->addWidget(text(uiText("cutlist.summary.utilizationLabel") + " " +
                                   QString::number(std::lround(group.utilization * 100)) + "%",
                               12, c),
                          1);
-        line3->addWidget(rightColumn(
-            text(group.weightKg ? q(formatWeight(*group.weightKg)) : QString(), 12, c, true),
+        line3->addWidget(inRightColumn(
+            text(group.weightKg ? qtText(formatWeight(*group.weightKg)) : QString(), 12, c, true),
             PRICE_FIELD_REM));
         cards->addWidget(c);
     }
@@ -292,7 +292,7 @@ QWidget* CutListSummaryPanel::cuttingBlock(const CutListSummary& summary) {
     row->addWidget(text(QStringLiteral("\u00d7"), 12, fields));
     CutListSettingsStore& settings = _sources.cutSettings;
     const double unitPrice = settings.state().cutUnitPrice;
-    NumberInput* price = priceField(
+    NumberInput* price = summaryPriceField(
         fields, unitPrice > 0 ? std::optional<double>(unitPrice) : std::nullopt,
         uiText("cutlist.summary.cutUnitPrice"), CUT_FIELD_REM,
         [&settings](std::optional<double> v) { settings.setCutUnitPrice(v.value_or(0)); });
@@ -316,17 +316,17 @@ QWidget* CutListSummaryPanel::cuttingBlock(const CutListSummary& summary) {
     }
     if (summary.cutFeeYen) {
         if (summary.materialPriceYen) {
-            block->row(uiText("cutlist.summary.materialSubtotal"), money(summary.materialPriceYen));
+            block->row(uiText("cutlist.summary.materialSubtotal"), moneyText(summary.materialPriceYen));
         }
-        block->row(uiText("cutlist.summary.cutFee"), money(summary.cutFeeYen), false,
+        block->row(uiText("cutlist.summary.cutFee"), moneyText(summary.cutFeeYen), false,
                    "summaryCutFee");
     }
     if (summary.totalWeightKg) {
-        block->row(uiText("cutlist.summary.totalWeight"), q(formatWeight(*summary.totalWeightKg)));
+        block->row(uiText("cutlist.summary.totalWeight"), qtText(formatWeight(*summary.totalWeightKg)));
     }
     if (summary.totalPriceYen) {
         block->divider();
-        block->row(uiText("cutlist.summary.materialTotal"), money(summary.totalPriceYen), true,
+        block->row(uiText("cutlist.summary.materialTotal"), moneyText(summary.totalPriceYen), true,
                    "summaryMaterialTotal");
     }
     return block;
@@ -334,16 +334,16 @@ QWidget* CutListSummaryPanel::cuttingBlock(const CutListSummary& summary) {
 
 QWidget* CutListSummaryPanel::paintSection(const PaintAggregate& paint) {
     QVBoxLayout* cards = nullptr;
-    QWidget* box = section(this, "cutlist.summary.paintTitle", cards);
+    QWidget* box = summarySection(this, "cutlist.summary.paintTitle", cards);
     for (const PaintRow& row : paint.rows) {
         QFrame* c = card(box);
-        c->setAccessibleName(q(row.paintId));
-        QHBoxLayout* line1 = rowIn(c);
-        line1->addWidget(new Swatch(row.paint.color, false, 16, c));
-        line1->addWidget(elided(q(row.paint.name), 12, c, false, QFont::DemiBold), 1);
+        c->setAccessibleName(qtText(row.paintId));
+        QHBoxLayout* line1 = cardRow(c);
+        line1->addWidget(new PaintSwatch(row.paint.color, false, 16, c));
+        line1->addWidget(elided(qtText(row.paint.name), 12, c, false, QFont::DemiBold), 1);
         const QString finish = uiText("cutlist.summary.finish." + row.paint.finish);
         const QString maker = row.paint.maker && !row.paint.maker->empty()
-                                  ? q(*row.paint.maker) + " / " + finish
+                                  ? qtText(*row.paint.maker) + " / " + finish
                                   : finish;
         QLabel* makerLine = elided(maker, 11, c, true);
         makerLine->setContentsMargins(uiPx(24), 0, 0, 0);
@@ -361,16 +361,16 @@ QWidget* CutListSummaryPanel::paintSection(const PaintAggregate& paint) {
             }
             grid->addWidget(l, r, col);
         };
-        cell(0, 0, uiText("cutlist.summary.area"), area(row.totalArea), "paintArea");
+        cell(0, 0, uiText("cutlist.summary.area"), areaText(row.totalArea), "paintArea");
         cell(0, 1, uiText("cutlist.summary.cans"),
              priced ? uiText("cutlist.summary.utilPctTpl",
                              {{"n", row.numCans},
                               {"pct", int(std::lround(row.utilizationRatio * 100))}})
                     : QStringLiteral("-"),
              "paintCans");
-        cell(1, 0, uiText("cutlist.summary.unitPrice"), priced ? money(row.unitPrice) : "-",
+        cell(1, 0, uiText("cutlist.summary.unitPrice"), priced ? moneyText(row.unitPrice) : "-",
              "paintUnitPrice");
-        cell(1, 1, uiText("cutlist.summary.totalCost"), priced ? money(row.totalCost) : "-",
+        cell(1, 1, uiText("cutlist.summary.totalCost"), priced ? moneyText(row.totalCost) : "-",
              "paintTotalCost");
         static_cast<QVBoxLayout*>(c->layout())->addLayout(grid);
         if (!priced) {
@@ -384,25 +384,25 @@ QWidget* CutListSummaryPanel::paintSection(const PaintAggregate& paint) {
     if (paint.unpaintedArea > 0) {
         QFrame* c = card(box, true);
         c->setAccessibleName("unpainted");
-        QHBoxLayout* line = rowIn(c);
-        line->addWidget(new Swatch({}, true, 14, c));
+        QHBoxLayout* line = cardRow(c);
+        line->addWidget(new PaintSwatch({}, true, 14, c));
         line->addWidget(text(uiText("cutlist.summary.unpainted"), 12, c));
         line->addWidget(new Leader(c), 1);
-        line->addWidget(text(area(paint.unpaintedArea), 12, c));
+        line->addWidget(text(areaText(paint.unpaintedArea), 12, c));
         cards->addWidget(c);
     }
     auto* totals = new TotalsBlock(box);
     totals->setObjectName("paintTotals");
     if (paint.grandTotalArea > 0) {
-        totals->row(uiText("cutlist.summary.paintArea"), q(formatArea(paint.grandTotalArea)));
+        totals->row(uiText("cutlist.summary.paintArea"), qtText(formatArea(paint.grandTotalArea)));
     }
     if (paint.unpaintedArea > 0) {
-        totals->row(uiText("cutlist.summary.unpaintedArea"), q(formatArea(paint.unpaintedArea)),
+        totals->row(uiText("cutlist.summary.unpaintedArea"), qtText(formatArea(paint.unpaintedArea)),
                     paint.grandTotalArea <= 0, "paintUnpaintedArea");
     }
     if (paint.grandTotalCost > 0) {
         totals->divider();
-        totals->row(uiText("cutlist.summary.paintTotal"), money(paint.grandTotalCost), true,
+        totals->row(uiText("cutlist.summary.paintTotal"), moneyText(paint.grandTotalCost), true,
                     "paintTotal");
     }
     cards->addWidget(totals);
@@ -411,18 +411,18 @@ QWidget* CutListSummaryPanel::paintSection(const PaintAggregate& paint) {
 
 QWidget* CutListSummaryPanel::screwSection(const ScrewAggregate& screws) {
     QVBoxLayout* cards = nullptr;
-    QWidget* box = section(this, "cutlist.summary.screwTitle", cards);
+    QWidget* box = summarySection(this, "cutlist.summary.screwTitle", cards);
     const QString unit = uiText("cutlist.summary.screwCount_unit");
     for (const ScrewRow& row : screws.rows) {
         QFrame* c = card(box);
-        QHBoxLayout* line = rowIn(c);
+        QHBoxLayout* line = cardRow(c);
         QLabel* type = text(uiText(row.screwType == "nail" ? "cutlist.summary.screwTypeNail"
                                                            : "cutlist.summary.screwTypeScrew"),
                             11, c, true);
         type->setFixedWidth(uiPx(1.75 * REM_PX));
         line->addWidget(type);
-        const QString size = q(formatLengthMm(row.standard.shaftDiameterMm, DEFAULT_LENGTH_FORMAT)) +
-                             QStringLiteral(" \u00d7 ") + q(formatLengthMm(row.lengthMm));
+        const QString size = qtText(formatLengthMm(row.standard.shaftDiameterMm, DEFAULT_LENGTH_FORMAT)) +
+                             QStringLiteral(" \u00d7 ") + qtText(formatLengthMm(row.lengthMm));
         line->addWidget(elided(size, 12, c, false, QFont::DemiBold), 1);
         line->addWidget(new Leader(c), 1);
         line->addWidget(text(QString::number(row.count) + " " + unit, 12, c, false, QFont::Medium));
@@ -437,33 +437,33 @@ QWidget* CutListSummaryPanel::screwSection(const ScrewAggregate& screws) {
 
 QWidget* CutListSummaryPanel::partsSection(const PartsAggregate& parts) {
     QVBoxLayout* cards = nullptr;
-    QWidget* box = section(this, "cutlist.summary.partsTitle", cards);
+    QWidget* box = summarySection(this, "cutlist.summary.partsTitle", cards);
     const QString unit = uiText("cutlist.summary.partsCountUnit");
     ObjectStore& objects = _sources.objects;
     for (const PartsRow& row : parts.rows) {
         QFrame* c = card(box);
-        c->setAccessibleName(q(row.name + "|" + row.sizeText));
-        QHBoxLayout* line1 = rowIn(c);
-        line1->addWidget(elided(q(row.name), 12, c, false, QFont::DemiBold), 1);
+        c->setAccessibleName(qtText(row.name + "|" + row.sizeText));
+        QHBoxLayout* line1 = cardRow(c);
+        line1->addWidget(elided(qtText(row.name), 12, c, false, QFont::DemiBold), 1);
         line1->addWidget(new Leader(c), 1);
         line1->addWidget(text(QString::number(row.count) + unit, 12, c));
-        line1->addWidget(priceField(
-            c, row.unitPrice, q(row.name) + " " + uiText("cutlist.summary.unitPrice"),
+        line1->addWidget(summaryPriceField(
+            c, row.unitPrice, qtText(row.name) + " " + uiText("cutlist.summary.unitPrice"),
             PRICE_FIELD_REM, [&objects, name = row.name, size = row.sizeText](std::optional<double> v) {
                 applyPartUnitPrice(objects, name, size, v);
             }));
         LengthFormat noUnit = DEFAULT_LENGTH_FORMAT;
         noUnit.withUnit = false;
-        const QString size = q(formatLength(row.size.x, noUnit) + " x " +
+        const QString size = qtText(formatLength(row.size.x, noUnit) + " x " +
                                formatLength(row.size.y, noUnit) + " x " +
                                formatLength(row.size.z, DEFAULT_LENGTH_FORMAT));
-        QHBoxLayout* line2 = rowIn(c);
+        QHBoxLayout* line2 = cardRow(c);
         line2->addWidget(elided(size, 11, c, true), 1);
-        line2->addWidget(text(money(row.totalPrice), 12, c));
+        line2->addWidget(text(moneyText(row.totalPrice), 12, c));
         if (row.totalWeightKg) {
-            QHBoxLayout* line3 = rowIn(c);
+            QHBoxLayout* line3 = cardRow(c);
             line3->addStretch(1);
-            line3->addWidget(text(q(formatWeight(*row.totalWeightKg)), 12, c, true));
+            line3->addWidget(text(qtText(formatWeight(*row.totalWeightKg)), 12, c, true));
         }
         cards->addWidget(c);
     }
@@ -473,11 +473,11 @@ QWidget* CutListSummaryPanel::partsSection(const PartsAggregate& parts) {
                 QString::number(parts.grandTotalCount) + unit, !priced, "partsTotalCount");
     if (parts.grandTotalWeightKg) {
         totals->row(uiText("cutlist.summary.totalWeight"),
-                    q(formatWeight(*parts.grandTotalWeightKg)));
+                    qtText(formatWeight(*parts.grandTotalWeightKg)));
     }
     if (priced) {
         totals->divider();
-        totals->row(uiText("cutlist.summary.partsTotal"), money(parts.grandTotalPrice), true,
+        totals->row(uiText("cutlist.summary.partsTotal"), moneyText(parts.grandTotalPrice), true,
                     "partsTotal");
     }
     cards->addWidget(totals);
@@ -494,7 +494,7 @@ CutListSummaryHeader::CutListSummaryHeader(CutListSummarySources sources, Show s
 
 void CutListSummaryHeader::refresh() {
     const std::optional<double> total = cutListGrandTotal(_sources);
-    _show(total ? std::optional<QString>(q(formatCurrency(*total))) : std::nullopt);
+    _show(total ? std::optional<QString>(qtText(formatCurrency(*total))) : std::nullopt);
 }
 
 }  // namespace tevro

@@ -15,7 +15,7 @@ constexpr double LEADER_HEIGHT_PX = 3;
 constexpr double DOT_PITCH_PX = 4;
 constexpr double DOT_RADIUS_PX = 1;
 
-QString colorCss(const char* token) {
+QString summaryColorCss(const char* token) {
     return uiColor(token).name();
 }
 
@@ -52,7 +52,7 @@ QLabel* text(const QString& content, double px, QWidget* parent, bool secondary,
     label->setTextFormat(Qt::PlainText);
     label->setFont(uiFont(px, weight));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                             .arg(colorCss(secondary ? "fg-secondary" : "fg-primary")));
+                             .arg(summaryColorCss(secondary ? "fg-secondary" : "fg-primary")));
     return label;
 }
 
@@ -89,7 +89,7 @@ QLabel* elided(const QString& content, double px, QWidget* parent, bool secondar
     label->setTextFormat(Qt::PlainText);
     label->setFont(uiFont(px, weight));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                             .arg(colorCss(secondary ? "fg-secondary" : "fg-primary")));
+                             .arg(summaryColorCss(secondary ? "fg-secondary" : "fg-primary")));
     label->setFullText(content);
     label->setText(content);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -103,7 +103,7 @@ QWidget* heading(const char* key, QWidget* parent) {
     label->setFont(uiFont(14, QFont::Bold));
     label->setStyleSheet(
         QStringLiteral("color: %1; border: none; border-bottom: 1px solid %2; padding-bottom: %3px;")
-            .arg(colorCss("fg-heading"), colorCss("border"))
+            .arg(summaryColorCss("fg-heading"), summaryColorCss("border"))
             .arg(uiPx(4)));
     return label;
 }
@@ -117,7 +117,7 @@ QFrame* card(QWidget* parent, bool dashed) {
     }
     frame->setStyleSheet(QStringLiteral("QFrame#summaryCard { border: 1px %1 %2; border-radius: "
                                         "6px; background: %3; }")
-                             .arg(dashed ? "dashed" : "solid", colorCss("border-subtle"),
+                             .arg(dashed ? "dashed" : "solid", summaryColorCss("border-subtle"),
                                   background.name(QColor::HexArgb)));
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(uiPx(8), uiPx(6), uiPx(8), uiPx(6));
@@ -158,7 +158,7 @@ void TotalsBlock::widgetRow(QWidget* left, QWidget* right) {
 void TotalsBlock::divider() {
     auto* line = new QFrame(this);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(colorCss("border")));
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(summaryColorCss("border")));
     _grid->addWidget(line, _rows++, 0, 1, 2);
     _grid->setRowMinimumHeight(_rows - 1, 1);
     _grid->setVerticalSpacing(uiPx(4));
