@@ -161,6 +161,9 @@ CutListSummaryPanel::CutListSummaryPanel(CutListSummarySources sources, QWidget*
                 }
             }));
     }
+    if (_sources.regionChanges) {
+        _subscriptions.push_back(_sources.regionChanges([this] { scheduleRebuild(); }));
+    }
     subscribeManager();
     rebuild();
 }
@@ -489,6 +492,9 @@ CutListSummaryHeader::CutListSummaryHeader(CutListSummarySources sources, Show s
     _subscriptions.push_back(_sources.objects.subscribe([this](const auto&) { refresh(); }));
     _subscriptions.push_back(_sources.cutSettings.subscribe([this](const auto&) { refresh(); }));
     _subscriptions.push_back(_sources.manager.subscribeChange([this] { refresh(); }));
+    if (_sources.regionChanges) {
+        _subscriptions.push_back(_sources.regionChanges([this] { refresh(); }));
+    }
     refresh();
 }
 

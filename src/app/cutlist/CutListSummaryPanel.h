@@ -31,6 +31,8 @@ struct CutListSummarySources {
     SettingsStore* settings = nullptr;  // the weight unit to follow
     // The paint lookup; the program's when none is given.
     const PaintSource* paints = nullptr;
+    // Word of a change of the active standard set, whose region sets the currency.
+    std::function<Subscription(std::function<void()>)> regionChanges = {};
 };
 
 // Paint and part names in the order a Japanese reader expects.

@@ -132,9 +132,9 @@ PropertyPanelHooks propertyHooks(FileDialogService& files) {
 
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
                     const UserPartFolder& userPartFiles, FileDialogService& files,
-                    std::shared_ptr<CutListViewManager> cutList) {
+                    CutListSummaryMount summary) {
     linkPreviewToView();
-    slots.sidePanel = [&stores, &files, cutList](QWidget* parent) -> QWidget* {
+    slots.sidePanel = [&stores, &files, summary](QWidget* parent) -> QWidget* {
         auto* side = new SidePanel(stores.sidePanelWidth, stores.design.appMode,
                                    TimerSource::system(), parent);
         QWidget* region = side->region(SidePanelRegion::Properties);
@@ -142,9 +142,9 @@ void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts
                                                       scene::SceneController::getInstance(),
                                                       stores.leftPanel, stores.settings,
                                                       propertyHooks(files), region));
-        if (cutList) {
-            mountCutListSummary(*side, {*cutList, stores.design.objects, stores.cutList,
-                                        &stores.settings, nullptr});
+        if (summary.cutList) {
+            mountCutListSummary(*side, {*summary.cutList, stores.design.objects, stores.cutList,
+                                        &stores.settings, nullptr, summary.regionChanges});
         }
         return side;
     };

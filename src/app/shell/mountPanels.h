@@ -4,7 +4,10 @@
 // preview of parts before they are added, joined to the 3D view.
 #pragma once
 
+#include <functional>
 #include <memory>
+
+#include "core/base/Subscription.h"
 
 #include "app/shell/AppSeams.h"
 
@@ -17,9 +20,15 @@ class FileDialogService;
 class UserPartFolder;
 class UserPartStore;
 
-// The summary of cut-list mode reads the frame's one cut list.
+// What the summary of cut-list mode reads beyond the stores: the frame's one
+// cut list, and word of a change of the active standard set (its currency).
+struct CutListSummaryMount {
+    std::shared_ptr<CutListViewManager> cutList;
+    std::function<Subscription(std::function<void()>)> regionChanges;
+};
+
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
                     const UserPartFolder& userPartFiles, FileDialogService& files,
-                    std::shared_ptr<CutListViewManager> cutList = nullptr);
+                    CutListSummaryMount summary = {});
 
 }  // namespace tevro

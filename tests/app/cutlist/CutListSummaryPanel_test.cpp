@@ -16,6 +16,7 @@
 #include "core/cutlist/CutListSettingsStore.h"
 #include "core/cutlist/currencyFormat.h"
 #include "core/cutlist/cutListStandardKey.h"
+#include "core/base/Listeners.h"
 #include "core/records/ModelEnvironment.h"
 #include "support/qt/designScene.h"
 #include "support/qt/imageCompare.h"
@@ -218,6 +219,22 @@ TEST_F(SummaryPanel, TheRegionSetsTheCurrencyWithoutConverting) {
         EXPECT_EQ(design.stores->objects.findObject("h")->record().as<PolygonRecord>().unitPrice,
                   1234.5);
     }
+}
+
+TEST_F(SummaryPanel, ANewActiveStandardSetRedrawsTheAmountsInItsCurrency) {
+    load({hinge("h", 1234.5)});
+    Listeners<> setChanges;
+    CutListSummarySources followed = sources();
+    followed.regionChanges = [&setChanges](std::function<void()> changed) {
+        return setChanges.subscribe(std::move(changed));
+    };
+    CutListSummaryPanel panel(followed);
+    settle();
+    EXPECT_EQ(named(panel, "partsTotal")->text().toStdString(), "\u00a51,235");
+    setRegion("en-US");
+    setChanges.notify();
+    settle();
+    EXPECT_EQ(named(panel, "partsTotal")->text().toStdString(), "$1,234.50");
 }
 
 TEST_F(SummaryPanel, TheHeaderSumsWhatHasAPrice) {
