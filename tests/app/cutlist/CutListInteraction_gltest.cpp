@@ -188,6 +188,39 @@ TEST_F(CutListHandEditing, TouchDragsWithOneFingerAndASecondFingerTakesTheDragBa
     EXPECT_EQ(selectedInList(), Ids{"4"});
 }
 
+TEST_F(CutListHandEditing, AClickOnASheetPartDropsItInPlaceOrOntoACornerWithinNineMillimetres) {
+    add({board("q", 0.2, 0.2)});
+    auto view = mount();
+    struct Case {
+        double x, z;          // where the part lies before the click
+        double wantX, wantZ;  // and after
+    };
+    for (const Case c : {Case{0.006, 0.004, 0, 0}, Case{0.3, 0.5, 0.3, 0.5}}) {
+        manager.RestoreItemList(design.stores->objects.objects(), {{0, "q", c.x, c.z}});
+        const QPointF at = pixelOf(*base(0).PartsList()[0]);
+        send(view->canvas(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+        send(view->canvas(), QEvent::MouseButtonRelease, at, Qt::NoButton);
+        const Vec3 now = base(0).PartsList()[0]->RelativeLocation();
+        EXPECT_NEAR(now.x, c.wantX, 1e-9) << c.x;
+        EXPECT_NEAR(now.z, c.wantZ, 1e-9) << c.z;
+    }
+}
+
+TEST_F(CutListHandEditing, ThePreviewTurnsGreenAtTwoPointNineCentimetresFromACorner) {
+    add({board("q", 0.2, 0.2)});
+    auto view = mount();
+    ASSERT_NEAR(base(0).PartsList()[0]->RelativeLocation().z, 0, 1e-12);
+    for (const auto& [gap, snaps] : {std::pair{0.029, true}, std::pair{0.031, false}}) {
+        const QPointF at = pixelOf(*base(0).PartsList()[0]);
+        send(view->canvas(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+        send(view->canvas(), QEvent::MouseMove, at + QPointF(gap * manager.Camera().zoom, 0),
+             Qt::LeftButton);
+        EXPECT_EQ(manager.Ghost().IsSnaped(), snaps) << gap;
+        manager.CancelDrag();
+        send(view->canvas(), QEvent::MouseButtonRelease, at, Qt::NoButton);
+    }
+}
+
 TEST_F(CutListHandEditing, WheelTable) {
     using A = CutListViewManager::WheelAction;
     struct Case {
