@@ -5,6 +5,9 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTouchEvent>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QAbstractSpinBox>
@@ -68,6 +71,7 @@ CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
     _view->setObjectName("cutListCanvas");
     _view->installEventFilter(this);
     _view->setMouseTracking(false);
+    _view->setAttribute(Qt::WA_AcceptTouchEvents);
     layout->addWidget(_view);
 
     _loading = new QLabel(uiText("cutlist.viewLoading"), this);
@@ -142,6 +146,9 @@ double CutListView::pixelRatio() const {
 }
 
 CutListView::~CutListView() {
+    if (!_building) {
+        _manager.StoreListAsPending();
+    }
     if (_menu) {
         _menu->close();
         delete _menu;
@@ -170,7 +177,7 @@ void CutListView::waitForFonts() {
 
 void CutListView::build() {
     _manager.Resize(_view->width(), _view->height());
-    _manager.CreateItemList(_objects.objects(), false);
+    _manager.BuildFromPending(_objects.objects());
     _building = false;
     _loading->hide();
     scheduleFrame();
@@ -240,6 +247,11 @@ bool CutListView::eventFilter(QObject* watched, QEvent* event) {
         if (event == _fieldEscape) {
             return false;
         }
+        if (_manager.IsDragging()) {
+            _manager.CancelDrag();  // Escape takes the drag back first
+            scheduleFrame();
+            return true;
+        }
         if (target && target->window() == window() &&
             !QApplication::activePopupWidget() && !QApplication::activeModalWidget()) {
             // Leaving the mode takes this view down: not while its filter runs.
@@ -263,37 +275,121 @@ bool CutListView::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::MouseButtonPress: {
             auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() == Qt::LeftButton || e->button() == Qt::MiddleButton) {
-                _pressAt = e->position().toPoint();
+            const QPointF at = e->position();
+            if (e->button() == Qt::LeftButton && !_building &&
+                _manager.MouseDownEvent(at.x(), at.y())) {
+                _panning = false;  // the press took a part: a drag, not a pan
+            } else if (e->button() == Qt::LeftButton || e->button() == Qt::MiddleButton) {
+                _pressAt = at.toPoint();
                 _panning = true;
             }
             return false;
         }
         case QEvent::MouseMove: {
             auto* e = static_cast<QMouseEvent*>(event);
-            if (_panning) {
-                const QPoint at = e->position().toPoint();
+            const QPointF at = e->position();
+            if (_manager.IsDragging()) {
+                _manager.MouseMoveEvent(at.x(), at.y(), e->buttons() == Qt::LeftButton);
+                scheduleFrame();
+            } else if (_panning) {
                 _manager.PanBy(at.x() - _pressAt.x(), at.y() - _pressAt.y());
-                _pressAt = at;
+                _pressAt = at.toPoint();
                 scheduleFrame();
             }
             return false;
         }
-        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonRelease: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton && !_building) {
+                _manager.MouseUpEvent(e->position().x(), e->position().y());
+                scheduleFrame();
+            }
             _panning = false;
             return false;
+        }
         case QEvent::Wheel: {
             auto* e = static_cast<QWheelEvent*>(event);
-            const int dy = e->angleDelta().y();
-            if (dy != 0) {
-                _manager.ZoomBy(dy > 0 ? ZOOM_STEP : 1 / ZOOM_STEP);
-                scheduleFrame();
-            }
+            handleWheel(*e);
             return true;
         }
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            handleTouch(*static_cast<QTouchEvent*>(event));
+            return true;
         default:
             return QWidget::eventFilter(watched, event);
     }
+}
+
+// Deltas as a page scrolls (down and right positive). A trackpad gives pixel
+// deltas; a wheel notch of 120 eighths of a degree counts as 100 pixels, so
+// a notch zooms and a tilt of the wheel pans.
+void CutListView::handleWheel(const QWheelEvent& e) {
+    constexpr double PIXELS_PER_NOTCH_EIGHTH = 100.0 / 120;
+    const bool pixelMode = !e.pixelDelta().isNull();
+    const QPointF delta = pixelMode ? QPointF(e.pixelDelta())
+                                    : QPointF(e.angleDelta()) * PIXELS_PER_NOTCH_EIGHTH;
+    std::optional<ViewNavStyle> style;
+    if (_graphics) {
+        style = _graphics->state().viewNavStyle;
+    }
+    const auto action = _manager.WheelHandler(-delta.x(), -delta.y(), pixelMode,
+                                              e.modifiers().testFlag(Qt::ControlModifier), style);
+    if (action == CutListViewManager::WheelAction::Zoom && delta.y() != 0) {
+        _manager.ZoomBy(delta.y() > 0 ? ZOOM_STEP : 1 / ZOOM_STEP);
+    }
+    scheduleFrame();
+}
+
+// One finger drags a part or, off the parts, pans; two pan by their middle
+// and zoom by their spread.
+void CutListView::handleTouch(QTouchEvent& e) {
+    e.accept();
+    if (_building) {
+        return;
+    }
+    const QList<QEventPoint>& points = e.points();
+    int down = 0;
+    QPointF middle;
+    for (const QEventPoint& p : points) {
+        if (p.state() != QEventPoint::Released) {
+            ++down;
+            middle += p.position();
+        }
+    }
+    if (e.type() == QEvent::TouchCancel) {
+        _manager.CancelDrag();
+        _touchPan.reset();
+        scheduleFrame();
+        return;
+    }
+    const QPointF first = points.isEmpty() ? QPointF() : points.front().position();
+    if (e.type() == QEvent::TouchBegin) {
+        _touchPan.reset();
+        if (!_manager.TouchStartHandler(down, first.x(), first.y())) {
+            _touchPan = TouchPan{first, 0};
+        }
+    } else if (e.type() == QEvent::TouchEnd || down == 0) {
+        _manager.TouchEndHandler(0);
+        _touchPan.reset();
+    } else {
+        middle /= down;
+        _manager.TouchMoveHandler(down, first.x(), first.y());
+        const double spread = down > 1 ? QLineF(points[0].position(), points[1].position()).length()
+                                       : 0;
+        if (!_manager.IsDragging()) {
+            if (_touchPan && (_touchPan->spread > 0) == (spread > 0)) {
+                _manager.PanBy(middle.x() - _touchPan->middle.x(), middle.y() - _touchPan->middle.y());
+                if (spread > 0 && _touchPan->spread > 0) {
+                    _manager.ZoomBy(spread / _touchPan->spread);
+                }
+            }
+            _touchPan = TouchPan{middle, spread};
+        }
+    }
+    scheduleFrame();
 }
 
 void CutListView::openMenuAt(const QPoint& canvasPoint) {

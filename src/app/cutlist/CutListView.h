@@ -4,15 +4,19 @@
 #pragma once
 
 #include <QMenu>
+#include <QPointF>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 #include "core/base/Subscription.h"
 #include "core/geometry/SceneObject.h"
 
 class QLabel;
+class QTouchEvent;
+class QWheelEvent;
 class QTimer;
 
 namespace tevro {
@@ -63,6 +67,8 @@ class CutListView : public QWidget {
     void renderFrame();
     void openCustomDialog(CutListBase& base);
     void layoutOverlays();
+    void handleWheel(const QWheelEvent& event);
+    void handleTouch(QTouchEvent& event);
 
     CutListViewManager& _manager;
     ObjectStore& _objects;
@@ -85,6 +91,11 @@ class CutListView : public QWidget {
     QPoint _pressAt;
     const QEvent* _fieldEscape = nullptr;  // compared only, never read
     bool _panning = false;
+    struct TouchPan {
+        QPointF middle;
+        double spread = 0;  // between the first two fingers; 0 with one
+    };
+    std::optional<TouchPan> _touchPan;
 };
 
 }  // namespace tevro

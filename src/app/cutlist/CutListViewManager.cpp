@@ -5,6 +5,7 @@
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "app/render/Environment.h"
 #include "core/cutlist/CutListSettingsStore.h"
+#include "core/cutlist/cutListLayoutRecords.h"
 #include "core/model/BoardModel.h"
 #include "core/records/writeObjectRecord.h"
 
@@ -20,6 +21,11 @@ CutListViewManager::CutListViewManager(DesignStores& design, CutListSettingsStor
     _diagram.labelText = [this](const CutListParts& part) { return labelFor(part); };
     _lastLabelMode = _design.editor.state().partsLabelDisplayMode;
     _editorSubscription = _design.editor.subscribe([this](const EditorState&) {
+        const std::vector<std::string>& ids = _design.editor.state().selectedObjectIds;
+        if (!_syncingSelection && ids != _lastSelection) {
+            _lastSelection = ids;
+            SyncSelectionFromIds(ids);
+        }
         const PartsLabelDisplayMode mode = _design.editor.state().partsLabelDisplayMode;
         if (mode != _lastLabelMode) {
             _lastLabelMode = mode;
@@ -57,11 +63,13 @@ std::string CutListViewManager::labelFor(const CutListParts& part) const {
 void CutListViewManager::CreateItemList(const std::vector<std::unique_ptr<BaseModel>>& objects,
                                         bool keepCamera) {
     _diagram.layers = _design.layers.state().layers;
-    _diagram.textScale = _textSize ? _textSize->annotationTextScale() : 1;
+    _diagram.textScale = annotationScale();
     _packedKerfMm = _settings.state().cutWidthMm;
     _packedMode = _settings.state().packingMode;
+    forgetDrag();  // the parts it names go with the old list
     _diagram.CreateItemList(objects, _packedMode, _packedKerfMm);
     _built = true;
+    _builtGeneration = _documentGeneration;
     if (!keepCamera) {
         AdjustCameraPosition();
     }
@@ -76,6 +84,7 @@ void CutListViewManager::repackForSettings(const CutListSettingsState& state) {
     }
     _packedKerfMm = state.cutWidthMm;
     _packedMode = state.packingMode;
+    forgetDrag();
     _diagram.CreateItemList(_design.objects.objects(), _packedMode, _packedKerfMm,
                             CutListRebuild::KeepUnchangedParts);
     notifyChanged();
@@ -96,6 +105,7 @@ void CutListViewManager::ApplyPartsOperation(const std::string& operation) {
     }
     if (operation == "reverseTB" || operation == "reverseLR") {
         _diagram.ApplyMirror(operation == "reverseTB");
+        markDocumentDirty();
         notifyChanged();
     } else if (operation == "rotate90") {
         rotateSelectedBoards();
@@ -149,13 +159,20 @@ void CutListViewManager::rotateSelectedBoards() {
 }
 
 std::vector<CutListBaseOverride> CutListViewManager::SerializeBaseOverrides() const {
-    std::vector<CutListBaseOverride> out;
-    for (const CutListBase* base : _diagram.Bases()) {
-        if (base->CustomBaseLengthMm()) {
-            out.push_back({base->GetBaseStandardID(), base->BaseID, double(*base->CustomBaseLengthMm())});
-        }
-    }
-    return out;
+    return tevro::SerializeBaseOverrides(_diagram);
+}
+
+std::vector<CutListLayoutEntry> CutListViewManager::SerializeLayouts() const {
+    return tevro::SerializeLayouts(_diagram);
+}
+
+double CutListViewManager::annotationScale() const {
+    return _textSize ? _textSize->annotationTextScale() : 1;
+}
+
+// Hand edits of the layout are the user's work: they mark the document changed.
+void CutListViewManager::markDocumentDirty() {
+    _design.editor.setDirty(true);
 }
 
 std::shared_ptr<render::Environment> CutListViewManager::environment() {
@@ -187,15 +204,13 @@ void CutListViewManager::notifyChanged() {
 void CutListViewManager::SetBaseCustomLength(CutListBase& base, std::optional<double> mm) {
     base.SetCustomBaseLength(mm);
     _diagram.Update();
-    if (_settings.onDocumentDirty) {
-        _settings.onDocumentDirty();
-    }
+    markDocumentDirty();
     notifyChanged();
 }
 
 CutListSummary CutListViewManager::Summarize() const {
     return tevro::Summarize(_diagram, _design.objects.objects(), _settings.state().cutUnitPrice,
-                            std::nullopt);
+                            _cutCountOverride);
 }
 
 void CutListViewManager::Resize(double width, double height) {

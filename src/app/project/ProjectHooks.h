@@ -2,10 +2,10 @@
 // document stores: the 3D view (camera, thumbnail, walk-through), the cut
 // list's placements and the paint shelf's project snapshot. Every member has
 // a harmless default, so the commands work before those parts are mounted;
-// the application root overrides what it has. Until the cut list and the paint
-// shelf take them, the cut-list placements, stock lengths (a legacy design's
-// too) and the paints an opened project brought are kept here and written
-// back, so a save never drops them.
+// the application root overrides what it has (the cut list's state goes to the
+// cut list there). Where nothing overrides them, the cut-list placements, stock
+// lengths (a legacy design's too) and the paints an opened project brought are
+// kept here and written back, so a save never drops them.
 #pragma once
 
 #include <optional>

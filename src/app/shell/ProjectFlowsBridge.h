@@ -35,9 +35,25 @@ class ProjectFlowsBridge : public RootProjectFlows {
     SceneProjectHooks& _scene;
 };
 
-// The camera and the thumbnail of the 3D view.
+class CutListViewManager;
+
+// The camera and the thumbnail of the 3D view, and the cut list's saved state
+// passed on to the cut list once it is attached.
 class SceneProjectHooks : public ProjectHooks {
   public:
+    // What the flows handed over before takes the cut list's side.
+    void attachCutList(std::weak_ptr<CutListViewManager> cutList);
+    std::vector<CutListLayoutEntry> serializeLayouts() override;
+    std::vector<CutListBaseOverride> serializeBaseOverrides() override;
+    std::optional<int> cutCountOverride() override;
+    void setPendingLayouts(std::optional<std::vector<CutListLayoutEntry>> layouts) override;
+    void setPendingBaseOverrides(
+        std::optional<std::vector<CutListBaseOverride>> overrides) override;
+    void setPendingLegacyBaseOverrides(
+        std::optional<std::vector<LegacyBaseOverride>> overrides) override;
+    std::vector<LegacyBaseOverride> pendingLegacyBaseOverrides() override;
+    void restoreCutCountOverride(std::optional<int> count) override;
+
     ProjectCamera captureCamera() override;
     void restoreCamera(const ProjectCamera& camera) override;
     // A new design starts from the home view.
@@ -53,6 +69,7 @@ class SceneProjectHooks : public ProjectHooks {
 
   private:
     std::unique_ptr<ProjectThumbnailRenderer> _thumbnails;
+    std::weak_ptr<CutListViewManager> _cutList;
 };
 
 // The theme's scene colours, handed to the scene controller.

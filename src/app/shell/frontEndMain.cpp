@@ -475,8 +475,16 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     seams.slots.menuBar = [menus](QWidget* parent) { return menus->makeMenuBar(parent); };
     *laserCutList =
         fillToolbarSlots(seams.slots, *fe.stores, menus->menu(), *fe.files, &fe.textSize);
+    fe.sceneHooks.attachCutList(*laserCutList);
     fillFrameBars(seams.slots, fe);
-    fillPanelSlots(seams.slots, *fe.stores, fe.userParts, *fe.userPartFiles, *fe.files);
+    StandardSetStore* sets = fe.standardSets.get();
+    fillPanelSlots(seams.slots, *fe.stores, fe.userParts, *fe.userPartFiles, *fe.files,
+                   {*laserCutList, [sets](std::function<void()> changed) {
+                        return sets->subscribe(
+                            [changed = std::move(changed)](const StandardSetStoreState&) {
+                                changed();
+                            });
+                    }});
     // 3. The root.
     auto* app = new App(*fe.stores, std::move(seams));
     window->setContent(app);

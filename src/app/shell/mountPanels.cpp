@@ -2,6 +2,9 @@
 // and the 3D view.
 #include "app/shell/mountPanels.h"
 
+#include "app/cutlist/CutListSummaryPanel.h"
+#include "app/cutlist/CutListViewManager.h"
+
 #include "app/manipulators/PreviewSpace.h"
 #include "app/panels/LayerPanel.h"
 #include "app/online/openExternal.h"
@@ -88,6 +91,25 @@ PartsListHooks partsListHooks(UserPartStore& userParts, const UserPartFolder& fi
     return hooks;
 }
 
+// The header's total lives as long as the side panel that shows it.
+class SummaryHeaderHolder : public QObject {
+  public:
+    SummaryHeaderHolder(CutListSummarySources sources, SidePanel& side)
+        : QObject(&side),
+          _header(sources, [&side](const std::optional<QString>& amount) {
+              side.setGrandTotal(amount);
+          }) {}
+
+  private:
+    CutListSummaryHeader _header;
+};
+
+void mountCutListSummary(SidePanel& side, const CutListSummarySources& sources) {
+    QWidget* summary = side.region(SidePanelRegion::Summary);
+    summary->layout()->addWidget(new CutListSummaryPanel(sources, summary));
+    new SummaryHeaderHolder(sources, side);
+}
+
 PropertyPanelHooks propertyHooks(FileDialogService& files) {
     PropertyPanelHooks hooks;
     hooks.openExternal = [](const std::string& url) { return openExternal(url); };
@@ -109,9 +131,10 @@ PropertyPanelHooks propertyHooks(FileDialogService& files) {
 }  // namespace
 
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
-                    const UserPartFolder& userPartFiles, FileDialogService& files) {
+                    const UserPartFolder& userPartFiles, FileDialogService& files,
+                    CutListSummaryMount summary) {
     linkPreviewToView();
-    slots.sidePanel = [&stores, &files](QWidget* parent) -> QWidget* {
+    slots.sidePanel = [&stores, &files, summary](QWidget* parent) -> QWidget* {
         auto* side = new SidePanel(stores.sidePanelWidth, stores.design.appMode,
                                    TimerSource::system(), parent);
         QWidget* region = side->region(SidePanelRegion::Properties);
@@ -119,6 +142,10 @@ void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts
                                                       scene::SceneController::getInstance(),
                                                       stores.leftPanel, stores.settings,
                                                       propertyHooks(files), region));
+        if (summary.cutList) {
+            mountCutListSummary(*side, {*summary.cutList, stores.design.objects, stores.cutList,
+                                        &stores.settings, nullptr, summary.regionChanges});
+        }
         return side;
     };
     slots.leftPanel = [&stores, &userParts, &userPartFiles](QWidget* stage) -> QWidget* {

@@ -4,16 +4,31 @@
 // preview of parts before they are added, joined to the 3D view.
 #pragma once
 
+#include <functional>
+#include <memory>
+
+#include "core/base/Subscription.h"
+
 #include "app/shell/AppSeams.h"
 
 namespace tevro {
+
+class CutListViewManager;
 
 struct AppStores;
 class FileDialogService;
 class UserPartFolder;
 class UserPartStore;
 
+// What the summary of cut-list mode reads beyond the stores: the frame's one
+// cut list, and word of a change of the active standard set (its currency).
+struct CutListSummaryMount {
+    std::shared_ptr<CutListViewManager> cutList;
+    std::function<Subscription(std::function<void()>)> regionChanges;
+};
+
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
-                    const UserPartFolder& userPartFiles, FileDialogService& files);
+                    const UserPartFolder& userPartFiles, FileDialogService& files,
+                    CutListSummaryMount summary = {});
 
 }  // namespace tevro

@@ -6,6 +6,7 @@
 #include "core/cutlist/CutListBase.h"
 #include "core/cutlist/CutListSettingsStore.h"
 #include "core/cutlist/CutListTitle.h"
+#include "core/project/ProjectFile.h"
 
 #include <functional>
 #include <memory>
@@ -48,6 +49,11 @@ class CutListDiagram {
     void CreateItemList(const std::vector<std::unique_ptr<BaseModel>>& objects, PackingMode mode,
                         double kerfMm, CutListRebuild rebuild = CutListRebuild::Fresh);
     void Clear();
+    // Builds the list from a saved layout: each entry's part on its piece (stock
+    // key and ordinal) where it was saved, then the objects the layout does not
+    // name by the greedy rule. Entries for objects gone from the cut list are dropped.
+    void RestoreItemList(const std::vector<std::unique_ptr<BaseModel>>& objects,
+                         const std::vector<CutListLayoutEntry>& layouts, double kerfMm);
 
     const Items& ItemList() const { return _itemList; }
     std::vector<CutListBase*> Bases() const;
@@ -60,6 +66,11 @@ class CutListDiagram {
     int addBoardsAligned(const std::vector<const BaseModel*>& sheets, int nextBaseId,
                          PackingMode mode, double kerfMm);
     void insertBaseAtSameStandard(std::unique_ptr<CutListBase> base);
+    // Disposes of the piece and takes it out of the list.
+    void RemoveBase(const CutListBase& base);
+    // The section title of a stock key: gone with its last piece, else named
+    // after the first piece left.
+    void RemakeTitlelineObject(const std::string& stockKey);
     void CreateTitlelineObject();
     // Stacks the items down the page; parts follow their pieces.
     void Update();

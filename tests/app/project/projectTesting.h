@@ -143,7 +143,8 @@ struct RecordingHooks : ProjectHooks {
 };
 
 struct ProjectWorld {
-    ProjectWorld()
+    // `cutListHooks`: hooks of the caller's instead of the recording ones.
+    explicit ProjectWorld(ProjectHooks* cutListHooks = nullptr)
         : design(storage, scene),
           slides(groups, [this] { design.editor.setDirty(true); }),
           cutList(storage),
@@ -152,7 +153,7 @@ struct ProjectWorld {
           settings(storage, SettingsEnvironment{}),
           files(storage, settings),
           flows({design, groups, slides, cutList, textSize, dialogs, recent, settings}, files,
-                hooks) {
+                cutListHooks ? *cutListHooks : static_cast<ProjectHooks&>(hooks)) {
         cutList.onDocumentDirty = [this] { design.editor.setDirty(true); };
     }
 

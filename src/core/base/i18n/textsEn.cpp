@@ -1915,7 +1915,7 @@ const std::string_view TEXTS_EN_JSON = R"texts({
     "flat": "Flat",
     "smooth": "Smooth",
     "rough": "Rough",
-    "wood": "Wood show-through",
+    "wood": "Wood grain",
     "transparent": "Transparent"
    }
   },
