@@ -13,6 +13,7 @@
 #include "app/render/GlView.h"
 #include "app/render/WorldBounds.h"
 #include "app/scene/SceneController.h"
+#include "app/scene/MovableGroupView.h"
 #include "app/scene/SceneControllerGizmo.h"
 #include "app/scene/modelLookup.h"
 #include "app/scene/qtValues.h"
@@ -128,6 +129,10 @@ void SceneController::searchMultiResizeTargets() {
 }
 
 void SceneController::handleManipulatorMove(const Vec3& position) {
+    if (_movable->ownsGizmo()) {
+        _movable->handleMovableGroupMove(position);
+        return;
+    }
     SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
     if (!primary) {
         return;
@@ -215,6 +220,10 @@ void SceneController::applyMoveSnap() {
 }
 
 void SceneController::handleManipulatorRotation(char axis, double totalDeg) {
+    if (_movable->ownsGizmo()) {
+        _movable->handleMovableGroupRotation(axis, totalDeg);
+        return;
+    }
     if (_dragStartStates.empty() || !_manipulator) {
         return;
     }
@@ -240,6 +249,10 @@ void SceneController::handleManipulatorRotation(char axis, double totalDeg) {
 }
 
 void SceneController::handleManipulatorRotationDeltaStep(char axis, double deltaDeg) {
+    if (_movable->ownsGizmo()) {
+        _movable->handleMovableGroupRotationDeltaStep(axis, deltaDeg);
+        return;
+    }
     if (!_stores.editor || _stores.editor->state().selectedObjectIds.empty() || !_manipulator) {
         return;
     }
@@ -543,6 +556,7 @@ bool SceneController::beginGizmoDrag(QPointF canvasPx) {
     _stores.objects->saveSnapshot();
     captureDragStartStates();
     beginManipulatorBalloon();
+    _movable->beginAxisGesture();
     // The same handle after the release does not rebuild its balloon.
     _hoverBalloonLastKey = pressedKey;
     return true;
@@ -590,6 +604,7 @@ void SceneController::endGizmoDrag(QPointF canvasPx) {
     if (_stores.objects) {
         _stores.objects->commitPendingSnapshot();
     }
+    _movable->endAxisGesture();
     _dragStartStates.clear();
     _multiResizeTargets.clear();
     _dragStartCenter.reset();

@@ -7,6 +7,7 @@
 
 #include "app/render/Camera.h"
 #include "app/scene/SceneController.h"
+#include "app/scene/MovableGroupView.h"
 #include "app/scene/ViewPainter.h"
 #include "app/scene/modelLookup.h"
 #include "core/model/BaseModel.h"
@@ -277,6 +278,10 @@ void SceneController::performClickSelection(const PointerClick& click) {
     }
     const ToolMode tool = _stores.editor->state().toolMode;
     setPickRay(click.position);
+    if (_movable->tryHandleMovableGroupAxisClick() ||
+        _movable->tryHandleMovableAxisCapture(collectPickCandidates().candidates)) {
+        return;
+    }
     // Hidden and locked parts are never painted, in the edge tool either.
     if (_painter->isPaintPanelOpen() &&
         _painter->tryHandlePaintModeClick(collectPickCandidates().candidates)) {
