@@ -459,6 +459,13 @@ bool MovableGroupView::tryHandleMovableAxisCapture(
 
 // ---------------------------------------------------------------- the gizmo
 
+void MovableGroupView::deselectGroupForPart() {
+    MovableGroupStore* store = _scene._stores.movableGroups;
+    if (movableMode() && store && store->state().selectedGroupId) {
+        store->setSelectedGroupId(std::nullopt);
+    }
+}
+
 bool MovableGroupView::ownsGizmo() const {
     return movableMode() && _selectedGroupMesh.has_value();
 }
@@ -484,18 +491,25 @@ void MovableGroupView::attachManipulatorToMovableGroup() {
 }
 
 void MovableGroupView::beginAxisGesture() {
-    _movableGroupRotateStartQuat.reset();
     _gestureBefore.reset();
+    captureRotateStart();
     if (!ownsGizmo()) {
         return;
     }
     if (const MovableGroupRecord* group = findGroup(groups(), *_selectedGroupMesh)) {
         _gestureBefore = *group;
     }
+    showRotationBalloon();
+}
+
+void MovableGroupView::captureRotateStart() {
+    _movableGroupRotateStartQuat.reset();
+    if (!ownsGizmo()) {
+        return;
+    }
     if (const SceneObject* marker = markerMesh(*_selectedGroupMesh)) {
         _movableGroupRotateStartQuat = marker->quaternion;
     }
-    showRotationBalloon();
 }
 
 void MovableGroupView::endAxisGesture() {

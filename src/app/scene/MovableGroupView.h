@@ -65,12 +65,16 @@ class MovableGroupView {
     bool tryHandleMovableGroupAxisClick();
     bool tryHandleMovableAxisCapture(const std::vector<manipulators::PickCandidate>& candidates);
 
+    // In movable mode a part taking the selection deselects the group.
+    void deselectGroupForPart();
     // The gizmo stands on the selected group's marker (movable mode only).
     bool ownsGizmo() const;
     void attachManipulatorToMovableGroup();
     // A gesture on the group's axis: the drag start, then its edits, then its
     // end (one undo step when the axis changed).
     void beginAxisGesture();
+    // The marker's rotation that a drag's turns start from.
+    void captureRotateStart();
     void endAxisGesture();
     void handleMovableGroupMove(const Vec3& position);
     void handleMovableGroupRotation(char axis, double degrees);

@@ -60,6 +60,7 @@ std::string rotationStepLabel(bool snappedTo45, double precisionDeg) {
 
 void SceneController::captureDragStartStates() {
     _dragStartStates.clear();
+    _movable->captureRotateStart();
     if (!_stores.editor) {
         return;
     }

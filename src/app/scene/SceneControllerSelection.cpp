@@ -191,6 +191,7 @@ void SceneController::selectObject(const std::optional<std::string>& id) {
     if (!_meshes.mesh(*id)) {
         return;
     }
+    _movable->deselectGroupForPart();
     _selectedMeshId = id;
     if (BaseModel* model = _stores.objects ? _stores.objects->findModel(*id) : nullptr) {
         model->setSelected(true);
