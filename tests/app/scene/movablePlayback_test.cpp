@@ -365,5 +365,61 @@ TEST_F(MovablePlaybackTest, MovableBarPlayAndStopDriveTheSchedule) {
     expectNear(mesh(door).position, {1, 0, 0});
 }
 
+TEST_F(MovablePlaybackTest, SlideMotionStartsFromTheSlidesBasePoses) {
+    const std::string door = addBoard({1, 0, 0});
+    SlideRecord withBase;
+    withBase.baseObjectPoses = {{{door, ObjectPose{{2, 0, 0}, IDENTITY_QUATERNION}}}};
+    const int slide = slides->addSlide(withBase).id;
+    addHinge({door}, [&](MovableGroupRecord& g) {
+        g.playMode = "once";
+        g.triggerSlideId = slide;
+    });
+    player().startMovablePlayBySlide(slide);
+    frameAt(0);
+    expectNear(mesh(door).position, {2, 0, 0});
+    frameAt(1200);
+    expectNear(mesh(door).position, {0, 0, -2});
+    expectNear(record(door).position, {1, 0, 0});
+}
+
+// The video export's contract: the holds saved first, each slide after the
+// first started from its base poses, the end poses carried to the next slide,
+// and the view as before once the export ends.
+TEST_F(MovablePlaybackTest, VideoExportSequenceLeavesTheViewAsItWas) {
+    const int first = addSlide();
+    const int second = addSlide();
+    const std::string door = addBoard({1, 0, 0});
+    addHinge({door}, [&](MovableGroupRecord& g) {
+        g.playMode = "once";
+        g.triggerSlideId = first;
+    });
+    groups.setOpenPageKey(first);
+    player().startMovablePlayBySlide(first);
+    frameAt(2000);
+    const auto saved = player().getMovablePlayHoldSnapshot();
+    ASSERT_TRUE(saved);
+
+    for (const int slide : {first, second}) {
+        if (slide != first) {
+            player().clearMovablePlayHoldForSlide(slide);
+        }
+        const double length = player().beginMovablePlayForRecording(slide);
+        for (int frame = 0; frame * 1000.0 / 30 < length; ++frame) {
+            player().setMovablePlayOverridesAtForRecording(frame * 1000.0 / 30);
+        }
+        player().endMovablePlayForRecording();
+    }
+    EXPECT_FALSE(groups.state().isPlaying);
+    player().endMovablePlayForRecording();
+    player().restoreMovablePlayHoldSnapshot(saved);
+    player().restoreActivePlaybackSlideToOpenPage();
+    EXPECT_EQ(player().activePlaybackSlideId(), first);
+    EXPECT_TRUE(player().activeSlideIsManualEdit());
+    frameAt(3000);
+    expectNear(mesh(door).position, {0, 0, -1});
+    ASSERT_TRUE(player().getMovablePlayHoldSnapshot());
+    EXPECT_EQ(player().getMovablePlayHoldSnapshot()->entries, saved->entries);
+}
+
 }  // namespace
 }  // namespace tevro::scene

@@ -140,6 +140,25 @@ TEST_F(MovableViewTest, MarkerBehindAPartIsNotPickedButAFreeOneIs) {
     EXPECT_TRUE(stores->editor.state().selectedObjectIds.empty());
     EXPECT_EQ(movable().selectedMarker(), free);
     (void)hidden;
+
+    // A part taking the selection takes it from the group.
+    click(screenOf(QVector3D(0, 0.3f, 0.15f)));
+    settle();
+    EXPECT_EQ(groups.state().selectedGroupId, std::nullopt);
+    EXPECT_EQ(stores->editor.state().selectedObjectIds, std::vector<std::string>{box});
+}
+
+TEST_F(MovableViewTest, ChildMarkerRidesOnItsParentUnlessItIsTheSelectedOne) {
+    const std::string parent = addGroup("move", {0, 0.3, 0}, [](MovableGroupRecord& g) {
+        g.moveCurrent = 0.2;  // along +z
+    });
+    const std::string child = groups.addGroup("rotate", "Knob", parent, Vec3{0.1, 0.3, 0});
+    groups.setSelectedGroupId(std::nullopt);
+    enterMovableMode();
+    expectNear(movable().markerMesh(child)->position, {0.1, 0.3, 0.2});
+    groups.setSelectedGroupId(child);
+    settle();
+    expectNear(movable().markerMesh(child)->position, {0.1, 0.3, 0});
 }
 
 TEST_F(MovableViewTest, AxisCaptureTakesAPartsPoseAndADimensionChangesNothing) {
@@ -286,6 +305,30 @@ TEST_F(MovableViewTest, PlaybackKeepsFramesComingAndStopsWhenTheModeIsLeft) {
     EXPECT_FALSE(gizmo().moveGizmo().group->visible);
     scene().stopMovablePlay();
     EXPECT_FALSE(groups.state().isPlaying);
+    settle();
+    expectNear(mesh(door).position, {0.3, 0.3, 0});
+}
+
+TEST_F(MovableViewTest, OpeningAnotherPageStopsPlaybackAndDropsTheHolds) {
+    const int first = slides.addSlide({}).id;
+    const int second = slides.addSlide({}).id;
+    const std::string door = add(ObjectType::Board, {0.3, 0.3, 0});
+    addGroup("move", {0, 0.3, 0}, [&](MovableGroupRecord& g) {
+        g.targetObjectIds = {door};
+        g.playRepeat = 0;
+        g.triggerSlideId = first;
+    });
+    enterMovableMode();
+    movable().player().startMovablePlayBySlide(first);
+    ASSERT_TRUE(test::waitUntil([&] { return mesh(door).position.z > 0.01; }));
+    movable().player().stopMovablePlayCarryingHold();
+    movable().player().startMovablePlayBySlide(first);
+    ASSERT_TRUE(movable().player().getMovablePlayHoldSnapshot());
+    groups.setOpenPageKey(second);
+    EXPECT_FALSE(groups.state().isPlaying);
+    EXPECT_FALSE(movable().player().getMovablePlayHoldSnapshot());
+    EXPECT_EQ(movable().player().activePlaybackSlideId(), second);
+    EXPECT_TRUE(movable().player().activeSlideIsManualEdit());
     settle();
     expectNear(mesh(door).position, {0.3, 0.3, 0});
 }
