@@ -91,8 +91,7 @@ int main(int argc, char* argv[]) {
         std::printf("load (1 min)           %s\n", bench::loadAverage().c_str());
         std::printf("design                 %d boards, %d playing groups of %d parts\n", PARTS,
                     GROUPS, TARGETS_EACH);
-        std::printf("posing                 %.3f ms per frame (max %.3f)\n", total / FRAMES,
-                    worst);
+        std::printf("posing                 %.3f ms per frame (max %.3f)\n", total / FRAMES, worst);
         std::printf("target                 1 ms per frame\n");
         std::fflush(stdout);
         player.stopMovablePlay();

@@ -79,11 +79,10 @@ Quat usableAxisQuaternion(const Quat& q) {
 
 MovableGroupView::MovableGroupView(SceneController& scene)
     : _scene(scene),
-      _player({},
-              {[&scene] { return scene.now(); },
-                [&scene](const std::string& id) { return scene._meshes.mesh(id); },
-                [&scene](bool hidden) { scene.setManipulatorVisible(!hidden); },
-                [this] { updateMovableGroupMarkerPoses(); }}) {}
+      _player({}, {[&scene] { return scene.now(); },
+                   [&scene](const std::string& id) { return scene._meshes.mesh(id); },
+                   [&scene](bool hidden) { scene.setManipulatorVisible(!hidden); },
+                   [this] { updateMovableGroupMarkerPoses(); }}) {}
 
 MovableGroupView::~MovableGroupView() {
     for (auto& [id, marker] : _movableGroupMeshes) {
@@ -110,8 +109,8 @@ const std::vector<MovableGroupRecord>& MovableGroupView::groups() const {
 void MovableGroupView::subscribe(std::vector<Subscription>& into) {
     MovableGroupStore* store = _scene._stores.movableGroups;
     if (store) {
-        into.push_back(store->subscribe(
-            [this, seen = store->state()](const MovableGroupState& state) mutable {
+        into.push_back(
+            store->subscribe([this, seen = store->state()](const MovableGroupState& state) mutable {
                 const MovableGroupState before = std::exchange(seen, state);
                 if (state.openPageKey != before.openPageKey) {
                     _player.openPageChanged(state.openPageKey);
@@ -386,8 +385,7 @@ std::optional<double> MovableGroupView::nearestMaterialHitDistance() {
         node->updateWorldMatrix(true, true);
         nodes.push_back(node);
     }
-    const render::Intersection* hit =
-        firstVisible(_scene._raycaster.intersectObjects(nodes, true));
+    const render::Intersection* hit = firstVisible(_scene._raycaster.intersectObjects(nodes, true));
     return hit ? std::optional<double>(hit->distance) : std::nullopt;
 }
 
@@ -408,7 +406,8 @@ bool MovableGroupView::tryHandleMovableGroupAxisClick() {
     if (!hit) {
         return false;
     }
-    if (const std::optional<double> part = nearestMaterialHitDistance(); part && *part < hit->distance) {
+    if (const std::optional<double> part = nearestMaterialHitDistance();
+        part && *part < hit->distance) {
         return false;  // the part in front takes the click
     }
     std::string groupId;

@@ -189,7 +189,8 @@ void MovablePlayer::stopMovablePlayCarryingHold() {
         return;
     }
     const std::optional<GroupValues> values = _overrides;
-    const ObjectPoses poses = captureVolatileBasePosesFrom(*_schedule, values.value_or(GroupValues{}));
+    const ObjectPoses poses =
+        captureVolatileBasePosesFrom(*_schedule, values.value_or(GroupValues{}));
     if (_bySlide && _activePlaybackSlideId) {
         mergeVolatileBasePoses(*_activePlaybackSlideId, poses, true);
     }
@@ -347,9 +348,9 @@ ObjectPoses MovablePlayer::captureVolatileBasePosesFrom(const std::vector<Schedu
             continue;
         }
         auto found = base.find(id);
-        const ObjectPose start = found != base.end()
-                                     ? found->second
-                                     : ObjectPose{model->record().position, model->record().quaternion};
+        const ObjectPose start =
+            found != base.end() ? found->second
+                                : ObjectPose{model->record().position, model->record().quaternion};
         const ObjectPose posed = resolver.poseFor(id, start);
         if (posesDiffer(posed, start)) {
             out[id] = posed;
@@ -521,8 +522,8 @@ void MovablePlayer::applyMovableTransforms() {
                 continue;
             }
             const ObjectRecord& record = model->record();
-            const ObjectPose start = hasBase ? baseFound->second
-                                             : ObjectPose{record.position, record.quaternion};
+            const ObjectPose start =
+                hasBase ? baseFound->second : ObjectPose{record.position, record.quaternion};
             const auto* comment = record.tryAs<CommentRecord>();
             ObjectPose pose = start;
             std::optional<Vec3> arrow = comment ? std::optional(comment->arrowPoint) : std::nullopt;

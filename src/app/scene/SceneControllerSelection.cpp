@@ -6,8 +6,8 @@
 #include <unordered_set>
 
 #include "app/render/Camera.h"
-#include "app/scene/SceneController.h"
 #include "app/scene/MovableGroupView.h"
+#include "app/scene/SceneController.h"
 #include "app/scene/ViewPainter.h"
 #include "app/scene/modelLookup.h"
 #include "core/model/BaseModel.h"

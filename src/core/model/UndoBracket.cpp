@@ -86,8 +86,8 @@ void UndoBracket::commit() {
     }
     const bool documentChanged = !diff.patches.empty() || layersChanged;
     _history.pushEntry({std::move(diff.patches), std::move(diff.inversePatches),
-                        std::move(before.selectedIds), selection, std::move(before.layers),
-                        layers, std::nullopt});
+                        std::move(before.selectedIds), selection, std::move(before.layers), layers,
+                        std::nullopt});
     if (documentChanged) {
         _editor.setDirty(true);
     }

@@ -110,8 +110,8 @@ TEST_F(MovablePlaybackTest, RoundTripOfOnePointTwoSecondsRunsThreePointThreeSeco
         double ms;
         double degrees;
     };
-    for (const Case c : {Case{600, 45}, {1200, 90}, {1649, 90}, {1650 + 600, 45}, {2900, 0},
-                         {3299, 0}}) {
+    for (const Case c :
+         {Case{600, 45}, {1200, 90}, {1649, 90}, {1650 + 600, 45}, {2900, 0}, {3299, 0}}) {
         frameAt(c.ms);
         EXPECT_NEAR(valueOf(hinge), c.degrees, 1e-9) << c.ms;
     }

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/manipulators/pickOrdering.h"
 #include "app/manipulators/ValueBalloon.h"
+#include "app/manipulators/pickOrdering.h"
 #include "app/scene/MovableGroupView.h"
 #include "core/geometry/meshFactory.h"
 #include "core/model/AppModeStore.h"
@@ -51,7 +51,9 @@ class MovableViewTest : public GizmoViewTest {
         stores->appMode.setAppMode(AppMode::Movable);
         settle();
     }
-    const MovableGroupRecord& group(const std::string& id) { return *findGroup(groups.state().groups, id); }
+    const MovableGroupRecord& group(const std::string& id) {
+        return *findGroup(groups.state().groups, id);
+    }
 
     MovableGroupStore groups;
     SlideStore slides{groups, [] {}};
