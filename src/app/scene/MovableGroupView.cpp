@@ -385,7 +385,9 @@ std::optional<double> MovableGroupView::nearestMaterialHitDistance() {
         node->updateWorldMatrix(true, true);
         nodes.push_back(node);
     }
-    const render::Intersection* hit = firstVisible(_scene._raycaster.intersectObjects(nodes, true));
+    // The hits must outlive the pointer into them.
+    const std::vector<render::Intersection> hits = _scene._raycaster.intersectObjects(nodes, true);
+    const render::Intersection* hit = firstVisible(hits);
     return hit ? std::optional<double>(hit->distance) : std::nullopt;
 }
 

@@ -128,7 +128,11 @@ TEST_F(MovableViewTest, MarkerIsSeventyPixelsAtOneAndFiveMetres) {
 
 TEST_F(MovableViewTest, MarkerBehindAPartIsNotPickedButAFreeOneIs) {
     const std::string box = add(ObjectType::Board, {0, 0.3, 0}, {0.3, 0.3, 0.3});
-    const std::string hidden = addGroup("rotate", {0, 0.3, 0});
+    // Behind the board on the line of sight through its centre.
+    const QVector3D eye(0.6f, 1.6f, 3.2f);
+    const QVector3D behind =
+        QVector3D(0, 0.3f, 0) + (QVector3D(0, 0.3f, 0) - eye).normalized() * 0.3f;
+    const std::string hidden = addGroup("rotate", toVec3(behind));
     const std::string free = addGroup("rotate", {0.8, 0.3, 0});
     enterMovableMode();
     click(screenOf(QVector3D(0, 0.3f, 0)));
