@@ -2,6 +2,7 @@
 // hookup, mounting and teardown.
 #include "app/scene/SceneController.h"
 #include "app/scene/RadialMenuControl.h"
+#include "app/scene/MovableGroupView.h"
 #include "app/scene/ViewPainter.h"
 #include "core/geometry/TextureCache.h"
 
@@ -95,7 +96,8 @@ bool SceneController::hasInstance() {
 SceneController::SceneController()
     : _clock(render::FrameDriver::steadyClock()),
       _painter(std::make_unique<ViewPainter>(*this)),
-      _radial(std::make_unique<RadialMenuControl>(*this)) {
+      _radial(std::make_unique<RadialMenuControl>(*this)),
+      _movable(std::make_unique<MovableGroupView>(*this)) {
     _scene.background = render::colorFromHex(SCENE_BACKGROUND);
     _camera.position = CAMERA_HOME_POSITION;
     _camera.lookAt(CAMERA_HOME_TARGET);
@@ -177,6 +179,7 @@ SceneController::~SceneController() {
 void SceneController::connectStores(const SceneStores& stores) {
     _stores = stores;
     _partsLabelManager.init(stores.editor, stores.annotationTextSize);
+    _movable->connectStores();
     // Sounds follow the settings as they are when each plays; none without them.
     std::function<SfxSettings()> sfxSettings;
     if (const SettingsStore* settings = stores.settings) {
@@ -472,6 +475,7 @@ void SceneController::setupEventListeners() {
         _storeSubscriptions.push_back(
             _stores.objects->subscribe([this](const ObjectStoreState&) { onObjectsChanged(); }));
     }
+    _movable->subscribe(_storeSubscriptions);
 }
 
 void SceneController::onObjectsChanged() {
@@ -508,6 +512,7 @@ void SceneController::removeEventListeners() {
     _inputFilter.reset();
     QObject::disconnect(_focusWindowConnection);
     _storeSubscriptions.clear();
+    _movable->disposeAllMarkers();
     _listenersInstalled = false;
     _dragAction = 0;
     _areaSelectArmed = false;

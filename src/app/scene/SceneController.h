@@ -38,6 +38,7 @@
 #include "app/scene/dragSnapSet.h"
 #include "app/scene/MeshRegistry.h"
 #include "app/scene/MovablePlayback.h"
+#include "app/scene/PickCandidates.h"
 #include "app/scene/PartsLabelManager.h"
 #include "app/scene/SceneStores.h"
 #include "app/scene/annotationPass.h"
@@ -84,16 +85,10 @@ class AnnotationPlacementTools;
 class CommentPlacementPopup;
 class DimensionTools;
 class ModelLookup;
+class MovableGroupView;
 class OrbitControls;
 class RadialMenuControl;
 class ViewPainter;
-
-// The pick candidates under the pick ray, and the hits of the annotations'
-// recursive casts (nearest first).
-struct PickCandidates {
-    std::vector<manipulators::PickCandidate> candidates;
-    std::vector<render::Intersection> recursiveIntersects;
-};
 
 class SceneController : public SceneSink, public MovablePlayback {
   public:
@@ -134,12 +129,13 @@ class SceneController : public SceneSink, public MovablePlayback {
     Vec3 orbitTarget() const override;
     void playSfx(const std::string& name) override;
 
-    // MovablePlayback. Group motions do not play in the view yet, so there is
-    // never anything to stop, pause or resume.
-    void startMovablePlay(const std::vector<MovableGroupRecord>&) override {}
-    void stopMovablePlay() override {}
-    void pauseMovablePlay() override {}
-    void resumeMovablePlay() override {}
+    // MovablePlayback, and the movable mode with its playback and recording
+    // (MovableGroupView.cpp, MovablePlayer.cpp).
+    void startMovablePlay(const std::vector<MovableGroupRecord>& groups) override;
+    void stopMovablePlay() override;
+    void pauseMovablePlay() override;
+    void resumeMovablePlay() override;
+    MovableGroupView& movable() { return *_movable; }
 
     // Registers a mesh without a model: no draw mode, tint, outline or label.
     void addMeshWithoutModel(const std::string& id, SceneObject mesh);
@@ -521,6 +517,7 @@ class SceneController : public SceneSink, public MovablePlayback {
   private:
     friend class ViewPainter;
     friend class RadialMenuControl;
+    friend class MovableGroupView;
     class InputFilter;
     // Falls by `distance` through `fall` (given the distance fallen so far), then lands.
     void playFall(std::function<void(double)> fall, double distance, std::function<void()> done);
@@ -795,6 +792,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     // Last: its previews go back onto the meshes before anything else goes.
     std::unique_ptr<ViewPainter> _painter;
     std::unique_ptr<RadialMenuControl> _radial;
+    std::unique_ptr<MovableGroupView> _movable;
 };
 
 }  // namespace tevro::scene

@@ -1,6 +1,7 @@
 // SceneController's frame loop: the animation frames, rendering a frame (the
 // scene, the outline, the labels), resizing, the pixel ratio and the frame rate.
 #include "app/scene/SceneController.h"
+#include "app/scene/MovableGroupView.h"
 #include "app/scene/ViewPainter.h"
 
 #include <QOpenGLContext>
@@ -99,6 +100,7 @@ void SceneController::frame(double) {
         updateFloorLift();
         updateGrid();
         applyAnnotationPass();
+        _movable->frame(*_activeCamera, _canvas->height());
         const std::uint64_t requestsAtSync = _renderRequests;
         const bool sceneChanged = _meshes.syncAll() || reported || spinning;
         if (sceneChanged) {
@@ -106,7 +108,8 @@ void SceneController::frame(double) {
             _canvas->renderer().invalidateShadowMap();
         }
         const bool changed = cameraMovedSinceLastFrame() || sceneChanged;
-        const bool moving = orbiting || spinning || hasRunningEffects();
+        const bool moving =
+            orbiting || spinning || hasRunningEffects() || _movable->player().isAnimating();
         if (moving) {
             // Damping and the preview's spin go on by themselves.
             frames.wake();

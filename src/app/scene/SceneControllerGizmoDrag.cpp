@@ -14,6 +14,7 @@
 #include "app/manipulators/ValueBalloon.h"
 #include "app/render/GlView.h"
 #include "app/render/WorldBounds.h"
+#include "app/scene/MovableGroupView.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/SceneControllerGizmo.h"
 #include "app/scene/modelLookup.h"
@@ -61,6 +62,7 @@ std::string rotationStepLabel(bool snappedTo45, double precisionDeg) {
 
 void SceneController::captureDragStartStates() {
     _dragStartStates.clear();
+    _movable->captureRotateStart();
     if (!_stores.editor) {
         return;
     }
@@ -130,6 +132,10 @@ void SceneController::searchMultiResizeTargets() {
 }
 
 void SceneController::handleManipulatorMove(const Vec3& position) {
+    if (_movable->ownsGizmo()) {
+        _movable->handleMovableGroupMove(position);
+        return;
+    }
     SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
     if (!primary) {
         return;
@@ -227,6 +233,10 @@ void SceneController::applyMoveSnap() {
 }
 
 void SceneController::handleManipulatorRotation(char axis, double totalDeg) {
+    if (_movable->ownsGizmo()) {
+        _movable->handleMovableGroupRotation(axis, totalDeg);
+        return;
+    }
     if (_dragStartStates.empty() || !_manipulator) {
         return;
     }
@@ -252,6 +262,10 @@ void SceneController::handleManipulatorRotation(char axis, double totalDeg) {
 }
 
 void SceneController::handleManipulatorRotationDeltaStep(char axis, double deltaDeg) {
+    if (_movable->ownsGizmo()) {
+        _movable->handleMovableGroupRotationDeltaStep(axis, deltaDeg);
+        return;
+    }
     if (!_stores.editor || _stores.editor->state().selectedObjectIds.empty() || !_manipulator) {
         return;
     }
@@ -556,6 +570,7 @@ bool SceneController::beginGizmoDrag(QPointF canvasPx) {
     _dragSnaps = {};
     captureDragStartStates();
     beginManipulatorBalloon();
+    _movable->beginAxisGesture();
     // The same handle after the release does not rebuild its balloon.
     _hoverBalloonLastKey = pressedKey;
     return true;
@@ -603,6 +618,7 @@ void SceneController::endGizmoDrag(QPointF canvasPx) {
     if (_stores.objects) {
         _stores.objects->commitPendingSnapshot();
     }
+    _movable->endAxisGesture();
     _dragStartStates.clear();
     _multiResizeTargets.clear();
     _dragStartCenter.reset();

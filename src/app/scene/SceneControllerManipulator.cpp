@@ -12,6 +12,7 @@
 #include "app/manipulators/ValueBalloon.h"
 #include "app/render/GlView.h"
 #include "app/render/WorldBounds.h"
+#include "app/scene/MovableGroupView.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/SceneControllerGizmo.h"
 #include "app/scene/modelLookup.h"
@@ -77,6 +78,7 @@ void SceneController::setupManipulatorCallbacks() {
             }
         });
         _animRotationCenter = computeManipulatorAnchor();
+        _movable->beginAxisGesture();
     };
     m.onAxisRotationDeltaStep = [this](char axis, double delta) {
         handleManipulatorRotationDeltaStep(axis, delta);
@@ -99,6 +101,7 @@ void SceneController::setupManipulatorCallbacks() {
         if (_stores.objects) {
             _stores.objects->commitPendingSnapshot();
         }
+        _movable->endAxisGesture();
         _animRotationCenter.reset();
         reattachManipulatorToSelection();
         rehoverGizmo();
@@ -132,6 +135,10 @@ void SceneController::reattachManipulatorToSelection() {
         return;
     }
     requestRender();
+    if (_movable->ownsGizmo()) {
+        _movable->attachManipulatorToMovableGroup();
+        return;
+    }
     if (_manipulatorVisibleSuppressed || paintPanelHidesGizmo() || !_stores.editor ||
         _stores.editor->state().selectedObjectIds.empty() || !_selectedMeshId) {
         _manipulator->detach();

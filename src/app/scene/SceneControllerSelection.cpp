@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "app/render/Camera.h"
+#include "app/scene/MovableGroupView.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/ViewPainter.h"
 #include "app/scene/modelLookup.h"
@@ -190,6 +191,7 @@ void SceneController::selectObject(const std::optional<std::string>& id) {
     if (!_meshes.mesh(*id)) {
         return;
     }
+    _movable->deselectGroupForPart();
     _selectedMeshId = id;
     if (BaseModel* model = _stores.objects ? _stores.objects->findModel(*id) : nullptr) {
         model->setSelected(true);
@@ -277,6 +279,10 @@ void SceneController::performClickSelection(const PointerClick& click) {
     }
     const ToolMode tool = _stores.editor->state().toolMode;
     setPickRay(click.position);
+    if (_movable->tryHandleMovableGroupAxisClick() ||
+        _movable->tryHandleMovableAxisCapture(collectPickCandidates().candidates)) {
+        return;
+    }
     // Hidden and locked parts are never painted, in the edge tool either.
     if (_painter->isPaintPanelOpen() &&
         _painter->tryHandlePaintModeClick(collectPickCandidates().candidates)) {

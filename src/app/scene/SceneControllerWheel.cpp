@@ -8,6 +8,7 @@
 #include "app/manipulators/ValueBalloon.h"
 #include "app/panels/TimerSource.h"
 #include "app/render/GlView.h"
+#include "app/scene/MovableGroupView.h"
 #include "app/scene/SceneController.h"
 #include "core/model/EditorStore.h"
 #include "core/model/ObjectStore.h"
@@ -85,6 +86,7 @@ bool SceneController::onWheel(const QWheelEvent& event) {
     }
     if (!_wheelHistoryPending) {
         _stores.objects->saveSnapshot();
+        _movable->beginAxisGesture();
         _wheelHistoryPending = true;
     }
     const std::optional<std::string> key = computeWheelBalloonKey();
@@ -128,6 +130,7 @@ void SceneController::commitWheelHistory() {
     if (_stores.objects) {
         _stores.objects->commitPendingSnapshot();
     }
+    _movable->endAxisGesture();
 }
 
 void SceneController::refreshWheelBalloon(const std::optional<std::string>& key, int direction) {

@@ -13,6 +13,7 @@ class ObjectStore;
 class PaintToolStore;
 class SelectionCommands;
 class SettingsStore;
+class SlideStore;
 class WalkthroughStore;
 }  // namespace tevro
 
@@ -31,6 +32,7 @@ struct SceneStores {
     WalkthroughStore* walkthrough = nullptr;
     PaintToolStore* paintTool = nullptr;  // the view paints while the paint panel is open
     SelectionCommands* commands = nullptr;
+    SlideStore* slides = nullptr;  // the slides' base poses and pages of movable groups
 };
 
 }  // namespace tevro::scene

@@ -189,7 +189,12 @@ void makeProjectFlows(FrontEnd& fe) {
     scene::SceneController::getInstance().connectStores(
         {&stores.design.objects, &stores.design.editor, &stores.design.layers,
          &stores.design.appMode, &stores.settings, &fe.textSize, &stores.leftPanel, &fe.groups,
-         &stores.walkthrough, &stores.paintTool, &stores.design.commands});
+         &stores.walkthrough, &stores.paintTool, &stores.design.commands, fe.slides.get()});
+    // An undone or redone axis edit of the view puts the group's record back.
+    MovableGroupStore* groups = &fe.groups;
+    stores.design.objects.onRestoreGroup = [groups](const MovableGroupRecord& group) {
+        groups->updateGroup(group.id, [&group](MovableGroupRecord& record) { record = group; });
+    };
 }
 
 // Loads the Japanese outline font off the main thread; text parts built before

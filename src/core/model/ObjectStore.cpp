@@ -509,6 +509,9 @@ void ObjectStore::undo() {
     _bracket.recordUnbracketedChanges();
     if (auto entry = _history.popUndo()) {
         applyHistoryPatches(entry->inversePatches, entry->selectedIdsBefore, entry->layersBefore);
+        if (entry->groupChange && onRestoreGroup) {
+            onRestoreGroup(entry->groupChange->before);
+        }
     }
 }
 
@@ -517,7 +520,21 @@ void ObjectStore::redo() {
     _bracket.recordUnbracketedChanges();
     if (auto entry = _history.popRedo()) {
         applyHistoryPatches(entry->patches, entry->selectedIdsAfter, entry->layersAfter);
+        if (entry->groupChange && onRestoreGroup) {
+            onRestoreGroup(entry->groupChange->after);
+        }
     }
+}
+
+void ObjectStore::recordGroupChange(const MovableGroupRecord& before,
+                                    const MovableGroupRecord& after) {
+    _bracket.closeOpen();
+    _bracket.recordUnbracketedChanges();
+    const std::vector<std::string>& selection = _editor.state().selectedObjectIds;
+    const std::vector<LayerRecord>& layers = _layers.state().layers;
+    HistoryEntry entry{{}, {}, selection, selection, layers, layers, GroupChange{before, after}};
+    _history.pushEntry(std::move(entry));
+    _editor.setDirty(true);
 }
 
 // --- feedback ----------------------------------------------------------------

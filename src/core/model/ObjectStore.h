@@ -13,6 +13,7 @@
 #include "core/model/ObjectClipboard.h"
 #include "core/model/SceneSink.h"
 #include "core/model/UndoBracket.h"
+#include "core/records/MovableGroupRecord.h"
 #include "core/records/SlideRecord.h"
 #include "core/records/Standard.h"
 
@@ -75,6 +76,9 @@ class ObjectStore : public Store<ObjectStoreState> {
     // Feedback for the user and console warnings for developers; both may be empty.
     std::function<void(const Toast&)> onToast;
     std::function<void(const std::string&)> onWarning;
+    // Undo and redo of a group's axis edit hand the record to put back here
+    // (the movable group store keeps its own actions out of the history).
+    std::function<void(const MovableGroupRecord&)> onRestoreGroup;
 
     // Copy, cut and paste go through `clipboard`; `keyBase64` answers the key
     // setting's current value and `nowMs` the time (the system clock when not given).
@@ -163,6 +167,8 @@ class ObjectStore : public Store<ObjectStoreState> {
     // Close the open step, then replay the newest entry backwards or forwards.
     void undo();
     void redo();
+    // A group's axis edited in the view: one step of its own, the document dirty.
+    void recordGroupChange(const MovableGroupRecord& before, const MovableGroupRecord& after);
 
     // One step around `fn`; the document is then dirty even when nothing changed.
     template <class Fn>

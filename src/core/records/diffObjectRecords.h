@@ -3,8 +3,10 @@
 #pragma once
 
 #include "core/records/LayerRecord.h"
+#include "core/records/MovableGroupRecord.h"
 #include "core/records/ObjectRecord.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +38,12 @@ bool applyRecordPatches(std::vector<ObjectRecord>& records,
                         const std::vector<HistoryPatch>& patches,
                         std::set<std::size_t>* patched = nullptr);
 
+// A movable group's record before and after an edit of its axis in the view.
+struct GroupChange {
+    MovableGroupRecord before;
+    MovableGroupRecord after;
+};
+
 struct HistoryEntry {
     std::vector<HistoryPatch> patches;
     std::vector<HistoryPatch> inversePatches;
@@ -43,6 +51,7 @@ struct HistoryEntry {
     std::vector<std::string> selectedIdsAfter;
     std::vector<LayerRecord> layersBefore;
     std::vector<LayerRecord> layersAfter;
+    std::optional<GroupChange> groupChange;
 };
 
 }  // namespace tevro

@@ -61,8 +61,7 @@ class GizmoViewTest : public ::testing::Test {
         settings->setSnapEnabled(false);
         leftPanel = std::make_unique<LeftPanelStore>(storage);
         stores = std::make_unique<DesignStores>(storage, scene());
-        scene().connectStores({&stores->objects, &stores->editor, &stores->layers,
-                               &stores->appMode, settings.get(), &textSize, leftPanel.get()});
+        scene().connectStores(connectedStores());
         window = std::make_unique<QWidget>();
         window->resize(VIEW_W, VIEW_H);
         auto* viewport = new Viewport(window.get());
@@ -79,6 +78,11 @@ class GizmoViewTest : public ::testing::Test {
         stores.reset();
     }
 
+    // The stores the view follows; a test adds its own before the view is mounted.
+    virtual SceneStores connectedStores() {
+        return {&stores->objects, &stores->editor, &stores->layers, &stores->appMode,
+                settings.get(), &textSize, leftPanel.get()};
+    }
     static SceneController& scene() { return SceneController::getInstance(); }
     manipulators::Manipulator& gizmo() { return *scene().manipulator(); }
 

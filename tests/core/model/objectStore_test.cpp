@@ -2,6 +2,8 @@
 // models, the display numbers and the toasts.
 #include "RecordingScene.h"
 
+#include <cmath>
+
 #include "core/base/i18n/I18n.h"
 #include "core/model/MergedModel.h"
 #include "core/records/recordFactories.h"
@@ -178,6 +180,30 @@ TEST(MergedOriginals, FollowMovesAndTurnsOfTheirSolid) {
         MergedModel::applyRotationToOriginalModels(list, {0, 0, 0}, IDENTITY_QUATERNION, quarter);
     EXPECT_NEAR(turned[0].position.x, 0, 1e-12);
     EXPECT_NEAR(turned[0].position.z, -1, 1e-12);
+}
+
+// Axis edits of a movable group made in the view: one step of their own that
+// undo and redo hand back through the hook, the document dirty.
+TEST_F(Objects, GroupChangeIsOneStepThatUndoAndRedoHandBack) {
+    std::vector<MovableGroupRecord> restored;
+    stores.objects.onRestoreGroup = [&](const MovableGroupRecord& g) { restored.push_back(g); };
+    stores.objects.addLumber();
+    const std::size_t before = stores.history.state().undoStack.size();
+    stores.editor.setDirty(false);
+    MovableGroupRecord was;
+    was.id = "door";
+    MovableGroupRecord now = was;
+    now.axisQuaternion = {0, 0.5, 0, std::sqrt(0.75)};
+    stores.objects.recordGroupChange(was, now);
+    EXPECT_EQ(stores.history.state().undoStack.size(), before + 1);
+    EXPECT_TRUE(stores.editor.state().isDirty);
+    stores.objects.undo();
+    ASSERT_EQ(restored.size(), 1u);
+    EXPECT_EQ(restored[0], was);
+    EXPECT_EQ(stores.objects.objects().size(), 1u) << "the objects stay as they were";
+    stores.objects.redo();
+    ASSERT_EQ(restored.size(), 2u);
+    EXPECT_EQ(restored[1], now);
 }
 
 }  // namespace
