@@ -19,10 +19,7 @@ namespace tevro::manipulators {
 namespace {
 
 constexpr std::uint32_t SLANT_SELECT_COLOR = 0xFF2020;
-constexpr std::uint32_t SLANT_HOVER_COLOR = 0xFFFF00;
 constexpr float SLANT_SELECT_OPACITY = 0.2f;
-constexpr float SLANT_HOVER_OPACITY = 0.3f;
-constexpr int SLANT_HOVER_ORDER = 997;
 constexpr int SLANT_FILL_ORDER = 998;
 constexpr int SLANT_CONE_ORDER = 999;
 constexpr int SLANT_OUTLINE_ORDER = 1000;
@@ -83,6 +80,20 @@ std::shared_ptr<render::Drawable> fatLoop(const std::vector<QVector3D>& points, 
 }
 
 }  // namespace
+
+std::shared_ptr<render::Drawable> slantEndFill(const Vec3& size, std::string_view crossSection,
+                                               const std::vector<SlantCut>& cuts, int end,
+                                               std::uint32_t colour, float opacity, int order) {
+    const std::vector<SlantCut> clamped = clampSlantCuts(cuts, size);
+    MeshData fill = isSheetSection(crossSection)
+                        ? buildSlantEndBandGeometry(size, clamped, end)
+                        : buildSlantEndCapGeometry(size, crossSection, findSlantCut(clamped, end), end);
+    auto mesh = render::makeMesh(std::make_shared<render::Geometry>(std::move(fill)),
+                                 gizmoMaterial(render::Shading::Unlit, colour, opacity));
+    mesh->renderOrder = order;
+    mesh->frustumCulled = false;
+    return mesh;
+}
 
 SlantCutEditor::SlantCutEditor() : group(std::make_shared<render::Node>()) {
     group->visible = false;
@@ -194,18 +205,13 @@ std::vector<SlantCut> SlantCutEditor::sheetOverlayCuts() const {
 
 std::shared_ptr<render::Drawable> SlantCutEditor::buildFill(int end, std::uint32_t colour,
                                                             float opacity, int order) const {
-    MeshData fill;
+    std::vector<SlantCut> cuts;
     if (isSheet()) {
-        fill = buildSlantEndBandGeometry(_size, sheetOverlayCuts(), end);
-    } else {
-        const std::optional<SlantCut> cut = cutForOverlay(end);
-        fill = buildSlantEndCapGeometry(_size, _crossSection, cut ? &*cut : nullptr, end);
+        cuts = sheetOverlayCuts();
+    } else if (const std::optional<SlantCut> cut = cutForOverlay(end)) {
+        cuts.push_back(*cut);
     }
-    auto mesh = render::makeMesh(std::make_shared<render::Geometry>(std::move(fill)),
-                                 gizmoMaterial(render::Shading::Unlit, colour, opacity));
-    mesh->renderOrder = order;
-    mesh->frustumCulled = false;
-    return mesh;
+    return slantEndFill(_size, _crossSection, cuts, end, colour, opacity, order);
 }
 
 std::shared_ptr<render::Drawable> SlantCutEditor::buildOutline(int end) const {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QVector2D>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +30,16 @@ class Camera;
 namespace tevro::manipulators {
 
 inline constexpr float SLANT_OUTLINE_WIDTH_PX = 6;
+inline constexpr std::uint32_t SLANT_HOVER_COLOR = 0xFFFF00;
+inline constexpr float SLANT_HOVER_OPACITY = 0.3f;
+inline constexpr int SLANT_HOVER_ORDER = 997;
+
+// The face of an end as a flat translucent fill in the part's frame: the cap on
+// the end's cut for tubes and profiles, the band along the end for sheets.
+// `cuts` are the part's cuts as they are to be shown.
+std::shared_ptr<render::Drawable> slantEndFill(const Vec3& size, std::string_view crossSection,
+                                               const std::vector<SlantCut>& cuts, int end,
+                                               std::uint32_t colour, float opacity, int order);
 
 class SlantCutEditor {
   public:

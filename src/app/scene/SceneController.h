@@ -328,6 +328,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     // Slanted ends: the end of a part under the pick ray, and the press that picks one.
     std::optional<int> slantEndUnderPickRay(const std::string& id);
     bool tryHandleSlantEndMouseDown(QPointF canvasPx);
+    void setSlantHoverOverlay(const std::string& id = {}, std::optional<int> end = {});
 
     // The gizmo (SceneControllerManipulator.cpp, drags in SceneControllerGizmoDrag.cpp):
     // made by the first mount, it follows the tool and the selection.
@@ -726,6 +727,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::vector<std::string> _areaSelectBaseIds;
     QPointer<QWidget> _selectionBox;  // its parent may take it along
     std::unique_ptr<manipulators::HoverTarget> _hoverTarget;
+    std::pair<std::string, std::shared_ptr<render::Drawable>> _slantHoverOverlay;  // "id:end"
     // The part the cut editor was last shown for: another part starts it afresh.
     std::optional<std::string> _cutEditorObjectId;
     std::unique_ptr<manipulators::HoverRenderer> _hoverRenderer;

@@ -8,7 +8,9 @@
 #include <numeric>
 
 #include "app/manipulators/HoverRenderer.h"
+#include "app/manipulators/CutConeEditor.h"
 #include "app/manipulators/Manipulator.h"
+#include "app/manipulators/SlantCutEditor.h"
 #include "app/render/OutlineRenderer.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/edgePicking.h"
@@ -98,11 +100,11 @@ void SceneController::updateEdgeToolHover(QPointF ndc, double width, double heig
         clearHoverVisuals();
         return;
     }
+    _activeCamera->updateWorldMatrix();
+    _raycaster.lineThreshold = 0;
+    _raycaster.pointThreshold = 0;
+    _raycaster.setFromCamera(QVector2D(ndc), *_activeCamera);
     if (_manipulator && _manipulator->usingSlantCut() && _selectedMeshId) {
-        _activeCamera->updateWorldMatrix();
-        _raycaster.lineThreshold = 0;
-        _raycaster.pointThreshold = 0;
-        _raycaster.setFromCamera(QVector2D(ndc), *_activeCamera);
         const std::optional<int> end = slantEndUnderPickRay(*_selectedMeshId);
         _manipulator->setHoveredSlantEnd(end);
         if (end) {
@@ -125,8 +127,23 @@ void SceneController::updateEdgeToolHover(QPointF ndc, double width, double heig
     _hoverTarget = usable ? std::make_unique<manipulators::HoverTarget>(*target) : nullptr;
     if (!_hoverTarget) {
         _hoverRenderer->hide();
+        setSlantHoverOverlay();
         return;
     }
+    // An unselected part with slanted ends shows which end a press would pick.
+    const BaseModel* hovered = _stores.objects->findObject(_hoverTarget->objectId);
+    if (_hoverTarget->kind == manipulators::HoverKind::Face && hovered &&
+        isSlantCutType(hovered->type())) {
+        const std::string id = _hoverTarget->objectId;
+        if (_selectedMeshId != id) {
+            setSlantHoverOverlay(id, slantEndUnderPickRay(id));
+        } else {
+            setSlantHoverOverlay();
+        }
+        _hoverRenderer->hide();
+        return;
+    }
+    setSlantHoverOverlay();
     if (const auto faceEdges = faceEdgeTarget(*_hoverTarget)) {
         const SceneObject& mesh = *_meshes.mesh(_hoverTarget->objectId);
         const Vec3 size = mesh.tags.objectSize.value_or(Vec3{});
@@ -569,6 +586,33 @@ void SceneController::handleManipulatorSlantCutChange(const SlantCut& cut) {
     if (opened) {
         _stores.objects->commitPendingSnapshot();
     }
+    requestRender();
+}
+
+void SceneController::setSlantHoverOverlay(const std::string& id, std::optional<int> end) {
+    const BaseModel* model = end && _stores.objects ? _stores.objects->findObject(id) : nullptr;
+    const SceneObject* mesh = model ? _meshes.mesh(id) : nullptr;
+    if (!mesh) {
+        if (_slantHoverOverlay.second) {
+            manipulators::dropDrawable(_slantHoverOverlay.second);
+            _slantHoverOverlay.first.clear();
+            requestRender();
+        }
+        return;
+    }
+    const std::string key = id + ":" + std::to_string(*end);
+    if (_slantHoverOverlay.first != key) {
+        setSlantHoverOverlay();
+        _slantHoverOverlay = {key, manipulators::slantEndFill(
+                                       model->record().size, slantCrossSectionForType(model->type()),
+                                       storedSlantCutsOf(model->record()), *end,
+                                       manipulators::SLANT_HOVER_COLOR,
+                                       manipulators::SLANT_HOVER_OPACITY,
+                                       manipulators::SLANT_HOVER_ORDER)};
+        _scene.add(_slantHoverOverlay.second);
+    }
+    _slantHoverOverlay.second->position = toQt(mesh->position);
+    _slantHoverOverlay.second->quaternion = toQt(mesh->quaternion);
     requestRender();
 }
 

@@ -407,6 +407,7 @@ void SceneController::updateHoverHighlight(QPointF ndc, double width, double hei
 
 void SceneController::clearHoverVisuals() {
     _hoverTarget.reset();
+    setSlantHoverOverlay();
     if (_hoverRenderer) {
         _hoverRenderer->hide();
     }

@@ -50,6 +50,15 @@ class SlantEndsTest : public GizmoViewTest {
         input->setText(text);
         test::sendKey(input, Qt::Key_Return);
     }
+    // The yellow end caps in the scene itself (the editor's own sit in its group).
+    int hoverCaps() {
+        int n = 0;
+        for (const auto& child : scene().getScene().children()) {
+            const auto* drawable = dynamic_cast<const render::Drawable*>(child.get());
+            n += drawable && drawable->renderOrder == manipulators::SLANT_HOVER_ORDER;
+        }
+        return n;
+    }
     std::size_t shownCones() {
         std::size_t n = 0;
         for (const auto& cone : editor().cones()) {
@@ -113,10 +122,15 @@ TEST_F(SlantEndsTest, AnEndIsPickedByAPressAndShownByAHover) {
     EXPECT_EQ(stores->editor.state().selectedObjectIds, std::vector<std::string>{tube});
 }
 
-TEST_F(SlantEndsTest, APressOnAnUnselectedTubesEndSelectsTheTubeAndThatEnd) {
+TEST_F(SlantEndsTest, AnUnselectedTubesEndShowsItsCapAndAPressSelectsTheTubeAndThatEnd) {
     const std::string board = add(ObjectType::Board, {1, 0.3, 0}, {0.3, 0.02, 0.3});
     settle();
     select({board}, ToolMode::Edge);
+    hover(endCentre(0));
+    EXPECT_EQ(hoverCaps(), 1) << "the end a press would pick";
+    hover(screenOf(manipulators::qv(Vec3{1, 0.3, 0})));
+    EXPECT_EQ(hoverCaps(), 0) << "gone once the pointer leaves the tube";
+    hover(endCentre(0));
     press(endCentre(0));
     release(endCentre(0));
     EXPECT_EQ(stores->editor.state().selectedObjectIds, std::vector<std::string>{tube});
