@@ -10,6 +10,7 @@
 #include "app/manipulators/gizmoParts.h"
 #include "core/records/recordFactories.h"
 #include "gizmoViewFixture.h"
+#include "support/qt/imageCompare.h"
 #include "support/qt/widgetEvents.h"
 
 namespace tevro::scene {
@@ -165,6 +166,14 @@ TEST_F(SlantEndsTest, WheelNotchesOverAConeMakeOneStepAndUndoPutsTheEndBack) {
         scene().performUndo();
     }
     EXPECT_TRUE(cuts().empty());
+}
+
+TEST_F(SlantEndsTest, PictureOfATubeWithASlantCutAndItsCone) {
+    select({tube}, ToolMode::Edge);
+    type('A', "30");
+    ASSERT_TRUE(test::waitFrames(scene(), 3));
+    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(test::matchesGolden(image, "app/scene/data/slantCutEditor.png", 24, 400));
 }
 
 }  // namespace
