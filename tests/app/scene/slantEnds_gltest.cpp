@@ -9,6 +9,7 @@
 #include "app/manipulators/SlantCutEditor.h"
 #include "app/manipulators/gizmoParts.h"
 #include "core/records/recordFactories.h"
+#include "core/records/writeObjectRecord.h"
 #include "gizmoViewFixture.h"
 #include "support/qt/imageCompare.h"
 #include "support/qt/widgetEvents.h"
@@ -174,6 +175,34 @@ TEST_F(SlantEndsTest, PictureOfATubeWithASlantCutAndItsCone) {
     ASSERT_TRUE(test::waitFrames(scene(), 3));
     const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(test::matchesGolden(image, "app/scene/data/slantCutEditor.png", 24, 400));
+}
+
+TEST_F(SlantEndsTest, TypingIntoANegativeAngleKeepsItsSide) {
+    stores->objects.runInHistoryStep([&] {
+        stores->objects.updateObject(tube, Json{{"slantCuts", slantCutsJson({{0, "y", -10}})}});
+    });
+    scene().rebuildMesh(tube);
+    select({tube}, ToolMode::Edge);
+    type('A', "30");
+    EXPECT_EQ(cuts(), (std::vector<SlantCut>{{0, "y", -30}}));
+    type('A', "+5");
+    EXPECT_EQ(cuts(), (std::vector<SlantCut>{{0, "y", -35}}));
+}
+
+TEST_F(SlantEndsTest, AWaveBoardHasOnlyAConesAndItsSideEndsCanBeChosen) {
+    const std::string wave = addStock(ObjectType::WaveBoard, {0, 0.3, -1.5}, {0.6, 0.02, 1.2});
+    settle();
+    select({wave}, ToolMode::Edge);
+    ASSERT_TRUE(gizmo().usingSlantCut());
+    EXPECT_EQ(editor().cones().size(), 2u);
+    EXPECT_FALSE(editor().panel()->isFieldEditable(manipulators::EdgeField::B));
+    EXPECT_FALSE(editor().beginValueInputForCone('B'));
+    editor().selectEndByIndex(2);
+    EXPECT_EQ(editor().selectedEnd(), 2);
+    ASSERT_NE(editor().selectFill(), nullptr);
+    type('A', "20");
+    EXPECT_EQ(record(wave).as<WaveBoardRecord>().slantCuts, (std::vector<SlantCut>{{2, "y", 20}}));
+    EXPECT_NE(editor().selectOutline(), nullptr) << "the side's edge as cut";
 }
 
 }  // namespace
