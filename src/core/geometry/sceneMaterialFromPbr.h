@@ -21,5 +21,10 @@ SceneMaterial sceneMaterialFromPbr(const PbrMaterial& material);
 // The paint is the one the paint lookup gives for the face (none: unpainted).
 SceneMaterial partFaceMaterial(const ObjectRecord& record, const FaceTexturing& face,
                                double unpaintedRoughness, const PaintLook* paint = nullptr);
+// partFaceMaterial with the paint the installed lookup gives for the face (a
+// box part's material index; none: the whole part).
+SceneMaterial paintedPartFaceMaterial(const ObjectRecord& record, const FaceTexturing& face,
+                                      double unpaintedRoughness,
+                                      std::optional<int> faceIndex = std::nullopt);
 
 }  // namespace tevro
