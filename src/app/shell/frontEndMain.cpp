@@ -39,6 +39,7 @@
 #include "app/shell/localFonts.h"
 #include "app/shell/menuController.h"
 #include "app/shell/mountMenus.h"
+#include "app/shell/mountPaint.h"
 #include "app/shell/mountPanels.h"
 #include "app/shell/mountToolbars.h"
 #include "app/shell/onlineWiring.h"
@@ -136,11 +137,13 @@ struct FrontEnd : MountedApplication {
     std::unique_ptr<InterfaceTheme> theme;
     std::unique_ptr<MainWindowCloser> closer;
     std::unique_ptr<OnlineDialogs> online;
+    std::unique_ptr<MountedPaintShelf> paint;
 };
 
 // Torn down against the order of making: each piece goes before what it uses.
 FrontEnd::~FrontEnd() {
     online.reset();
+    paint.reset();
     closer.reset();
     theme.reset();
     menus.reset();
@@ -468,7 +471,12 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     *laserCutList =
         fillToolbarSlots(seams.slots, *fe.stores, menus->menu(), *fe.files, &fe.textSize);
     fillFrameBars(seams.slots, fe);
-    fillPanelSlots(seams.slots, *fe.stores, fe.userParts, *fe.userPartFiles, *fe.files);
+    fe.paint = std::make_unique<MountedPaintShelf>(*fe.stores, fe.sceneHooks, fe.files.get(),
+                                                   &userDataDisk(), seams.appDataFolder,
+                                                   *fe.standardSaves);
+    seams.loadPaintShelf = fe.paint->loadStep();
+    fillPanelSlots(seams.slots, *fe.stores, fe.userParts, *fe.userPartFiles, *fe.files,
+                   fe.paint->views());
     // 3. The root.
     auto* app = new App(*fe.stores, std::move(seams));
     window->setContent(app);

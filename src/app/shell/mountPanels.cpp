@@ -88,8 +88,9 @@ PartsListHooks partsListHooks(UserPartStore& userParts, const UserPartFolder& fi
     return hooks;
 }
 
-PropertyPanelHooks propertyHooks(FileDialogService& files) {
+PropertyPanelHooks propertyHooks(FileDialogService& files, WidgetFactory paintView) {
     PropertyPanelHooks hooks;
+    hooks.paintView = std::move(paintView);
     hooks.openExternal = [](const std::string& url) { return openExternal(url); };
     hooks.openImageFile = [&files](PictureFileAnswer done) {
         openImageFile(files, std::move(done));
@@ -109,20 +110,23 @@ PropertyPanelHooks propertyHooks(FileDialogService& files) {
 }  // namespace
 
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
-                    const UserPartFolder& userPartFiles, FileDialogService& files) {
+                    const UserPartFolder& userPartFiles, FileDialogService& files,
+                    PaintViews paint) {
     linkPreviewToView();
-    slots.sidePanel = [&stores, &files](QWidget* parent) -> QWidget* {
+    slots.sidePanel = [&stores, &files, paintView = paint.toolView](QWidget* parent) -> QWidget* {
         auto* side = new SidePanel(stores.sidePanelWidth, stores.design.appMode,
                                    TimerSource::system(), parent);
         QWidget* region = side->region(SidePanelRegion::Properties);
         region->layout()->addWidget(new PropertyPanel(stores.design,
                                                       scene::SceneController::getInstance(),
                                                       stores.leftPanel, stores.settings,
-                                                      propertyHooks(files), region));
+                                                      propertyHooks(files, paintView), region));
         return side;
     };
-    slots.leftPanel = [&stores, &userParts, &userPartFiles](QWidget* stage) -> QWidget* {
+    slots.leftPanel = [&stores, &userParts, &userPartFiles,
+                       paintPanel = paint.panel](QWidget* stage) -> QWidget* {
         LeftPanelContents contents;
+        contents.paint = paintPanel;
         contents.scene = [&stores](QWidget* parent) -> QWidget* {
             LayerPanelHooks hooks;
             hooks.selectObject = [&stores](const std::string& id) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/shell/AppSeams.h"
+#include "app/shell/mountPaint.h"
 
 namespace tevro {
 
@@ -14,6 +15,7 @@ class UserPartFolder;
 class UserPartStore;
 
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
-                    const UserPartFolder& userPartFiles, FileDialogService& files);
+                    const UserPartFolder& userPartFiles, FileDialogService& files,
+                    PaintViews paint = {});
 
 }  // namespace tevro

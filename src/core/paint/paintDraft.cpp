@@ -1,9 +1,9 @@
 #include "core/paint/paintDraft.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
+#include "core/base/i18n/I18n.h"
 #include "core/paint/paintCatalogs.h"
 
 namespace tevro {
@@ -30,14 +30,9 @@ int hexDigit(char c) {
 
 }  // namespace
 
-bool isEnglishLanguage(std::string_view language) {
-    return language.size() >= 2 && std::tolower(static_cast<unsigned char>(language[0])) == 'e' &&
-           std::tolower(static_cast<unsigned char>(language[1])) == 'n';
-}
-
 PaintDraft newPaintDraft(std::string_view language) {
     PaintDraft draft;
-    draft.specs = {isEnglishLanguage(language) ? PaintSpec{US_CUP_ML, TEN_SQUARE_FEET_M2, 8}
+    draft.specs = {localeForLanguage(language) == "en-US" ? PaintSpec{US_CUP_ML, TEN_SQUARE_FEET_M2, 8}
                                                : PaintSpec{200, 1, 1000}};
     return draft;
 }
@@ -130,7 +125,7 @@ bool draftChangesLook(const PaintDraft& draft, const Paint& edited) {
 }
 
 const PaintShelf& paintTemplateCatalog(std::string_view language) {
-    return isEnglishLanguage(language) ? US_MAKER_PAINTS : LEGACY_MAKER_PAINTS;
+    return localeForLanguage(language) == "en-US" ? US_MAKER_PAINTS : LEGACY_MAKER_PAINTS;
 }
 
 }  // namespace tevro

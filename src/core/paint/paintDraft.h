@@ -51,6 +51,5 @@ bool draftChangesLook(const PaintDraft& draft, const Paint& edited);
 
 // The maker catalogue a new paint may start from: US paints in English.
 const PaintShelf& paintTemplateCatalog(std::string_view language);
-bool isEnglishLanguage(std::string_view language);
 
 }  // namespace tevro
