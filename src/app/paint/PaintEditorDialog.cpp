@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "app/panels/Modal.h"
 #include "app/panels/NumberInput.h"
 #include "app/panels/notify.h"
+#include "app/panels/numberEntry.h"
 #include "app/panels/plainText.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
@@ -43,6 +45,37 @@ QLabel* editorFieldLabel(const QString& text) {
 }
 
 std::string editorLanguage() { return I18n::getInstance().language(); }
+
+// A capacity typed as the value already shown (1 where 1.00 gal shows for
+// 3785.412 ml) still means that many units: the number field reports only
+// changed values, so the typed number is taken here before it commits.
+class TypedCapacity : public QObject {
+  public:
+    TypedCapacity(NumberInput* field, std::function<void(double)> apply)
+        : QObject(field), _field(field), _apply(std::move(apply)) {
+        field->lineEdit()->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const bool enter = event->type() == QEvent::KeyPress &&
+                           (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+        if ((enter || event->type() == QEvent::FocusOut) && _field->isEditing()) {
+            const double current = _field->value().value_or(0);
+            const double typed =
+                parseNumberEntry(_field->lineEdit()->text().toStdString(), current);
+            if (std::isfinite(typed) && typed == current && typed >= 0) {
+                _apply(typed);
+            }
+        }
+        return false;
+    }
+
+  private:
+    NumberInput* _field;
+    std::function<void(double)> _apply;
+};
 
 }  // namespace
 
@@ -273,13 +306,15 @@ void PaintEditorDialog::buildSpecRows() {
         fields.capacity->setUnit(QString::fromStdString(volume.suffix));
         fields.capacity->setValue(volume.display.value_or(0));
         fields.capacity->setAccessibleLabel(uiText("paint.specCapacityAria", {{"n", n}}));
-        fields.capacity->onChange = [this, i](double value) {
+        const auto setCapacity = [this, i](double value) {
             if (i < _draft.specs.size()) {
                 _draft.specs[i].capacity = volumeInputToMl(value, std::nullopt, _draft.specs[i].capacity);
                 buildSpecRows();
                 refresh();
             }
         };
+        fields.capacity->onChange = setCapacity;
+        new TypedCapacity(fields.capacity, setCapacity);
         fields.area = new NumberInput;
         const UnitFieldSpec area = areaFieldSpec(spec.area);
         fields.area->setRange(0, 1e9);
