@@ -68,4 +68,12 @@ SceneMaterial paintedPartFaceMaterial(const ObjectRecord& record, const FaceText
     return partFaceMaterial(record, face, unpaintedRoughness, look ? &*look : nullptr);
 }
 
+std::optional<SceneMaterial> paintedSurfaceMaterial(const ObjectRecord& record) {
+    const std::optional<PaintLook> look = partPaintLook(record);
+    if (!look) {
+        return std::nullopt;
+    }
+    return partFaceMaterial(record, FaceTexturing{}, UNPAINTED_ROUGHNESS, &*look);
+}
+
 }  // namespace tevro

@@ -26,5 +26,8 @@ SceneMaterial partFaceMaterial(const ObjectRecord& record, const FaceTexturing& 
 SceneMaterial paintedPartFaceMaterial(const ObjectRecord& record, const FaceTexturing& face,
                                       double unpaintedRoughness,
                                       std::optional<int> faceIndex = std::nullopt);
+// The painted surface of a part whose kind has a material of its own (tubes,
+// profiles, wave boards, wire mesh): none while its paint does not resolve.
+std::optional<SceneMaterial> paintedSurfaceMaterial(const ObjectRecord& record);
 
 }  // namespace tevro

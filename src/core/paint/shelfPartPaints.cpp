@@ -8,6 +8,9 @@ namespace tevro {
 
 PartPaintLookup shelfPartPaints(const PaintShelfStore& store) {
     return [&store](const ObjectRecord& record, std::optional<int> face) -> std::optional<PaintLook> {
+        if (!isPaintableType(record.type())) {
+            return std::nullopt;
+        }
         const std::optional<std::string> id = paintIdForFace(record, paintFaceKey(face));
         const Paint* paint = id ? store.findPaint(*id) : nullptr;
         if (!paint) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/geometry/meshFactory.h"
+#include "core/geometry/waveBoardGeometry.h"
 #include "core/paint/shelfPartPaints.h"
 #include "core/records/recordFactories.h"
 #include "support/core/countingAssets.h"
@@ -59,15 +60,21 @@ TEST_F(ShelfPartPaints, ABoxShowsEachFaceOverrideThenItsDefaultPaint) {
 }
 
 TEST_F(ShelfPartPaints, OtherPartsPolygonsIncludedTakeTheirDefaultPaint) {
-    for (ObjectType type : {ObjectType::Polygon, ObjectType::Cylinder, ObjectType::Extrude}) {
+    for (ObjectType type : {ObjectType::Polygon, ObjectType::Cylinder, ObjectType::Extrude,
+                            ObjectType::Tube, ObjectType::WaveBoard}) {
         SCOPED_TRACE(int(type));
         ObjectRecord r = newObjectRecord(type);
         r.defaultPaintId = "red";
         const SceneObject mesh = type == ObjectType::Polygon    ? createPolygonMesh(r)
                                  : type == ObjectType::Cylinder ? createCylinderMesh(r)
-                                                                : createExtrudeMesh(r);
-        ASSERT_FALSE(mesh.materials.empty());
-        EXPECT_EQ(*mesh.materials[0].color, (ColorRgb{1, 0, 0}));
+                                 : type == ObjectType::Extrude  ? createExtrudeMesh(r)
+                                 : type == ObjectType::Tube     ? createTubeMesh(r)
+                                                                : createWaveBoardMesh(r);
+        // Contained parts (tubes, wave boards) carry their surface in the first child.
+        const bool contained = type == ObjectType::Tube || type == ObjectType::WaveBoard;
+        const SceneObject& surface = contained ? mesh.children.front() : mesh;
+        ASSERT_FALSE(surface.materials.empty());
+        EXPECT_EQ(*surface.materials[0].color, (ColorRgb{1, 0, 0}));
     }
 }
 
