@@ -151,7 +151,14 @@ void PaintEditorDialog::build() {
         connect(_template, &QComboBox::activated, this, [this](int index) {
             chooseTemplate(_template->itemData(index).toString().toStdString());
         });
-        body->addWidget(labelled("paint.importMakerField", false, _template));
+        // Its label says "(optional)" itself.
+        auto* templateBox = new QWidget;
+        auto* templateColumn = new QVBoxLayout(templateBox);
+        templateColumn->setContentsMargins(0, 0, 0, 0);
+        templateColumn->setSpacing(uiPx(4));
+        templateColumn->addWidget(editorFieldLabel(uiText("paint.importMakerField")));
+        templateColumn->addWidget(_template);
+        body->addWidget(templateBox);
         QLabel* help = editorFieldLabel(uiText("paint.importHelpText"));
         help->setFont(uiFont(11));
         help->setWordWrap(true);
