@@ -32,7 +32,7 @@ struct Paint {
     std::string finish = "flat";
     ColorRgb color;
     std::vector<PaintSpec> specs;
-    std::optional<std::string> category;  // catalogue paints and imported shelves only
+    std::optional<std::string> category = std::nullopt;  // catalogue and imported paints only
     // Members a file held beyond these, kept until the paint is edited.
     nlohmann::ordered_json extra = nlohmann::ordered_json::object();
     friend bool operator==(const Paint&, const Paint&) = default;
