@@ -81,7 +81,13 @@ class TypedCapacity : public QObject {
 
 PaintEditorDialog::PaintEditorDialog(QWidget* anchor, PaintShelfActions& actions,
                                      PaintEditorServices services)
-    : QObject(anchor), _anchor(anchor), _actions(actions), _services(std::move(services)) {}
+    : QObject(anchor), _anchor(anchor), _actions(actions), _services(std::move(services)) {
+    _languageWatch = I18n::getInstance().subscribeLanguageChanged([this](const std::string&) {
+        if (isOpen()) {
+            openFor(_editing);
+        }
+    });
+}
 
 PaintEditorDialog::~PaintEditorDialog() { close(); }
 

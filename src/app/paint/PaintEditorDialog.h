@@ -14,6 +14,7 @@
 
 #include "app/paint/PaintShelfActions.h"
 #include "app/panels/Modal.h"
+#include "core/base/Subscription.h"
 #include "core/paint/paintDraft.h"
 
 class QComboBox;
@@ -102,6 +103,7 @@ class PaintEditorDialog : public QObject {
     QLabel* _specHint = nullptr;
     Button* _save = nullptr;
     std::vector<PaintSpecRowFields> _rows;
+    Subscription _languageWatch;  // a language change resets an open form
 };
 
 }  // namespace tevro

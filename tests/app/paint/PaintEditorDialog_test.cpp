@@ -96,6 +96,17 @@ TEST_F(EditorTest, ALegacyTemplateWithFourSpecsFillsFourRowsAndSavesAsANewPaint)
     EXPECT_EQ(saved.specs.size(), 4u);
 }
 
+TEST_F(EditorTest, ALanguageChangeResetsTheOpenForm) {
+    panel().openEditor(std::nullopt);
+    typeName(editor(), "Half typed");
+    {
+        test::InterfaceLanguage japanese("ja");
+        EXPECT_TRUE(editor().isOpen());
+        EXPECT_EQ(editor().draft().name, "");
+        EXPECT_EQ(editor().draft().specs, (std::vector<PaintSpec>{{200, 1, 1000}}));
+    }
+}
+
 TEST_F(EditorTest, TheLastSpecCannotBeRemoved) {
     panel().openEditor(std::nullopt);
     ASSERT_EQ(editor().specRows().size(), 1u);
