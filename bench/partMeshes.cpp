@@ -1,10 +1,12 @@
 // How long building the finished meshes of a design's parts takes: 2,000 mixed
 // lumber, boards, dowels, discs and tubes with their cuts, the time per part;
-// and the same with a wood texture set on every part (target: within 10 %).
+// and the same with a wood texture set on every part, and with a paint on
+// every part (each target: within 10 % of the unpainted, untextured time).
 #include "core/geometry/TextureCache.h"
 #include "core/geometry/beamGeometry.h"
 #include "core/geometry/roundGeometry.h"
 #include "core/geometry/tubeGeometry.h"
+#include "core/paint/shelfPartPaints.h"
 #include "core/records/recordFactories.h"
 
 #include <benchmark/benchmark.h>
@@ -120,6 +122,38 @@ void BM_buildMixedPartsTextured(benchmark::State& state) {
         PART_COUNT, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_buildMixedPartsTextured)->Unit(benchmark::kMillisecond);
+
+// Every part painted through the shelf lookup: a default paint on all, and two
+// face overrides on lumber and boards, from a shelf of twenty paints.
+void BM_buildMixedPartsPainted(benchmark::State& state) {
+    PaintShelfStore store([] {});
+    for (int i = 0; i < 20; ++i) {
+        Paint paint;
+        paint.id = "paint-" + std::to_string(i);
+        paint.name = paint.id;
+        paint.color = {0.05 * i, 0.5, 1 - 0.05 * i};
+        paint.finish = i % 2 ? "flat" : "smooth";
+        store.addPaintToShelf(paint);
+    }
+    std::vector<ObjectRecord> parts = mixedParts();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        parts[i].defaultPaintId = "paint-" + std::to_string(i % 20);
+        if (parts[i].type() == ObjectType::Lumber || parts[i].type() == ObjectType::Board) {
+            parts[i].faceOverrides = FaceOverrides{{"+Y", "paint-3"}, {"-Z", "paint-7"}};
+        }
+    }
+    const PartPaintLookup previous = setPartPaintLookup(shelfPartPaints(store));
+    for (auto _ : state) {
+        for (const ObjectRecord& r : parts) {
+            benchmark::DoNotOptimize(build(r));
+        }
+    }
+    setPartPaintLookup(previous);
+    state.SetItemsProcessed(state.iterations() * PART_COUNT);
+    state.counters["perPart"] = benchmark::Counter(
+        PART_COUNT, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_buildMixedPartsPainted)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

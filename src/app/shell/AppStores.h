@@ -12,6 +12,8 @@
 #include "core/cutlist/CutListSettingsStore.h"
 #include "core/model/DesignStores.h"
 #include "core/model/WalkthroughStore.h"
+#include "core/paint/PaintModeStore.h"
+#include "core/paint/PaintShelfStore.h"
 #include "core/paint/PaintToolStore.h"
 #include "core/project/AppDialogStore.h"
 
@@ -29,7 +31,9 @@ struct AppStores {
           leftPanel(storage),
           lengthPresets(storage),
           sidePanelWidth(storage),
-          paintTool(storage) {}
+          paintTool(storage),
+          paintMode(storage),
+          paintShelf([this] { design.editor.setDirty(true); }) {}
     AppStores(const AppStores&) = delete;
     AppStores& operator=(const AppStores&) = delete;
 
@@ -44,6 +48,8 @@ struct AppStores {
     SidePanelWidthStore sidePanelWidth;
     WalkthroughStore walkthrough;
     PaintToolStore paintTool;
+    PaintModeStore paintMode;
+    PaintShelfStore paintShelf;
 };
 
 }  // namespace tevro

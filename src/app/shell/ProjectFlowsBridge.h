@@ -10,6 +10,7 @@
 #include "app/project/ProjectFlows.h"
 #include "app/project/ProjectThumbnailRenderer.h"
 #include "app/project/ProjectHooks.h"
+#include "core/paint/PaintShelfStore.h"
 #include "app/shell/InterfaceTheme.h"
 #include "app/shell/RootProjectFlows.h"
 
@@ -66,6 +67,12 @@ class SceneProjectHooks : public ProjectHooks {
     std::function<std::string()> thumbnailEncoder();
     // Frees the thumbnail renderer's GL objects while their context still exists.
     void releaseGlObjects() { _thumbnails.reset(); }
+
+    // The project's paints live in the paint shelf store's snapshot once it is set.
+    PaintShelfStore* paintShelf = nullptr;
+    Json paintSnapshot() override;
+    void restorePaintSnapshot(const Json& snapshot) override;
+    void clearPaintSnapshot() override;
 
   private:
     std::unique_ptr<ProjectThumbnailRenderer> _thumbnails;

@@ -40,6 +40,7 @@
 #include "app/shell/localFonts.h"
 #include "app/shell/menuController.h"
 #include "app/shell/mountMenus.h"
+#include "app/shell/mountPaint.h"
 #include "app/shell/mountPanels.h"
 #include "app/shell/mountToolbars.h"
 #include "app/shell/onlineWiring.h"
@@ -137,11 +138,13 @@ struct FrontEnd : MountedApplication {
     std::unique_ptr<InterfaceTheme> theme;
     std::unique_ptr<MainWindowCloser> closer;
     std::unique_ptr<OnlineDialogs> online;
+    std::unique_ptr<MountedPaintShelf> paint;
 };
 
 // Torn down against the order of making: each piece goes before what it uses.
 FrontEnd::~FrontEnd() {
     online.reset();
+    paint.reset();
     closer.reset();
     theme.reset();
     menus.reset();
@@ -482,14 +485,20 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
         fillToolbarSlots(seams.slots, *fe.stores, menus->menu(), *fe.files, &fe.textSize);
     fe.sceneHooks.attachCutList(*laserCutList);
     fillFrameBars(seams.slots, fe);
+    fe.paint = std::make_unique<MountedPaintShelf>(*fe.stores, fe.sceneHooks, fe.files.get(),
+                                                   &userDataDisk(), seams.appDataFolder,
+                                                   *fe.standardSaves);
+    seams.loadPaintShelf = fe.paint->loadStep();
     StandardSetStore* sets = fe.standardSets.get();
     fillPanelSlots(seams.slots, *fe.stores, fe.userParts, *fe.userPartFiles, *fe.files,
-                   {*laserCutList, [sets](std::function<void()> changed) {
+                   {*laserCutList,
+                    [sets](std::function<void()> changed) {
                         return sets->subscribe(
                             [changed = std::move(changed)](const StandardSetStoreState&) {
                                 changed();
                             });
-                    }});
+                    }},
+                   fe.paint->views());
     // 3. The root.
     auto* app = new App(*fe.stores, std::move(seams));
     window->setContent(app);

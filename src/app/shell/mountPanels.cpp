@@ -110,8 +110,9 @@ void mountCutListSummary(SidePanel& side, const CutListSummarySources& sources) 
     new SummaryHeaderHolder(sources, side);
 }
 
-PropertyPanelHooks propertyHooks(FileDialogService& files) {
+PropertyPanelHooks propertyHooks(FileDialogService& files, WidgetFactory paintView) {
     PropertyPanelHooks hooks;
+    hooks.paintView = std::move(paintView);
     hooks.openExternal = [](const std::string& url) { return openExternal(url); };
     hooks.openImageFile = [&files](PictureFileAnswer done) {
         openImageFile(files, std::move(done));
@@ -132,24 +133,27 @@ PropertyPanelHooks propertyHooks(FileDialogService& files) {
 
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
                     const UserPartFolder& userPartFiles, FileDialogService& files,
-                    CutListSummaryMount summary) {
+                    CutListSummaryMount summary, PaintViews paint) {
     linkPreviewToView();
-    slots.sidePanel = [&stores, &files, summary](QWidget* parent) -> QWidget* {
+    slots.sidePanel = [&stores, &files, summary,
+                       paintView = paint.toolView](QWidget* parent) -> QWidget* {
         auto* side = new SidePanel(stores.sidePanelWidth, stores.design.appMode,
                                    TimerSource::system(), parent);
         QWidget* region = side->region(SidePanelRegion::Properties);
         region->layout()->addWidget(new PropertyPanel(stores.design,
                                                       scene::SceneController::getInstance(),
                                                       stores.leftPanel, stores.settings,
-                                                      propertyHooks(files), region));
+                                                      propertyHooks(files, paintView), region));
         if (summary.cutList) {
             mountCutListSummary(*side, {*summary.cutList, stores.design.objects, stores.cutList,
                                         &stores.settings, nullptr, summary.regionChanges});
         }
         return side;
     };
-    slots.leftPanel = [&stores, &userParts, &userPartFiles](QWidget* stage) -> QWidget* {
+    slots.leftPanel = [&stores, &userParts, &userPartFiles,
+                       paintPanel = paint.panel](QWidget* stage) -> QWidget* {
         LeftPanelContents contents;
+        contents.paint = paintPanel;
         contents.scene = [&stores](QWidget* parent) -> QWidget* {
             LayerPanelHooks hooks;
             hooks.selectObject = [&stores](const std::string& id) {

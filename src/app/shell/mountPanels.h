@@ -10,6 +10,7 @@
 #include "core/base/Subscription.h"
 
 #include "app/shell/AppSeams.h"
+#include "app/shell/mountPaint.h"
 
 namespace tevro {
 
@@ -29,6 +30,6 @@ struct CutListSummaryMount {
 
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
                     const UserPartFolder& userPartFiles, FileDialogService& files,
-                    CutListSummaryMount summary = {});
+                    CutListSummaryMount summary = {}, PaintViews paint = {});
 
 }  // namespace tevro

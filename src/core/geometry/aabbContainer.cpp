@@ -3,6 +3,7 @@
 #include "core/geometry/beamGeometry.h"
 #include "core/geometry/convexGeometry.h"
 #include "core/geometry/meshFinishing.h"
+#include "core/geometry/sceneMaterialFromPbr.h"
 
 #include <cmath>
 #include <memory>
@@ -34,6 +35,9 @@ SceneObject makeAabbContainer(const Vec3& size, MeshData outline,
 
 SceneMaterial containedPartMaterial(const ObjectRecord& record, double roughness,
                                     double metalness) {
+    if (std::optional<SceneMaterial> painted = paintedSurfaceMaterial(record)) {
+        return *painted;
+    }
     SceneMaterial m = partSurfaceMaterial(record, false);
     m.roughness = roughness;
     m.metalness = metalness;

@@ -317,7 +317,7 @@ std::vector<SceneMaterial> buildFaceMaterials(const ObjectRecord& record, const 
     std::vector<SceneMaterial> materials;
     for (int face = 0; face < 6; ++face) {
         materials.push_back(
-            partFaceMaterial(record, texturing.faces, texturing.unpaintedRoughness));
+            paintedPartFaceMaterial(record, texturing.faces, texturing.unpaintedRoughness, face));
     }
     return materials;
 }

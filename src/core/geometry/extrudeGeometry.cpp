@@ -206,7 +206,7 @@ SceneObject createExtrudeMesh(const ObjectRecord& record) {
                                              part.topDiameter);
     }
     const PartTexturing texturing = extrudedTexturing();
-    mesh.materials = {partFaceMaterial(record, texturing.faces, texturing.unpaintedRoughness)};
+    mesh.materials = {paintedPartFaceMaterial(record, texturing.faces, texturing.unpaintedRoughness)};
     return std::move(finalizeObjectMesh(mesh, record));
 }
 

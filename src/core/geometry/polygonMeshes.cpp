@@ -5,6 +5,7 @@
 #include "core/geometry/creaseNormals.h"
 #include "core/geometry/meshFactory.h"
 #include "core/geometry/meshFinishing.h"
+#include "core/geometry/partPaints.h"
 #include "core/geometry/sceneMaterialFromPbr.h"
 #include "core/geometry/outlineExtrusion.h"
 #include "core/geometry/vertexNormals.h"
@@ -271,11 +272,11 @@ SceneObject createPolygonMesh(const ObjectRecord& record) {
     const double opacity = recordOpacity(record);
     const std::optional<double> seeThrough =
         opacity < 1 ? std::optional<double>(opacity) : std::nullopt;
-    if (record.defaultPaintId) {
-        // The paint covers the whole part; the materials module lays it over this surface.
+    if (const std::optional<PaintLook> paint = partPaintLook(record)) {
+        // The paint covers the whole part, over its own materials.
         mesh.geometry.groups.clear();
-        SceneMaterial painted = partSurfaceMaterial(record, false);
-        mesh.materials = {painted};
+        mesh.materials = {partFaceMaterial(record, FaceTexturing{}, POLYGON_UNPAINTED_ROUGHNESS,
+                                           &*paint)};
     } else if (hasMaterials) {
         for (const PolygonMaterial& m : *polygon.materials) {
             mesh.materials.push_back(withOpacity(importedPolygonMaterial(m), seeThrough));
@@ -307,7 +308,7 @@ SceneObject createBooleanMesh(const ObjectRecord& record) {
     PartTexturing texturing = solidTexturing(partTextureCache(), record.textureId, record.size.x,
                                              record.size.z, false);
     texturing.faces.textured = texturing.faces.textured && textured;
-    mesh.materials = {partFaceMaterial(record, texturing.faces, texturing.unpaintedRoughness)};
+    mesh.materials = {paintedPartFaceMaterial(record, texturing.faces, texturing.unpaintedRoughness)};
     return std::move(finalizeObjectMesh(mesh, record));
 }
 
@@ -331,7 +332,7 @@ SceneObject createMergedMesh(const ObjectRecord& record) {
     }
     const PartTexturing texturing = solidTexturing(partTextureCache(), record.textureId,
                                                    record.size.x, record.size.z, true);
-    mesh.materials = {partFaceMaterial(record, texturing.faces, texturing.unpaintedRoughness)};
+    mesh.materials = {paintedPartFaceMaterial(record, texturing.faces, texturing.unpaintedRoughness)};
     return std::move(finalizeObjectMesh(mesh, record));
 }
 

@@ -224,8 +224,9 @@ std::vector<SceneMaterial> buildCylinderMaterials(const ObjectRecord& record) {
     const PartTexturing texturing =
         roundTexturing(partTextureCache(), record.textureId, record.size.x, record.size.z);
     const SceneMaterial side =
-        partFaceMaterial(record, texturing.faces, texturing.unpaintedRoughness);
-    const SceneMaterial end = partFaceMaterial(record, texturing.ends, texturing.unpaintedRoughness);
+        paintedPartFaceMaterial(record, texturing.faces, texturing.unpaintedRoughness);
+    const SceneMaterial end =
+        paintedPartFaceMaterial(record, texturing.ends, texturing.unpaintedRoughness);
     return {side, end, end};
 }
 

@@ -1,6 +1,7 @@
 #include "core/geometry/sceneMaterialFromPbr.h"
 
 #include "core/geometry/meshFinishing.h"
+#include "core/geometry/partPaints.h"
 
 namespace tevro {
 
@@ -59,6 +60,20 @@ SceneMaterial partFaceMaterial(const ObjectRecord& record, const FaceTexturing& 
         m.legacyTextureId = record.textureId;
     }
     return m;
+}
+
+SceneMaterial paintedPartFaceMaterial(const ObjectRecord& record, const FaceTexturing& face,
+                                      double unpaintedRoughness, std::optional<int> faceIndex) {
+    const std::optional<PaintLook> look = partPaintLook(record, faceIndex);
+    return partFaceMaterial(record, face, unpaintedRoughness, look ? &*look : nullptr);
+}
+
+std::optional<SceneMaterial> paintedSurfaceMaterial(const ObjectRecord& record) {
+    const std::optional<PaintLook> look = partPaintLook(record);
+    if (!look) {
+        return std::nullopt;
+    }
+    return partFaceMaterial(record, FaceTexturing{}, UNPAINTED_ROUGHNESS, &*look);
 }
 
 }  // namespace tevro

@@ -21,5 +21,13 @@ SceneMaterial sceneMaterialFromPbr(const PbrMaterial& material);
 // The paint is the one the paint lookup gives for the face (none: unpainted).
 SceneMaterial partFaceMaterial(const ObjectRecord& record, const FaceTexturing& face,
                                double unpaintedRoughness, const PaintLook* paint = nullptr);
+// partFaceMaterial with the paint the installed lookup gives for the face (a
+// box part's material index; none: the whole part).
+SceneMaterial paintedPartFaceMaterial(const ObjectRecord& record, const FaceTexturing& face,
+                                      double unpaintedRoughness,
+                                      std::optional<int> faceIndex = std::nullopt);
+// The painted surface of a part whose kind has a material of its own (tubes,
+// profiles, wave boards, wire mesh): none while its paint does not resolve.
+std::optional<SceneMaterial> paintedSurfaceMaterial(const ObjectRecord& record);
 
 }  // namespace tevro

@@ -5,6 +5,7 @@
 #include "core/geometry/meshFactory.h"
 #include "core/geometry/meshFinishing.h"
 #include "core/geometry/roundGeometry.h"
+#include "core/geometry/sceneMaterialFromPbr.h"
 #include "core/geometry/slantCut.h"
 #include "core/geometry/vertexNormals.h"
 
@@ -120,6 +121,9 @@ SceneObject tubePart(MeshData geometry, const SceneMaterial& material) {
 }
 
 SceneMaterial tubeMaterial(const ObjectRecord& record) {
+    if (std::optional<SceneMaterial> painted = paintedSurfaceMaterial(record)) {
+        return *painted;
+    }
     const auto& tube = record.as<TubeRecord>();
     const TubeMaterialParams params = tubeMaterialParams(tube.subType);
     SceneMaterial m;

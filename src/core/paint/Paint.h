@@ -1,10 +1,12 @@
 // A paint as the program knows it: its name and maker, its finish and colour,
-// and the can sizes it is sold in.
+// and the can sizes it is sold in; and the shelves that hold paints.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "core/records/ValueRecords.h"
 
@@ -30,7 +32,27 @@ struct Paint {
     std::string finish = "flat";
     ColorRgb color;
     std::vector<PaintSpec> specs;
+    std::optional<std::string> category = std::nullopt;  // catalogue and imported paints only
+    // Members a file held beyond these, kept until the paint is edited.
+    nlohmann::ordered_json extra = nlohmann::ordered_json::object();
     friend bool operator==(const Paint&, const Paint&) = default;
 };
+
+// A named list of paints: the user's shelf, the project's snapshot or a catalogue.
+struct PaintShelf {
+    std::string id;
+    std::string name;
+    bool isPreset = false;
+    std::optional<std::string> region;  // the market a maker catalogue's prices belong to
+    std::string createdAt;
+    std::string updatedAt;
+    std::vector<Paint> paints;
+    nlohmann::ordered_json extra = nlohmann::ordered_json::object();
+    friend bool operator==(const PaintShelf&, const PaintShelf&) = default;
+};
+
+inline constexpr const char* USER_SHELF_ID = "user.shelf";
+inline constexpr const char* USER_SHELF_NAME = "塗料棚";
+inline constexpr const char* SNAPSHOT_SHELF_ID = "snapshot";
 
 }  // namespace tevro

@@ -1,5 +1,6 @@
 #include "core/geometry/bufferGeometryJson.h"
 #include "core/geometry/meshFactory.h"
+#include "core/geometry/partPaints.h"
 #include "core/geometry/polygonMeshes.h"
 #include "core/records/recordFactories.h"
 
@@ -210,8 +211,14 @@ TEST(PolygonMesh, UvsMaterialsAndSkippedFaces) {
     ASSERT_EQ(mesh.materials.size(), 2u);
     EXPECT_DOUBLE_EQ(mesh.materials[1].alphaTest, 0.5);
 
+    // A paint that resolves covers the whole part with one material; one that
+    // does not leaves the part's own materials.
     r.defaultPaintId = "paint-1";
+    EXPECT_EQ(createPolygonMesh(r).materials.size(), 2u);
+    const PartPaintLookup before = setPartPaintLookup(
+        [](const ObjectRecord&, std::optional<int>) { return std::optional<PaintLook>(PaintLook{}); });
     const SceneObject painted = createPolygonMesh(r);
+    setPartPaintLookup(before);
     EXPECT_EQ(painted.materials.size(), 1u);
     EXPECT_TRUE(painted.geometry.groups.empty());
 }

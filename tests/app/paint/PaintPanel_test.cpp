@@ -1,0 +1,176 @@
+// The paint panel: choosing paints, scopes and modes, deleting, the shelf
+// exchange, the spec summary, and the property panel's paint view.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+
+#include "app/online/openExternal.h"
+#include "app/paint/PaintPanelDialogs.h"
+#include "app/paint/PaintSwatchView.h"
+#include "app/paint/ShelfPaintList.h"
+#include "app/panels/PaintToolSection.h"
+#include "core/paint/paintCatalogs.h"
+#include "core/paint/paintJson.h"
+#include "paintPanelFixture.h"
+
+namespace tevro {
+namespace {
+
+using test::shelfPaint;
+
+struct PaintPanelTest : test::PaintPanelFixture {};
+
+TEST_F(PaintPanelTest, ChoosingOnePaintTwiceCopiesItOnceAndLoadsTheTool) {
+    Paint oak = shelfPaint("oak", "Oak");
+    oak.maker = "Acme";
+    shelf.addPaintToShelf(oak);
+    panel().choosePaint(oak);
+    panel().choosePaint(oak);
+    EXPECT_EQ(shelf.state().snapshot.paints.size(), 1u);
+    EXPECT_EQ(dirtyMarks, 1);
+    EXPECT_EQ(tool.state().activeTool.paintId, "oak");
+    EXPECT_EQ(tool.state().activeTool.statusText, "Oak / Acme");
+    EXPECT_EQ(panel().currentTile()->toolTip(), "Oak / Acme");
+    EXPECT_EQ(design.editor.state().paintToolStatus, "Oak / Acme");
+}
+
+TEST_F(PaintPanelTest, APaletteSwatchLoadsItsKeyAsStatusText) {
+    PaintSwatchGrid* palette = panel().swatchView()->palette();
+    ASSERT_EQ(palette->paints().size(), 178u);
+    panel().choosePaint(palette->paints()[2]);
+    EXPECT_EQ(tool.state().activeTool.statusText, "slate-200");
+    EXPECT_EQ(shelf.state().snapshot.paints[0].id, "standard-slate-200");
+}
+
+TEST_F(PaintPanelTest, DeletingTheLoadedPaintUnloadsItAndKeepsAnotherLoaded) {
+    shelf.addPaintToShelf(shelfPaint("a", "A"));
+    shelf.addPaintToShelf(shelfPaint("b", "B"));
+    panel().choosePaint(shelf.state().shelf.paints[0]);
+    panel().askDelete(shelf.state().shelf.paints[1]);
+    panel().deleteDialog()->confirm();
+    EXPECT_EQ(tool.state().activeTool.paintId, "a");
+    panel().askDelete(shelf.state().shelf.paints[0]);
+    panel().deleteDialog()->confirm();
+    EXPECT_EQ(tool.state().activeTool.kind, PaintToolKind::None);
+    EXPECT_EQ(panel().currentTile()->toolTip(), "Pick a color");
+    EXPECT_EQ(rebuilds, 2);
+    EXPECT_TRUE(shelf.state().shelf.paints.empty());
+    // The snapshot copy still draws the parts painted with it.
+    EXPECT_TRUE(shelf.resolvePaint("a"));
+    EXPECT_TRUE(panel().shelfList()->emptyState());
+}
+
+TEST_F(PaintPanelTest, ShelfModeWhilePickingReturnsToFaceAndHidesPick) {
+    panel().show();
+    panel().setMode(PaintMode::Swatch);
+    panel().setScope(PaintScope::Pick);
+    EXPECT_TRUE(panel().scopeButton(PaintScope::Pick)->isVisible());
+    panel().setMode(PaintMode::Shelf);
+    EXPECT_EQ(tool.state().paintScope, PaintScope::Face);
+    EXPECT_FALSE(panel().scopeButton(PaintScope::Pick)->isVisible());
+    EXPECT_TRUE(panel().exportButton()->isVisible());
+}
+
+TEST_F(PaintPanelTest, OpeningClearsTheSelectionAndClosingUnloadsTheTool) {
+    design.editor.selectObject(std::string("x"));
+    panel();
+    leftPanel.activateTab(LeftPanelTab::Paint);
+    leftPanel.setMode(LeftPanelMode::Expanded);
+    EXPECT_TRUE(design.editor.state().selectedObjectIds.empty());
+    panel().choosePaint(standardPalettePaints()[0]);
+    leftPanel.activateTab(LeftPanelTab::Scene);
+    EXPECT_EQ(tool.state().activeTool.kind, PaintToolKind::None);
+    EXPECT_EQ(design.editor.state().paintToolStatus, "");
+}
+
+TEST_F(PaintPanelTest, ExportFirstThenAppendWritesTheOldShelfThenAppends) {
+    shelf.addPaintToShelf(shelfPaint("a", "A"));
+    PaintShelf incoming;
+    incoming.paints = {shelfPaint("a", "A2"), shelfPaint("b", "B")};
+    importText = paintShelfFileText(incoming);
+    panel().importButton()->click();
+    ASSERT_TRUE(panel().importDialog()->isOpen());
+    panel().importDialog()->exportFirst();
+    EXPECT_TRUE(panel().importDialog()->isOpen());
+    ASSERT_EQ(exported.size(), 1u);
+    EXPECT_EQ(exportNames[0], "tevrona-paint-shelf-2026-05-02");
+    EXPECT_EQ(nlohmann::ordered_json::parse(exported[0])["shelf"]["paints"].size(), 1u);
+    panel().importDialog()->append();
+    EXPECT_FALSE(panel().importDialog()->isOpen());
+    ASSERT_EQ(shelf.state().shelf.paints.size(), 2u);
+    EXPECT_EQ(shelf.state().shelf.paints[0].name, "A");
+    EXPECT_EQ(rebuilds, 0);
+    EXPECT_EQ(folder.loadPaintShelf()->paints.size(), 2u);
+}
+
+TEST_F(PaintPanelTest, ReplaceForcesTheUserShelfAndRebuilds) {
+    PaintShelf incoming;
+    incoming.id = "abc";
+    incoming.name = "x";
+    incoming.paints = {shelfPaint("b", "B")};
+    panel().showImport({incoming, "f.json"});
+    panel().importDialog()->replace();
+    EXPECT_EQ(shelf.state().shelf.id, "user.shelf");
+    EXPECT_EQ(shelf.state().shelf.name, "塗料棚");
+    EXPECT_EQ(rebuilds, 1);
+}
+
+TEST_F(PaintPanelTest, ImportsThatAreNotShelvesChangeNothing) {
+    for (const char* text : {"{", R"({"schema":"x"})", R"({"schema":"tevro-paint-shelf","shelf":{}})"}) {
+        importText = text;
+        panel().importButton()->click();
+        EXPECT_FALSE(panel().importDialog()->isOpen()) << text;
+    }
+}
+
+TEST_F(PaintPanelTest, ASpecSummaryJoinsTheSpecsWithADashForNoPrice) {
+    EXPECT_EQ(paintSpecSummary({{200, 1, 1000}, {450, 2, 0}}), "200 ml ¥1,000 ・ 450 ml -");
+    Paint twoLines = shelfPaint("a", "A");
+    ShelfPaintRow row(twoLines);
+    EXPECT_EQ(row.specLabel(), nullptr);
+    EXPECT_EQ(row.detailLabel()->text().toStdString(), "Matte");
+}
+
+TEST_F(PaintPanelTest, AFileAddressOfAPaintIsNeverOpened) {
+    std::vector<std::string> opened;
+    const AddressOpener before =
+        setAddressOpener([&opened](const std::string& url) { opened.push_back(url); });
+    Paint p = shelfPaint("a", "A");
+    p.url = "file:///etc/passwd";
+    shelf.addPaintToShelf(p);
+    tool.setActiveTool({PaintToolKind::Paint, "a", p.color, "A"});
+    PaintToolSection section(tool, shelf, [](const std::string& url) { return openExternal(url); });
+    QLabel* link = section.findChild<QLabel*>("paintUrl");
+    ASSERT_TRUE(link);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(link, &release);
+    EXPECT_TRUE(opened.empty());
+    // The same click on a web address opens it.
+    p.url = "https://example.com/paint";
+    shelf.updatePaintInShelf(p);
+    link = section.findChild<QLabel*>("paintUrl");
+    for (QLabel* l : section.findChildren<QLabel*>("paintUrl")) {
+        if (l->property("paintUrl").toString().startsWith("https")) link = l;
+    }
+    QApplication::sendEvent(link, &release);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/paint"});
+    setAddressOpener(before);
+}
+
+TEST_F(PaintPanelTest, ThePaintViewShowsTheShelfPaintOrTheToolsText) {
+    Paint p = shelfPaint("a", "Walnut oil", {1, 0, 0});
+    p.specs = {{200, 0, 1000}};
+    shelf.addPaintToShelf(p);
+    PaintToolSection section(tool, shelf, {});
+    tool.setActiveTool({PaintToolKind::Paint, "a", {0, 0, 0}, "Walnut oil"});
+    EXPECT_EQ(section.findChild<QLabel*>("paintTitle")->text(), "Walnut oil");
+    tool.setActiveTool({PaintToolKind::Paint, "standard-red-500", {1, 0, 0}, "red-500"});
+    settle();
+    EXPECT_EQ(section.findChild<QLabel*>("paintTitle")->text(), "red-500");
+}
+
+}  // namespace
+}  // namespace tevro
