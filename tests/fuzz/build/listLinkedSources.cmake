@@ -1,9 +1,10 @@
 # Reads the link maps of the fuzz targets' probe links and writes the core
 # sources whose objects they pulled in, one path a line, sorted. The file is
 # rewritten only when the list changes, so the fuzz build reconfigures only then.
-# A member that is a unity unit stands for the sources it includes.
-#   cmake -DMAPS=a.map;b.map -DCORE_DIR=src/core -DCORE_BUILD_DIR=build/src/core -DOUT=list.txt
-#         -P listLinkedSources.cmake
+# A member that is a unity unit stands for the sources it includes; a generated
+# table is taken from the outer build's folder of generated sources.
+#   cmake -DMAPS=a.map;b.map -DCORE_DIR=src/core -DCORE_BUILD_DIR=build/src/core
+#         -DGENERATED_DIR=build/generated -DOUT=list.txt -P listLinkedSources.cmake
 set(found "")
 foreach(map IN LISTS MAPS)
   file(STRINGS "${map}" lines REGEX "libtevro_[a-z]+\\.a\\([^)]+\\.(cpp|cxx)\\.o\\)")
@@ -27,6 +28,9 @@ foreach(member IN LISTS found)
     continue()
   endif()
   file(GLOB_RECURSE matches "${CORE_DIR}/${layer}/${name}")
+  if(NOT matches AND GENERATED_DIR AND EXISTS "${GENERATED_DIR}/${name}")
+    set(matches "${GENERATED_DIR}/${name}")
+  endif()
   list(LENGTH matches count)
   if(NOT count EQUAL 1)
     message(FATAL_ERROR "fuzz build: ${member} matches ${count} sources under ${CORE_DIR}/${layer}")
