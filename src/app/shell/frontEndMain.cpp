@@ -468,7 +468,8 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     *laserCutList =
         fillToolbarSlots(seams.slots, *fe.stores, menus->menu(), *fe.files, &fe.textSize);
     fillFrameBars(seams.slots, fe);
-    fillPanelSlots(seams.slots, *fe.stores, fe.userParts, *fe.userPartFiles, *fe.files);
+    fillPanelSlots(seams.slots, *fe.stores, fe.userParts, *fe.userPartFiles, *fe.files,
+                   {*fe.standardSets, *fe.standardFiles, *fe.storage});
     // 3. The root.
     auto* app = new App(*fe.stores, std::move(seams));
     window->setContent(app);

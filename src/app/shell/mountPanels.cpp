@@ -2,6 +2,11 @@
 // and the 3D view.
 #include "app/shell/mountPanels.h"
 
+#include <QApplication>
+
+#include "app/catalog/StandardEditorModal.h"
+#include "app/catalog/StandardPanel.h"
+#include "app/catalog/StandardSetManagerModal.h"
 #include "app/manipulators/PreviewSpace.h"
 #include "app/panels/LayerPanel.h"
 #include "app/online/openExternal.h"
@@ -14,7 +19,12 @@
 #include "app/shell/AppStores.h"
 #include "app/shell/LeftPanel.h"
 #include "app/shell/SidePanel.h"
+#include "config/AppConfig.h"
+#include "core/catalog/StandardSetStore.h"
 #include "core/catalog/UserPartStore.h"
+#include "core/catalog/decodeStandardSetFileBytes.h"
+#include "core/catalog/dmeshCatalog.h"
+#include "core/catalog/standardSetFiles.h"
 #include "core/catalog/userPartFiles.h"
 
 namespace tevro {
@@ -88,6 +98,112 @@ PartsListHooks partsListHooks(UserPartStore& userParts, const UserPartFolder& fi
     return hooks;
 }
 
+PropertyPanelHooks propertyHooks(FileDialogService& files);
+
+StandardSetFileHooks standardSetFileHooks(const StandardSetFolder& folder, FileDialogService& files) {
+    StandardSetFileHooks hooks;
+    hooks.saveUserSet = [&folder](const StandardSet& set, std::function<void(const std::string&)> done) {
+        folder.saveUserSet(set, [done](std::optional<std::string>, const std::string& error) { done(error); });
+    };
+    hooks.deleteUserSetFile = [&folder](const std::string& id) { return folder.deleteUserSetFile(id); };
+    hooks.importFile = [&files](std::function<void(std::optional<ImportedSetFile>, std::string)> done) {
+        auto decode = [](const QByteArray& bytes, std::string& error) -> std::optional<std::string> {
+            const std::vector<std::uint8_t> raw(bytes.begin(), bytes.end());
+            DecodedStandardSetText decoded = decodeStandardSetFileBytes(raw);
+            error = decoded.error;
+            return decoded.text;
+        };
+        files.importStandardSetFile(decode, [done](std::optional<TextFileResult> file, std::string error) {
+            if (!file) {
+                return done(std::nullopt, std::move(error));
+            }
+            done(ImportedSetFile{std::move(file->text), std::move(file->fileName)}, {});
+        });
+    };
+    hooks.exportFile = [&files](const std::string& text, const std::string& name,
+                                std::function<void(std::optional<std::string>, std::string)> done) {
+        files.exportStandardSetFile(text, name, std::move(done));
+    };
+    hooks.openExternal = [](const std::string& url) { return openExternal(url); };
+    return hooks;
+}
+
+StandardPanelHooks standardPanelHooks(AppStores& stores, UserPartStore& userParts,
+                                      const UserPartFolder& userPartFiles, FileDialogService& files,
+                                      StandardSources standards) {
+    using manipulators::PreviewSpace;
+    StandardPanelHooks hooks;
+    hooks.setStandard = [](const Standard& standard, const std::string& setId) {
+        PreviewSpace::getInstance().setStandard(standard, setId);
+    };
+    hooks.setReplaceMode = [](const std::vector<ObjectRecord>& targets) {
+        PreviewSpace::getInstance().setReplaceMode(targets);
+    };
+    hooks.clearStandard = [] { PreviewSpace::getInstance().clearStandard(); };
+    hooks.prepareDrop = []() -> std::optional<StandardDropPlan> {
+        const auto prepared = PreviewSpace::getInstance().prepareAcceptAdd();
+        if (!prepared) {
+            return std::nullopt;
+        }
+        StandardDropPlan plan;
+        plan.fall = [mesh = prepared->mesh,
+                     distance = prepared->currentY - prepared->floorY](std::function<void()> done) {
+            scene::SceneController* s = mountedScene();
+            if (!s) {
+                return done();
+            }
+            s->playDropEffectForMesh(mesh, distance, {}, std::move(done));
+        };
+        return plan;
+    };
+    hooks.acceptReplace = [] {
+        std::vector<StandardReplacement> out;
+        for (manipulators::PreviewReplacement& r : PreviewSpace::getInstance().acceptReplace()) {
+            out.push_back({std::move(r.id), std::move(r.standard), std::move(r.setId)});
+        }
+        return out;
+    };
+    hooks.floorOffset = [](const Standard& standard) { return manipulators::standardFloorOffset(standard); };
+    const PartsListHooks parts = partsListHooks(userParts, userPartFiles);
+    hooks.cameraTarget = parts.cameraTarget;
+    hooks.setManipulatorVisible = parts.setManipulatorVisible;
+    hooks.partsList = [&stores, &userParts, parts](QWidget* parent) -> QWidget* {
+        return new PartsListView(stores.design.objects, stores.design.editor, stores.leftPanel,
+                                 userParts, parts, parent);
+    };
+    hooks.partsCount = [] {
+        int count = 0;
+        for (const DmeshCatalogCategory& category : dmeshCatalogForLanguage().categories) {
+            count += static_cast<int>(category.entries.size());
+        }
+        return count;
+    };
+    hooks.openSvg = propertyHooks(files).openSvgFile;
+    hooks.openSetManager = [&files, standards](std::function<void()> closed) {
+        QWidget* window = QApplication::activeWindow();
+        auto* manager = new StandardSetManagerModal(window, standards.sets,
+                                                    standardSetFileHooks(standards.files, files));
+        manager->onClose = [manager, closed] {
+            manager->setOpen(false);
+            manager->deleteLater();
+            closed();
+        };
+        manager->openEditor = [window, &files, standards](const std::string& setId) {
+            auto* editor = new StandardEditorModal(window, standards.sets,
+                                                   standardSetFileHooks(standards.files, files),
+                                                   priceSearchHosts());
+            // Going away writes a pending edit at once.
+            editor->onClose = [editor] {
+                editor->close();
+                editor->deleteLater();
+            };
+            editor->open(setId);
+        };
+        manager->setOpen(true);
+    };
+    return hooks;
+}
+
 PropertyPanelHooks propertyHooks(FileDialogService& files) {
     PropertyPanelHooks hooks;
     hooks.openExternal = [](const std::string& url) { return openExternal(url); };
@@ -109,7 +225,8 @@ PropertyPanelHooks propertyHooks(FileDialogService& files) {
 }  // namespace
 
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
-                    const UserPartFolder& userPartFiles, FileDialogService& files) {
+                    const UserPartFolder& userPartFiles, FileDialogService& files,
+                    StandardSources standards) {
     linkPreviewToView();
     slots.sidePanel = [&stores, &files](QWidget* parent) -> QWidget* {
         auto* side = new SidePanel(stores.sidePanelWidth, stores.design.appMode,
@@ -121,7 +238,7 @@ void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts
                                                       propertyHooks(files), region));
         return side;
     };
-    slots.leftPanel = [&stores, &userParts, &userPartFiles](QWidget* stage) -> QWidget* {
+    slots.leftPanel = [&stores, &userParts, &userPartFiles, &files, standards](QWidget* stage) -> QWidget* {
         LeftPanelContents contents;
         contents.scene = [&stores](QWidget* parent) -> QWidget* {
             LayerPanelHooks hooks;
@@ -134,10 +251,11 @@ void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts
             };
             return new LayerPanel(stores.design, std::move(hooks), parent);
         };
-        // Until the stock catalogue comes, the tab holds the part-model list alone.
-        contents.standard = [&stores, &userParts, &userPartFiles](QWidget* parent) -> QWidget* {
-            return new PartsListView(stores.design.objects, stores.design.editor, stores.leftPanel,
-                                     userParts, partsListHooks(userParts, userPartFiles), parent);
+        contents.standard = [&stores, &userParts, &userPartFiles, &files, standards](QWidget* parent) -> QWidget* {
+            return new StandardPanel(standards.sets, stores.design.objects, stores.design.editor,
+                                     stores.leftPanel, &standards.storage,
+                                     standardPanelHooks(stores, userParts, userPartFiles, files, standards),
+                                     parent);
         };
         return new LeftPanel(stores.leftPanel, contents, stage);
     };
