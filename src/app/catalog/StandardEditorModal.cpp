@@ -76,6 +76,9 @@ StandardEditorModal::StandardEditorModal(QWidget* window, StandardSetStore& sets
         tab->setObjectName(QString::fromUtf8("editorTab:") + QString::fromUtf8(id.data(), int(id.size())));
         tab->setCheckable(true);
         tab->setFlat(true);
+        tab->setStyleSheet(QStringLiteral("QPushButton { border: none; border-bottom: 2px solid transparent; padding: 4px 8px; }"
+                                          "QPushButton:checked { border-bottom-color: %1; }")
+                               .arg(uiColor("accent").name()));
         tab->setIcon(mdiButtonIcon(ICONS.at(id), uiPx(16), {uiColor("fg-secondary"), {}, {}}));
         connect(tab, &QPushButton::clicked, this, [this, id] { chooseTab(std::string(id)); });
         tabs->addWidget(tab);
@@ -415,12 +418,12 @@ void StandardEditorModal::duplicateSelected() {
 }
 
 void StandardEditorModal::askDeleteGroup(const std::string& key) {
-    _pendingDelete = PendingDelete{true, key};
+    _pendingDelete = PendingDelete{true, key, false};
     confirmDelete();
 }
 
-void StandardEditorModal::askDeleteSize(const std::string& id) {
-    _pendingDelete = PendingDelete{false, id};
+void StandardEditorModal::askDeleteSize(const std::string& id, bool fromPane) {
+    _pendingDelete = PendingDelete{false, id, fromPane};
     confirmDelete();
 }
 
@@ -466,7 +469,8 @@ void StandardEditorModal::confirmDelete() {
                       t("catalog.editorDeleteGroupNote");
         } else if (const std::optional<Standard> s = _sets.getStandard(_setId, doomed.key)) {
             label = t("catalog.editorSizeDeleteLabelTpl",
-                      {{"name", editorGroupLabel(s->name)}, {"size", standardSizeLabel(s->size, s->targetType)}});
+                      {{"name", editorGroupLabel(s->name)},
+                       {"size", doomed.fromPane ? standardSizeMmLabel(s->size) : standardSizeLabel(s->size, s->targetType)}});
             message = t("catalog.editorDeleteMessageTpl", {{"label", label}});
         }
         _deleteModal->setTitle(uiText(doomed.group ? "catalog.editorDeleteGroupTitle" : "catalog.editorDeleteSizeTitle"));

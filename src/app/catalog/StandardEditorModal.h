@@ -84,7 +84,8 @@ class StandardEditorModal : public QObject {
     void addSize(const std::string& groupKey);
     void duplicateSelected();
     void askDeleteGroup(const std::string& key);
-    void askDeleteSize(const std::string& id);
+    // From the editing pane the size reads in millimetres, from the list as the list shows it.
+    void askDeleteSize(const std::string& id, bool fromPane = false);
     void confirmDelete();
     void editGroup(const StandardGroupFields& draft);
     void editSize(const Standard& draft);
@@ -124,6 +125,7 @@ class StandardEditorModal : public QObject {
     struct PendingDelete {
         bool group = false;
         std::string key;
+        bool fromPane = false;
     };
     std::optional<PendingDelete> _pendingDelete;
     QPointer<Modal> _deleteModal;

@@ -271,7 +271,7 @@ void StandardEditorModal::rebuildPane() {
         const std::string id = _sizeDraft->id;
         const std::string groupName = group ? group->name : _sizeDraft->name;
         header(uiText("catalog.editorSizeHeader") + " " + QString::fromStdString(editorGroupLabel(groupName)),
-               uiText("catalog.editorSizeDeleteTip"), [this, id] { askDeleteSize(id); });
+               uiText("catalog.editorSizeDeleteTip"), [this, id] { askDeleteSize(id, true); });
         SizeFormContext context;
         context.groupName = groupName;
         context.groupSpecificGravity =

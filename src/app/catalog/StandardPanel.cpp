@@ -220,6 +220,9 @@ void StandardPanel::buildHeader(QVBoxLayout* column) {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(uiPx(8), uiPx(6), uiPx(6), uiPx(6));
     row->setSpacing(uiPx(6));
+    _headerText = new QLabel(header);
+    _headerText->setFont(uiFont(12, QFont::DemiBold));
+    row->addWidget(_headerText);
     _setSelector = new QComboBox(header);
     _setSelector->setObjectName("standardSetSelector");
     _setSelector->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -342,7 +345,7 @@ void StandardPanel::refreshSetSelector() {
     }
     _setSelector->setCurrentIndex(current);
     _setSelector->blockSignals(false);
-    _setSelector->setToolTip(uiText("catalog.setManager"));
+    _headerText->setText(uiText("catalog.setManager"));
     _manager->setToolTip(uiText("catalog.setManager"));
     _manager->setAccessibleName(uiText("catalog.setManager"));
 }

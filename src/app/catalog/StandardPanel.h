@@ -171,6 +171,7 @@ class StandardPanel : public QWidget {
     };
     std::optional<PreviewInput> _previewShown;
 
+    QLabel* _headerText = nullptr;
     QComboBox* _setSelector = nullptr;
     IconButton* _manager = nullptr;
     QWidget* _tabRow = nullptr;

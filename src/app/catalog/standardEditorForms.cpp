@@ -260,6 +260,13 @@ int SectionDiagramView::heightForWidth(int width) const {
 
 QSize SectionDiagramView::sizeHint() const { return {uiPx(260), heightForWidth(uiPx(260))}; }
 
+void SectionDiagramView::resizeEvent(QResizeEvent*) {
+    // The picture keeps its proportions at whatever width the form gives it.
+    if (height() != heightForWidth(width())) {
+        setFixedHeight(heightForWidth(width()));
+    }
+}
+
 void SectionDiagramView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -480,7 +487,7 @@ StandardSizeForm::StandardSizeForm(const Standard& draft, SizeFormContext contex
         auto* row = new QHBoxLayout(frame);
         _diagram = new SectionDiagramView(std::move(*picture), frame);
         row->addStretch(1);
-        row->addWidget(_diagram, 3);
+        row->addWidget(_diagram, 6);  // three quarters of the width
         row->addStretch(1);
         column->addWidget(frame);
     }

@@ -102,6 +102,7 @@ class SectionDiagramView : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     SectionDiagram _diagram;

@@ -1,0 +1,122 @@
+// Pictures of the stock screens compared with goldens: the panel on the lumber
+// tab with a group open, the set manager with a user set, the editor on a tube
+// size with its section picture, and the first-size dialog.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "app/catalog/ExtrudeInitDialog.h"
+#include "app/catalog/StandardEditorModal.h"
+#include "app/catalog/StandardPanel.h"
+#include "app/catalog/StandardSetManagerModal.h"
+#include "app/panels/TimerSource.h"
+#include "app/shell/PlaceholderSceneSink.h"
+#include "app/shell/standardSetWiring.h"
+#include "catalogTesting.h"
+#include "core/base/LocalStorage.h"
+#include "core/base/prefs/LeftPanelStore.h"
+#include "core/catalog/StandardSetStore.h"
+#include "core/model/DesignStores.h"
+#include "core/records/ModelEnvironment.h"
+#include "support/core/interfaceLanguage.h"
+#include "support/qt/imageCompare.h"
+#include "support/qt/themedInterface.h"
+
+namespace tevro {
+namespace {
+
+constexpr int GOLDEN_TOLERANCE = 8;
+constexpr int GOLDEN_PIXELS_OVER = 150;
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+    }
+}
+
+QImage pictureOf(QWidget& widget) {
+    settle();
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+struct CatalogLook : ::testing::Test {
+    CatalogLook() {
+        ModelEnvironment environment;
+        environment.activeStandardRegion = activeRegionReader(sets);
+        setModelEnvironment(environment);
+    }
+    ~CatalogLook() override { setModelEnvironment({}); }
+
+    test::ThemedInterface theme{Theme::Light};
+    test::InterfaceLanguage language{"ja"};
+    LocalStorage storage;
+    StandardSetStore sets{&storage};
+    test::RecordedSetFiles files;
+};
+
+TEST_F(CatalogLook, PanelOnTheLumberTabWithAGroupOpen) {
+    PlaceholderSceneSink scene;
+    DesignStores design(storage, scene);
+    LeftPanelStore leftPanel(storage);
+    leftPanel.activateTab(LeftPanelTab::Standard);
+    StandardPanelHooks hooks;
+    hooks.partsCount = [] { return 64; };
+    StandardPanel panel(sets, design.objects, design.editor, leftPanel, &storage, hooks);
+    panel.resize(380, 640);
+    panel.show();
+    panel.toggleStandardGroup("SPF 2x4材");
+    panel.pickRow("lumber.spf.2x4.6f");
+    EXPECT_TRUE(test::matchesGolden(pictureOf(panel), "app/catalog/data/standardPanel.png",
+                                    GOLDEN_TOLERANCE, GOLDEN_PIXELS_OVER));
+}
+
+TEST_F(CatalogLook, SetManagerWithAUserSet) {
+    StandardSet mine;
+    mine.id = "user.mine";
+    mine.name = "自作の棚セット";
+    mine.version = "4.0";
+    mine.region = "ja-JP";
+    mine.standards = sets.getSet("preset.basic")->standards;
+    mine.standards.resize(12);
+    sets.addSet(mine);
+    sets.setActiveSet(mine.id);
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    StandardSetManagerModal manager(&window, sets, files.hooks());
+    manager.setOpen(true);
+    EXPECT_TRUE(test::matchesGolden(pictureOf(window), "app/catalog/data/standardSetManager.png",
+                                    GOLDEN_TOLERANCE, GOLDEN_PIXELS_OVER));
+}
+
+TEST_F(CatalogLook, EditorOnATubeSizeWithItsSection) {
+    StandardSet mine = cloneStandardSet(*sets.getSet("preset.basic"));
+    mine.id = "user.mine";
+    mine.name = "自作の棚セット";
+    mine.editable = true;
+    sets.addSet(mine);
+    QWidget window;
+    window.resize(1280, 860);
+    window.show();
+    ManualTimerSource clock;
+    StandardEditorModal editor(&window, sets, files.hooks(), {}, &clock);
+    editor.open("user.mine");
+    editor.selectSize("tube.tankan.48.6.2m");
+    EXPECT_EQ(editor.tab(), "diyMaterial");
+    EXPECT_TRUE(test::matchesGolden(pictureOf(window), "app/catalog/data/standardEditorTube.png",
+                                    GOLDEN_TOLERANCE, GOLDEN_PIXELS_OVER));
+}
+
+TEST_F(CatalogLook, FirstSizeDialog) {
+    QWidget window;
+    window.resize(640, 420);
+    window.show();
+    ExtrudeInitDialog dialog(&window);
+    dialog.onAddToDrawing = [](const ExtrudeInitValue&) {};
+    dialog.open("panel", 0.005, "");
+    EXPECT_TRUE(test::matchesGolden(pictureOf(window), "app/catalog/data/extrudeInitDialog.png",
+                                    GOLDEN_TOLERANCE, GOLDEN_PIXELS_OVER));
+}
+
+}  // namespace
+}  // namespace tevro
