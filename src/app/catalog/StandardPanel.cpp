@@ -145,13 +145,19 @@ StandardPanel::StandardPanel(StandardSetStore& sets, ObjectStore& objects, Edito
     buildBottomBar(column);
 
     _subscriptions.push_back(_sets.subscribe([this](const auto&) { refresh(); }));
+    // The selection and the objects matter only while the tab is open; a
+    // drag in a large design then copies no records for a hidden panel.
     _subscriptions.push_back(_editor.subscribe([this](const auto&) {
-        refreshBottomBar();
-        refreshPreview();
+        if (_open) {
+            refreshBottomBar();
+            refreshPreview();
+        }
     }));
     _subscriptions.push_back(_objects.subscribe([this](const auto&) {
-        refreshBottomBar();
-        refreshPreview();
+        if (_open) {
+            refreshBottomBar();
+            refreshPreview();
+        }
     }));
     _subscriptions.push_back(_leftPanel.subscribe([this](const auto&) { followLeftPanel(); }));
     _subscriptions.push_back(
@@ -449,7 +455,8 @@ void StandardPanel::refreshBottomBar() {
                                 : _replaceMode ? "catalog.replaceModeOnTip"
                                                : "catalog.replaceModeOffTip"));
     const std::optional<Standard> p = picked();
-    const std::vector<ObjectRecord> found = targets();
+    // Only the Apply button, shown in replace mode, needs the targets.
+    const std::vector<ObjectRecord> found = _replaceMode ? targets() : std::vector<ObjectRecord>{};
     const bool canReplace = p && !found.empty();
     _apply->setVisible(_replaceMode);
     _add->setVisible(!_replaceMode);
@@ -505,7 +512,7 @@ void StandardPanel::followLeftPanel() {
     _open = open;
     if (open) {
         _initValues.clear();
-        return;
+        return refreshBottomBar();
     }
     _replaceMode = false;
     setPicked(std::nullopt);
