@@ -1,22 +1,18 @@
-// Pictures of the stock screens compared with goldens: the panel on the lumber
-// tab with a group open, the set manager with a user set, the editor on a tube
-// size with its section picture, and the first-size dialog.
+// Pictures of the stock dialogs compared with goldens: the set manager with a
+// user set, the editor on a tube size with its section picture, and the
+// first-size dialog. The panel's picture, beside the 3D view, is a window test.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include "app/catalog/ExtrudeInitDialog.h"
 #include "app/catalog/StandardEditorModal.h"
-#include "app/catalog/StandardPanel.h"
 #include "app/catalog/StandardSetManagerModal.h"
 #include "app/panels/TimerSource.h"
-#include "app/shell/PlaceholderSceneSink.h"
 #include "app/shell/standardSetWiring.h"
 #include "catalogTesting.h"
 #include "core/base/LocalStorage.h"
-#include "core/base/prefs/LeftPanelStore.h"
 #include "core/catalog/StandardSetStore.h"
-#include "core/model/DesignStores.h"
 #include "core/records/ModelEnvironment.h"
 #include "support/core/interfaceLanguage.h"
 #include "support/qt/imageCompare.h"
@@ -53,22 +49,6 @@ struct CatalogLook : ::testing::Test {
     StandardSetStore sets{&storage};
     test::RecordedSetFiles files;
 };
-
-TEST_F(CatalogLook, PanelOnTheLumberTabWithAGroupOpen) {
-    PlaceholderSceneSink scene;
-    DesignStores design(storage, scene);
-    LeftPanelStore leftPanel(storage);
-    leftPanel.activateTab(LeftPanelTab::Standard);
-    StandardPanelHooks hooks;
-    hooks.partsCount = [] { return 64; };
-    StandardPanel panel(sets, design.objects, design.editor, leftPanel, &storage, hooks);
-    panel.resize(380, 640);
-    panel.show();
-    panel.toggleStandardGroup("SPF 2x4材");
-    panel.pickRow("lumber.spf.2x4.6f");
-    EXPECT_TRUE(test::matchesGolden(pictureOf(panel), "app/catalog/data/standardPanel.png",
-                                    GOLDEN_TOLERANCE, GOLDEN_PIXELS_OVER));
-}
 
 TEST_F(CatalogLook, SetManagerWithAUserSet) {
     StandardSet mine;
