@@ -247,7 +247,7 @@ void StandardPanel::buildHeader(QVBoxLayout* column) {
         }
         _setManagerOpen = true;
         QPointer<StandardPanel> alive(this);
-        _hooks.openSetManager([alive] {
+        _hooks.openSetManager(window(), [alive] {
             if (alive) {
                 alive->_setManagerOpen = false;
             }

@@ -65,8 +65,8 @@ struct StandardPanelHooks {
     std::function<QWidget*(QWidget* parent)> partsList;
     std::function<int()> partsCount;
     std::function<void(SvgFileAnswer)> openSvg;
-    // Shows the set manager; `closed` runs when it closes.
-    std::function<void(std::function<void()> closed)> openSetManager;
+    // Shows the set manager over `window`; `closed` runs when it closes.
+    std::function<void(QWidget* window, std::function<void()> closed)> openSetManager;
 };
 
 class StandardPanel : public QWidget {

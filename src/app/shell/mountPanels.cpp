@@ -2,7 +2,7 @@
 // and the 3D view.
 #include "app/shell/mountPanels.h"
 
-#include <QApplication>
+#include <QWidget>
 
 #include "app/catalog/StandardEditorModal.h"
 #include "app/catalog/StandardPanel.h"
@@ -179,8 +179,7 @@ StandardPanelHooks standardPanelHooks(AppStores& stores, UserPartStore& userPart
         return count;
     };
     hooks.openSvg = propertyHooks(files).openSvgFile;
-    hooks.openSetManager = [&files, standards](std::function<void()> closed) {
-        QWidget* window = QApplication::activeWindow();
+    hooks.openSetManager = [&files, standards](QWidget* window, std::function<void()> closed) {
         auto* manager = new StandardSetManagerModal(window, standards.sets,
                                                     standardSetFileHooks(standards.files, files));
         manager->onClose = [manager, closed] {

@@ -13,6 +13,7 @@
 #include "app/catalog/ExtrudeInitDialog.h"
 #include "app/catalog/StandardPanel.h"
 #include "app/panels/Button.h"
+#include "app/panels/IconButton.h"
 #include "app/panels/NumberInput.h"
 #include "app/panels/Toggle.h"
 #include "app/panels/uiText.h"
@@ -76,6 +77,10 @@ struct StockPanel : ::testing::Test {
         hooks.setManipulatorVisible = [this](bool on) { gizmo = on; };
         hooks.partsCount = [] { return 64; };
         hooks.partsList = [](QWidget* parent) { return new QLabel("parts", parent); };
+        hooks.openSetManager = [this](QWidget*, std::function<void()> closed) {
+            ++managerOpens;
+            managerClosed = std::move(closed);
+        };
         panel = std::make_unique<StandardPanel>(stores.sets, stores.design.objects,
                                                 stores.design.editor, stores.leftPanel, &storage,
                                                 hooks);
@@ -126,6 +131,8 @@ struct StockPanel : ::testing::Test {
     bool holdFall = false;
     std::function<void()> pendingFall;
     std::optional<bool> gizmo;
+    int managerOpens = 0;
+    std::function<void()> managerClosed;
 };
 
 TEST_F(StockPanel, RowsOfTheJapaneseBasicSetReadAsTheShopsListThem) {
@@ -279,6 +286,19 @@ TEST_F(StockPanel, ApplyTooltipsNameTheOneTargetOrSayWhyThereIsNone) {
     stores.design.editor.selectObjects({screw});
     EXPECT_EQ(panel->applyButton()->toolTip().toStdString(), t("catalog.replaceTipNoTargets"));
     EXPECT_FALSE(panel->applyButton()->isEnabled());
+}
+
+TEST_F(StockPanel, TheSetManagerButtonOpensOneManagerUntilItCloses) {
+    show();
+    EXPECT_EQ(panel->setManagerButton()->toolTip().toStdString(), t("catalog.setManager"));
+    panel->setManagerButton()->click();
+    panel->setManagerButton()->click();
+    EXPECT_EQ(managerOpens, 1);
+    EXPECT_TRUE(panel->isSetManagerOpen());
+    managerClosed();
+    EXPECT_FALSE(panel->isSetManagerOpen());
+    panel->setManagerButton()->click();
+    EXPECT_EQ(managerOpens, 2);
 }
 
 struct PrinterPanel : StockPanel {
