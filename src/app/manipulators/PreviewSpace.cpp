@@ -350,7 +350,7 @@ std::optional<PreviewAddPrepared> PreviewSpace::prepareAcceptAdd() {
     _spinRotation = QQuaternion();
     placeSpinning();
     _acceptingFreeze = true;
-    return PreviewAddPrepared{_previewMesh.get(), _previewMesh->position.y(),
+    return PreviewAddPrepared{_previewMesh, _previewMesh->position.y(),
                               standardFloorOffset(*_currentStandard), *_currentStandard,
                               *_currentSetId};
 }

@@ -60,7 +60,7 @@ struct PreviewReplaceTarget {
 };
 
 struct PreviewAddPrepared {
-    render::Node* mesh = nullptr;
+    std::shared_ptr<render::Node> mesh;
     double currentY = 0;
     double floorY = 0;
     Standard standard;

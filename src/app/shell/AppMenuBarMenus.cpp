@@ -3,11 +3,17 @@
 #include "app/shell/AppMenuBar.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QMenuBar>
 
 #include "app/panels/uiText.h"
 #include "app/shell/menuController.h"
+#include "app/shell/projectTitle.h"
+#include "core/base/i18n/I18n.h"
+#include "core/base/prefs/AnnotationTextSizeStore.h"
+#include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
 #include "core/project/AppDialogStore.h"
 #include "core/project/RecentFilesStore.h"

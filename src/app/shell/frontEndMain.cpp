@@ -491,6 +491,7 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     seams.loadPaintShelf = fe.paint->loadStep();
     StandardSetStore* sets = fe.standardSets.get();
     fillPanelSlots(seams.slots, *fe.stores, fe.userParts, *fe.userPartFiles, *fe.files,
+                   {*fe.standardSets, *fe.standardFiles, *fe.storage},
                    {*laserCutList,
                     [sets](std::function<void()> changed) {
                         return sets->subscribe(

@@ -5,6 +5,11 @@
 #include "app/cutlist/CutListSummaryPanel.h"
 #include "app/cutlist/CutListViewManager.h"
 
+#include <QWidget>
+
+#include "app/catalog/StandardEditorModal.h"
+#include "app/catalog/StandardPanel.h"
+#include "app/catalog/StandardSetManagerModal.h"
 #include "app/manipulators/PreviewSpace.h"
 #include "app/panels/LayerPanel.h"
 #include "app/online/openExternal.h"
@@ -17,7 +22,12 @@
 #include "app/shell/AppStores.h"
 #include "app/shell/LeftPanel.h"
 #include "app/shell/SidePanel.h"
+#include "config/AppConfig.h"
+#include "core/catalog/StandardSetStore.h"
 #include "core/catalog/UserPartStore.h"
+#include "core/catalog/decodeStandardSetFileBytes.h"
+#include "core/catalog/dmeshCatalog.h"
+#include "core/catalog/standardSetFiles.h"
 #include "core/catalog/userPartFiles.h"
 
 namespace tevro {
@@ -110,6 +120,111 @@ void mountCutListSummary(SidePanel& side, const CutListSummarySources& sources) 
     new SummaryHeaderHolder(sources, side);
 }
 
+PropertyPanelHooks propertyHooks(FileDialogService& files, WidgetFactory paintView = {});
+
+StandardSetFileHooks standardSetFileHooks(const StandardSetFolder& folder, FileDialogService& files) {
+    StandardSetFileHooks hooks;
+    hooks.saveUserSet = [&folder](const StandardSet& set, std::function<void(const std::string&)> done) {
+        folder.saveUserSet(set, [done](std::optional<std::string>, const std::string& error) { done(error); });
+    };
+    hooks.deleteUserSetFile = [&folder](const std::string& id) { return folder.deleteUserSetFile(id); };
+    hooks.importFile = [&files](std::function<void(std::optional<ImportedSetFile>, std::string)> done) {
+        auto decode = [](const QByteArray& bytes, std::string& error) -> std::optional<std::string> {
+            const std::vector<std::uint8_t> raw(bytes.begin(), bytes.end());
+            DecodedStandardSetText decoded = decodeStandardSetFileBytes(raw);
+            error = decoded.error;
+            return decoded.text;
+        };
+        files.importStandardSetFile(decode, [done](std::optional<TextFileResult> file, std::string error) {
+            if (!file) {
+                return done(std::nullopt, std::move(error));
+            }
+            done(ImportedSetFile{std::move(file->text), std::move(file->fileName)}, {});
+        });
+    };
+    hooks.exportFile = [&files](const std::string& text, const std::string& name,
+                                std::function<void(std::optional<std::string>, std::string)> done) {
+        files.exportStandardSetFile(text, name, std::move(done));
+    };
+    hooks.openExternal = [](const std::string& url) { return openExternal(url); };
+    return hooks;
+}
+
+StandardPanelHooks standardPanelHooks(AppStores& stores, UserPartStore& userParts,
+                                      const UserPartFolder& userPartFiles, FileDialogService& files,
+                                      StandardSources standards) {
+    using manipulators::PreviewSpace;
+    StandardPanelHooks hooks;
+    hooks.setStandard = [](const Standard& standard, const std::string& setId) {
+        PreviewSpace::getInstance().setStandard(standard, setId);
+    };
+    hooks.setReplaceMode = [](const std::vector<ObjectRecord>& targets) {
+        PreviewSpace::getInstance().setReplaceMode(targets);
+    };
+    hooks.clearStandard = [] { PreviewSpace::getInstance().clearStandard(); };
+    hooks.prepareDrop = []() -> std::optional<StandardDropPlan> {
+        const auto prepared = PreviewSpace::getInstance().prepareAcceptAdd();
+        if (!prepared) {
+            return std::nullopt;
+        }
+        StandardDropPlan plan;
+        plan.fall = [mesh = prepared->mesh,
+                     distance = prepared->currentY - prepared->floorY](std::function<void()> done) {
+            scene::SceneController* s = mountedScene();
+            if (!s) {
+                return done();
+            }
+            s->playDropEffectForMesh(mesh, distance, {}, std::move(done));
+        };
+        return plan;
+    };
+    hooks.acceptReplace = [] {
+        std::vector<StandardReplacement> out;
+        for (manipulators::PreviewReplacement& r : PreviewSpace::getInstance().acceptReplace()) {
+            out.push_back({std::move(r.id), std::move(r.standard), std::move(r.setId)});
+        }
+        return out;
+    };
+    hooks.floorOffset = [](const Standard& standard) { return manipulators::standardFloorOffset(standard); };
+    const PartsListHooks parts = partsListHooks(userParts, userPartFiles);
+    hooks.cameraTarget = parts.cameraTarget;
+    hooks.setManipulatorVisible = parts.setManipulatorVisible;
+    hooks.partsList = [&stores, &userParts, parts](QWidget* parent) -> QWidget* {
+        return new PartsListView(stores.design.objects, stores.design.editor, stores.leftPanel,
+                                 userParts, parts, parent);
+    };
+    hooks.partsCount = [] {
+        int count = 0;
+        for (const DmeshCatalogCategory& category : dmeshCatalogForLanguage().categories) {
+            count += static_cast<int>(category.entries.size());
+        }
+        return count;
+    };
+    hooks.openSvg = propertyHooks(files).openSvgFile;
+    hooks.openSetManager = [&files, standards](QWidget* window, std::function<void()> closed) {
+        auto* manager = new StandardSetManagerModal(window, standards.sets,
+                                                    standardSetFileHooks(standards.files, files));
+        manager->onClose = [manager, closed] {
+            manager->setOpen(false);
+            manager->deleteLater();
+            closed();
+        };
+        manager->openEditor = [window, &files, standards](const std::string& setId) {
+            auto* editor = new StandardEditorModal(window, standards.sets,
+                                                   standardSetFileHooks(standards.files, files),
+                                                   priceSearchHosts());
+            // Going away writes a pending edit at once.
+            editor->onClose = [editor] {
+                editor->close();
+                editor->deleteLater();
+            };
+            editor->open(setId);
+        };
+        manager->setOpen(true);
+    };
+    return hooks;
+}
+
 PropertyPanelHooks propertyHooks(FileDialogService& files, WidgetFactory paintView) {
     PropertyPanelHooks hooks;
     hooks.paintView = std::move(paintView);
@@ -133,7 +248,7 @@ PropertyPanelHooks propertyHooks(FileDialogService& files, WidgetFactory paintVi
 
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
                     const UserPartFolder& userPartFiles, FileDialogService& files,
-                    CutListSummaryMount summary, PaintViews paint) {
+                    StandardSources standards, CutListSummaryMount summary, PaintViews paint) {
     linkPreviewToView();
     slots.sidePanel = [&stores, &files, summary,
                        paintView = paint.toolView](QWidget* parent) -> QWidget* {
@@ -150,7 +265,7 @@ void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts
         }
         return side;
     };
-    slots.leftPanel = [&stores, &userParts, &userPartFiles,
+    slots.leftPanel = [&stores, &userParts, &userPartFiles, &files, standards,
                        paintPanel = paint.panel](QWidget* stage) -> QWidget* {
         LeftPanelContents contents;
         contents.paint = paintPanel;
@@ -165,10 +280,11 @@ void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts
             };
             return new LayerPanel(stores.design, std::move(hooks), parent);
         };
-        // Until the stock catalogue comes, the tab holds the part-model list alone.
-        contents.standard = [&stores, &userParts, &userPartFiles](QWidget* parent) -> QWidget* {
-            return new PartsListView(stores.design.objects, stores.design.editor, stores.leftPanel,
-                                     userParts, partsListHooks(userParts, userPartFiles), parent);
+        contents.standard = [&stores, &userParts, &userPartFiles, &files, standards](QWidget* parent) -> QWidget* {
+            return new StandardPanel(standards.sets, stores.design.objects, stores.design.editor,
+                                     stores.leftPanel, &standards.storage,
+                                     standardPanelHooks(stores, userParts, userPartFiles, files, standards),
+                                     parent);
         };
         return new LeftPanel(stores.leftPanel, contents, stage);
     };

@@ -1,7 +1,8 @@
 // The panels that frame the 3D view, made for the root: the side panel with
 // the property panel, and
-// the left panel with the folder tree and the part-model list, and the
-// preview of parts before they are added, joined to the 3D view.
+// the left panel with the folder tree and the stock panel (standard sets
+// and part models), and the preview of stock before it is added, joined to
+// the 3D view.
 #pragma once
 
 #include <functional>
@@ -18,6 +19,9 @@ class CutListViewManager;
 
 struct AppStores;
 class FileDialogService;
+class LocalStorage;
+class StandardSetFolder;
+class StandardSetStore;
 class UserPartFolder;
 class UserPartStore;
 
@@ -28,8 +32,16 @@ struct CutListSummaryMount {
     std::function<Subscription(std::function<void()>)> regionChanges;
 };
 
+// The standard sets of the run and where their files go.
+struct StandardSources {
+    StandardSetStore& sets;
+    const StandardSetFolder& files;
+    LocalStorage& storage;
+};
+
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
                     const UserPartFolder& userPartFiles, FileDialogService& files,
-                    CutListSummaryMount summary = {}, PaintViews paint = {});
+                    StandardSources standards, CutListSummaryMount summary = {},
+                    PaintViews paint = {});
 
 }  // namespace tevro
