@@ -32,13 +32,16 @@
 #include "app/manipulators/pickOrdering.h"
 #include "app/manipulators/snapping.h"
 #include "app/render/Scene.h"
+#include "app/scene/AnnotationDragLabels.h"
 #include "app/scene/EffectRunner.h"
 #include "app/scene/LabelOverlay.h"
 #include "app/scene/OrbitControls.h"
 #include "app/scene/cameraShake.h"
+#include "app/scene/edgePicking.h"
 #include "app/scene/MeshRegistry.h"
 #include "app/scene/MovablePlayback.h"
 #include "app/scene/PartsLabelManager.h"
+#include "app/scene/PickCandidates.h"
 #include "app/scene/SceneStores.h"
 #include "app/scene/annotationPass.h"
 #include "app/scene/sceneDefaults.h"
@@ -83,17 +86,11 @@ namespace tevro::scene {
 class AnnotationPlacementTools;
 class CommentPlacementPopup;
 class DimensionTools;
+class FacePlacementTools;
 class ModelLookup;
 class OrbitControls;
 class RadialMenuControl;
 class ViewPainter;
-
-// The pick candidates under the pick ray, and the hits of the annotations'
-// recursive casts (nearest first).
-struct PickCandidates {
-    std::vector<manipulators::PickCandidate> candidates;
-    std::vector<render::Intersection> recursiveIntersects;
-};
 
 class SceneController : public SceneSink, public MovablePlayback {
   public:
@@ -497,6 +494,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     // ordinate and measure tools, made by the first mount.
     DimensionTools* dimensionTools() const { return _dimensionTools.get(); }
     AnnotationPlacementTools* annotationTools() const { return _annotationTools.get(); }
+    FacePlacementTools* faceTools() const { return _faceTools.get(); }
     CommentPlacementPopup* commentPopup() const;
     manipulators::ScrewQuickButtons* screwQuickButtons() const;
     // A single selected comment opens the text box at the pointer for an edit
@@ -538,11 +536,6 @@ class SceneController : public SceneSink, public MovablePlayback {
     };
     void createManipulator();
     void setupManipulatorCallbacks();
-    struct BoxEdgeHit {
-        std::string objectId;
-        std::vector<int> edges;
-        std::vector<std::pair<Vec3, Vec3>> segments;  // world
-    };
     bool isBoxEdgeObject(const std::string& id) const;
     // The four edges of a hovered box face.
     std::optional<std::vector<int>> faceEdgeTarget(const manipulators::HoverTarget& target);
@@ -669,6 +662,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::optional<DocumentView> _restoredView;
     std::optional<DocumentOrthoView> _restoredOrtho;
     MeshRegistry _meshes{_scene, _partsLabelManager, _stores};
+    AnnotationDragLabels _dragLabels{_meshes, _stores};
     bool _shadowEnabled = true;
 
     // Made by the first mount.
@@ -790,6 +784,7 @@ class SceneController : public SceneSink, public MovablePlayback {
 
     std::unique_ptr<DimensionTools> _dimensionTools;
     std::unique_ptr<AnnotationPlacementTools> _annotationTools;
+    std::unique_ptr<FacePlacementTools> _faceTools;
     QPointer<CommentPlacementPopup> _commentPopup;
     QPointer<manipulators::ScrewQuickButtons> _screwQuickButtons;
     // Last: its previews go back onto the meshes before anything else goes.

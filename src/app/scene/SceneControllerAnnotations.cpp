@@ -54,6 +54,9 @@ AnnotationObjectLookup SceneController::annotationObjects() const {
         state.selected = selected->contains(id);
         state.billboard = resolveAnnotationBillboard(mode, recordBillboard(r));
         state.restingQuaternion = r.quaternion;
+        if (const auto* comment = r.tryAs<CommentRecord>()) {
+            state.commentEnds = CommentEnds{r.position, comment->arrowPoint};
+        }
         return state;
     };
 }

@@ -333,6 +333,7 @@ void SceneController::handleManipulatorResize(const Vec3& requestedSize, const V
         _manipulator->overrideResizeState(taken, position);
     }
     _stores.objects->updateObject(id, Json{{"size", jsonVec3(taken)}, {"position", jsonVec3(position)}});
+    _dragLabels.update();
     const std::optional<manipulators::SizeAndCentre> snapped = applyResizeSnap();
     const Vec3 finalSize = snapped ? snapped->size : taken;
     if (!start || _dragStartStates.size() <= 1 || axis < 0) {
@@ -426,6 +427,7 @@ void SceneController::handleManipulatorAngleChange(double angle) {
                               RebuildOptions{_manipulator->isDragging()});
     refreshOutlineFor(id);
     _stores.objects->updateObject(id, Json{{"angle", angle}});
+    _dragLabels.update();
     requestRender();
 }
 
@@ -542,6 +544,12 @@ bool SceneController::beginGizmoDrag(QPointF canvasPx) {
     _dragShiftHeld = false;
     _stores.objects->saveSnapshot();
     captureDragStartStates();
+    _dragLabels.begin({_stores.editor ? _stores.editor->state().toolMode : ToolMode::Move,
+                       _stores.editor ? _stores.editor->state().selectedObjectIds
+                                      : std::vector<std::string>{},
+                       _selectedMeshId,
+                       manipulators::resizeAxisIndex(_manipulator->activeResizeDirection()) == 2,
+                       _manipulator->isProtractorAngleDragging()});
     beginManipulatorBalloon();
     // The same handle after the release does not rebuild its balloon.
     _hoverBalloonLastKey = pressedKey;
@@ -587,6 +595,7 @@ void SceneController::endGizmoDrag(QPointF canvasPx) {
     _activeResizeSnap.reset();
     _dragShiftHeld = false;
     finishDragRebuilds();
+    _dragLabels.end();
     if (_stores.objects) {
         _stores.objects->commitPendingSnapshot();
     }

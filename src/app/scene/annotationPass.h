@@ -52,12 +52,19 @@ bool isObjectFaceEdgeOn(const WorldPose& pose, const AnnotationCamera& camera,
 void applyDimensionFixedScale(SceneObject& mesh, const WorldPose& pose,
                               const AnnotationCamera& camera, double textScale, bool billboard);
 
+// A comment's text anchor and leader tip, from its record.
+struct CommentEnds {
+    Vec3 position;
+    Vec3 arrowPoint;
+};
+
 // What the pass needs of the document for one object id.
 struct AnnotationObjectState {
     bool visible = true;
     bool selected = false;
     bool billboard = false;
     std::optional<Quat> restingQuaternion;  // the record's, when there is one
+    std::optional<CommentEnds> commentEnds;  // comments only
 };
 using AnnotationObjectLookup = std::function<AnnotationObjectState(const std::string& id)>;
 
@@ -73,9 +80,14 @@ struct CommentUpdateOptions {
     bool moveTool = true;  // the arrow and middle handles show only in the move tool
 };
 // One registered comment container: edge-on hiding, text and handles at
-// their pixel sizes, handle and selection visibility, billboarding.
+// their pixel sizes, handle and selection visibility, billboarding; with the
+// record's ends, the leader runs between them, the marker and arrow handle sit
+// on the tip and the middle handle halfway.
 void applyCommentMeshUpdate(SceneObject& comment, const AnnotationCamera& camera, double textScale,
                             const AnnotationObjectState& state, const CommentUpdateOptions& options);
+
+// The leader's two points, the marker and the arrow and middle handles (world space).
+void placeCommentOverlays(SceneObject& comment, const CommentEnds& ends);
 
 // A picture or text board: shown when visible and not edge-on (unless selected).
 void applyPictureVisibility(SceneObject& mesh, const AnnotationCamera& camera,

@@ -3,6 +3,8 @@
 // part's stored list.
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/records/ObjectRecord.h"
@@ -18,6 +20,13 @@ bool isEdgeHoverType(ObjectType type);
 // The box edge (0..11) whose ends lie nearest the segment's, in the part's frame;
 // the lowest index on a tie.
 int nearestBoxEdgeIndex(const Vec3& localStart, const Vec3& localEnd, const Vec3& size);
+
+// The box edges of one part inside the edge tool's rectangle.
+struct BoxEdgeHit {
+    std::string objectId;
+    std::vector<int> edges;
+    std::vector<std::pair<Vec3, Vec3>> segments;  // world
+};
 
 // The stored cuts without the changed edges, in their order, then the changed
 // ones that still cut (a depth above 0), in the order reported.

@@ -1,0 +1,234 @@
+// Annotation texts drawn in the 3D view: comment, dimension and text-board
+// texts as distance-field meshes at their pixel size, comments' leaders and
+// arrow markers in world space following their edits, and the overlay nodes
+// leaving with their comment or preview.
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "app/manipulators/dragMath.h"
+#include "app/render/Drawable.h"
+#include "core/geometry/sdfText.h"
+#include "gizmoViewFixture.h"
+#include "support/core/interfaceLanguage.h"
+#include "support/qt/imageCompare.h"
+
+namespace tevro::scene {
+namespace {
+
+render::Node* findNode(render::Node& from, const std::function<bool(render::Node&)>& match) {
+    if (match(from)) {
+        return &from;
+    }
+    for (const auto& child : from.children()) {
+        if (render::Node* found = findNode(*child, match)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+render::Drawable* textDrawable(render::Node* root) {
+    if (!root) {
+        return nullptr;
+    }
+    return static_cast<render::Drawable*>(findNode(*root, [](render::Node& n) {
+        auto* d = dynamic_cast<render::Drawable*>(&n);
+        return d && !d->materials.empty() && d->materials.front()->distanceField;
+    }));
+}
+
+bool inScene(render::Scene& scene, const render::Node* node) {
+    const auto& children = scene.children();
+    return std::any_of(children.begin(), children.end(),
+                       [&](const auto& child) { return child.get() == node; });
+}
+
+QVector3D firstPoint(const render::Drawable& line, int which) {
+    const auto& p = line.geometry->data().positions;
+    return QVector3D(p[3 * which], p[3 * which + 1], p[3 * which + 2]);
+}
+
+class AnnotationTextsTest : public GizmoViewTest {
+  protected:
+    render::Node* root(const std::string& id) {
+        return findNode(scene().getScene(),
+                        [&](render::Node& n) { return n.tags.objectId == id && n.parent() == &scene().getScene(); });
+    }
+    std::string addComment(const std::string& text, Vec3 position, Vec3 arrow) {
+        stores->objects.addComment(text, {position, arrow, IDENTITY_QUATERNION});
+        const std::string id = stores->objects.objects().back()->id();
+        settle();
+        return id;
+    }
+};
+
+TEST_F(AnnotationTextsTest, ACommentDrawsItsTextAndItsLeaderInWorldSpaceFollowingEdits) {
+    const std::string id = addComment("Hello", {0.3, 0.6, 0}, {0, 0.3, 0});
+    render::Node* comment = root(id);
+    ASSERT_TRUE(comment);
+    render::Drawable* text = textDrawable(comment);
+    ASSERT_TRUE(text) << "the laid-out text is a mesh of glyph quads";
+    EXPECT_TRUE(text->materials.front()->map);
+    EXPECT_GE(text->geometry->data().positions.size(), 5u * 4 * 3) << "five glyphs";
+
+    const auto overlays = comment->tags.overlayChildren;
+    ASSERT_EQ(overlays.size(), 4u) << "leader, marker, arrow and middle handles";
+    for (const auto& overlay : overlays) {
+        EXPECT_TRUE(inScene(scene().getScene(), overlay.get())) << "beside the comment";
+    }
+    auto* leader = dynamic_cast<render::Drawable*>(overlays[0].get());
+    ASSERT_TRUE(leader);
+    expectNear(firstPoint(*leader, 0), QVector3D(0.3f, 0.6f, 0));
+    expectNear(firstPoint(*leader, 1), QVector3D(0, 0.3f, 0));
+    expectNear(overlays[1]->position, QVector3D(0, 0.3f, 0));  // the marker on the tip
+
+    stores->objects.runInHistoryStep([&] {
+        stores->objects.updateObject(id, Json{{"arrowPoint", jsonVec3({-0.2, 0.1, 0.1})}});
+    });
+    select({id});
+    comment = root(id);
+    ASSERT_TRUE(comment);
+    const auto moved = comment->tags.overlayChildren;
+    ASSERT_EQ(moved.size(), 4u);
+    leader = dynamic_cast<render::Drawable*>(moved[0].get());
+    ASSERT_TRUE(leader);
+    expectNear(firstPoint(*leader, 1), QVector3D(-0.2f, 0.1f, 0.1f));
+    expectNear(moved[1]->position, QVector3D(-0.2f, 0.1f, 0.1f));
+    expectNear(moved[2]->position, QVector3D(-0.2f, 0.1f, 0.1f));  // the arrow handle
+    expectNear(moved[3]->position, QVector3D(0.05f, 0.35f, 0.05f));  // the middle handle
+    EXPECT_TRUE(moved[2]->visible) << "shown while selected in the move tool";
+
+    stores->objects.removeObject(id);
+    settle();
+    for (const auto& overlay : moved) {
+        EXPECT_FALSE(inScene(scene().getScene(), overlay.get())) << "gone with its comment";
+    }
+}
+
+TEST_F(AnnotationTextsTest, DimensionValuesKeepTheirPixelSize) {
+    const std::string id = stores->objects.addDimensionByPoints({-0.2, 0.3, 0.3}, {0.2, 0.3, 0.3});
+    settle();
+    render::Drawable* text = textDrawable(root(id));
+    ASSERT_TRUE(text);
+    // The em of a 0.015 m value at the medium size: 15 x 0.75 pixels on screen.
+    const auto emOnScreen = [&] {
+        scene().getScene().updateWorldMatrix(false, true);
+        const QVector3D a = text->worldMatrix().map(QVector3D(0, 0, 0));
+        const QVector3D b = text->worldMatrix().map(QVector3D(0.015f, 0, 0));
+        const QPointF d = screenOf(b) - screenOf(a);
+        return std::hypot(d.x(), d.y());
+    };
+    EXPECT_NEAR(emOnScreen(), 11.25, 1.5);
+    scene().restoreCamera(Vec3{1.2, 3.2, 6.4}, Vec3{0, 0.3, 0});
+    settle();
+    EXPECT_NEAR(emOnScreen(), 11.25, 1.5) << "the same after zooming out";
+}
+
+TEST_F(AnnotationTextsTest, TextBoardTextsAreDrawn) {
+    const std::string id = stores->objects.addTextBoardAt({{0, 0.2, 0}, IDENTITY_QUATERNION});
+    settle();
+    EXPECT_TRUE(textDrawable(root(id)));
+}
+
+TEST_F(AnnotationTextsTest, TheCommentPreviewShowsItsLeaderAndLeavesWithTheTool) {
+    add(ObjectType::Lumber, {0, 0.25, 0}, {0.4, 0.1, 0.4});
+    stores->editor.setToolMode(ToolMode::AddComment);
+    settle();
+    hover(screenOf(QVector3D(0.05f, 0.3f, 0.05f)));
+    settle();
+    const auto leaders = [&] {
+        std::vector<render::Node*> out;
+        for (const auto& child : scene().getScene().children()) {
+            if (child->tags.objectId.empty() && dynamic_cast<render::Drawable*>(child.get()) &&
+                child->kind() == render::NodeKind::LineSegments) {
+                out.push_back(child.get());
+            }
+        }
+        return out;
+    };
+    const std::size_t withPreview = leaders().size();
+    stores->editor.setToolMode(ToolMode::Move);
+    settle();
+    EXPECT_EQ(leaders().size() + 1, withPreview) << "the preview's leader goes with the tool";
+}
+
+// The texts under a dimension or protractor that the drag labels stand in for.
+std::vector<const SceneObject*> valueTexts(const SceneObject& mesh, const char* groupRole) {
+    std::vector<const SceneObject*> out;
+    for (const SceneObject& group : mesh.children) {
+        if (group.tags.hasRole(groupRole)) {
+            for (const SceneObject& text : group.children) {
+                if (text.kind == SceneObjectKind::Text) {
+                    out.push_back(&text);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+TEST_F(AnnotationTextsTest, AResizedDimensionShowsItsLiveLengthInPlaceOfItsText) {
+    const std::string id = stores->objects.addDimensionByPoints({-0.2, 0.3, 0}, {0.2, 0.3, 0});
+    select({id}, ToolMode::Scale);
+    const QPointF arrow = resizeArrow(manipulators::RESIZE_Z_PLUS);
+    press(arrow);
+    ASSERT_TRUE(scene().isGizmoDragging());
+    const Vec3 size = record(id).size;
+    gizmo().onSizeChange(Vec3{size.x, size.y, 0.5}, record(id).position);
+    settle();
+    ASSERT_EQ(scene().labelOverlay()->boxLabels().size(), 1u);
+    EXPECT_EQ(scene().labelOverlay()->boxLabels().front().text, "500 mm");
+    EXPECT_EQ(scene().labelOverlay()->boxLabels().front().fontPx, 14);
+    for (const SceneObject* text : valueTexts(mesh(id), "dimensionTextGroup")) {
+        EXPECT_FALSE(text->visible) << "the live label stands in for it";
+    }
+    release(arrow);
+    settle();
+    EXPECT_TRUE(scene().labelOverlay()->boxLabels().empty());
+    const auto texts = valueTexts(mesh(id), "dimensionTextGroup");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_TRUE(texts.front()->visible);
+    EXPECT_EQ(texts.front()->text->text, "500") << "rebuilt with the new length";
+}
+
+TEST_F(AnnotationTextsTest, AProtractorDraggedShowsItsLiveAngle) {
+    stores->objects.addProtractorAt({0, 0.3, 0}, IDENTITY_QUATERNION);
+    const std::string id = stores->objects.objects().back()->id();
+    select({id}, ToolMode::Scale);
+    const QPointF handle = protractorHandle();
+    press(handle);
+    ASSERT_TRUE(scene().isGizmoDragging());
+    moveTo(handle, handle + QPointF(-30, -30));
+    settle();
+    ASSERT_EQ(scene().labelOverlay()->boxLabels().size(), 1u);
+    const QString angle = scene().labelOverlay()->boxLabels().front().text;
+    EXPECT_TRUE(angle.endsWith(QString::fromUtf8("\u00b0")));
+    EXPECT_EQ(angle.toStdString(),
+              formatProtractorAngleLabel(record(id).as<ProtractorRecord>().angle));
+    for (const SceneObject* text : valueTexts(mesh(id), "protractorTextGroup")) {
+        EXPECT_FALSE(text->visible);
+    }
+    release(handle + QPointF(-30, -30));
+    settle();
+    EXPECT_TRUE(scene().labelOverlay()->boxLabels().empty());
+    for (const SceneObject* text : valueTexts(mesh(id), "protractorTextGroup")) {
+        EXPECT_TRUE(text->visible);
+    }
+}
+
+TEST_F(AnnotationTextsTest, PictureOfACommentWithItsLeaderAndADimension) {
+    test::InterfaceLanguage english("en");
+    add(ObjectType::Lumber, {0, 0.05, 0}, {0.4, 0.1, 0.2});
+    addComment("Sand the edges", {0.25, 0.55, 0.1}, {0.1, 0.1, 0.1});
+    stores->objects.addDimensionByPoints({-0.2, 0.1, 0.15}, {0.2, 0.1, 0.15});
+    settle();
+    const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(test::matchesGolden(picture, "app/scene/data/commentAndDimensionTexts.png", 24, 600));
+}
+
+}  // namespace
+}  // namespace tevro::scene
