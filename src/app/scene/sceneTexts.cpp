@@ -2,6 +2,8 @@
 #include "app/scene/sceneTexts.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 
 #include "app/scene/EmbeddedAssetSource.h"
@@ -10,6 +12,31 @@
 namespace tevro::scene {
 
 namespace {
+
+// A font file bigger than this is no font the engine should read whole.
+constexpr qint64 MAX_LOCAL_FONT_BYTES = qint64(64) << 20;
+
+// The program's files, and the installed font a "local:" choice resolved to
+// (its file path, from the system's font list).
+class TextFontSource : public AssetSource {
+  public:
+    std::optional<std::vector<std::uint8_t>> read(const std::string& path) override {
+        if (std::optional<std::vector<std::uint8_t>> built = programAssets().read(path)) {
+            return built;
+        }
+        const QString file = QString::fromStdString(path);
+        const QFileInfo info(file);
+        if (!info.isAbsolute() || !info.isFile() || info.size() > MAX_LOCAL_FONT_BYTES) {
+            return std::nullopt;
+        }
+        QFile font(file);
+        if (!font.open(QIODevice::ReadOnly)) {
+            return std::nullopt;
+        }
+        const QByteArray bytes = font.readAll();
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    }
+};
 
 void postToInterface(std::function<void()> call) {
     if (QCoreApplication* app = QCoreApplication::instance()) {
@@ -20,7 +47,8 @@ void postToInterface(std::function<void()> call) {
 }  // namespace
 
 SdfTextEngine& programTextEngine() {
-    static SdfTextEngine engine(programAssets(), postToInterface);
+    static TextFontSource fonts;
+    static SdfTextEngine engine(fonts, postToInterface);
     return engine;
 }
 

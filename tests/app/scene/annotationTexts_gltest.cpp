@@ -11,6 +11,7 @@
 
 #include "app/manipulators/dragMath.h"
 #include "app/render/Drawable.h"
+#include "app/scene/sceneTexts.h"
 #include "core/geometry/sdfText.h"
 #include "gizmoViewFixture.h"
 #include "support/core/interfaceLanguage.h"
@@ -154,6 +155,27 @@ TEST_F(AnnotationTextsTest, TheCommentPreviewShowsItsLeaderAndLeavesWithTheTool)
     stores->editor.setToolMode(ToolMode::Move);
     settle();
     EXPECT_EQ(leaders().size() + 1, withPreview) << "the preview's leader goes with the tool";
+}
+
+TEST_F(AnnotationTextsTest, TextsAreLaidOutInTheInstalledFontTheSettingsChose) {
+    const std::string dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    settings->setText3dLocalFontUrl(dejaVu);
+    settings->setText3dFontFamily("local:DejaVuSans");
+    const std::string id = addComment("Glue", {0.3, 0.6, 0}, {0, 0.3, 0});
+    const SceneObject* text = nullptr;
+    for (const SceneObject& group : mesh(id).children) {
+        for (const SceneObject& child : group.children) {
+            if (child.kind == SceneObjectKind::Text) {
+                text = &child;
+            }
+        }
+    }
+    ASSERT_TRUE(text && text->text->layout());
+    EXPECT_EQ(text->text->options.font, dejaVu);
+    const SdfTextLayout& layout = *text->text->layout();
+    EXPECT_EQ(layout.glyphCount, 4);
+    EXPECT_NE(layout.atlas, programTextEngine().atlasFor(resolveText3dFontUrl(DEFAULT_TEXT3D_FONT_ID, false)))
+        << "not the built-in font";
 }
 
 // The texts under a dimension or protractor that the drag labels stand in for.
