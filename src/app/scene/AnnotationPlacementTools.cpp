@@ -104,6 +104,21 @@ void AnnotationPlacementTools::cancelAll() {
     clearProtractorPlacement();
 }
 
+void AnnotationPlacementTools::scalePreviews(const AnnotationCamera& camera, double textScale) {
+    if (_commentPreview) {
+        const ObjectRecord& r = _commentPreview->model().record();
+        if (const auto* comment = r.tryAs<CommentRecord>()) {
+            applyCommentPreviewOverlay(_commentPreview->mesh(), camera,
+                                       {r.position, comment->arrowPoint});
+            _commentPreview->resync();
+        }
+    }
+    if (_protractorPreview) {
+        applyPreviewDimensionScales(_protractorPreview->mesh(), camera, textScale);
+        _protractorPreview->resync();
+    }
+}
+
 ToolMode AnnotationPlacementTools::tool() const {
     const EditorStore* editor = _view.stores().editor;
     return editor ? editor->state().toolMode : ToolMode::Move;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/scene/ScenePreview.h"
+#include "app/scene/annotationPass.h"
 #include "core/model/EditorStore.h"
 #include "core/records/SlideRecord.h"
 
@@ -58,6 +59,9 @@ class AnnotationPlacementTools {
     bool handleKey(const ViewKey& key);
     void handleToolChange(ToolMode before, ToolMode after);
     void cancelAll();
+    // Every frame: the comment preview's text and marker, the protractor
+    // preview's texts, at their pixel sizes.
+    void scalePreviews(const AnnotationCamera& camera, double textScale);
 
     // Comment tool.
     void updateCommentPreview();

@@ -272,6 +272,19 @@ void DimensionTools::removePreview(std::unique_ptr<ScenePreview>& preview) {
     _view.requestRender();
 }
 
+void DimensionTools::scalePreviews(const AnnotationCamera& camera, double textScale) {
+    const auto scale = [&](ScenePreview& preview) {
+        applyPreviewDimensionScales(preview.mesh(), camera, textScale);
+        preview.resync();
+    };
+    if (_dimensionPreview) {
+        scale(*_dimensionPreview);
+    }
+    for (const auto& preview : _dimensionFacePreviewMeshes) {
+        scale(*preview);
+    }
+}
+
 void DimensionTools::refreshDragLabel() {
     if (!_dimensionPreview) {
         _dimensionPreviewLabel.visible = false;

@@ -104,6 +104,13 @@ void FacePlacementTools::cancelAll() {
     disposePicturePreview();
 }
 
+void FacePlacementTools::scalePreviews(const AnnotationCamera& camera, double textScale) {
+    if (_screwPreview && _screwPreview->mesh().visible) {
+        applyPreviewDimensionScales(_screwPreview->mesh(), camera, textScale);
+        _screwPreview->resync();
+    }
+}
+
 ToolMode FacePlacementTools::tool() const {
     const EditorStore* editor = _view.stores().editor;
     return editor ? editor->state().toolMode : ToolMode::Move;

@@ -13,6 +13,7 @@
 #include "app/scene/MeshMirror.h"
 #include "app/scene/ScenePreview.h"
 #include "app/scene/TextureLibrary.h"
+#include "app/scene/annotationPass.h"
 #include "core/geometry/facePlacement.h"
 #include "core/model/EditorStore.h"
 
@@ -63,6 +64,8 @@ class FacePlacementTools {
     void handlePointerMove();
     void handleToolChange(ToolMode before, ToolMode after);
     void cancelAll();
+    // Every frame: the dimensions of the screw preview at their pixel size.
+    void scalePreviews(const AnnotationCamera& camera, double textScale);
 
     // Screw tool.
     void updateScrewPreview();

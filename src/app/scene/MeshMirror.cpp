@@ -367,6 +367,10 @@ bool MeshMirror::syncOverlays(const SceneObject& source) {
     if (_root.node && _root.node->tags.overlayChildren != _overlayNodes) {
         _root.node->tags.overlayChildren = _overlayNodes;
     }
+    // Picks on an overlay lead back to its owner.
+    for (const auto& node : _overlayNodes) {
+        node->traverse([owner = _root.node.get()](render::Node& n) { n.tags.commentContainer = owner; });
+    }
     return changed;
 }
 

@@ -75,6 +75,12 @@ void ScenePreview::sync(render::Node& parent) {
     }
 }
 
+void ScenePreview::resync() {
+    if (const std::shared_ptr<render::Node>& root = _mirror.root(); root && root->parent()) {
+        sync(*root->parent());
+    }
+}
+
 void ScenePreview::remove() {
     if (const std::shared_ptr<render::Node>& root = _mirror.root()) {
         root->removeFromParent();

@@ -42,6 +42,8 @@ class ScenePreview {
     // Brings the copy in line with the mesh, adding it (and its overlay
     // children) under `parent` the first time; starts the layout of new texts.
     void sync(render::Node& parent);
+    // The same under the parent it already has; nothing before the first sync.
+    void resync();
     // Takes the copy out of the scene and frees its GL resources.
     void remove();
 

@@ -110,10 +110,15 @@ void forEachRole(SceneObject& root, std::string_view role, const std::function<v
     }
 }
 
+// Without `objects` (a placement preview) visibility is left alone.
 void walkDimensionNodes(SceneObject& node, const WorldPose& pose, const Vec3& parentScale,
                         const AnnotationCamera& camera, double textScale,
                         const AnnotationObjectLookup& objects) {
     if (node.tags.hasRole("isDimension") || node.tags.hasRole("isProtractor")) {
+        if (!objects) {
+            applyDimensionFixedScale(node, pose, camera, textScale, false);
+            return;
+        }
         AnnotationObjectState state;
         if (node.tags.objectId) {
             state = objects(*node.tags.objectId);
@@ -233,6 +238,23 @@ void placeCommentOverlays(SceneObject& comment, const CommentEnds& ends) {
             overlay.position = middle;
         }
     }
+}
+
+void applyPreviewDimensionScales(SceneObject& root, const AnnotationCamera& camera,
+                                 double textScale) {
+    walkDimensionNodes(root, {root.position, root.quaternion}, {1, 1, 1}, camera, textScale, {});
+}
+
+void applyCommentPreviewOverlay(SceneObject& preview, const AnnotationCamera& camera,
+                                const CommentEnds& ends) {
+    const double p = annotationPixelSize(camera, preview.position);
+    placeCommentOverlays(preview, ends);
+    for (SceneObject& overlay : preview.overlayChildren) {
+        forEachRole(overlay, "isCommentArrowMarker",
+                    [&](SceneObject& marker) { marker.scale = uniform(COMMENT_PREVIEW_MARKER_PX * p); });
+    }
+    forEachRole(preview, "commentTextGroup",
+                [&](SceneObject& group) { group.scale = uniform(1000 * p); });
 }
 
 void applyCommentMeshUpdate(SceneObject& comment, const AnnotationCamera& camera, double textScale,

@@ -22,6 +22,7 @@ inline constexpr double ANNOTATION_EDGE_ON_DOT = 0.01;
 inline constexpr double DIMENSION_MARKER_PX = 4;
 inline constexpr double COMMENT_ARROW_MARKER_PX = 6;
 inline constexpr double COMMENT_HANDLE_PX = 12;
+inline constexpr double COMMENT_PREVIEW_MARKER_PX = 5;
 
 // The camera as the pass reads it, for a render `heightPx` pixels high.
 struct AnnotationCamera {
@@ -58,6 +59,11 @@ struct CommentEnds {
     Vec3 arrowPoint;
 };
 
+// Every dimension and protractor in a placement preview (a screw's included)
+// at its pixel size; their visibility is left as it is.
+void applyPreviewDimensionScales(SceneObject& root, const AnnotationCamera& camera,
+                                 double textScale);
+
 // What the pass needs of the document for one object id.
 struct AnnotationObjectState {
     bool visible = true;
@@ -88,6 +94,10 @@ void applyCommentMeshUpdate(SceneObject& comment, const AnnotationCamera& camera
 
 // The leader's two points, the marker and the arrow and middle handles (world space).
 void placeCommentOverlays(SceneObject& comment, const CommentEnds& ends);
+
+// The comment preview: leader and marker (5 px) placed, text at its font size in pixels.
+void applyCommentPreviewOverlay(SceneObject& preview, const AnnotationCamera& camera,
+                                const CommentEnds& ends);
 
 // A picture or text board: shown when visible and not edge-on (unless selected).
 void applyPictureVisibility(SceneObject& mesh, const AnnotationCamera& camera,

@@ -129,6 +129,26 @@ TEST_F(AnnotationTextsTest, DimensionValuesKeepTheirPixelSize) {
     EXPECT_NEAR(emOnScreen(), 11.25, 1.5) << "the same after zooming out";
 }
 
+// A comment of font size 28 has an em of 28 x the text scale on screen.
+TEST_F(AnnotationTextsTest, CommentTextsKeepTheirPixelSizeForTheTextSizeSetting) {
+    const std::string id = addComment("Edge", {0.1, 0.4, 0.2}, {0, 0.3, 0});
+    struct Case {
+        AnnotationTextSize size;
+        double emPx;
+    };
+    for (const Case c : {Case{AnnotationTextSize::Medium, 21}, Case{AnnotationTextSize::Large, 28}}) {
+        SCOPED_TRACE(c.emPx);
+        textSize.setTextSize(c.size);
+        settle();
+        render::Drawable* text = textDrawable(root(id));
+        ASSERT_TRUE(text);
+        scene().getScene().updateWorldMatrix(false, true);
+        const QPointF a = screenOf(text->worldMatrix().map(QVector3D(0, 0, 0)));
+        const QPointF b = screenOf(text->worldMatrix().map(QVector3D(0.028f, 0, 0)));
+        EXPECT_NEAR(std::hypot(b.x() - a.x(), b.y() - a.y()), c.emPx, 1.5);
+    }
+}
+
 TEST_F(AnnotationTextsTest, TextBoardTextsAreDrawn) {
     const std::string id = stores->objects.addTextBoardAt({{0, 0.2, 0}, IDENTITY_QUATERNION});
     settle();
