@@ -12,6 +12,7 @@
 #include "app/manipulators/ValueBalloon.h"
 #include "app/render/GlView.h"
 #include "app/render/WorldBounds.h"
+#include "app/scene/AnnotationPlacementTools.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/SceneControllerGizmo.h"
 #include "app/scene/modelLookup.h"
@@ -133,6 +134,16 @@ void SceneController::handleManipulatorMove(const Vec3& position) {
         return;
     }
     requestRender();
+    if (_annotationTools && _annotationTools->isDraggingCommentHandle() && _dragStartCenter) {
+        _activeCamera->updateWorldMatrix();
+        const std::vector<manipulators::SnapMesh> all = dragSnapMeshes();
+        const std::optional<manipulators::MoveSnapResult> snap = _annotationTools->applyCommentHandleDrag(
+            position - *_dragStartCenter, isSnapActive() ? &all : nullptr, *_activeCamera);
+        if (_snapRenderer) {
+            snap ? _snapRenderer->showSnap(*snap) : _snapRenderer->hide();
+        }
+        return;
+    }
     if (!_dragStartCenter || _dragStartStates.empty()) {
         primary->position = position;
         applyMoveSnap();
@@ -544,6 +555,9 @@ bool SceneController::beginGizmoDrag(QPointF canvasPx) {
     _dragShiftHeld = false;
     _stores.objects->saveSnapshot();
     captureDragStartStates();
+    if (_annotationTools) {
+        _annotationTools->beginCommentHandleDrag(_activeCommentHandle);
+    }
     _dragLabels.begin({_stores.editor ? _stores.editor->state().toolMode : ToolMode::Move,
                        _stores.editor ? _stores.editor->state().selectedObjectIds
                                       : std::vector<std::string>{},
@@ -596,6 +610,9 @@ void SceneController::endGizmoDrag(QPointF canvasPx) {
     _dragShiftHeld = false;
     finishDragRebuilds();
     _dragLabels.end();
+    if (_annotationTools) {
+        _annotationTools->endCommentHandleDrag();
+    }
     if (_stores.objects) {
         _stores.objects->commitPendingSnapshot();
     }

@@ -13,6 +13,7 @@
 #include "app/render/Drawable.h"
 #include "app/scene/sceneTexts.h"
 #include "core/geometry/sdfText.h"
+#include "core/records/poseMath.h"
 #include "gizmoViewFixture.h"
 #include "support/core/interfaceLanguage.h"
 #include "support/qt/imageCompare.h"
@@ -147,6 +148,46 @@ TEST_F(AnnotationTextsTest, CommentTextsKeepTheirPixelSizeForTheTextSizeSetting)
         const QPointF b = screenOf(text->worldMatrix().map(QVector3D(0.028f, 0, 0)));
         EXPECT_NEAR(std::hypot(b.x() - a.x(), b.y() - a.y()), c.emPx, 1.5);
     }
+}
+
+TEST_F(AnnotationTextsTest, TheArrowHandleDragsOnlyTheTipAndSnapsOntoACorner) {
+    add(ObjectType::Lumber, {0.5, 0.05, 0}, {0.1, 0.1, 0.1});
+    const std::string id = addComment("Tip", {0.2, 0.5, 0}, {0, 0.3, 0});
+    select({id});
+    click(screenOf(QVector3D(0, 0.3f, 0)));  // the arrow handle on the tip
+    settle();
+    EXPECT_EQ(stores->editor.state().selectedObjectIds, std::vector<std::string>{id});
+    const std::size_t before = steps();
+    const QPointF tip = arrowTip(0);
+    press(tip);
+    ASSERT_TRUE(scene().isGizmoDragging());
+    gizmo().onPositionChange(Vec3{0.1, 0.3, 0});
+    expectNear(record(id).as<CommentRecord>().arrowPoint, {0.1, 0.3, 0});
+    expectNear(record(id).position, {0.2, 0.5, 0});
+    // With snapping on, a tip 2 mm off the box's corner lands on it.
+    settings->setSnapEnabled(true);
+    gizmo().onPositionChange(Vec3{0.452, 0.098, 0.048});
+    expectNear(record(id).as<CommentRecord>().arrowPoint, {0.45, 0.1, 0.05}, 1e-9);
+    expectNear(record(id).position, {0.2, 0.5, 0});
+    release(tip);
+    settle();
+    EXPECT_EQ(steps(), before + 1);
+    expectNear(record(id).position, {0.2, 0.5, 0});
+    const auto overlays = root(id)->tags.overlayChildren;
+    ASSERT_EQ(overlays.size(), 4u);
+    expectNear(overlays[1]->position, QVector3D(0.45f, 0.1f, 0.05f));  // the marker follows
+
+    // Without an active handle the middle one drags both ends.
+    select({});
+    select({id});
+    press(arrowTip(0));
+    ASSERT_TRUE(scene().isGizmoDragging());
+    settings->setSnapEnabled(false);
+    const Vec3 middle = (record(id).position + record(id).as<CommentRecord>().arrowPoint) * 0.5;
+    gizmo().onPositionChange(middle + Vec3{0, 0.1, 0});
+    expectNear(record(id).position, {0.2, 0.6, 0});
+    expectNear(record(id).as<CommentRecord>().arrowPoint, {0.45, 0.2, 0.05});
+    release(arrowTip(0));
 }
 
 TEST_F(AnnotationTextsTest, TextBoardTextsAreDrawn) {
