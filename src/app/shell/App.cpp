@@ -79,6 +79,9 @@ App::App(AppStores& stores, AppSeams seams, QWidget* parent)
         _stores.cutList.subscribe([this](const CutListSettingsState&) { relayout(); }));
     _subscriptions.push_back(
         _stores.dialogs.subscribe([this](const AppDialogState&) { syncDialogs(); }));
+    // The walk-through panel shows while walking.
+    _subscriptions.push_back(
+        _stores.walkthrough.subscribe([this](const WalkthroughState&) { syncDialogs(); }));
 }
 
 App::~App() {
