@@ -14,6 +14,7 @@
 #include "app/scene/sceneTexts.h"
 #include "core/geometry/sdfText.h"
 #include "core/records/poseMath.h"
+#include "core/records/vectorMath.h"
 #include "gizmoViewFixture.h"
 #include "support/core/interfaceLanguage.h"
 #include "support/qt/imageCompare.h"
@@ -188,6 +189,52 @@ TEST_F(AnnotationTextsTest, TheArrowHandleDragsOnlyTheTipAndSnapsOntoACorner) {
     expectNear(record(id).position, {0.2, 0.6, 0});
     expectNear(record(id).as<CommentRecord>().arrowPoint, {0.45, 0.2, 0.05});
     release(arrowTip(0));
+}
+
+const SceneObject* firstText(const SceneObject& object) {
+    if (object.kind == SceneObjectKind::Text) {
+        return &object;
+    }
+    for (const SceneObject& child : object.children) {
+        if (const SceneObject* found = firstText(child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(AnnotationTextsTest, AScrewsDimensionTextsKeepTheirPixelSizeLikeTheOthers) {
+    const std::string screw =
+        stores->objects.addScrewAt({0, 0.3, 0}, IDENTITY_QUATERNION, {0.2, 0.02, 0.1}, 0.025);
+    settle();
+    const SceneObject* text = firstText(mesh(screw));
+    ASSERT_TRUE(text);
+    render::Drawable* drawn = textDrawable(root(screw));
+    ASSERT_TRUE(drawn);
+    const float em = float(text->text->options.fontSize);
+    const auto emOnScreen = [&] {
+        scene().getScene().updateWorldMatrix(false, true);
+        const QPointF a = screenOf(drawn->worldMatrix().map(QVector3D(0, 0, 0)));
+        const QPointF b = screenOf(drawn->worldMatrix().map(QVector3D(em, 0, 0)));
+        return std::hypot(b.x() - a.x(), b.y() - a.y());
+    };
+    const double near = emOnScreen();
+    EXPECT_NEAR(near, em * 1000 * 0.75, 1.5);
+    scene().restoreCamera(Vec3{1.2, 3.2, 6.4}, Vec3{0, 0.3, 0});
+    settle();
+    EXPECT_NEAR(emOnScreen(), near, 1.5) << "the same after zooming out";
+}
+
+TEST_F(AnnotationTextsTest, WithBillboardsForAllACommentFacesTheCamera) {
+    const std::string id = addComment("Face me", {0.3, 0.5, 0}, {0, 0.3, 0});
+    settings->setAnnotationBillboardMode(AnnotationBillboardMode::All);
+    settle();
+    const SceneObject& comment = mesh(id);
+    const QVector3D eye = scene().getActiveCamera().worldPosition();
+    const Vec3 toEye = normalized(Vec3{eye.x() - comment.position.x, eye.y() - comment.position.y,
+                                       eye.z() - comment.position.z});
+    const Vec3 facing = rotate(comment.quaternion, {0, 0, 1});
+    EXPECT_NEAR(dot(facing, toEye), 1, 1e-4);
 }
 
 TEST_F(AnnotationTextsTest, TextBoardTextsAreDrawn) {
