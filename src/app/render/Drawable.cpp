@@ -21,7 +21,7 @@ void Drawable::disposeResources() {
     for (auto& m : materials) {
         if (m) {
             for (auto* t : {&m->map, &m->normalMap, &m->roughnessMap}) {
-                if (*t) {
+                if (*t && !(*t)->keptOnUserDispose) {
                     (*t)->dispose();
                 }
             }

@@ -8,6 +8,7 @@ bool drawsAlike(const Material& a, const Material& b) {
         return true;
     }
     return a.shading == b.shading && a.color == b.color && a.map == b.map &&
+           a.distanceField == b.distanceField &&
            a.vertexColors == b.vertexColors && a.opacity == b.opacity &&
            a.transparent == b.transparent && a.visible == b.visible &&
            a.depthTest == b.depthTest && a.depthWrite == b.depthWrite &&

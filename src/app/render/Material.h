@@ -57,6 +57,9 @@ class Material : public GpuResource {
     Shading shading = Shading::Unlit;
     QVector3D color{1, 1, 1};
     std::shared_ptr<Texture> map;  // colour map, multiplied with the colour
+    // The map's red channel is a signed distance field (0.5 on the outline):
+    // the surface is cut out along it with a soft edge instead of multiplied.
+    bool distanceField = false;
     bool vertexColors = false;     // multiply with the geometry's per-vertex colours
     float opacity = 1;
     bool transparent = false;  // blended and drawn after the opaque pass, back to front

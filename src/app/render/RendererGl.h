@@ -161,6 +161,7 @@ inline ProgramFeatures featuresFor(const Node& node, const Material& m, bool sha
     f.points = kind == NodeKind::Points;
     f.fatLine = fat;
     f.dashed = fat && m.dashed;
+    f.distanceField = m.distanceField && f.map;
     f.saturation = m.saturation;
     const bool lit = m.shading != Shading::Unlit;
     f.receivesShadow = lit && shadow && node.receiveShadow && kind == NodeKind::Mesh;

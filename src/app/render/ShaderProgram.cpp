@@ -341,6 +341,15 @@ void main() {
 #ifdef USE_MAP
 #ifdef SPRITE
     diffuse *= texture(uMap, vec2(gl_PointCoord.x, 1.0 - gl_PointCoord.y));
+#elif defined(DISTANCE_FIELD)
+    // A soft edge about a pixel wide, whatever the text's size on screen.
+    float distance = texture(uMap, (uMapTransform * vec3(vUv, 1.0)).xy).r;
+    float edge = max(fwidth(distance) * 0.7, 1e-4);
+    float coverage = smoothstep(0.5 - edge, 0.5 + edge, distance);
+    if (coverage < 0.02) {
+        discard;
+    }
+    diffuse.a *= coverage;
 #else
     diffuse *= texture(uMap, (uMapTransform * vec3(vUv, 1.0)).xy);
 #endif
@@ -460,6 +469,7 @@ std::string header(const ProgramFeatures& f) {
     define(f.points && f.map, "SPRITE");
     define(f.fatLine, "FAT_LINE");
     define(f.dashed, "DASHED");
+    define(f.map && f.distanceField, "DISTANCE_FIELD");
     define(f.batched, "BATCHED");
     if (f.saturation < 0.999f) {
         h += "#define SATURATION " + formatFixed(f.saturation, 4) + "\n";
@@ -486,6 +496,7 @@ std::string ProgramFeatures::key() const {
     add(points, "points");
     add(fatLine, "fatLine");
     add(dashed, "dashed");
+    add(distanceField, "sdf");
     add(batched, "batched");
     if (saturation < 0.999f) {
         k += "|sat=" + formatFixed(saturation, 4);

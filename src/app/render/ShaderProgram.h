@@ -26,6 +26,7 @@ struct ProgramFeatures {
     bool points = false;  // point sprites (textured with the map when there is one)
     bool fatLine = false;
     bool dashed = false;
+    bool distanceField = false;  // the map cuts the surface out along its distance field
     bool batched = false;  // parts from a shared buffer, their values from the part table
     float saturation = 1;
 

@@ -29,6 +29,9 @@ class Texture : public GpuResource {
     Filter minFilter = Filter::LinearMipmapLinear;
     Filter magFilter = Filter::Linear;
     int anisotropy = 1;
+    // Shared by many drawables (the glyph pages): freeing one of them keeps it,
+    // it goes only with the texture itself.
+    bool keptOnUserDispose = false;
 
     // Texture-coordinate transform: scale by repeat after turning by rotation
     // (radians) about center, then shift by offset.

@@ -4,11 +4,13 @@
 #include <numbers>
 
 #include "app/manipulators/snapping.h"
+#include "app/render/Camera.h"
 #include "app/render/Scene.h"
 #include "app/scene/DimensionTools.h"
 #include "app/scene/SceneController.h"
 #include "core/base/i18n/I18n.h"
 #include "core/model/BaseModel.h"
+#include "core/model/CommentModel.h"
 #include "core/model/ObjectStore.h"
 #include "core/records/poseMath.h"
 #include "core/records/recordFactories.h"
@@ -102,6 +104,110 @@ void AnnotationPlacementTools::cancelAll() {
     clearCommentPreview();
     clearTextBoardPreview();
     clearProtractorPlacement();
+}
+
+void AnnotationPlacementTools::scalePreviews(const AnnotationCamera& camera, double textScale) {
+    if (_commentPreview) {
+        const ObjectRecord& r = _commentPreview->model().record();
+        if (const auto* comment = r.tryAs<CommentRecord>()) {
+            applyCommentPreviewOverlay(_commentPreview->mesh(), camera,
+                                       {r.position, comment->arrowPoint});
+            _commentPreview->resync();
+        }
+    }
+    if (_protractorPreview) {
+        applyPreviewDimensionScales(_protractorPreview->mesh(), camera, textScale);
+        _protractorPreview->resync();
+    }
+}
+
+// ---------------------------------------------------------------- comment handles
+
+namespace {
+
+// The one selected object when it is a comment, in the move tool.
+const BaseModel* selectedComment(SceneController& view) {
+    const EditorStore* editor = view.stores().editor;
+    const ObjectStore* objects = view.stores().objects;
+    if (!editor || !objects || editor->state().toolMode != ToolMode::Move ||
+        editor->state().selectedObjectIds.size() != 1) {
+        return nullptr;
+    }
+    const BaseModel* model = objects->findObject(editor->state().selectedObjectIds.front());
+    return model && model->record().tryAs<CommentRecord>() ? model : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> AnnotationPlacementTools::commentHandleClicked(
+    const PickCandidates& picked) const {
+    const BaseModel* comment = selectedComment(_view);
+    if (!comment || picked.candidates.empty()) {
+        return std::nullopt;
+    }
+    const render::Node* hit = picked.candidates.front().source.object;
+    render::Node* root = _view.getRenderNode(comment->id());
+    const SceneObject* mesh = _view.getMesh(comment->id());
+    if (!hit || !root || !mesh || !hit->tags.isCommentHandle ||
+        picked.candidates.front().container != root) {
+        return std::nullopt;
+    }
+    // The renderer's copy runs parallel to the mesh: the same index names the handle.
+    const auto& overlays = root->tags.overlayChildren;
+    for (std::size_t i = 0; i < overlays.size() && i < mesh->overlayChildren.size(); ++i) {
+        if (overlays[i].get() == hit) {
+            return mesh->overlayChildren[i].tags.commentHandle;
+        }
+    }
+    const auto& children = root->children();
+    for (std::size_t i = 0; i < children.size() && i < mesh->children.size(); ++i) {
+        if (children[i].get() == hit) {
+            return mesh->children[i].tags.commentHandle;
+        }
+    }
+    return std::nullopt;
+}
+
+void AnnotationPlacementTools::beginCommentHandleDrag(
+    const std::optional<std::string>& activeHandle) {
+    _commentDrag.reset();
+    if (const BaseModel* comment = selectedComment(_view)) {
+        const ObjectRecord& r = comment->record();
+        _commentDrag = CommentDrag{r.id, r.position, r.as<CommentRecord>().arrowPoint,
+                                   activeHandle.value_or("middle")};
+    }
+}
+
+std::optional<manipulators::MoveSnapResult> AnnotationPlacementTools::applyCommentHandleDrag(
+    const Vec3& delta, const std::vector<manipulators::SnapMesh>* snapMeshes,
+    const render::Camera& camera) {
+    ObjectStore* objects = _view.stores().objects;
+    if (!_commentDrag || !objects || !objects->findObject(_commentDrag->id)) {
+        return std::nullopt;
+    }
+    const CommentDrag& d = *_commentDrag;
+    CommentHandleDrag next =
+        CommentModel::computeHandleDragResult(d.handle, delta, d.startPosition, d.startArrowPoint);
+    std::optional<manipulators::MoveSnapResult> snap;
+    if (snapMeshes && (d.handle == "arrow" || d.handle == "middle")) {
+        const QVector3D tip(float(next.arrowPoint.x), float(next.arrowPoint.y),
+                            float(next.arrowPoint.z));
+        const double distance =
+            camera.isPerspective() ? double((camera.worldPosition() - tip).length()) : 1.0;
+        snap = manipulators::computePointSnap(next.arrowPoint, *snapMeshes, d.id, distance);
+        if (snap) {
+            next.arrowPoint = next.arrowPoint + snap->offset;
+            if (d.handle == "middle") {
+                next.position = next.position + snap->offset;
+            }
+        }
+    }
+    objects->updateObject(d.id, Json{{"position", jsonVec3(next.position)},
+                                     {"arrowPoint", jsonVec3(next.arrowPoint)}});
+    if (SceneObject* mesh = _view.getMesh(d.id)) {
+        mesh->position = next.position;
+    }
+    return snap;
 }
 
 ToolMode AnnotationPlacementTools::tool() const {

@@ -9,9 +9,16 @@
 #include <optional>
 #include <string>
 
+#include "app/manipulators/snapping.h"
+#include "app/scene/PickCandidates.h"
 #include "app/scene/ScenePreview.h"
+#include "app/scene/annotationPass.h"
 #include "core/model/EditorStore.h"
 #include "core/records/SlideRecord.h"
+
+namespace tevro::render {
+class Camera;
+}  // namespace tevro::render
 
 namespace tevro::scene {
 
@@ -58,6 +65,9 @@ class AnnotationPlacementTools {
     bool handleKey(const ViewKey& key);
     void handleToolChange(ToolMode before, ToolMode after);
     void cancelAll();
+    // Every frame: the comment preview's text and marker, the protractor
+    // preview's texts, at their pixel sizes.
+    void scalePreviews(const AnnotationCamera& camera, double textScale);
 
     // Comment tool.
     void updateCommentPreview();
@@ -72,6 +82,21 @@ class AnnotationPlacementTools {
     void clearProtractorPlacement();
     void handleProtractorPlacementClick();
     void cycleProtractorDispPattern();
+
+    // Comment handles, in the move tool with one comment selected: the handle
+    // ("arrow", "middle", "text") of that comment the click hit first, or none.
+    std::optional<std::string> commentHandleClicked(const PickCandidates& picked) const;
+    // At the press of a gizmo drag: the comment's ends and the handle that
+    // drags them ("middle" when none is active).
+    void beginCommentHandleDrag(const std::optional<std::string>& activeHandle);
+    bool isDraggingCommentHandle() const { return _commentDrag.has_value(); }
+    // The gizmo moved by `delta` since the press: the comment's new ends go to
+    // its record and its mesh moves; with `snapMeshes` the tip of the arrow
+    // and middle handles snaps onto a point (returned for the snap markers).
+    std::optional<manipulators::MoveSnapResult> applyCommentHandleDrag(
+        const Vec3& delta, const std::vector<manipulators::SnapMesh>* snapMeshes,
+        const render::Camera& camera);
+    void endCommentHandleDrag() { _commentDrag.reset(); }
 
     int commentDispPattern() const { return _commentDispPattern; }
     int textBoardRotationStep() const { return _textBoardPlacementRotationStep; }
@@ -105,6 +130,14 @@ class AnnotationPlacementTools {
 
     std::unique_ptr<ScenePreview> _protractorPreview;
     int _protractorDispPattern = 1;
+
+    struct CommentDrag {
+        std::string id;
+        Vec3 startPosition;
+        Vec3 startArrowPoint;
+        std::string handle;
+    };
+    std::optional<CommentDrag> _commentDrag;
 };
 
 }  // namespace tevro::scene

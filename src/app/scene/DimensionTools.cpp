@@ -6,6 +6,7 @@
 #include "app/manipulators/snapping.h"
 #include "app/render/Drawable.h"
 #include "app/render/Texture.h"
+#include "app/scene/AnnotationDragLabels.h"
 #include "app/scene/SceneController.h"
 #include "core/geometry/dimensionGeometry.h"
 #include "core/model/BaseModel.h"
@@ -37,21 +38,6 @@ Vec3 droppedToFloor(const Vec3& p) {
 
 bool isFaceDimensionType(ObjectType type) {
     return type == ObjectType::Lumber || type == ObjectType::Board;
-}
-
-// The value of a dimension being placed: its symbol and length.
-std::string dimensionDragLabelText(const DimensionModel& model) {
-    return model.record().as<DimensionRecord>().symbol +
-           formatLength(model.getDistance(), DEFAULT_LENGTH_FORMAT);
-}
-
-manipulators::AnchoredLabelStyle dragLabelStyle() {
-    manipulators::AnchoredLabelStyle style;
-    style.backgroundAlpha = 0.9;
-    style.borderRgb = 0x666666;
-    style.borderPx = 1;
-    style.fontPx = 14;
-    return style;
 }
 
 }  // namespace
@@ -286,6 +272,19 @@ void DimensionTools::removePreview(std::unique_ptr<ScenePreview>& preview) {
     _view.requestRender();
 }
 
+void DimensionTools::scalePreviews(const AnnotationCamera& camera, double textScale) {
+    const auto scale = [&](ScenePreview& preview) {
+        applyPreviewDimensionScales(preview.mesh(), camera, textScale);
+        preview.resync();
+    };
+    if (_dimensionPreview) {
+        scale(*_dimensionPreview);
+    }
+    for (const auto& preview : _dimensionFacePreviewMeshes) {
+        scale(*preview);
+    }
+}
+
 void DimensionTools::refreshDragLabel() {
     if (!_dimensionPreview) {
         _dimensionPreviewLabel.visible = false;
@@ -293,7 +292,7 @@ void DimensionTools::refreshDragLabel() {
     }
     const DimensionModel& model = previewDimension();
     _dimensionPreviewLabel.position = model.localToWorld(model.getTextAnchorLocal());
-    _dimensionPreviewLabel.text = dimensionDragLabelText(model);
+    _dimensionPreviewLabel.text = formatDimensionLabel(model);
     _dimensionPreviewLabel.visible = true;
 }
 

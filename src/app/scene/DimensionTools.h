@@ -14,6 +14,7 @@
 #include "app/manipulators/AnchoredLabel.h"
 #include "app/manipulators/MeasureRenderer.h"
 #include "app/scene/ScenePreview.h"
+#include "app/scene/annotationPass.h"
 #include "core/geometry/SceneObject.h"
 #include "core/model/EditorStore.h"
 #include "core/records/ObjectRecord.h"
@@ -125,6 +126,8 @@ class DimensionTools {
     const render::Drawable* ordinateOriginMarker() const { return _ordinateOriginPreview.get(); }
     const std::optional<Vec3>& measureStart() const { return _measureStartPoint; }
     manipulators::MeasureRenderer& measureRenderer() { return *_measureRenderer; }
+    // Every frame: the previews' dimensions at their pixel size.
+    void scalePreviews(const AnnotationCamera& camera, double textScale);
     // The labels pinned in the world this frame: the placement value and the measure read-outs.
     std::vector<manipulators::AnchoredLabel> labels() const;
 

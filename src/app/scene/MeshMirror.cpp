@@ -3,8 +3,10 @@
 
 #include "app/render/Geometry.h"
 #include "app/render/Material.h"
+#include "app/scene/SdfAtlasTextures.h"
 #include "app/scene/TextureLibrary.h"
 #include "app/scene/qtValues.h"
+#include "core/geometry/sdfText.h"
 
 namespace tevro::scene {
 
@@ -46,6 +48,44 @@ void copyTags(const SceneTags& from, render::NodeTags& to) {
         from.baseEdgeColor ? std::optional<QVector3D>(toQt(*from.baseEdgeColor)) : std::nullopt;
 }
 
+const SdfTextLayout* drawnLayout(const SceneObject& source) {
+    if (source.kind != SceneObjectKind::Text || !source.text || !source.text->layout()) {
+        return nullptr;
+    }
+    const SdfTextLayout& layout = *source.text->layout();
+    return layout.mesh.positions.empty() ? nullptr : &layout;
+}
+
+std::uint64_t textGenerationOf(const SceneObject& source) {
+    return source.text ? source.text->layoutGeneration() : 0;
+}
+
+// The glyph quads as the renderer draws them: the slant baked in, v counted
+// up from the page's last row (the renderer's way), one material per page.
+MeshData textGeometry(const SceneObject& source, const SdfTextLayout& layout) {
+    MeshData g = layout.mesh;
+    if (source.shearX != 0) {
+        for (std::size_t i = 0; i + 2 < g.positions.size(); i += 3) {
+            g.positions[i] += float(source.shearX) * g.positions[i + 1];
+        }
+    }
+    for (std::size_t i = 1; i < g.uvs.size(); i += 2) {
+        g.uvs[i] = 1 - g.uvs[i];
+    }
+    for (std::size_t i = 0; i < g.groups.size(); ++i) {
+        g.groups[i].materialIndex = std::uint32_t(i);
+    }
+    return g;
+}
+
+std::shared_ptr<render::Texture> glyphPage(const SdfTextLayout& layout, std::uint32_t index) {
+    if (index >= SdfTextLayout::FALLBACK_PAGE_BASE) {
+        return programGlyphPages().page(layout.fallbackAtlas,
+                                        int(index - SdfTextLayout::FALLBACK_PAGE_BASE));
+    }
+    return programGlyphPages().page(layout.atlas, int(index));
+}
+
 }  // namespace
 
 render::NodeKind MeshMirror::kindFor(const SceneObject& source) const {
@@ -58,8 +98,8 @@ render::NodeKind MeshMirror::kindFor(const SceneObject& source) const {
             return wide ? render::NodeKind::FatLines : render::NodeKind::LineSegments;
         }
         case SceneObjectKind::Text:
-            // Texts are drawn by the annotation pass; here they only hold their place.
-            return render::NodeKind::Group;
+            // Until its layout arrives a text only holds its place.
+            return drawnLayout(source) ? render::NodeKind::Mesh : render::NodeKind::Group;
         case SceneObjectKind::Mesh:
             break;
     }
@@ -68,7 +108,9 @@ render::NodeKind MeshMirror::kindFor(const SceneObject& source) const {
 
 bool MeshMirror::sameShape(const SceneObject& source, const Mirrored& m, render::NodeKind kind) {
     return m.node && m.kind == kind && m.children.size() == source.children.size() &&
-           m.materialVersions.size() == source.materials.size();
+           m.materialVersions.size() == source.materials.size() &&
+           (source.kind != SceneObjectKind::Text ||
+            (m.text == source.text.get() && m.textGeneration == textGenerationOf(source)));
 }
 
 void MeshMirror::copyMaterial(const SceneMaterial& from, render::Material& to, bool line) const {
@@ -121,11 +163,50 @@ void MeshMirror::copyGeometry(const SceneObject& source, Mirrored& m) {
     }
 }
 
+void MeshMirror::copyTextMaterial(const SceneObject& source, render::Material& to) const {
+    std::shared_ptr<render::Texture> page = to.map;
+    copyMaterial(source.materials.empty() ? SceneMaterial{} : source.materials.front(), to, false);
+    to.map = std::move(page);
+    to.shading = render::Shading::Unlit;
+    to.saturation = 1;
+    to.color = render::colorFromHex(source.text->options.color);
+    to.distanceField = true;
+    to.transparent = true;
+}
+
+void MeshMirror::buildText(const SceneObject& source, Mirrored& out) {
+    const SdfTextLayout& layout = *drawnLayout(source);
+    std::vector<std::shared_ptr<render::Material>> materials;
+    const std::size_t groups = std::max<std::size_t>(layout.mesh.groups.size(), 1);
+    for (std::size_t i = 0; i < groups; ++i) {
+        auto material = std::make_shared<render::Material>();
+        const std::uint32_t page =
+            layout.mesh.groups.empty() ? 0 : layout.mesh.groups[i].materialIndex;
+        material->map = glyphPage(layout, page);
+        copyTextMaterial(source, *material);
+        materials.push_back(std::move(material));
+    }
+    auto drawable = std::make_shared<render::Drawable>(
+        render::NodeKind::Mesh, std::make_shared<render::Geometry>(textGeometry(source, layout)),
+        std::move(materials));
+    // A text stretches as the pass scales it: bounds from the quads would be stale.
+    drawable->frustumCulled = false;
+    out.node = std::move(drawable);
+    ++_geometryChanges;
+}
+
 void MeshMirror::build(const SceneObject& source, Mirrored& out) {
     out = {};
     out.kind = kindFor(source);
     const bool line = source.kind == SceneObjectKind::LineSegments;
-    if (out.kind == render::NodeKind::Group) {
+    out.text = source.text.get();
+    out.textGeneration = textGenerationOf(source);
+    if (source.kind == SceneObjectKind::Text && source.text && !source.text->onSync) {
+        _unstarted.push_back(source.text);
+    }
+    if (out.kind == render::NodeKind::Mesh && source.kind == SceneObjectKind::Text) {
+        buildText(source, out);
+    } else if (out.kind == render::NodeKind::Group) {
         out.node = std::make_shared<render::Node>(render::NodeKind::Group);
     } else {
         std::vector<std::shared_ptr<render::Material>> materials;
@@ -173,6 +254,9 @@ bool MeshMirror::update(const SceneObject& source, Mirrored& m) {
     assign(node.renderOrder, source.renderOrder, changed);
     assign(node.castShadow, source.castShadow, changed);
     assign(node.receiveShadow, source.receiveShadow, changed);
+    if (source.kind != SceneObjectKind::Text) {
+        assign(node.frustumCulled, source.frustumCulled, changed);
+    }
     render::NodeTags tags = node.tags;
     copyTags(source.tags, tags);
     if (source.tags.outlineGeometry.get() != m.outlineSource) {
@@ -185,7 +269,16 @@ bool MeshMirror::update(const SceneObject& source, Mirrored& m) {
         changed = true;
     }
 
-    if (auto* drawable = dynamic_cast<render::Drawable*>(&node)) {
+    if (auto* drawable = dynamic_cast<render::Drawable*>(&node);
+        drawable && source.kind == SceneObjectKind::Text) {
+        if (!m.materialVersions.empty() && m.materialVersions[0] != source.materials[0].version) {
+            for (const auto& material : drawable->materials) {
+                copyTextMaterial(source, *material);
+            }
+            m.materialVersions[0] = source.materials[0].version;
+            changed = true;
+        }
+    } else if (drawable) {
         const MeshData& g = source.geometry;
         if (g.positions.data() != m.positions || g.positions.size() != m.positionCount ||
             g.indices.data() != m.indices || g.indices.size() != m.indexCount ||
@@ -206,16 +299,16 @@ bool MeshMirror::update(const SceneObject& source, Mirrored& m) {
     return changed;
 }
 
-bool MeshMirror::sync(const SceneObject& source) {
-    const render::NodeKind kind = kindFor(source);
-    if (!sameShape(source, _root, kind)) {
-        build(source, _root);
-        ++_changes;
+bool MeshMirror::syncTree(const SceneObject& source, Mirrored& root, bool& replaced) {
+    replaced = false;
+    if (!sameShape(source, root, kindFor(source))) {
+        build(source, root);
+        replaced = true;
         return true;
     }
     bool changed = false;
     // Walk both trees; a subtree whose shape changed is built again in place.
-    std::vector<std::pair<const SceneObject*, Mirrored*>> stack{{&source, &_root}};
+    std::vector<std::pair<const SceneObject*, Mirrored*>> stack{{&source, &root}};
     while (!stack.empty()) {
         auto [src, m] = stack.back();
         stack.pop_back();
@@ -245,10 +338,50 @@ bool MeshMirror::sync(const SceneObject& source) {
             }
         }
     }
+    return changed;
+}
+
+bool MeshMirror::syncOverlays(const SceneObject& source) {
+    bool changed = false;
+    if (_overlays.size() != source.overlayChildren.size()) {
+        _overlays.resize(source.overlayChildren.size());
+        changed = true;
+    }
+    for (std::size_t i = 0; i < _overlays.size(); ++i) {
+        const std::shared_ptr<render::Node> old = _overlays[i].node;
+        bool replaced = false;
+        changed = syncTree(source.overlayChildren[i], _overlays[i], replaced) || changed;
+        if (replaced && old && old != _overlays[i].node) {
+            old->removeFromParent();
+        }
+    }
+    std::vector<std::shared_ptr<render::Node>> nodes;
+    nodes.reserve(_overlays.size());
+    for (const Mirrored& overlay : _overlays) {
+        nodes.push_back(overlay.node);
+    }
+    if (nodes != _overlayNodes) {
+        _overlayNodes = std::move(nodes);
+        changed = true;
+    }
+    if (_root.node && _root.node->tags.overlayChildren != _overlayNodes) {
+        _root.node->tags.overlayChildren = _overlayNodes;
+    }
+    // Picks on an overlay lead back to its owner.
+    for (const auto& node : _overlayNodes) {
+        node->traverse([owner = _root.node.get()](render::Node& n) { n.tags.commentContainer = owner; });
+    }
+    return changed;
+}
+
+bool MeshMirror::sync(const SceneObject& source) {
+    bool replaced = false;
+    bool changed = syncTree(source, _root, replaced);
+    changed = syncOverlays(source) || changed;
     if (changed) {
         ++_changes;
     }
-    return false;
+    return replaced;
 }
 
 }  // namespace tevro::scene

@@ -1,6 +1,8 @@
 // The renderer's copy of one object's core scene object: the same tree of
 // groups, meshes and line sets, with geometry, materials, pose and tags carried
-// over. The core tree stays the truth (the models' appearance rules and the
+// over; a laid-out text becomes a mesh of its glyph quads drawn from the atlas
+// pages, and the overlay children (drawn in world coordinates) get nodes of
+// their own for the owner to put beside the root. The core tree stays the truth (the models' appearance rules and the
 // draw modes write there); sync() brings the copy up to date cheaply, re-reading
 // only materials whose version moved and geometry whose buffers were replaced.
 #pragma once
@@ -29,9 +31,20 @@ class MeshMirror {
     // replaced (a first build, or a change of node kind at the root).
     bool sync(const SceneObject& source);
     // The next sync rebuilds every node and re-reads all geometry.
-    void invalidate() { _root = {}; }
+    void invalidate() {
+        _root = {};
+        _overlays.clear();
+        _overlayNodes.clear();
+    }
 
     const std::shared_ptr<render::Node>& root() const { return _root.node; }
+    // The copies of the overlay children, in order; the root's tags list them too.
+    const std::vector<std::shared_ptr<render::Node>>& overlayNodes() const {
+        return _overlayNodes;
+    }
+    // The texts met since the last call whose layout nobody started yet (a
+    // mesh registered, or texts made anew by a rebuild in place).
+    std::vector<std::shared_ptr<SdfText>> takeUnstartedTexts() { return std::move(_unstarted); }
     // Counts the geometry copies made so far (an outline must follow them).
     std::uint64_t geometryChanges() const { return _geometryChanges; }
     // Counts the syncs that changed anything the renderer draws.
@@ -48,6 +61,8 @@ class MeshMirror {
         const float* normals = nullptr;
         const MeshData* outlineSource = nullptr;
         std::vector<std::uint64_t> materialVersions;
+        const SdfText* text = nullptr;  // the text and the layout it was built from
+        std::uint64_t textGeneration = 0;
         std::vector<Mirrored> children;
     };
 
@@ -56,12 +71,20 @@ class MeshMirror {
     // True when anything differed.
     bool update(const SceneObject& source, Mirrored& m);
     void copyGeometry(const SceneObject& source, Mirrored& m);
+    void buildText(const SceneObject& source, Mirrored& out);
+    void copyTextMaterial(const SceneObject& source, render::Material& to) const;
+    // Brings one tree up to date; `replaced` when its root node was built anew.
+    bool syncTree(const SceneObject& source, Mirrored& m, bool& replaced);
+    bool syncOverlays(const SceneObject& source);
     void copyMaterial(const SceneMaterial& from, render::Material& to, bool line) const;
     static bool sameShape(const SceneObject& source, const Mirrored& m, render::NodeKind kind);
 
     TextureLibrary* _textures;
     bool _desaturate;
     Mirrored _root;
+    std::vector<Mirrored> _overlays;
+    std::vector<std::shared_ptr<render::Node>> _overlayNodes;
+    std::vector<std::shared_ptr<SdfText>> _unstarted;
     std::uint64_t _geometryChanges = 0;
     std::uint64_t _changes = 0;
 };

@@ -9,8 +9,11 @@
 
 #include "app/render/Drawable.h"
 #include "app/render/OutlineRenderer.h"
+#include "app/scene/SdfAtlasTextures.h"
 #include "app/scene/drawModes.h"
+#include "app/scene/sceneTexts.h"
 #include "core/base/consoleLog.h"
+#include "core/geometry/annotationMeshes.h"
 #include "core/model/BaseModel.h"
 #include "core/model/LayerStore.h"
 #include "core/model/ObjectStore.h"
@@ -58,7 +61,55 @@ void MeshRegistry::registerEntry(const std::string& id, SceneObject mesh, BaseMo
     Entry& stored = _entries.emplace(id, std::move(entry)).first->second;
     _order.push_back(id);
     ++_membership;
-    syncEntry(stored);
+    syncEntry(id, stored);
+}
+
+void MeshRegistry::startTextLayouts(const std::string& id, Entry& entry) {
+    std::vector<std::shared_ptr<SdfText>> texts = entry.mirror->takeUnstartedTexts();
+    if (texts.empty()) {
+        return;
+    }
+    const Text3dFontChoice choice = textFontChoice(_stores.settings);
+    std::weak_ptr<int> alive = _alive;
+    for (const std::shared_ptr<SdfText>& text : texts) {
+        startTextLayout(*text, choice, [this, alive, id] {
+            if (!alive.expired()) {
+                onTextLaidOut(id);
+            }
+        });
+    }
+}
+
+void MeshRegistry::onTextLaidOut(const std::string& id) {
+    SceneObject* laidOut = mesh(id);
+    if (!laidOut) {
+        return;
+    }
+    if (laidOut->tags.hasRole("isComment")) {
+        fitCommentTextRects(*laidOut);
+    }
+    ++_changes;
+    if (_textLaidOut) {
+        _textLaidOut();
+    }
+}
+
+void MeshRegistry::placeOverlays(Entry& entry) {
+    const auto& nodes = entry.mirror->overlayNodes();
+    if (nodes == entry.overlayNodes) {
+        return;
+    }
+    for (const auto& old : entry.overlayNodes) {
+        if (std::find(nodes.begin(), nodes.end(), old) == nodes.end()) {
+            _scene.remove(old.get());
+        }
+    }
+    for (const auto& node : nodes) {
+        if (node->parent() != &_scene) {
+            _scene.add(node);
+        }
+    }
+    entry.overlayNodes = nodes;
 }
 
 void MeshRegistry::add(const std::string& id, SceneObject mesh, BaseModel& model) {
@@ -68,7 +119,7 @@ void MeshRegistry::add(const std::string& id, SceneObject mesh, BaseModel& model
     model.attachMesh(entry.mesh.get());
     syncDrawModeFor(id, model);
     syncFolderTint(model);
-    syncEntry(entry);
+    syncEntry(id, entry);
     if (_outline) {
         if (auto* drawable = dynamic_cast<render::Drawable*>(entry.mirror->root().get())) {
             _outline->add(*drawable, objectTypeText(model.type()));
@@ -100,6 +151,10 @@ void MeshRegistry::remove(const std::string& id) {
         _scene.remove(root.get());
         render::disposeSubtree(*root);
     }
+    for (const auto& overlay : entry.overlayNodes) {
+        _scene.remove(overlay.get());
+        render::disposeSubtree(*overlay);
+    }
     _entries.erase(found);
     std::erase(_order, id);
     ++_changes;
@@ -116,13 +171,13 @@ render::Node* MeshRegistry::renderNode(const std::string& id) {
     if (found == _entries.end()) {
         return nullptr;
     }
-    syncEntry(found->second);
+    syncEntry(id, found->second);
     return found->second.mirror->root().get();
 }
 
 std::vector<MeshRegistry::Registered> MeshRegistry::syncedInOrder() {
     for (auto& [id, entry] : _entries) {
-        syncEntry(entry);
+        syncEntry(id, entry);
     }
     return lastInOrder();
 }
@@ -200,10 +255,10 @@ void MeshRegistry::refreshOutlineFor(const std::string& id) {
         _scene.remove(old.get());
         render::disposeSubtree(*old);
     }
-    syncEntry(entry);
+    syncEntry(id, entry);
 }
 
-void MeshRegistry::syncEntry(Entry& entry) {
+void MeshRegistry::syncEntry(const std::string& id, Entry& entry) {
     const std::shared_ptr<render::Node> old = entry.mirror->root();
     const std::uint64_t geometryBefore = entry.mirror->geometryChanges();
     const std::uint64_t changesBefore = entry.mirror->changes();
@@ -221,6 +276,8 @@ void MeshRegistry::syncEntry(Entry& entry) {
         }
         _scene.add(root);
     }
+    placeOverlays(entry);
+    startTextLayouts(id, entry);
     if (_outline && entry.model &&
         (replaced || geometryBefore != entry.mirror->geometryChanges())) {
         if (auto* drawable = dynamic_cast<render::Drawable*>(root.get())) {
@@ -241,8 +298,9 @@ std::vector<render::Node*> MeshRegistry::roots() const {
 }
 
 bool MeshRegistry::syncAll() {
+    programGlyphPages().startFrame();
     for (auto& [id, entry] : _entries) {
-        syncEntry(entry);
+        syncEntry(id, entry);
     }
     const bool changed = _changes != _changesSynced;
     _changesSynced = _changes;

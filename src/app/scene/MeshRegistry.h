@@ -2,9 +2,11 @@
 // its copy in the renderer's scene and the model bound to it, kept in insertion
 // order. The objects' visibility (layers, folder tints) and the view's draw
 // mode are applied to them here; the outline and the part-name labels follow
-// every mesh that has a model.
+// every mesh that has a model. Each mesh's texts are laid out when it comes,
+// and its overlay children stand in the scene beside it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,6 +71,10 @@ class MeshRegistry {
     // Counts meshes and renderer copies coming and going, not their changes.
     std::uint64_t membership() const { return _membership; }
     TextureLibrary& textures() { return _textures; }
+    // Runs when a text's layout arrived (the view draws again).
+    void setTextLaidOutListener(std::function<void()> listener) {
+        _textLaidOut = std::move(listener);
+    }
 
     // Binds a new model instance to the object's mesh (when it has one).
     void bindModel(const std::string& id, BaseModel& model);
@@ -91,14 +97,18 @@ class MeshRegistry {
         std::unique_ptr<SceneObject> mesh;
         std::unique_ptr<MeshMirror> mirror;
         BaseModel* model = nullptr;
+        std::vector<std::shared_ptr<render::Node>> overlayNodes;  // in the scene
     };
 
     BaseModel* findModel(const std::string& id) const;
     void registerEntry(const std::string& id, SceneObject mesh, BaseModel* model);
     // Brings the renderer's copy of one entry up to date, re-linking a replaced root.
-    void syncEntry(Entry& entry);
+    void syncEntry(const std::string& id, Entry& entry);
     void applyDrawMode(Entry& entry, DrawMode mode, bool forMeshSync);
     DrawMode currentDrawMode() const;
+    void startTextLayouts(const std::string& id, Entry& entry);
+    void onTextLaidOut(const std::string& id);
+    void placeOverlays(Entry& entry);
 
     render::Scene& _scene;
     PartsLabelManager& _labels;
@@ -112,6 +122,9 @@ class MeshRegistry {
     std::uint64_t _changes = 0;
     std::uint64_t _changesSynced = 0;
     std::uint64_t _membership = 0;
+    std::function<void()> _textLaidOut;
+    // Text reports may come after the registry is gone.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace tevro::scene

@@ -1,5 +1,5 @@
-// What a click picks: the candidates under the pick ray and the hits of the
-// annotations' recursive casts.
+// What a pick ray found: the pick candidates under it, and the hits of the
+// annotations' recursive casts (nearest first).
 #pragma once
 
 #include <vector>
@@ -9,8 +9,6 @@
 
 namespace tevro::scene {
 
-// The pick candidates under the pick ray, and the hits of the annotations'
-// recursive casts (nearest first).
 struct PickCandidates {
     std::vector<manipulators::PickCandidate> candidates;
     std::vector<render::Intersection> recursiveIntersects;

@@ -30,6 +30,7 @@
 #include "app/render/Renderer.h"
 #include "app/render/primitives.h"
 #include "app/scene/AnnotationPlacementTools.h"
+#include "app/scene/FacePlacementTools.h"
 #include "app/scene/CommentPlacementPopup.h"
 #include "app/scene/DimensionTools.h"
 #include "app/scene/LabelOverlay.h"
@@ -99,6 +100,7 @@ SceneController::SceneController()
       _radial(std::make_unique<RadialMenuControl>(*this)),
       _movable(std::make_unique<MovableGroupView>(*this)) {
     _scene.background = render::colorFromHex(SCENE_BACKGROUND);
+    _meshes.setTextLaidOutListener([this] { requestRender(); });
     _camera.position = CAMERA_HOME_POSITION;
     _camera.lookAt(CAMERA_HOME_TARGET);
     _camera.updateProjectionMatrix();
@@ -561,6 +563,7 @@ void SceneController::dispose() {
     _spaceNavigation.reset();
     _autoQuality.reset();
     _annotationTools.reset();
+    _faceTools.reset();
     _dimensionTools.reset();
     _hoverTarget.reset();
     _hoverRenderer.reset();

@@ -31,15 +31,17 @@
 #include "app/manipulators/dragMath.h"
 #include "app/manipulators/pickOrdering.h"
 #include "app/render/Scene.h"
+#include "app/scene/AnnotationDragLabels.h"
 #include "app/scene/EffectRunner.h"
 #include "app/scene/LabelOverlay.h"
 #include "app/scene/OrbitControls.h"
 #include "app/scene/cameraShake.h"
 #include "app/scene/dragSnapSet.h"
+#include "app/scene/edgePicking.h"
 #include "app/scene/MeshRegistry.h"
 #include "app/scene/MovablePlayback.h"
-#include "app/scene/PickCandidates.h"
 #include "app/scene/PartsLabelManager.h"
+#include "app/scene/PickCandidates.h"
 #include "app/scene/SceneStores.h"
 #include "app/scene/annotationPass.h"
 #include "app/scene/sceneDefaults.h"
@@ -84,6 +86,7 @@ namespace tevro::scene {
 class AnnotationPlacementTools;
 class CommentPlacementPopup;
 class DimensionTools;
+class FacePlacementTools;
 class ModelLookup;
 class MovableGroupView;
 class OrbitControls;
@@ -222,9 +225,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     void setAxesColor(const RgbTriple& x, const RgbTriple& z);
     void updateFloorLift();
 
-    // The render loop runs while mounted but draws a frame only when something
-    // changed: the camera, the meshes, an animation frame someone asked for,
-    // the size, or a change reported here.
+    // The render loop runs while mounted but draws only on a change: the camera,
+    // the meshes, a frame someone asked for, the size, or a change reported here.
     void startAnimationLoop();
     // Something the view shows changed: the next frame is drawn.
     void requestRender();
@@ -494,6 +496,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     // ordinate and measure tools, made by the first mount.
     DimensionTools* dimensionTools() const { return _dimensionTools.get(); }
     AnnotationPlacementTools* annotationTools() const { return _annotationTools.get(); }
+    FacePlacementTools* faceTools() const { return _faceTools.get(); }
     CommentPlacementPopup* commentPopup() const;
     manipulators::ScrewQuickButtons* screwQuickButtons() const;
     // A single selected comment opens the text box at the pointer for an edit
@@ -536,11 +539,6 @@ class SceneController : public SceneSink, public MovablePlayback {
     };
     void createManipulator();
     void setupManipulatorCallbacks();
-    struct BoxEdgeHit {
-        std::string objectId;
-        std::vector<int> edges;
-        std::vector<std::pair<Vec3, Vec3>> segments;  // world
-    };
     bool isBoxEdgeObject(const std::string& id) const;
     // The four edges of a hovered box face.
     std::optional<std::vector<int>> faceEdgeTarget(const manipulators::HoverTarget& target);
@@ -667,6 +665,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::optional<DocumentView> _restoredView;
     std::optional<DocumentOrthoView> _restoredOrtho;
     MeshRegistry _meshes{_scene, _partsLabelManager, _stores};
+    AnnotationDragLabels _dragLabels{_meshes, _stores};
     bool _shadowEnabled = true;
 
     // Made by the first mount.
@@ -789,6 +788,7 @@ class SceneController : public SceneSink, public MovablePlayback {
 
     std::unique_ptr<DimensionTools> _dimensionTools;
     std::unique_ptr<AnnotationPlacementTools> _annotationTools;
+    std::unique_ptr<FacePlacementTools> _faceTools;
     QPointer<CommentPlacementPopup> _commentPopup;
     QPointer<manipulators::ScrewQuickButtons> _screwQuickButtons;
     // Last: its previews go back onto the meshes before anything else goes.

@@ -3,6 +3,9 @@
 #include <unordered_set>
 
 #include "app/render/GlView.h"
+#include "app/scene/AnnotationPlacementTools.h"
+#include "app/scene/DimensionTools.h"
+#include "app/scene/FacePlacementTools.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/modelLookup.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
@@ -54,6 +57,9 @@ AnnotationObjectLookup SceneController::annotationObjects() const {
         state.selected = selected->contains(id);
         state.billboard = resolveAnnotationBillboard(mode, recordBillboard(r));
         state.restingQuaternion = r.quaternion;
+        if (const auto* comment = r.tryAs<CommentRecord>()) {
+            state.commentEnds = CommentEnds{r.position, comment->arrowPoint};
+        }
         return state;
     };
 }
@@ -70,6 +76,15 @@ void SceneController::applyDimensionMeshScales(const render::Camera& camera, dou
         if (SceneObject* mesh = _meshes.mesh(id)) {
             applyDimensionScalesInTree(*mesh, view, textScale, objects);
         }
+    }
+    if (_dimensionTools) {
+        _dimensionTools->scalePreviews(view, textScale);
+    }
+    if (_annotationTools) {
+        _annotationTools->scalePreviews(view, textScale);
+    }
+    if (_faceTools) {
+        _faceTools->scalePreviews(view, textScale);
     }
 }
 

@@ -266,7 +266,7 @@ bool SceneController::handleEdgeToolPress(QPointF canvasPx, bool shift, bool ctr
 
 // ---------------------------------------------------------------- the box
 
-std::vector<SceneController::BoxEdgeHit> SceneController::collectBoxEdgesInRect(QPointF canvasPx) {
+std::vector<BoxEdgeHit> SceneController::collectBoxEdgesInRect(QPointF canvasPx) {
     std::vector<BoxEdgeHit> hits;
     if (!_canvas || _canvas->width() <= 0 || _canvas->height() <= 0) {
         return hits;

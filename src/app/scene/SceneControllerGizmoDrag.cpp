@@ -14,6 +14,7 @@
 #include "app/manipulators/ValueBalloon.h"
 #include "app/render/GlView.h"
 #include "app/render/WorldBounds.h"
+#include "app/scene/AnnotationPlacementTools.h"
 #include "app/scene/MovableGroupView.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/SceneControllerGizmo.h"
@@ -141,6 +142,16 @@ void SceneController::handleManipulatorMove(const Vec3& position) {
         return;
     }
     requestRender();
+    if (_annotationTools && _annotationTools->isDraggingCommentHandle() && _dragStartCenter) {
+        _activeCamera->updateWorldMatrix();
+        const std::vector<manipulators::SnapMesh>& all = dragSnapSet().all;
+        const std::optional<manipulators::MoveSnapResult> snap = _annotationTools->applyCommentHandleDrag(
+            position - *_dragStartCenter, isSnapActive() ? &all : nullptr, *_activeCamera);
+        if (_snapRenderer) {
+            snap ? _snapRenderer->showSnap(*snap) : _snapRenderer->hide();
+        }
+        return;
+    }
     if (!_dragStartCenter || _dragStartStates.empty()) {
         primary->position = position;
         applyMoveSnap();
@@ -359,6 +370,7 @@ void SceneController::handleManipulatorResize(const Vec3& requestedSize, const V
         _manipulator->overrideResizeState(taken, position);
     }
     _stores.objects->updateObject(id, Json{{"size", jsonVec3(taken)}, {"position", jsonVec3(position)}});
+    _dragLabels.update();
     const std::optional<manipulators::SizeAndCentre> snapped = applyResizeSnap();
     const Vec3 finalSize = snapped ? snapped->size : taken;
     if (!start || _dragStartStates.size() <= 1 || axis < 0) {
@@ -452,6 +464,7 @@ void SceneController::handleManipulatorAngleChange(double angle) {
                               RebuildOptions{_manipulator->isDragging()});
     refreshOutlineFor(id);
     _stores.objects->updateObject(id, Json{{"angle", angle}});
+    _dragLabels.update();
     requestRender();
 }
 
@@ -569,6 +582,15 @@ bool SceneController::beginGizmoDrag(QPointF canvasPx) {
     _stores.objects->saveSnapshot();
     _dragSnaps = {};
     captureDragStartStates();
+    if (_annotationTools) {
+        _annotationTools->beginCommentHandleDrag(_activeCommentHandle);
+    }
+    _dragLabels.begin({_stores.editor ? _stores.editor->state().toolMode : ToolMode::Move,
+                       _stores.editor ? _stores.editor->state().selectedObjectIds
+                                      : std::vector<std::string>{},
+                       _selectedMeshId,
+                       manipulators::resizeAxisIndex(_manipulator->activeResizeDirection()) == 2,
+                       _manipulator->isProtractorAngleDragging()});
     beginManipulatorBalloon();
     _movable->beginAxisGesture();
     // The same handle after the release does not rebuild its balloon.
@@ -615,6 +637,10 @@ void SceneController::endGizmoDrag(QPointF canvasPx) {
     _activeResizeSnap.reset();
     _dragShiftHeld = false;
     finishDragRebuilds();
+    _dragLabels.end();
+    if (_annotationTools) {
+        _annotationTools->endCommentHandleDrag();
+    }
     if (_stores.objects) {
         _stores.objects->commitPendingSnapshot();
     }

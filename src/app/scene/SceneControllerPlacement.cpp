@@ -4,6 +4,7 @@
 #include "app/manipulators/ScrewQuickButtons.h"
 #include "app/render/Raycaster.h"
 #include "app/scene/AnnotationPlacementTools.h"
+#include "app/scene/FacePlacementTools.h"
 #include "app/scene/CommentPlacementPopup.h"
 #include "app/scene/DimensionTools.h"
 #include "app/scene/SceneController.h"
@@ -20,6 +21,7 @@ void SceneController::createPlacementTools() {
     dot.clampToEdge = true;
     _dimensionTools = std::make_unique<DimensionTools>(*this, _meshes.textures().textureFor(dot));
     _annotationTools = std::make_unique<AnnotationPlacementTools>(*this);
+    _faceTools = std::make_unique<FacePlacementTools>(*this);
     if (!_container) {
         return;
     }
@@ -93,12 +95,14 @@ CommentPlacementPopup* SceneController::commentPopup() const {
 
 bool SceneController::placementClick(const PointerClick& click) {
     return (_dimensionTools && _dimensionTools->handleClick(click)) ||
-           (_annotationTools && _annotationTools->handleClick(click));
+           (_annotationTools && _annotationTools->handleClick(click)) ||
+           (_faceTools && _faceTools->handleClick());
 }
 
 bool SceneController::placementRightPress() {
     return (_dimensionTools && _dimensionTools->handleRightPress()) ||
-           (_annotationTools && _annotationTools->handleRightPress());
+           (_annotationTools && _annotationTools->handleRightPress()) ||
+           (_faceTools && _faceTools->handleRightPress());
 }
 
 void SceneController::placementPointerMove() {
@@ -108,11 +112,15 @@ void SceneController::placementPointerMove() {
     if (_annotationTools) {
         _annotationTools->handlePointerMove();
     }
+    if (_faceTools) {
+        _faceTools->handlePointerMove();
+    }
 }
 
 bool SceneController::placementKey(const ViewKey& key) {
     return (_dimensionTools && _dimensionTools->handleKey(key)) ||
-           (_annotationTools && _annotationTools->handleKey(key));
+           (_annotationTools && _annotationTools->handleKey(key)) ||
+           (_faceTools && _faceTools->handleKey(key));
 }
 
 void SceneController::placementToolChange(ToolMode before, ToolMode after) {
@@ -121,6 +129,9 @@ void SceneController::placementToolChange(ToolMode before, ToolMode after) {
     }
     if (_annotationTools) {
         _annotationTools->handleToolChange(before, after);
+    }
+    if (_faceTools) {
+        _faceTools->handleToolChange(before, after);
     }
 }
 
@@ -150,6 +161,9 @@ void SceneController::cancelPlacements() {
     if (_annotationTools) {
         _annotationTools->cancelAll();
     }
+    if (_faceTools) {
+        _faceTools->cancelAll();
+    }
 }
 
 std::optional<Vec3> SceneController::raycastFloorPoint() {
@@ -170,10 +184,12 @@ std::optional<Vec3> SceneController::raycastFloorPoint() {
 
 std::vector<BoxLabel> SceneController::placementLabels(float width, float height) const {
     std::vector<BoxLabel> out;
-    if (!_dimensionTools) {
-        return out;
+    std::vector<manipulators::AnchoredLabel> labels = _dragLabels.labels();
+    if (_dimensionTools) {
+        const std::vector<manipulators::AnchoredLabel> tools = _dimensionTools->labels();
+        labels.insert(labels.end(), tools.begin(), tools.end());
     }
-    for (const manipulators::AnchoredLabel& label : _dimensionTools->labels()) {
+    for (const manipulators::AnchoredLabel& label : labels) {
         const QVector3D ndc = _activeCamera->project(
             QVector3D(float(label.position.x), float(label.position.y), float(label.position.z)));
         if (ndc.z() < -1 || ndc.z() > 1) {

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "app/render/Camera.h"
+#include "app/scene/AnnotationPlacementTools.h"
 #include "app/scene/MovableGroupView.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/ViewPainter.h"
@@ -299,6 +300,16 @@ void SceneController::performClickSelection(const PointerClick& click) {
         return;
     }
     const PickCandidates picked = collectPickCandidates();
+    // A click on a handle of the selected comment puts the gizmo on it.
+    if (const std::optional<std::string> handle =
+            _annotationTools ? _annotationTools->commentHandleClicked(picked) : std::nullopt) {
+        if (handle != _activeCommentHandle) {
+            _activeCommentHandle = handle;
+            reattachManipulatorToSelection();
+            requestRender();
+        }
+        return;
+    }
     switch (tool) {
         case ToolMode::Move:
         case ToolMode::Rotate:

@@ -1,6 +1,7 @@
 #include "app/scene/ScenePreview.h"
 
 #include "app/render/Drawable.h"
+#include "app/scene/sceneTexts.h"
 #include "core/model/BaseModel.h"
 #include "core/model/modelFromPlain.h"
 
@@ -60,6 +61,24 @@ void ScenePreview::sync(render::Node& parent) {
         _mirror.root()->name = _role;
         parent.add(_mirror.root());
     }
+    for (const std::shared_ptr<SdfText>& text : _mirror.takeUnstartedTexts()) {
+        startTextLayout(*text, textFontChoice(nullptr), {});
+    }
+    if (_overlayNodes != _mirror.overlayNodes()) {
+        for (const auto& old : _overlayNodes) {
+            old->removeFromParent();
+        }
+        _overlayNodes = _mirror.overlayNodes();
+        for (const auto& overlay : _overlayNodes) {
+            parent.add(overlay);
+        }
+    }
+}
+
+void ScenePreview::resync() {
+    if (const std::shared_ptr<render::Node>& root = _mirror.root(); root && root->parent()) {
+        sync(*root->parent());
+    }
 }
 
 void ScenePreview::remove() {
@@ -67,6 +86,11 @@ void ScenePreview::remove() {
         root->removeFromParent();
         render::disposeSubtree(*root);
     }
+    for (const auto& overlay : _overlayNodes) {
+        overlay->removeFromParent();
+        render::disposeSubtree(*overlay);
+    }
+    _overlayNodes.clear();
     _mirror.invalidate();
 }
 

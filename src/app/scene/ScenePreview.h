@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "app/scene/MeshMirror.h"
 #include "core/geometry/SceneObject.h"
@@ -38,8 +39,11 @@ class ScenePreview {
     // The renderer's copy (null before the first sync).
     const std::shared_ptr<render::Node>& node() const { return _mirror.root(); }
 
-    // Brings the copy in line with the mesh, adding it under `parent` the first time.
+    // Brings the copy in line with the mesh, adding it (and its overlay
+    // children) under `parent` the first time; starts the layout of new texts.
     void sync(render::Node& parent);
+    // The same under the parent it already has; nothing before the first sync.
+    void resync();
     // Takes the copy out of the scene and frees its GL resources.
     void remove();
 
@@ -47,6 +51,7 @@ class ScenePreview {
     std::unique_ptr<BaseModel> _model;
     SceneObject _mesh;
     MeshMirror _mirror{nullptr, false};
+    std::vector<std::shared_ptr<render::Node>> _overlayNodes;  // under the parent
     std::string _role;
 };
 

@@ -110,10 +110,15 @@ void forEachRole(SceneObject& root, std::string_view role, const std::function<v
     }
 }
 
+// Without `objects` (a placement preview) visibility is left alone.
 void walkDimensionNodes(SceneObject& node, const WorldPose& pose, const Vec3& parentScale,
                         const AnnotationCamera& camera, double textScale,
                         const AnnotationObjectLookup& objects) {
     if (node.tags.hasRole("isDimension") || node.tags.hasRole("isProtractor")) {
+        if (!objects) {
+            applyDimensionFixedScale(node, pose, camera, textScale, false);
+            return;
+        }
         AnnotationObjectState state;
         if (node.tags.objectId) {
             state = objects(*node.tags.objectId);
@@ -206,6 +211,52 @@ void applyDimensionScalesInTree(SceneObject& root, const AnnotationCamera& camer
                        objects);
 }
 
+namespace {
+
+void setLinePoints(SceneObject& line, const Vec3& a, const Vec3& b) {
+    const std::vector<float> points{float(a.x), float(a.y), float(a.z),
+                                    float(b.x), float(b.y), float(b.z)};
+    if (line.geometry.positions == points) {
+        return;
+    }
+    // A fresh buffer: the renderer's copy follows a buffer that changed.
+    std::vector<float> fresh = points;
+    line.geometry.positions.swap(fresh);
+}
+
+}  // namespace
+
+void placeCommentOverlays(SceneObject& comment, const CommentEnds& ends) {
+    const Vec3 middle = (ends.position + ends.arrowPoint) * 0.5;
+    for (SceneObject& overlay : comment.overlayChildren) {
+        if (overlay.tags.hasRole("isCommentLeader")) {
+            setLinePoints(overlay, ends.position, ends.arrowPoint);
+        } else if (overlay.tags.hasRole("isCommentArrowMarker") ||
+                   overlay.tags.commentHandle == "arrow") {
+            overlay.position = ends.arrowPoint;
+        } else if (overlay.tags.commentHandle == "middle") {
+            overlay.position = middle;
+        }
+    }
+}
+
+void applyPreviewDimensionScales(SceneObject& root, const AnnotationCamera& camera,
+                                 double textScale) {
+    walkDimensionNodes(root, {root.position, root.quaternion}, {1, 1, 1}, camera, textScale, {});
+}
+
+void applyCommentPreviewOverlay(SceneObject& preview, const AnnotationCamera& camera,
+                                const CommentEnds& ends) {
+    const double p = annotationPixelSize(camera, preview.position);
+    placeCommentOverlays(preview, ends);
+    for (SceneObject& overlay : preview.overlayChildren) {
+        forEachRole(overlay, "isCommentArrowMarker",
+                    [&](SceneObject& marker) { marker.scale = uniform(COMMENT_PREVIEW_MARKER_PX * p); });
+    }
+    forEachRole(preview, "commentTextGroup",
+                [&](SceneObject& group) { group.scale = uniform(1000 * p); });
+}
+
 void applyCommentMeshUpdate(SceneObject& comment, const AnnotationCamera& camera, double textScale,
                             const AnnotationObjectState& state, const CommentUpdateOptions& options) {
     const WorldPose pose{comment.position, comment.quaternion};
@@ -232,6 +283,9 @@ void applyCommentMeshUpdate(SceneObject& comment, const AnnotationCamera& camera
         forEachRole(overlay, "commentHandles", handles);
         forEachRole(overlay, "commentMarkers",
                     [&](SceneObject& marker) { marker.scale = uniform(COMMENT_ARROW_MARKER_PX * p); });
+    }
+    if (state.commentEnds) {
+        placeCommentOverlays(comment, *state.commentEnds);
     }
     forEachRole(comment, "commentSelectionRect", [&](SceneObject& rect) {
         rect.visible = !options.hideSelectionRect && state.selected;

@@ -22,6 +22,7 @@ inline constexpr double ANNOTATION_EDGE_ON_DOT = 0.01;
 inline constexpr double DIMENSION_MARKER_PX = 4;
 inline constexpr double COMMENT_ARROW_MARKER_PX = 6;
 inline constexpr double COMMENT_HANDLE_PX = 12;
+inline constexpr double COMMENT_PREVIEW_MARKER_PX = 5;
 
 // The camera as the pass reads it, for a render `heightPx` pixels high.
 struct AnnotationCamera {
@@ -52,12 +53,24 @@ bool isObjectFaceEdgeOn(const WorldPose& pose, const AnnotationCamera& camera,
 void applyDimensionFixedScale(SceneObject& mesh, const WorldPose& pose,
                               const AnnotationCamera& camera, double textScale, bool billboard);
 
+// A comment's text anchor and leader tip, from its record.
+struct CommentEnds {
+    Vec3 position;
+    Vec3 arrowPoint;
+};
+
+// Every dimension and protractor in a placement preview (a screw's included)
+// at its pixel size; their visibility is left as it is.
+void applyPreviewDimensionScales(SceneObject& root, const AnnotationCamera& camera,
+                                 double textScale);
+
 // What the pass needs of the document for one object id.
 struct AnnotationObjectState {
     bool visible = true;
     bool selected = false;
     bool billboard = false;
     std::optional<Quat> restingQuaternion;  // the record's, when there is one
+    std::optional<CommentEnds> commentEnds;  // comments only
 };
 using AnnotationObjectLookup = std::function<AnnotationObjectState(const std::string& id)>;
 
@@ -73,9 +86,18 @@ struct CommentUpdateOptions {
     bool moveTool = true;  // the arrow and middle handles show only in the move tool
 };
 // One registered comment container: edge-on hiding, text and handles at
-// their pixel sizes, handle and selection visibility, billboarding.
+// their pixel sizes, handle and selection visibility, billboarding; with the
+// record's ends, the leader runs between them, the marker and arrow handle sit
+// on the tip and the middle handle halfway.
 void applyCommentMeshUpdate(SceneObject& comment, const AnnotationCamera& camera, double textScale,
                             const AnnotationObjectState& state, const CommentUpdateOptions& options);
+
+// The leader's two points, the marker and the arrow and middle handles (world space).
+void placeCommentOverlays(SceneObject& comment, const CommentEnds& ends);
+
+// The comment preview: leader and marker (5 px) placed, text at its font size in pixels.
+void applyCommentPreviewOverlay(SceneObject& preview, const AnnotationCamera& camera,
+                                const CommentEnds& ends);
 
 // A picture or text board: shown when visible and not edge-on (unless selected).
 void applyPictureVisibility(SceneObject& mesh, const AnnotationCamera& camera,

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/records/ObjectRecord.h"
@@ -39,6 +41,13 @@ struct SlantEndHit {
 std::optional<SlantEndHit> slantEndUnderRay(const Vec3& origin, const Vec3& direction,
                                             ObjectType type, const Vec3& size,
                                             const std::vector<SlantCut>& cuts);
+
+// The box edges of one part inside the edge tool's rectangle.
+struct BoxEdgeHit {
+    std::string objectId;
+    std::vector<int> edges;
+    std::vector<std::pair<Vec3, Vec3>> segments;  // world
+};
 
 // The stored cuts without the changed edges, in their order, then the changed
 // ones that still cut (a depth above 0), in the order reported.

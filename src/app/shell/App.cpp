@@ -27,13 +27,13 @@
 #include "app/shell/Vignette.h"
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
+#include "core/geometry/sdfText.h"
 
 namespace tevro {
 namespace {
 
 constexpr int MENU_BAR_PX = 48, TOOLBAR_PX = 48, VIEW_TOOLBAR_PX = 72, STATUS_BAR_PX = 36;
 constexpr int SIDE_PANEL_PX = 320, SIMULATION_PANEL_PX = 300, SPLITTER_PX = 6;
-constexpr const char* LOCAL_FONT_PREFIX = "local:";
 
 using Axis = FramePlaceholder::Axis;
 
@@ -79,6 +79,9 @@ App::App(AppStores& stores, AppSeams seams, QWidget* parent)
         _stores.cutList.subscribe([this](const CutListSettingsState&) { relayout(); }));
     _subscriptions.push_back(
         _stores.dialogs.subscribe([this](const AppDialogState&) { syncDialogs(); }));
+    // The walk-through panel shows while walking.
+    _subscriptions.push_back(
+        _stores.walkthrough.subscribe([this](const WalkthroughState&) { syncDialogs(); }));
 }
 
 App::~App() {

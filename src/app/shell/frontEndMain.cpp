@@ -35,6 +35,7 @@
 #include "app/shell/ShortcutsDialog.h"
 #include "app/shell/StatusBar.h"
 #include "app/shell/ViewToolbar.h"
+#include "app/shell/WalkthroughOverlay.h"
 #include "app/shell/connectStoreFeedback.h"
 #include "app/shell/keymap.h"
 #include "app/shell/localFonts.h"
@@ -317,6 +318,8 @@ void fillFrameBars(AppSlots& slots, FrontEnd& fe) {
             }
         };
         view.controls = [scene] { return scene() ? scene()->controls() : nullptr; };
+        view.walkthroughActive = [&stores] { return stores.walkthrough.state().active; };
+        view.toggleWalkthrough = [&stores] { stores.walkthrough.toggle(); };
         DesignStores& d = stores.design;
         return new ViewToolbar({d.editor, d.objects, stores.settings, stores.panels, fe.textSize,
                                 d.commands},
@@ -452,6 +455,10 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
         };
         return new LaserExportDialog(std::move(services), parent);
     };
+    seams.dialogs.walkthrough = [stores](QWidget* parent) -> QWidget* {
+        return new WalkthroughOverlay(stores->walkthrough, parent);
+    };
+    seams.dialogs.walkthroughActive = [stores] { return stores->walkthrough.state().active; };
     seams.dialogs.deflection = [stores,
                                 language = I18n::getInstance().language()](QWidget* parent) -> QWidget* {
         DeflectionServices services{stores->dialogs, {}, language};

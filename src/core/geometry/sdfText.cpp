@@ -128,6 +128,7 @@ void SdfTextEngine::run() {
                 return;
             }
             text->_layout = std::move(*layout);
+            ++text->_layoutGeneration;
             if (text->onSync) {
                 text->onSync();
             }

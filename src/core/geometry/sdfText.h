@@ -86,12 +86,15 @@ class SdfText : public std::enable_shared_from_this<SdfText> {
     // it and onSync runs. A later sync supersedes an earlier one still running.
     void sync(SdfTextEngine& engine);
     const std::optional<SdfTextLayout>& layout() const { return _layout; }
+    // Raised each time a layout arrives, so copies of it know to follow.
+    std::uint64_t layoutGeneration() const { return _layoutGeneration; }
     std::function<void()> onSync;
 
   private:
     friend class SdfTextEngine;
     std::optional<SdfTextLayout> _layout;
     std::uint64_t _request = 0;
+    std::uint64_t _layoutGeneration = 0;
 };
 
 std::shared_ptr<SdfText> createSdfText(std::string_view text, SdfTextOptions options = {},

@@ -11,6 +11,7 @@
 #include "core/records/poseMath.h"
 #include "core/records/vectorMath.h"
 #include "gizmoViewFixture.h"
+#include "support/core/interfaceLanguage.h"
 #include "support/qt/imageCompare.h"
 
 namespace tevro::scene {
@@ -255,6 +256,25 @@ TEST_F(OrdinateToolTest, RowsAlternateWithin30MillimetresAndDistancesBehindTheOr
     }
     EXPECT_TRUE(stores->editor.state().selectedObjectIds.empty());
     EXPECT_EQ(tool(), ToolMode::AddOrdinateDimension);
+}
+
+// The chain's values in either language (the navigation cube's labels change with it).
+TEST_F(OrdinateToolTest, PictureOfAChainWithItsValuesInJapaneseAndEnglish) {
+    setTool(ToolMode::AddOrdinateDimension);
+    clickAt(cornerAt(0.05));
+    for (double x : {0.24, 0.26, 0.30}) {
+        clickAt(cornerAt(x));
+    }
+    setTool(ToolMode::Move);
+    hover(emptySpace());
+    for (const char* language : {"ja", "en"}) {
+        SCOPED_TRACE(language);
+        test::InterfaceLanguage chosen(language);
+        settle();
+        const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(test::matchesGolden(
+            picture, QString("app/scene/data/ordinateChainValues_%1.png").arg(language), 24, 600));
+    }
 }
 
 TEST_F(OrdinateToolTest, TheAxisFollowsTheOriginPartsOwnAxes) {

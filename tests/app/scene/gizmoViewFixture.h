@@ -107,7 +107,10 @@ class GizmoViewTest : public ::testing::Test {
         stores->editor.selectObjects(ids);
         settle();
     }
-    void settle() { ASSERT_TRUE(test::waitFrames(scene(), 2)); }
+    void settle() {
+        ASSERT_TRUE(test::waitTextsLaidOut(scene()));
+        ASSERT_TRUE(test::waitFrames(scene(), 2));
+    }
 
     QPointF screenOf(const QVector3D& world) {
         render::Camera& camera = scene().getActiveCamera();

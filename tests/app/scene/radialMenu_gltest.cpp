@@ -59,7 +59,8 @@ TEST_F(RadialMenuViewTest, AHeldPressOpensOnlyOverAnObject) {
     EXPECT_FALSE(session()) << "empty space";
     release(QPointF(30, VIEW_H - 30));
 
-    stores->editor.setToolMode(ToolMode::AddScrew);
+    // The picture tool with no image waiting: its click places nothing.
+    stores->editor.setToolMode(ToolMode::AddPicture);
     settle();
     hold(onPart());
     EXPECT_FALSE(session()) << "a placement tool";

@@ -4,9 +4,45 @@
 #include <cstdint>
 
 #include "app/scene/SceneController.h"
+#include "core/geometry/sdfText.h"
 #include "host/bridgeTesting.h"
 
 namespace tevro::test {
+
+// True while a text under the object waits for its layout.
+inline bool hasPendingText(const SceneObject& object) {
+    if (object.kind == SceneObjectKind::Text && object.text && object.text->onSync &&
+        !object.text->layout()) {
+        return true;
+    }
+    for (const SceneObject& child : object.children) {
+        if (hasPendingText(child)) {
+            return true;
+        }
+    }
+    for (const SceneObject& child : object.overlayChildren) {
+        if (hasPendingText(child)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Runs the events until every registered mesh's texts are laid out, so a
+// picture shows them whatever the text worker's speed.
+inline bool waitTextsLaidOut(scene::SceneController& scene, int timeoutMs = 20000) {
+    return waitUntil(
+        [&] {
+            for (const std::string& id : scene.registeredIds()) {
+                const SceneObject* mesh = scene.getMesh(id);
+                if (mesh && hasPendingText(*mesh)) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        timeoutMs);
+}
 
 // Runs the events until the view has drawn `frames` more frames. The view
 // draws only on change, so the wait asks for each frame it waits for.
