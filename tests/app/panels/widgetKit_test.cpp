@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QImage>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -499,6 +501,14 @@ TEST(IconButtonHover, FadesInAndOutOverItsTransition) {
     EXPECT_GE(msUntil([&] { return button.hoverMix() == 1.0; }, ICON_BUTTON_TRANSITION_MS),
               ICON_BUTTON_TRANSITION_MS * 3 / 4);
     EXPECT_EQ(button.hoverMix(), 1.0);
+    // The faded-in background is painted: the theme's hover colour at the left edge.
+    const QImage look = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor edge = look.pixelColor(look.width() / 8, look.height() / 2);
+    const QColor hover = uiColor("bg-button-hover");
+    EXPECT_LE(std::abs(edge.red() - hover.red()) + std::abs(edge.green() - hover.green()) +
+                  std::abs(edge.blue() - hover.blue()),
+              6)
+        << edge.name().toStdString() << " for " << hover.name().toStdString();
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&button, &leave);
