@@ -159,6 +159,7 @@ QPushButton[settingsTab]:hover { background: $bg-button-hover; }
 QPushButton[settingsTab]:checked { background: $selected-bg; color: $selected-fg; font-weight: 500; }
 QLabel[settingsHint] { color: $fg-secondary; font-size: 12px; }
 QWidget[settingsSection] { border-top: 1px solid $border-subtle; }
+QWidget[settingsSectionRows] QLabel[optionLabel] { color: $fg-secondary; }
 QFrame[settingsList] { border: 1px solid $border; border-radius: 4px; }
 QFrame[settingsUnitBlock] { border-left: 2px solid $border; }
 QPushButton[textLink] {
