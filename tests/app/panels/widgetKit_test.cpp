@@ -1,5 +1,5 @@
 // The widget kit's rules: cutting paths at the front, tooltip placement and
-// timing, the width probes' limits, the folder chooser.
+// timing, the width probes' limits, the folder chooser, hover and switch motion.
 #include <gtest/gtest.h>
 
 #include <QApplication>
