@@ -61,6 +61,7 @@ int SnackbarProvider::show(const std::string& message, const NotifyOptions& opti
     if (item.dismissible) {
         auto* close = new IconButton(mdiIconPath("close"), IconButton::Size::Sm, frame);
         close->setAccessibleName(QString::fromStdString(t("common.close")));
+        close->setHoverFill(QColor(0, 0, 0, 51));
         const int id = item.id;
         connect(close, &QPushButton::clicked, this, [this, id] { dismiss(id); });
         row->addWidget(close, 0, Qt::AlignTop);

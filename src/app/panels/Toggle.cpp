@@ -4,6 +4,10 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
 
 #include "app/panels/MdiIcon.h"
 #include "app/panels/dimWhenDisabled.h"
@@ -12,7 +16,16 @@
 namespace tevro {
 namespace {
 constexpr double PAD_X = 8, PAD_Y = 6, GAP = 6, TRACK_W = 32, TRACK_H = 18, KNOB = 14;
+constexpr double KNOB_OFF_X = 2, KNOB_ON_X = 16;
+
+QColor mixColors(const QColor& from, const QColor& to, double t) {
+    const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+    return QColor::fromRgbF(static_cast<float>(mix(from.redF(), to.redF())),
+                            static_cast<float>(mix(from.greenF(), to.greenF())),
+                            static_cast<float>(mix(from.blueF(), to.blueF())),
+                            static_cast<float>(mix(from.alphaF(), to.alphaF())));
 }
+}  // namespace
 
 Toggle::Toggle(const QString& label, QWidget* parent) : QAbstractButton(parent) {
     setCheckable(true);
@@ -20,6 +33,30 @@ Toggle::Toggle(const QString& label, QWidget* parent) : QAbstractButton(parent) 
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::toggled, this, &Toggle::moveTowards);
+}
+
+void Toggle::moveTowards(bool checked) {
+    const double target = checked ? 1 : 0;
+    if (!_motion) {
+        _motion = new QVariantAnimation(this);
+        connect(_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            _onMix = v.toDouble();
+            update();
+        });
+    }
+    _motion->stop();
+    // Off screen there is nothing to watch: the switch is where its state says.
+    if (!isVisible()) {
+        _onMix = target;
+        update();
+        return;
+    }
+    _motion->setDuration(
+        std::max(1, static_cast<int>(TOGGLE_TRANSITION_MS * std::abs(target - _onMix))));
+    _motion->setStartValue(_onMix);
+    _motion->setEndValue(target);
+    _motion->start();
 }
 
 void Toggle::setThumbIcon(QString iconPath) {
@@ -72,10 +109,10 @@ void Toggle::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(outline, outline.height() / 2, outline.height() / 2);
     }
     painter.setPen(Qt::NoPen);
-    painter.setBrush(isChecked() ? uiColor("accent") : uiColor("border"));
+    painter.setBrush(mixColors(uiColor("border"), uiColor("accent"), _onMix));
     painter.drawRoundedRect(track, 9 * z, 9 * z);
-    const QRectF knob(track.left() + (isChecked() ? 16 : 2) * z, track.top() + 2 * z, KNOB * z,
-                      KNOB * z);
+    const double knobX = KNOB_OFF_X + (KNOB_ON_X - KNOB_OFF_X) * _onMix;
+    const QRectF knob(track.left() + knobX * z, track.top() + 2 * z, KNOB * z, KNOB * z);
     painter.setBrush(QColor(0, 0, 0, 77));
     painter.drawEllipse(knob.translated(0, 1 * z));
     painter.setBrush(Qt::white);

@@ -8,7 +8,12 @@
 #include <functional>
 #include <optional>
 
+class QVariantAnimation;
+
 namespace tevro {
+
+// The track's colour and the knob change over this time when flipped on screen.
+inline constexpr int TOGGLE_TRANSITION_MS = 150;
 
 class Toggle : public QAbstractButton {
     Q_OBJECT
@@ -23,6 +28,8 @@ class Toggle : public QAbstractButton {
     void setThumbIconColor(std::optional<QColor> color);
 
     QSize sizeHint() const override;
+    // How far the switch has come towards on: 0 off, 1 on, between while it moves.
+    double onMix() const { return _onMix; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,7 +37,11 @@ class Toggle : public QAbstractButton {
     void nextCheckState() override;
 
   private:
+    void moveTowards(bool checked);
+
     QString _thumbIcon;
+    double _onMix = 0;
+    QVariantAnimation* _motion = nullptr;
     std::optional<QColor> _thumbColor;
 };
 

@@ -57,6 +57,7 @@ QWidget* settingsSection(const QString& title, QVBoxLayout*& rows) {
     setPlainText(heading, title);
     column->addWidget(heading);
     auto* indented = new QWidget(section);
+    indented->setProperty("settingsSectionRows", true);
     rows = new QVBoxLayout(indented);
     rows->setContentsMargins(uiPx(16), 0, 0, 0);
     rows->setSpacing(uiPx(16));

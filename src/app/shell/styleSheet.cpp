@@ -79,12 +79,11 @@ QPushButton[iconButton] {
 QPushButton[iconButton="sm"] { min-width: 18px; max-width: 18px; min-height: 18px; max-height: 18px; font-size: 14px; }
 QPushButton[iconButton="md"] { min-width: 22px; max-width: 22px; min-height: 22px; max-height: 22px; font-size: 15px; }
 QPushButton[iconButton="lg"] { min-width: 30px; max-width: 30px; min-height: 30px; max-height: 30px; font-size: 16px; }
-QPushButton[iconButton]:hover { background: $bg-button-hover; }
 QPushButton[iconButton]:disabled { background: transparent; }
 QPushButton[iconButton][active="true"] { background: $accent; border-color: $accent; color: $accent-fg; }
 
 QFrame[tevroChoiceGroup] {
-    background: $bg-input; border: 1px solid $border-subtle; border-radius: 6px; padding: 1px;
+    background: $bg-input/40; border: 1px solid $border-subtle; border-radius: 6px; padding: 1px;
 }
 QPushButton[choiceOption] {
     background: transparent; color: $fg-primary; border: none; border-radius: 4px;
@@ -119,7 +118,6 @@ QFrame[toast="error"] { background: $severity-error-bg; }
 QFrame[toast="error"] QLabel, QFrame[toast="error"] QPushButton { color: $severity-error-fg; }
 QFrame[toast] QLabel { font-size: 13px; background: transparent; }
 QFrame[toast] QPushButton[iconButton] { background: transparent; border-color: transparent; }
-QFrame[toast] QPushButton[iconButton]:hover { background: rgba(0, 0, 0, 51); }
 
 QWidget[modalOverlay] { background: rgba(0, 0, 0, 102); }
 QFrame[modalBox] { background: $bg-panel; border: 1px solid $border; border-radius: 6px; }
@@ -161,6 +159,7 @@ QPushButton[settingsTab]:hover { background: $bg-button-hover; }
 QPushButton[settingsTab]:checked { background: $selected-bg; color: $selected-fg; font-weight: 500; }
 QLabel[settingsHint] { color: $fg-secondary; font-size: 12px; }
 QWidget[settingsSection] { border-top: 1px solid $border-subtle; }
+QWidget[settingsSectionRows] QLabel[optionLabel] { color: $fg-secondary; }
 QFrame[settingsList] { border: 1px solid $border; border-radius: 4px; }
 QFrame[settingsUnitBlock] { border-left: 2px solid $border; }
 QPushButton[textLink] {

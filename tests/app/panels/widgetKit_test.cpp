@@ -1,9 +1,11 @@
 // The widget kit's rules: cutting paths at the front, tooltip placement and
-// timing, the width probes' limits, the folder chooser.
+// timing, the width probes' limits, the folder chooser, hover and switch motion.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QImage>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,13 +14,18 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/panels/ChoiceGroup.h"
 #include "app/panels/FolderSelect.h"
+#include "app/panels/IconButton.h"
 #include "app/panels/LoadingButton.h"
+#include "app/panels/MdiIcon.h"
 #include "app/panels/TimerSource.h"
+#include "app/panels/Toggle.h"
 #include "app/panels/Tooltip.h"
 #include "app/panels/TruncatedText.h"
 #include "app/panels/layoutProbes.h"
@@ -473,6 +480,64 @@ TEST(SmallWidgets, LoadingButtonAndChoiceGroup) {
     EXPECT_TRUE(group.buttons()[0]->isChecked());  // controlled: the value did not change
     group.setValue("b");
     EXPECT_TRUE(group.buttons()[1]->isChecked());
+}
+
+// Runs the event loop until `done` holds (or 20 times `ms` pass); the time it took.
+qint64 msUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms * 20) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return clock.elapsed();
+}
+
+TEST(IconButtonHover, FadesInAndOutOverItsTransition) {
+    IconButton button(mdiIconPath("close"));
+    button.show();
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QApplication::sendEvent(&button, &enter);
+    EXPECT_LT(button.hoverMix(), 0.5);
+    EXPECT_GE(msUntil([&] { return button.hoverMix() == 1.0; }, ICON_BUTTON_TRANSITION_MS),
+              ICON_BUTTON_TRANSITION_MS * 3 / 4);
+    EXPECT_EQ(button.hoverMix(), 1.0);
+    // The faded-in background is painted: the theme's hover colour at the left edge.
+    const QImage look = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor edge = look.pixelColor(look.width() / 8, look.height() / 2);
+    const QColor hover = uiColor("bg-button-hover");
+    EXPECT_LE(std::abs(edge.red() - hover.red()) + std::abs(edge.green() - hover.green()) +
+                  std::abs(edge.blue() - hover.blue()),
+              6)
+        << edge.name().toStdString() << " for " << hover.name().toStdString();
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&button, &leave);
+    EXPECT_GT(button.hoverMix(), 0.5);
+    msUntil([&] { return button.hoverMix() == 0.0; }, ICON_BUTTON_TRANSITION_MS);
+    EXPECT_EQ(button.hoverMix(), 0.0);
+
+    // A button disabled under the pointer drops its hover at once, as it is inert.
+    QApplication::sendEvent(&button, &enter);
+    button.setEnabled(false);
+    EXPECT_EQ(button.hoverMix(), 0.0);
+}
+
+TEST(ToggleMotion, SlidesOnScreenAndJumpsOffScreen) {
+    Toggle hidden;
+    hidden.setChecked(true);
+    EXPECT_EQ(hidden.onMix(), 1.0);  // nothing to watch: a dialog opens with it in place
+
+    Toggle shown;
+    shown.show();
+    shown.click();
+    EXPECT_TRUE(shown.isChecked());
+    EXPECT_LT(shown.onMix(), 0.5);
+    EXPECT_GE(msUntil([&] { return shown.onMix() == 1.0; }, TOGGLE_TRANSITION_MS),
+              TOGGLE_TRANSITION_MS * 3 / 4);
+    EXPECT_EQ(shown.onMix(), 1.0);
+    shown.click();
+    msUntil([&] { return shown.onMix() == 0.0; }, TOGGLE_TRANSITION_MS);
+    EXPECT_EQ(shown.onMix(), 0.0);
 }
 
 }  // namespace
