@@ -243,7 +243,7 @@ std::vector<SceneController::BoxEdgeHit> SceneController::collectBoxEdgesInRect(
     const double w = _canvas->width();
     const double h = _canvas->height();
     _activeCamera->updateWorldMatrix();
-    const ModelLookup models(_stores.objects);
+    const ModelLookup& models = _meshes.models();
     const auto toScreen = [&](const QVector3D& world) -> std::optional<QPointF> {
         const QVector3D p = _activeCamera->project(world);
         if (p.z() < -1 || p.z() > 1) {

@@ -206,7 +206,7 @@ void SceneController::applyResizeHandleConfigForPrimary() {
 
 Vec3 SceneController::computeSelectionCenter(const std::vector<std::string>& ids) {
     render::Box3 box;
-    const ModelLookup models(_stores.objects);
+    const ModelLookup& models = _meshes.models();
     for (const std::string& id : ids) {
         const SceneObject* mesh = _meshes.mesh(id);
         if (!mesh) {
