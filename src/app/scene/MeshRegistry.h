@@ -74,8 +74,7 @@ class MeshRegistry {
     // Counts meshes and renderer copies coming and going, not their changes.
     std::uint64_t membership() const { return _membership; }
     TextureLibrary& textures() { return _textures; }
-    // The document's models by id, kept until `forgetModels` (its answers stay
-    // right in between, only slower).
+    // The document's models by id, kept until the document's list changes.
     const ModelLookup& models() const { return _models.get(_stores.objects); }
     // Called when the document's list of objects changed.
     void forgetModels() { _models.forget(); }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/base/Subscription.h"
 #include "core/model/BaseModel.h"
 #include "core/model/ObjectStore.h"
 
@@ -69,12 +70,20 @@ class ModelLookup {
     std::unordered_map<int, std::vector<std::string>> _groups;
 };
 
-// One lookup kept between pointer moves; whoever changes the document's list
-// drops it (`forget`), and the next `get` gathers it again.
+// One lookup kept between pointer moves, dropped at every change of the
+// store's list (and by `forget`); the next `get` gathers it again.
 class ModelLookupCache {
   public:
-    const ModelLookup& get(const ObjectStore* objects) {
-        if (!_lookup || _lookup->store() != objects) {
+    const ModelLookup& get(ObjectStore* objects) {
+        if (objects != _store) {
+            _store = objects;
+            _lookup.reset();
+            _subscription = objects ? objects->subscribe([this](const ObjectStoreState&) {
+                _lookup.reset();
+            })
+                                    : Subscription{};
+        }
+        if (!_lookup) {
             _lookup = std::make_unique<ModelLookup>(objects);
         }
         return *_lookup;
@@ -82,7 +91,9 @@ class ModelLookupCache {
     void forget() { _lookup.reset(); }
 
   private:
+    ObjectStore* _store = nullptr;
     std::unique_ptr<ModelLookup> _lookup;
+    Subscription _subscription;
 };
 
 }  // namespace tevro::scene
