@@ -1,6 +1,7 @@
 // The scene controller's lifecycle: the singleton, the scene set-up, the store
 // hookup, mounting and teardown.
 #include "app/scene/SceneController.h"
+#include "app/scene/snapDotTexture.h"
 #include "app/scene/RadialMenuControl.h"
 #include "app/scene/ViewPainter.h"
 #include "core/geometry/TextureCache.h"
@@ -275,7 +276,8 @@ void SceneController::firstMount(QWidget* container) {
     _hoverRenderer = std::make_unique<manipulators::HoverRenderer>(
         _scene, manipulators::HoverDocument{
                     [this](const std::string& id) { return _meshes.models().find(id); },
-                    [this](int groupId) { return _meshes.models().groupMembers(groupId); }});
+                    [this](int groupId) { return _meshes.models().groupMembers(groupId); }},
+        snapDotTexture(_meshes.textures()));
     createManipulator();
     createPlacementTools();
 

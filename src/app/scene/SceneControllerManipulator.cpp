@@ -13,6 +13,7 @@
 #include "app/render/GlView.h"
 #include "app/render/WorldBounds.h"
 #include "app/scene/SceneController.h"
+#include "app/scene/snapDotTexture.h"
 #include "app/scene/SceneControllerGizmo.h"
 #include "app/scene/modelLookup.h"
 #include "app/scene/qtValues.h"
@@ -38,7 +39,8 @@ manipulators::SnapRenderer* SceneController::snapRenderer() const {
 }
 
 void SceneController::createManipulator() {
-    _snapRenderer = std::make_unique<manipulators::SnapRenderer>(_scene);
+    _snapRenderer =
+        std::make_unique<manipulators::SnapRenderer>(_scene, snapDotTexture(_meshes.textures()));
     _manipulator = std::make_unique<manipulators::Manipulator>(
         _scene,
         [this](std::function<void()> fn) {

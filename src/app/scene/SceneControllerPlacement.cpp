@@ -7,6 +7,7 @@
 #include "app/scene/CommentPlacementPopup.h"
 #include "app/scene/DimensionTools.h"
 #include "app/scene/SceneController.h"
+#include "app/scene/snapDotTexture.h"
 #include "core/geometry/wireMeshTextures.h"
 #include "core/model/BaseModel.h"
 #include "core/model/EditorStore.h"
@@ -15,10 +16,7 @@
 namespace tevro::scene {
 
 void SceneController::createPlacementTools() {
-    TextureRef dot;
-    dot.path = SNAP_DOT_URL;
-    dot.clampToEdge = true;
-    _dimensionTools = std::make_unique<DimensionTools>(*this, _meshes.textures().textureFor(dot));
+    _dimensionTools = std::make_unique<DimensionTools>(*this, snapDotTexture(_meshes.textures()));
     _annotationTools = std::make_unique<AnnotationPlacementTools>(*this);
     if (!_container) {
         return;

@@ -17,6 +17,7 @@
 #include <numbers>
 
 #include "app/manipulators/HoverRenderer.h"
+#include "app/manipulators/SnapRenderer.h"
 #include "app/render/GlView.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/Viewport.h"
@@ -339,6 +340,10 @@ TEST_F(HoverPictures, AVertexDotAnEdgeAndTheSelectionRectangle) {
     ASSERT_NE(scene().hoverTarget(), nullptr);
     EXPECT_EQ(scene().hoverTarget()->kind, manipulators::HoverKind::Vertex);
     EXPECT_TRUE(scene().hoverRenderer()->vertexMarker().visible);
+    // The markers draw the round dot, not square points.
+    EXPECT_TRUE(scene().hoverRenderer()->vertexMarker().materials.front()->map);
+    ASSERT_NE(scene().snapRenderer(), nullptr);
+    EXPECT_TRUE(scene().snapRenderer()->points().materials.front()->map);
     EXPECT_TRUE(test::matchesGolden(viewPicture(), "app/scene/data/hoverVertex.png", 24, 300));
 
     // An edge as the hover marks draw it.
