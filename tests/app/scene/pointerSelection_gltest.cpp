@@ -5,6 +5,7 @@
 // selection; the hover marks and the rectangle as pictures.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -277,6 +278,23 @@ TEST_F(PointerSelectionTest, TheResizeAndEdgeToolsFallBackToMove) {
     stores->editor.setToolMode(ToolMode::Scale);
     stores->editor.selectObjects({d, e});
     EXPECT_EQ(stores->editor.state().toolMode, ToolMode::Scale) << "lumber keeps its shape tools";
+}
+
+// While a side panel's splitter is dragged the view takes no box and no hover.
+TEST_F(PointerSelectionTest, ASidePanelResizeDrawsNoBoxAndShowsNoHover) {
+    qApp->setProperty("resizingSidePanel", true);
+    const QPointF from = over(d) - QPointF(30, 30);
+    const QPointF to = over(e) + QPointF(10, 10);
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    EXPECT_FALSE(scene().selectionBoxRect());
+    mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(selection().empty());
+    mouse(QEvent::MouseMove, over(d), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(scene().hoverTarget(), nullptr);
+    qApp->setProperty("resizingSidePanel", false);
+    mouse(QEvent::MouseMove, over(d), Qt::NoButton, Qt::NoButton);
+    EXPECT_NE(scene().hoverTarget(), nullptr) << "the hover comes back after the drag";
 }
 
 TEST_F(PointerSelectionTest, TheBoxSelectsWhatItCrosses) {
