@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "core/model/BaseModel.h"
 #include "core/records/poseMath.h"
@@ -70,12 +71,14 @@ std::optional<std::vector<WorldSegment>> buildCircularEdgePositions(const Vec3& 
     return out;
 }
 
-HoverRenderer::HoverRenderer(render::Node& scene, HoverDocument document)
+HoverRenderer::HoverRenderer(render::Node& scene, HoverDocument document,
+                             std::shared_ptr<render::Texture> dotTexture)
     : _document(std::move(document)) {
     MeshData dot;
     dot.positions = {0, 0, 0};
     auto dotMaterial = markMaterial(1);
     dotMaterial->pointSize = HOVER_VERTEX_SIZE_PX;
+    dotMaterial->map = std::move(dotTexture);
     _vertexMarker =
         render::makePoints(std::make_shared<render::Geometry>(std::move(dot)), dotMaterial);
     auto lineMaterial = markMaterial(0.95f);

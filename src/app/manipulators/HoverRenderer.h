@@ -42,7 +42,9 @@ std::optional<std::vector<WorldSegment>> buildCircularEdgePositions(const Vec3& 
 
 class HoverRenderer {
   public:
-    HoverRenderer(render::Node& scene, HoverDocument document);
+    // `dot` rounds the vertex marker; without it it is square.
+    HoverRenderer(render::Node& scene, HoverDocument document,
+                  std::shared_ptr<render::Texture> dot = nullptr);
     ~HoverRenderer();
     HoverRenderer(const HoverRenderer&) = delete;
     HoverRenderer& operator=(const HoverRenderer&) = delete;

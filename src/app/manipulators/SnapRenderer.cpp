@@ -1,16 +1,18 @@
 #include "app/manipulators/SnapRenderer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tevro::manipulators {
 
-SnapRenderer::SnapRenderer(render::Node& scene) {
+SnapRenderer::SnapRenderer(render::Node& scene, std::shared_ptr<render::Texture> dot) {
     MeshData data;
     data.positions.assign(std::size_t(SNAP_MARKER_CAPACITY) * 3, 0.0f);
     _geometry = std::make_shared<render::Geometry>(std::move(data));
     _geometry->setDrawRange(0, 0);
     auto material = std::make_shared<render::Material>(render::Shading::Unlit, QVector3D(1, 1, 1));
     material->pointSize = SNAP_MARKER_SIZE_PX;
+    material->map = std::move(dot);
     material->transparent = true;
     material->depthTest = false;
     material->depthWrite = false;

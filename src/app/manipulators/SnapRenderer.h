@@ -18,7 +18,8 @@ inline constexpr int SNAP_MARKER_RENDER_ORDER = 9999;
 
 class SnapRenderer {
   public:
-    explicit SnapRenderer(render::Node& scene);
+    // `dot` rounds the markers; without it they are square.
+    explicit SnapRenderer(render::Node& scene, std::shared_ptr<render::Texture> dot = nullptr);
     ~SnapRenderer();
     SnapRenderer(const SnapRenderer&) = delete;
     SnapRenderer& operator=(const SnapRenderer&) = delete;

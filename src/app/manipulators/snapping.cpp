@@ -4,10 +4,14 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <unordered_set>
 
 #include "app/manipulators/pickOrdering.h"
+#include "app/render/Bounds.h"
 #include "app/render/Camera.h"
+#include "app/render/Drawable.h"
+#include "app/render/Geometry.h"
 #include "app/render/Raycaster.h"
 #include "core/geometry/orientedBox.h"
 #include "core/model/BaseModel.h"
@@ -351,22 +355,50 @@ double distance2d(QPointF a, QPointF b) {
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
 
-bool isPointOccluded(const Vec3& point, const render::Camera& camera,
-                     const std::vector<render::Node*>& occluders) {
-    const QVector3D origin = camera.worldPosition();
-    const QVector3D to = toQt(point) - origin;
-    const float distance = to.length();
-    if (distance <= 0) {
-        return false;
+// The occluders of one pick with their world bounding spheres, gathered once:
+// a ray that misses a mesh's sphere cannot hit the mesh (the cast itself skips
+// it the same way), so each occlusion ray casts only against the rest.
+class Occluders {
+  public:
+    void add(render::Node* node) {
+        std::optional<render::Sphere> sphere;
+        if (node->kind() == render::NodeKind::Mesh) {
+            const auto& mesh = static_cast<const render::Drawable&>(*node);
+            if (mesh.geometry) {
+                sphere = mesh.geometry->boundingSphere().transformed(mesh.worldMatrix());
+            }
+        }
+        _nodes.push_back(node);
+        _spheres.push_back(sphere);
     }
-    render::Raycaster ray;
-    ray.lineThreshold = 0;
-    ray.pointThreshold = 0;
-    ray.set(origin, to);
-    ray.near = 0;
-    ray.far = std::max(0.0f, distance - float(OCCLUSION_MARGIN_M));
-    return !ray.intersectObjects(occluders, false).empty();
-}
+
+    // Something lies between the camera and the point, ending 1 mm short of it.
+    bool hides(const Vec3& point, const render::Camera& camera) const {
+        const QVector3D origin = camera.worldPosition();
+        const QVector3D to = toQt(point) - origin;
+        const float distance = to.length();
+        if (distance <= 0) {
+            return false;
+        }
+        render::Raycaster ray;
+        ray.lineThreshold = 0;
+        ray.pointThreshold = 0;
+        ray.set(origin, to);
+        ray.near = 0;
+        ray.far = std::max(0.0f, distance - float(OCCLUSION_MARGIN_M));
+        std::vector<render::Node*> near;
+        for (std::size_t i = 0; i < _nodes.size(); ++i) {
+            if (!_spheres[i] || ray.ray.intersectsSphere(*_spheres[i])) {
+                near.push_back(_nodes[i]);
+            }
+        }
+        return !ray.intersectObjects(near, false).empty();
+    }
+
+  private:
+    std::vector<render::Node*> _nodes;
+    std::vector<std::optional<render::Sphere>> _spheres;
+};
 
 bool isCommentHandle(const render::Node& n) {
     return n.tags.isCommentHandle;
@@ -379,43 +411,52 @@ std::optional<HoverTarget> pickSnapCandidates(QPointF ndc, const render::Camera&
                                               const std::vector<SnapMesh>& meshes,
                                               const PickSnapOptions& options) {
     std::vector<const SnapMesh*> eligible;
-    std::vector<render::Node*> occluders;
+    Occluders occluders;
     for (const SnapMesh& m : meshes) {
         if (m.hidden() || m.objectId.empty() || m.objectId == options.ignoreObjectId || m.locked) {
             continue;
         }
         eligible.push_back(&m);
         if (m.node) {
-            occluders.push_back(m.node);
+            occluders.add(m.node);
         }
     }
     const QPointF p((ndc.x() + 1) / 2 * width, (1 - ndc.y()) / 2 * height);
     const Screen screen{camera, width, height};
     const bool vertices = options.includeVertices && !options.edgesOnly;
     if (vertices) {
-        std::optional<HoverTarget> best;
-        double bestDistance = PICK_RADIUS_PX;
+        // The nearest vertex that is not hidden, the first of equals: candidates
+        // within the radius in that order, tested for occlusion until one is free.
+        struct Near {
+            double distance;
+            const SnapMesh* mesh;
+            Vec3 position;
+        };
+        std::vector<Near> near;
         for (const SnapMesh* m : eligible) {
             if (!m->model) {
                 continue;
             }
             for (const Vec3& v : m->model->getSnapVertices(*m->mesh)) {
                 const std::optional<QPointF> s = screen.project(v);
-                if (!s) {
+                if (!s || std::abs(s->x() - p.x()) > PICK_RADIUS_PX ||
+                    std::abs(s->y() - p.y()) > PICK_RADIUS_PX) {
                     continue;
                 }
                 const double d = distance2d(*s, p);
-                if (d > PICK_RADIUS_PX || (best && d >= bestDistance) ||
-                    isPointOccluded(v, camera, occluders)) {
-                    continue;
+                if (d <= PICK_RADIUS_PX) {
+                    near.push_back({d, m, v});
                 }
-                bestDistance = d;
-                best = HoverTarget(HoverKind::Vertex, m->objectId);
-                best->position = v;
             }
         }
-        if (best) {
-            return best;
+        std::stable_sort(near.begin(), near.end(),
+                         [](const Near& a, const Near& b) { return a.distance < b.distance; });
+        for (const Near& n : near) {
+            if (!occluders.hides(n.position, camera)) {
+                HoverTarget best(HoverKind::Vertex, n.mesh->objectId);
+                best.position = n.position;
+                return best;
+            }
         }
     }
     if (options.includeEdges || options.edgesOnly) {
@@ -440,7 +481,7 @@ std::optional<HoverTarget> pickSnapCandidates(QPointF ndc, const render::Camera&
                     continue;
                 }
                 const Vec3 world = e.a + (e.b - e.a) * t;
-                if (isPointOccluded(world, camera, occluders)) {
+                if (occluders.hides(world, camera)) {
                     continue;
                 }
                 bestDistance = d;

@@ -37,20 +37,17 @@ void MeshRegistry::attachOutline(render::OutlineRenderer& outline) {
 
 // ---------------------------------------------------------------- registry
 
-BaseModel* MeshRegistry::findModel(const std::string& id) const {
-    if (!_stores.objects) {
-        return nullptr;
-    }
-    for (const auto& model : _stores.objects->objects()) {
-        if (model->id() == id) {
-            return model.get();
-        }
-    }
-    return nullptr;
+BaseModel* MeshRegistry::findModel(const std::string& id) {
+    return models().find(id);
+}
+
+MeshRegistry::Entry* MeshRegistry::entry(const std::string& id) const {
+    const auto found = _byId.find(id);
+    return found == _byId.end() ? nullptr : found->second;
 }
 
 void MeshRegistry::registerEntry(const std::string& id, SceneObject mesh, BaseModel* model) {
-    if (_entries.count(id)) {
+    if (entry(id)) {
         remove(id);
     }
     Entry entry;
@@ -59,7 +56,9 @@ void MeshRegistry::registerEntry(const std::string& id, SceneObject mesh, BaseMo
         std::make_unique<MeshMirror>(&_textures, model && isSolidBodyType(model->type()));
     entry.model = model;
     Entry& stored = _entries.emplace(id, std::move(entry)).first->second;
+    _byId.emplace(id, &stored);
     _order.push_back(id);
+    _orderEntries.push_back(&stored);
     ++_membership;
     syncEntry(id, stored);
 }
@@ -114,7 +113,7 @@ void MeshRegistry::placeOverlays(Entry& entry) {
 
 void MeshRegistry::add(const std::string& id, SceneObject mesh, BaseModel& model) {
     registerEntry(id, std::move(mesh), &model);
-    Entry& entry = _entries.at(id);
+    Entry& entry = *this->entry(id);
     applyVisibility(id);
     model.attachMesh(entry.mesh.get());
     syncDrawModeFor(id, model);
@@ -138,13 +137,14 @@ void MeshRegistry::remove(const std::string& id) {
         return;
     }
     Entry& entry = found->second;
-    _labels.detachLabel(id);
+    const std::string removed = id;  // `id` may be the registry's own copy
+    _labels.detachLabel(removed);
     const std::shared_ptr<render::Node> root = entry.mirror->root();
     if (_outline && root) {
         _outline->remove(*root);
     }
     // The model may already be gone; only a model still in the document is unbound.
-    if (entry.model && findModel(id) == entry.model) {
+    if (entry.model && findModel(removed) == entry.model) {
         entry.model->detachMesh();
     }
     if (root) {
@@ -155,24 +155,29 @@ void MeshRegistry::remove(const std::string& id) {
         _scene.remove(overlay.get());
         render::disposeSubtree(*overlay);
     }
+    const auto at = std::find(_order.begin(), _order.end(), removed);
+    if (at != _order.end()) {
+        _orderEntries.erase(_orderEntries.begin() + (at - _order.begin()));
+        _order.erase(at);
+    }
+    _byId.erase(removed);
     _entries.erase(found);
-    std::erase(_order, id);
     ++_changes;
     ++_membership;
 }
 
 SceneObject* MeshRegistry::mesh(const std::string& id) {
-    auto found = _entries.find(id);
-    return found == _entries.end() ? nullptr : found->second.mesh.get();
+    Entry* found = entry(id);
+    return found ? found->mesh.get() : nullptr;
 }
 
 render::Node* MeshRegistry::renderNode(const std::string& id) {
-    auto found = _entries.find(id);
-    if (found == _entries.end()) {
+    Entry* found = entry(id);
+    if (!found) {
         return nullptr;
     }
-    syncEntry(id, found->second);
-    return found->second.mirror->root().get();
+    syncEntry(id, *found);
+    return found->mirror->root().get();
 }
 
 std::vector<MeshRegistry::Registered> MeshRegistry::syncedInOrder() {
@@ -185,18 +190,30 @@ std::vector<MeshRegistry::Registered> MeshRegistry::syncedInOrder() {
 std::vector<MeshRegistry::Registered> MeshRegistry::lastInOrder() {
     std::vector<Registered> out;
     out.reserve(_order.size());
-    for (const std::string& id : _order) {
-        auto found = _entries.find(id);
-        if (found != _entries.end()) {
-            out.push_back({id, *found->second.mesh, found->second.mirror->root().get()});
-        }
+    for (std::size_t i = 0; i < _order.size(); ++i) {
+        Entry& entry = *_orderEntries[i];
+        out.push_back({_order[i], *entry.mesh, entry.mirror->root().get(),
+                       documentModel(_order[i], entry)});
     }
     return out;
 }
 
+BaseModel* MeshRegistry::documentModel(const std::string& id, Entry& entry) const {
+    if (!_stores.objects) {
+        return nullptr;
+    }
+    const auto& list = _stores.objects->objects();
+    if (entry.modelSlot < list.size() && list[entry.modelSlot]->id() == id) {
+        return list[entry.modelSlot].get();
+    }
+    const std::optional<std::size_t> at = models().indexOf(id);
+    entry.modelSlot = at.value_or(SIZE_MAX);
+    return at ? list[*at].get() : nullptr;
+}
+
 const render::Node* MeshRegistry::lastRenderNode(const std::string& id) const {
-    auto found = _entries.find(id);
-    return found == _entries.end() ? nullptr : found->second.mirror->root().get();
+    const Entry* found = entry(id);
+    return found ? found->mirror->root().get() : nullptr;
 }
 
 void MeshRegistry::rebuild(const std::string& id) {
@@ -229,8 +246,8 @@ void MeshRegistry::rebuildAll() {
 }
 
 void MeshRegistry::bindModel(const std::string& id, BaseModel& model) {
-    if (auto found = _entries.find(id); found != _entries.end()) {
-        found->second.model = &model;
+    if (Entry* found = entry(id)) {
+        found->model = &model;
     }
 }
 
@@ -240,11 +257,11 @@ void MeshRegistry::notifyModelReplaced(const std::string& id, BaseModel& model) 
 }
 
 void MeshRegistry::refreshOutlineFor(const std::string& id) {
-    auto found = _entries.find(id);
-    if (found == _entries.end()) {
+    Entry* found = this->entry(id);
+    if (!found) {
         return;
     }
-    Entry& entry = found->second;
+    Entry& entry = *found;
     // The geometry may have been rebuilt in place: copy everything again.
     const std::shared_ptr<render::Node> old = entry.mirror->root();
     if (_outline && old) {
@@ -310,11 +327,11 @@ bool MeshRegistry::syncAll() {
 // ---------------------------------------------------------------- visibility
 
 void MeshRegistry::applyVisibility(const std::string& id) {
-    auto found = _entries.find(id);
-    if (found == _entries.end()) {
+    Entry* found = this->entry(id);
+    if (!found) {
         return;
     }
-    Entry& entry = found->second;
+    Entry& entry = *found;
     BaseModel* model = entry.model ? entry.model : findModel(id);
     if (!model) {
         return;
@@ -380,12 +397,12 @@ void MeshRegistry::setDrawMode(DrawMode mode) {
 }
 
 void MeshRegistry::syncDrawModeFor(const std::string& id, BaseModel& model) {
-    auto found = _entries.find(id);
-    if (found == _entries.end()) {
+    Entry* found = entry(id);
+    if (!found) {
         return;
     }
-    found->second.model = &model;
-    applyDrawMode(found->second, currentDrawMode(), true);
+    found->model = &model;
+    applyDrawMode(*found, currentDrawMode(), true);
 }
 
 }  // namespace tevro::scene

@@ -6,10 +6,13 @@
 // and its overlay children stand in the scene beside it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/render/Node.h"
@@ -18,6 +21,7 @@
 #include "app/scene/PartsLabelManager.h"
 #include "app/scene/SceneStores.h"
 #include "app/scene/TextureLibrary.h"
+#include "app/scene/modelLookup.h"
 #include "core/geometry/SceneObject.h"
 #include "core/model/EditorStore.h"
 
@@ -61,6 +65,7 @@ class MeshRegistry {
         const std::string& id;
         SceneObject& mesh;
         render::Node* node;  // null while it has no renderer copy
+        BaseModel* model = nullptr;  // the document's model of the id, or null
     };
     // Every mesh in registration order, its renderer copy brought up to date
     // (picks and boxes visit them all on each pointer move).
@@ -75,6 +80,10 @@ class MeshRegistry {
     void setTextLaidOutListener(std::function<void()> listener) {
         _textLaidOut = std::move(listener);
     }
+    // The document's models by id, kept until the document's list changes.
+    const ModelLookup& models() const { return _models.get(_stores.objects); }
+    // Called when the document's list of objects changed.
+    void forgetModels() { _models.forget(); }
 
     // Binds a new model instance to the object's mesh (when it has one).
     void bindModel(const std::string& id, BaseModel& model);
@@ -98,9 +107,14 @@ class MeshRegistry {
         std::unique_ptr<MeshMirror> mirror;
         BaseModel* model = nullptr;
         std::vector<std::shared_ptr<render::Node>> overlayNodes;  // in the scene
+        // Where the id's model stood in the document's list when last looked up.
+        std::size_t modelSlot = SIZE_MAX;
     };
 
-    BaseModel* findModel(const std::string& id) const;
+    BaseModel* findModel(const std::string& id);
+    // The document's model of an entry, checked against the list as it is now.
+    BaseModel* documentModel(const std::string& id, Entry& entry) const;
+    Entry* entry(const std::string& id) const;
     void registerEntry(const std::string& id, SceneObject mesh, BaseModel* model);
     // Brings the renderer's copy of one entry up to date, re-linking a replaced root.
     void syncEntry(const std::string& id, Entry& entry);
@@ -117,7 +131,12 @@ class MeshRegistry {
     // Before the entries, so that it outlives their mirrors.
     TextureLibrary _textures;
     std::map<std::string, Entry> _entries;
+    // The entries by id and in order, without a string comparison per step
+    // (pointer moves walk them all).
+    std::unordered_map<std::string, Entry*> _byId;
     std::vector<std::string> _order;  // insertion order; a rebuilt mesh moves to the end
+    std::vector<Entry*> _orderEntries;  // the entries of `_order`, in the same places
+    mutable ModelLookupCache _models;
     DrawMode _drawMode = DrawMode::FaceAndEdge;
     std::uint64_t _changes = 0;
     std::uint64_t _changesSynced = 0;

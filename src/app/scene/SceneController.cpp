@@ -1,6 +1,7 @@
 // The scene controller's lifecycle: the singleton, the scene set-up, the store
 // hookup, mounting and teardown.
 #include "app/scene/SceneController.h"
+#include "app/scene/snapDotTexture.h"
 #include "app/scene/RadialMenuControl.h"
 #include "app/scene/MovableGroupView.h"
 #include "app/scene/ViewPainter.h"
@@ -16,6 +17,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <unordered_set>
 #include <string>
 
 #include "app/manipulators/HoverRenderer.h"
@@ -278,20 +280,9 @@ void SceneController::firstMount(QWidget* container) {
     _spaceNavigation = std::make_unique<manipulators::SpaceNavigation>();
     _hoverRenderer = std::make_unique<manipulators::HoverRenderer>(
         _scene, manipulators::HoverDocument{
-                    [this](const std::string& id) {
-                        return _stores.objects ? _stores.objects->findModel(id) : nullptr;
-                    },
-                    [this](int groupId) {
-                        std::vector<std::string> ids;
-                        if (_stores.objects) {
-                            for (const auto& model : _stores.objects->objects()) {
-                                if (model->record().groupId == groupId) {
-                                    ids.push_back(model->id());
-                                }
-                            }
-                        }
-                        return ids;
-                    }});
+                    [this](const std::string& id) { return _meshes.models().find(id); },
+                    [this](int groupId) { return _meshes.models().groupMembers(groupId); }},
+        snapDotTexture(_meshes.textures()));
     createManipulator();
     createPlacementTools();
 
@@ -481,13 +472,15 @@ void SceneController::setupEventListeners() {
 }
 
 void SceneController::onObjectsChanged() {
+    _meshes.forgetModels();
     requestRender();
     _dragSnaps = {};  // its models may be gone
     // Models are replaced on every edit: a new instance is a changed object.
     std::vector<const BaseModel*> now;
+    const std::unordered_set<const BaseModel*> seen(_seenModels.begin(), _seenModels.end());
     for (const auto& model : _stores.objects->objects()) {
         now.push_back(model.get());
-        if (std::find(_seenModels.begin(), _seenModels.end(), model.get()) == _seenModels.end()) {
+        if (!seen.count(model.get())) {
             _meshes.bindModel(model->id(), *model);
             applyObjectVisibility(model->id());
             // An undo brings fresh models for objects that stay selected.

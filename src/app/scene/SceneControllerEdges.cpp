@@ -275,7 +275,7 @@ std::vector<BoxEdgeHit> SceneController::collectBoxEdgesInRect(QPointF canvasPx)
     const double w = _canvas->width();
     const double h = _canvas->height();
     _activeCamera->updateWorldMatrix();
-    const ModelLookup models(_stores.objects);
+    const ModelLookup& models = _meshes.models();
     const auto toScreen = [&](const QVector3D& world) -> std::optional<QPointF> {
         const QVector3D p = _activeCamera->project(world);
         if (p.z() < -1 || p.z() > 1) {

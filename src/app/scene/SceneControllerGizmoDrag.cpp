@@ -187,7 +187,7 @@ const DragSnapSet& SceneController::dragSnapSet() {
         return _dragSnaps;
     }
     DragSnapSet set;
-    const ModelLookup models(_stores.objects);
+    const ModelLookup& models = _meshes.models();
     for (const MeshRegistry::Registered& r : _meshes.lastInOrder()) {
         set.all.push_back({r.id, &r.mesh, r.node, models.find(r.id), false});
     }

@@ -14,6 +14,7 @@
 #include "app/render/WorldBounds.h"
 #include "app/scene/MovableGroupView.h"
 #include "app/scene/SceneController.h"
+#include "app/scene/snapDotTexture.h"
 #include "app/scene/SceneControllerGizmo.h"
 #include "app/scene/modelLookup.h"
 #include "app/scene/qtValues.h"
@@ -39,7 +40,8 @@ manipulators::SnapRenderer* SceneController::snapRenderer() const {
 }
 
 void SceneController::createManipulator() {
-    _snapRenderer = std::make_unique<manipulators::SnapRenderer>(_scene);
+    _snapRenderer =
+        std::make_unique<manipulators::SnapRenderer>(_scene, snapDotTexture(_meshes.textures()));
     _manipulator = std::make_unique<manipulators::Manipulator>(
         _scene,
         [this](std::function<void()> fn) {
@@ -214,7 +216,7 @@ void SceneController::applyResizeHandleConfigForPrimary() {
 
 Vec3 SceneController::computeSelectionCenter(const std::vector<std::string>& ids) {
     render::Box3 box;
-    const ModelLookup models(_stores.objects);
+    const ModelLookup& models = _meshes.models();
     for (const std::string& id : ids) {
         const SceneObject* mesh = _meshes.mesh(id);
         if (!mesh) {

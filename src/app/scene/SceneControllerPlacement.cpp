@@ -8,6 +8,7 @@
 #include "app/scene/CommentPlacementPopup.h"
 #include "app/scene/DimensionTools.h"
 #include "app/scene/SceneController.h"
+#include "app/scene/snapDotTexture.h"
 #include "core/geometry/wireMeshTextures.h"
 #include "core/model/BaseModel.h"
 #include "core/model/EditorStore.h"
@@ -16,10 +17,7 @@
 namespace tevro::scene {
 
 void SceneController::createPlacementTools() {
-    TextureRef dot;
-    dot.path = SNAP_DOT_URL;
-    dot.clampToEdge = true;
-    _dimensionTools = std::make_unique<DimensionTools>(*this, _meshes.textures().textureFor(dot));
+    _dimensionTools = std::make_unique<DimensionTools>(*this, snapDotTexture(_meshes.textures()));
     _annotationTools = std::make_unique<AnnotationPlacementTools>(*this);
     _faceTools = std::make_unique<FacePlacementTools>(*this);
     if (!_container) {

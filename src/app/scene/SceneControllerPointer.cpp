@@ -35,6 +35,11 @@ namespace {
 constexpr double CLICK_THRESHOLD_PX = 5;
 constexpr double BOX_THRESHOLD_PX = 5;
 
+// Set by the side panel's splitters and the folder tree while one is dragged.
+bool isSidePanelResizing() {
+    return qApp && qApp->property("resizingSidePanel").toBool();
+}
+
 }  // namespace
 
 // The rectangle drawn over the view while a box is dragged.
@@ -150,6 +155,11 @@ void SceneController::onMouseDown(QMouseEvent& event) {
         _areaSelectArmed = false;
         return;
     }
+    if (isSidePanelResizing()) {
+        _pressPoint.reset();
+        _areaSelectArmed = false;
+        return;
+    }
     _areaSelectArmed = true;
     _areaSelectBaseIds =
         _stores.editor ? _stores.editor->state().selectedObjectIds : std::vector<std::string>{};
@@ -162,6 +172,9 @@ void SceneController::onMouseMove(QMouseEvent& event) {
     _pointerOverCanvas = true;
     if (_walkthroughActive) {
         _walkthroughDragCurrent = event.position();
+        return;
+    }
+    if (isSidePanelResizing()) {
         return;
     }
     if (_radial->isOpen()) {
@@ -207,17 +220,20 @@ void SceneController::onMouseMove(QMouseEvent& event) {
         return;
     }
     if (buttons == Qt::NoButton) {
-        _canvas->setCursor(_painter->resolvePaintCursor().value_or(QCursor(Qt::ArrowCursor)));
         const double w = _canvas->width();
         const double h = _canvas->height();
+        const QPointF p = event.position();
+        const QPointF ndc = w > 0 && h > 0 ? QPointF(p.x() / w * 2 - 1, -(p.y() / h) * 2 + 1)
+                                           : QPointF();
+        bool gizmoHovered = false;
+        if (_manipulator && w > 0 && h > 0) {
+            _activeCamera->updateWorldMatrix();
+            gizmoHovered = _manipulator->onMouseMove(QVector2D(ndc), *_activeCamera);
+        }
+        // The paint panel's cursor first, then the hand over a gizmo part.
+        _canvas->setCursor(_painter->resolvePaintCursor().value_or(
+            QCursor(gizmoHovered ? Qt::PointingHandCursor : Qt::ArrowCursor)));
         if (w > 0 && h > 0) {
-            const QPointF p = event.position();
-            const QPointF ndc(p.x() / w * 2 - 1, -(p.y() / h) * 2 + 1);
-            bool gizmoHovered = false;
-            if (_manipulator) {
-                _activeCamera->updateWorldMatrix();
-                gizmoHovered = _manipulator->onMouseMove(QVector2D(ndc), *_activeCamera);
-            }
             updateHoverHighlight(ndc, w, h, gizmoHovered);
             updateHoverBalloon(p);
             placementPointerMove();
@@ -315,7 +331,8 @@ void SceneController::onMouseUp(QMouseEvent& event) {
 
 void SceneController::onDoubleClick(QMouseEvent& event) {
     if (event.button() != Qt::LeftButton || !_stores.editor ||
-        _stores.editor->state().selectedObjectIds.empty()) {
+        _stores.editor->state().selectedObjectIds.empty() ||
+        (_manipulator && _manipulator->isAnyHandleHovered())) {
         return;
     }
     if (!openCommentEditor(event.position())) {
@@ -420,12 +437,11 @@ std::vector<manipulators::SnapMesh> SceneController::snapMeshes() {
     std::vector<manipulators::SnapMesh> out;
     static const std::vector<LayerRecord> NO_LAYERS;
     const auto& layers = _stores.layers ? _stores.layers->state().layers : NO_LAYERS;
-    const ModelLookup models(_stores.objects);
     for (const MeshRegistry::Registered& r : currentMeshes()) {
         if (!r.node) {
             continue;
         }
-        const BaseModel* model = models.find(r.id);
+        const BaseModel* model = r.model;
         const bool locked =
             model && isObjectEffectivelyLocked(layers, model->record().layerId,
                                                model->record().locked);
@@ -501,9 +517,8 @@ void SceneController::updateAreaSelectionPreview(QPointF canvasPx, bool shift) {
     }
     _activeCamera->updateWorldMatrix();
     std::vector<std::string> touched;
-    const ModelLookup models(_stores.objects);
     for (const MeshRegistry::Registered& r : currentMeshes()) {
-        if (!r.node || !isMeshSelectableByArea(r.id, models)) {
+        if (!r.node || !r.node->visible || !r.model || !isPickable(r.model)) {
             continue;
         }
         if (meshIntersectsScreenRect(*r.node, rect, *_activeCamera, w, h)) {

@@ -65,7 +65,7 @@ bool SceneController::isPickable(const BaseModel* model) const {
 }
 
 bool SceneController::isMeshSelectableByArea(const std::string& id) const {
-    return isMeshSelectableByArea(id, ModelLookup(_stores.objects));
+    return isMeshSelectableByArea(id, _meshes.models());
 }
 
 bool SceneController::isMeshSelectableByArea(const std::string& id,
@@ -90,9 +90,8 @@ std::vector<MeshRegistry::Registered> SceneController::currentMeshes() {
 
 std::vector<std::pair<std::string, render::Node*>> SceneController::pickableNodes() {
     std::vector<std::pair<std::string, render::Node*>> out;
-    const ModelLookup models(_stores.objects);
     for (const MeshRegistry::Registered& r : currentMeshes()) {
-        if (r.node && r.node->visible && isPickable(models.find(r.id))) {
+        if (r.node && r.node->visible && isPickable(r.model)) {
             out.emplace_back(r.id, r.node);
         }
     }
@@ -115,7 +114,7 @@ std::vector<std::string> SceneController::getGroupMemberIds(const std::string& i
 
 std::vector<std::string> SceneController::expandWithGroupMembers(
     const std::vector<std::string>& ids) const {
-    const ModelLookup models(_stores.objects);
+    const ModelLookup& models = _meshes.models();
     std::vector<std::string> out;
     std::unordered_set<std::string> seen;
     const auto addOnce = [&](const std::string& id) {
@@ -164,11 +163,11 @@ void SceneController::updateHighlights() {
     const std::vector<std::string>& selection = _stores.editor->state().selectedObjectIds;
     const std::unordered_set<std::string> ids(selection.begin(), selection.end());
     const std::optional<std::string> primary = effectivePrimary();
-    const ModelLookup models(_stores.objects);
-    for (const std::string& id : _meshes.ids()) {
-        if (BaseModel* model = models.find(id)) {
-            model->setPrimary(primary == id);
-            model->setSelected(ids.count(id) > 0);
+    const ModelLookup& models = _meshes.models();
+    for (const MeshRegistry::Registered& r : _meshes.lastInOrder()) {
+        if (r.model) {
+            r.model->setPrimary(primary == r.id);
+            r.model->setSelected(ids.count(r.id) > 0);
         }
     }
     const std::optional<std::string> before = _selectedMeshId;
@@ -238,7 +237,7 @@ void SceneController::setPickRay(QPointF canvasPx) {
 PickCandidates SceneController::collectPickCandidates() {
     std::vector<render::Node*> plain;
     std::vector<render::Node*> recursive;
-    const ModelLookup models(_stores.objects);
+    const ModelLookup& models = _meshes.models();
     for (const auto& [id, node] : pickableNodes()) {
         const BaseModel* model = models.find(id);
         if (model && model->needsRecursiveRaycast()) {

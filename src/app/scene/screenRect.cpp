@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include <QMatrix4x4>
+#include <QVector3D>
+
 #include "app/render/Camera.h"
 #include "app/render/Drawable.h"
+#include "app/render/Bounds.h"
+#include "app/render/Geometry.h"
 
 namespace tevro::scene {
 
@@ -24,6 +29,36 @@ std::array<std::pair<QPointF, QPointF>, 4> sides(const ScreenRect& r) {
     const QPointF tl(r.left, r.top), tr(r.right, r.top), br(r.right, r.bottom),
         bl(r.left, r.bottom);
     return {{{tl, tr}, {tr, br}, {br, bl}, {bl, tl}}};
+}
+
+// True when no triangle of the mesh can reach the rectangle. With all eight
+// corners of the local box between the near and far planes, the whole box is,
+// and every point of it projects inside the corners' screen bounds; otherwise
+// nothing is ruled out. The half-pixel margin keeps rounding on the safe side.
+bool boxMissesScreenRect(const render::Box3& box, const QMatrix4x4& toClip, const ScreenRect& rect,
+                         double width, double height) {
+    if (box.isEmpty()) {
+        return false;
+    }
+    double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+    for (int corner = 0; corner < 8; ++corner) {
+        const QVector3D local((corner & 1) ? box.max.x() : box.min.x(),
+                              (corner & 2) ? box.max.y() : box.min.y(),
+                              (corner & 4) ? box.max.z() : box.min.z());
+        const QVector3D p = toClip.map(local);
+        if (!(p.z() >= -1 && p.z() <= 1)) {
+            return false;
+        }
+        const double x = width / 2 * (p.x() + 1);
+        const double y = height / 2 * (1 - p.y());
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    constexpr double MARGIN_PX = 0.5;
+    return right + MARGIN_PX < rect.left || left - MARGIN_PX > rect.right ||
+           bottom + MARGIN_PX < rect.top || top - MARGIN_PX > rect.bottom;
 }
 
 }  // namespace
@@ -79,6 +114,9 @@ bool meshIntersectsScreenRect(const render::Node& node, const ScreenRect& rect,
     }
     const QMatrix4x4 toClip =
         camera.projectionMatrix() * camera.worldMatrix().inverted() * mesh.worldMatrix();
+    if (boxMissesScreenRect(mesh.geometry->boundingBox(), toClip, rect, width, height)) {
+        return false;
+    }
     const std::size_t vertexCount = data.vertexCount();
     const auto screenPoint = [&](std::uint32_t i, QPointF& out) {
         if (i >= vertexCount) {

@@ -298,6 +298,25 @@ TEST_F(SnapModelTest, HoverPickVerticesAreOccludedAndLockedPartsAreNeverPicked) 
     EXPECT_FALSE(pick({0.05, 0.55, 0.2}, faces)) << "hidden parts are never picked";
 }
 
+// Occlusion rays are cast only at parts whose bounding sphere they cross: a
+// part off the ray hides nothing, one on it does.
+TEST_F(SnapModelTest, APartOnTheRayHidesAVertexOneBesideItDoesNot) {
+    addBox(ObjectType::Board, {0, 0.5, 0}, {0.4, 0.4, 0.4});
+    PickSnapOptions vertices;
+    vertices.includeVertices = true;
+    const Vec3 corner{0.2, 0.7, 0.2};
+    addBox(ObjectType::Board, {0.6, 0.7, 0.5}, {0.1, 0.1, 0.1});
+    const auto seen = pick(corner, vertices);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->kind, HoverKind::Vertex);
+    expectNear(seen->position, corner, 1e-6);
+    // On the line from the camera (0, 0.5, 3) to the corner, 2.5 m out.
+    const std::string front = addBox(ObjectType::Board, {0.179, 0.679, 0.5}, {0.3, 0.3, 0.3});
+    const auto hidden = pick(corner, vertices);
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(hidden->objectId, front) << "the part in front, not the hidden corner";
+}
+
 TEST_F(SnapModelTest, AFlatDimensionOnABoardFaceIsPickedBeforeTheBoard) {
     addBox(ObjectType::Board, {0, 0.5, 0}, {0.6, 0.3, 0.018});  // front face at z 0.009
     // Turned to lie in the face (its flat side towards the camera).

@@ -5,6 +5,7 @@
 // selection; the hover marks and the rectangle as pictures.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -17,6 +18,7 @@
 #include <numbers>
 
 #include "app/manipulators/HoverRenderer.h"
+#include "app/manipulators/SnapRenderer.h"
 #include "app/render/GlView.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/Viewport.h"
@@ -278,6 +280,23 @@ TEST_F(PointerSelectionTest, TheResizeAndEdgeToolsFallBackToMove) {
     EXPECT_EQ(stores->editor.state().toolMode, ToolMode::Scale) << "lumber keeps its shape tools";
 }
 
+// While a side panel's splitter is dragged the view takes no box and no hover.
+TEST_F(PointerSelectionTest, ASidePanelResizeDrawsNoBoxAndShowsNoHover) {
+    qApp->setProperty("resizingSidePanel", true);
+    const QPointF from = over(d) - QPointF(30, 30);
+    const QPointF to = over(e) + QPointF(10, 10);
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    EXPECT_FALSE(scene().selectionBoxRect());
+    mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(selection().empty());
+    mouse(QEvent::MouseMove, over(d), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(scene().hoverTarget(), nullptr);
+    qApp->setProperty("resizingSidePanel", false);
+    mouse(QEvent::MouseMove, over(d), Qt::NoButton, Qt::NoButton);
+    EXPECT_NE(scene().hoverTarget(), nullptr) << "the hover comes back after the drag";
+}
+
 TEST_F(PointerSelectionTest, TheBoxSelectsWhatItCrosses) {
     using Ids = std::vector<std::string>;
     const QPointF dAt = over(d);
@@ -339,6 +358,10 @@ TEST_F(HoverPictures, AVertexDotAnEdgeAndTheSelectionRectangle) {
     ASSERT_NE(scene().hoverTarget(), nullptr);
     EXPECT_EQ(scene().hoverTarget()->kind, manipulators::HoverKind::Vertex);
     EXPECT_TRUE(scene().hoverRenderer()->vertexMarker().visible);
+    // The markers draw the round dot, not square points.
+    EXPECT_TRUE(scene().hoverRenderer()->vertexMarker().materials.front()->map);
+    ASSERT_NE(scene().snapRenderer(), nullptr);
+    EXPECT_TRUE(scene().snapRenderer()->points().materials.front()->map);
     EXPECT_TRUE(test::matchesGolden(viewPicture(), "app/scene/data/hoverVertex.png", 24, 300));
 
     // An edge as the hover marks draw it.

@@ -5,6 +5,10 @@
 
 #include "app/render/Camera.h"
 #include "app/render/Drawable.h"
+#include "app/render/Geometry.h"
+
+#include <QMatrix4x4>
+#include <QQuaternion>
 #include "app/scene/screenRect.h"
 
 namespace tevro::scene {
@@ -78,6 +82,50 @@ TEST_F(MeshCrossing, ATriangleWithACornerBehindTheCameraIsDropped) {
     mesh->updateWorldMatrix();
     EXPECT_TRUE(crosses(*mesh, {190, 190, 210, 210})) << "the front triangle";
     EXPECT_FALSE(crosses(*mesh, {0, 0, 400, 120})) << "only the dropped one lies there";
+}
+
+// The test skips parts whose projected box misses the rectangle; it must give
+// the answer of the triangle-by-triangle test for every rectangle, also close
+// to the outline and for a part reaching behind the camera.
+TEST_F(MeshCrossing, TheBoxSkipGivesTheTriangleByTriangleAnswer) {
+    const auto bruteForce = [&](const render::Drawable& mesh, const ScreenRect& rect) {
+        const MeshData& d = mesh.geometry->data();
+        const QMatrix4x4 toClip = camera.projectionMatrix() * camera.worldMatrix().inverted() *
+                                  mesh.worldMatrix();
+        for (std::size_t t = 0; t + 2 < d.indices.size(); t += 3) {
+            QPointF s[3];
+            bool front = true;
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t i = d.indices[t + std::size_t(k)];
+                const QVector3D p = toClip.map(
+                    QVector3D(d.positions[i * 3], d.positions[i * 3 + 1], d.positions[i * 3 + 2]));
+                front = front && p.z() >= -1 && p.z() <= 1;
+                s[k] = QPointF(200 * (p.x() + 1), 200 * (1 - p.y()));
+            }
+            if (front && triangleIntersectsScreenRect(s[0], s[1], s[2], rect)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    auto turned = square(1, 0);
+    turned->quaternion = QQuaternion::fromEulerAngles(30, 40, 10);
+    turned->updateWorldMatrix();
+    auto reaching = square(3, 3);  // its far side lies behind the camera
+    reaching->quaternion = QQuaternion::fromEulerAngles(70, 0, 0);
+    reaching->updateWorldMatrix();
+    int crossing = 0;
+    for (const auto& mesh : {turned, reaching}) {
+        for (int x = 0; x < 400; x += 7) {
+            for (int y = 0; y < 400; y += 11) {
+                const ScreenRect rect{double(x), double(y), x + 6.5, y + 4.5};
+                const bool expected = bruteForce(*mesh, rect);
+                crossing += expected ? 1 : 0;
+                EXPECT_EQ(crosses(*mesh, rect), expected) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(crossing, 50) << "the rectangles reach the parts";
 }
 
 TEST_F(MeshCrossing, MeshesWithoutPositionsOrTrianglesNeverCross) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/scene/SceneController.h"
+#include "app/scene/modelLookup.h"
 #include "core/model/BaseModel.h"
 #include "core/model/DesignStores.h"
 #include "support/qt/designScene.h"
@@ -32,6 +33,24 @@ class SelectionTest : public ::testing::Test {
     std::unique_ptr<DesignStores>& stores = design.stores;
     std::string a, b, c;
 };
+
+// Pointer moves keep one lookup: kept past a change it still answers from the
+// list as it is (never a model that is gone), and the kept one is dropped.
+TEST_F(SelectionTest, AKeptModelLookupAnswersFromTheListAsItIsNow) {
+    using Ids = std::vector<std::string>;
+    const ModelLookup kept(&stores->objects);
+    ModelLookupCache cache;
+    EXPECT_EQ(cache.get(&stores->objects).groupMembers(2), (Ids{a, c}));
+    stores->objects.updateObject(b, Json{{"groupId", 2}});  // a new model instance
+    stores->objects.removeObject(a);
+    stores->objects.addObject(ObjectType::Board);
+    const std::string d = stores->objects.objects().back()->id();
+    EXPECT_EQ(kept.find(b), stores->objects.findObject(b));
+    EXPECT_EQ(kept.find(a), nullptr);
+    EXPECT_EQ(kept.find(d), stores->objects.findObject(d));
+    EXPECT_EQ(kept.find("ghost"), nullptr);
+    EXPECT_EQ(cache.get(&stores->objects).groupMembers(2), (Ids{b, c}));
+}
 
 TEST_F(SelectionTest, GroupsExpandInDocumentOrderAndUnknownIdsStayInPlace) {
     using Ids = std::vector<std::string>;
