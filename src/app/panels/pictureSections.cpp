@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "app/panels/Button.h"
+#include "app/panels/NumberInput.h"
 #include "app/panels/PropertyEditor.h"
 #include "app/panels/PropertySection.h"
 #include "app/panels/colorHex.h"

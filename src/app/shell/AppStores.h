@@ -6,6 +6,7 @@
 #include "core/base/prefs/LeftPanelStore.h"
 #include "core/base/prefs/LengthPresetStore.h"
 #include "core/base/prefs/PanelOpenStore.h"
+#include "core/base/prefs/PrintOptionsStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/base/prefs/SidePanelWidthStore.h"
 #include "core/base/prefs/ThemeStore.h"
@@ -29,7 +30,8 @@ struct AppStores {
           leftPanel(storage),
           lengthPresets(storage),
           sidePanelWidth(storage),
-          paintTool(storage) {}
+          paintTool(storage),
+          printOptions(storage) {}
     AppStores(const AppStores&) = delete;
     AppStores& operator=(const AppStores&) = delete;
 
@@ -44,6 +46,7 @@ struct AppStores {
     SidePanelWidthStore sidePanelWidth;
     WalkthroughStore walkthrough;
     PaintToolStore paintTool;
+    PrintOptionsStore printOptions;
 };
 
 }  // namespace tevro
