@@ -85,6 +85,7 @@ PrintModeView::PrintModeView(PrintModeServices services, QWidget* parent)
     optionsScroll->setFixedWidth(OPTIONS_COLUMN_PX);
     optionsScroll->setFrameShape(QFrame::NoFrame);
     optionsScroll->setWidgetResizable(true);
+    optionsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     optionsScroll->setWidget(new PrintOptionsPanel(_s.options, _s.slides));
     body->addWidget(optionsScroll);
     body->addWidget(rule(this, QFrame::VLine));

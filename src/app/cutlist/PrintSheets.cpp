@@ -1,6 +1,5 @@
 #include "app/cutlist/PrintSheets.h"
 
-#include <QGridLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -54,6 +53,23 @@ std::optional<QSize> printPaperPixelSize(const std::vector<PrintPage>& pages) {
                  std::max(1, int(std::lround(bottom * PRINT_PIXELS_PER_MM))));
 }
 
+void CellGrid::place(QSize area) const {
+    if (cells.empty() || columns < 1) {
+        return;
+    }
+    const int rows = (int(cells.size()) + columns - 1) / columns;
+    const double w = (area.width() - 2.0 * padding - (columns - 1) * gap) / columns;
+    const double h = (area.height() - 2.0 * padding - (rows - 1) * gap) / rows;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const int row = int(i) / columns, column = int(i) % columns;
+        const int x = int(std::lround(padding + column * (w + gap)));
+        const int y = int(std::lround(padding + row * (h + gap)));
+        const int right = int(std::lround(padding + column * (w + gap) + w));
+        const int bottom = int(std::lround(padding + row * (h + gap) + h));
+        cells[i]->setGeometry(x, y, std::max(1, right - x), std::max(1, bottom - y));
+    }
+}
+
 PaperFrame::PaperFrame(double aspect, QWidget* parent) : QWidget(parent), _aspect(aspect) {
     setObjectName("printPaper");
     setAttribute(Qt::WA_StyledBackground);
@@ -67,6 +83,11 @@ PaperFrame::PaperFrame(double aspect, QWidget* parent) : QWidget(parent), _aspec
 int PaperFrame::heightForWidth(int width) const { return int(std::lround(width / _aspect)); }
 
 QSize PaperFrame::sizeHint() const { return QSize(900, heightForWidth(900)); }
+
+void PaperFrame::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    grid.place(size());
+}
 
 void PrintSheet::resetAll() {
     for (PrintViewBox* box : _boxes) {
@@ -137,9 +158,6 @@ ProjectionSheet::ProjectionSheet(const PrintSceneAccess& access,
     setMaximumWidth(900);
     const std::optional<QSize> paperPixels = printPaperPixelSize(
         layoutPrintPages(sources, PrintMode::Projection, PrintLayout::FourUp, "", paper));
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
     const auto find = [&sources](const char* key) -> const PrintSource* {
         for (const PrintSource& s : sources) {
             if (s.viewKey == key) {
@@ -148,23 +166,13 @@ ProjectionSheet::ProjectionSheet(const PrintSceneAccess& access,
         }
         return nullptr;
     };
-    const struct {
-        const char* key;
-        int row, column;
-    } cells[] = {{"projection:top", 0, 0},
-                 {"projection:third", 0, 1},
-                 {"projection:front", 1, 0},
-                 {"projection:side", 1, 1}};
-    for (const auto& cell : cells) {
-        const PrintSource* source = find(cell.key);
-        QWidget* widget = source ? addBox(access, *source, this, paperPixels, TEXT_SCALE)
-                                 : whiteCell(this);
-        grid->addWidget(widget, cell.row, cell.column);
+    // Row by row: top | fourth view, front | side.
+    for (const char* key : {"projection:top", "projection:third", "projection:front",
+                            "projection:side"}) {
+        const PrintSource* source = find(key);
+        _grid.cells.push_back(source ? addBox(access, *source, this, paperPixels, TEXT_SCALE)
+                                     : whiteCell(this));
     }
-    grid->setRowStretch(0, 1);
-    grid->setRowStretch(1, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
     link();
 }
 
@@ -173,6 +181,11 @@ int ProjectionSheet::heightForWidth(int width) const {
 }
 
 QSize ProjectionSheet::sizeHint() const { return QSize(900, heightForWidth(900)); }
+
+void ProjectionSheet::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _grid.place(size());
+}
 
 void ProjectionSheet::link() {
     PrintViewBox* top = box("projection:top");
@@ -219,22 +232,15 @@ SelectiveSheets::SelectiveSheets(const PrintSceneAccess& access,
     column->setSpacing(16);
     for (const PrintPage& page : pages) {
         auto* frame = new PaperFrame(paperAspect(paper), this);
-        auto* grid = new QGridLayout(frame);
-        grid->setContentsMargins(8, 8, 8, 8);
-        grid->setSpacing(8);
         const int cells = layout == PrintLayout::OneUp ? 1 : 4;
+        frame->grid = {{}, cells == 1 ? 1 : 2, 8, 8};
         for (int i = 0; i < cells; ++i) {
-            const int row = i / 2, col = i % 2;
-            QWidget* widget = i < int(page.slots.size())
-                                  ? addBox(access, *page.slots[i].source, frame, paperPixels, PRINT_TEXT_SCALE)
-                                  : whiteCell(frame);
-            grid->addWidget(widget, row, col);
+            frame->grid.cells.push_back(
+                i < int(page.slots.size())
+                    ? addBox(access, *page.slots[i].source, frame, paperPixels, PRINT_TEXT_SCALE)
+                    : whiteCell(frame));
         }
-        for (int i = 0; i < (cells == 1 ? 1 : 2); ++i) {
-            grid->setRowStretch(i, 1);
-            grid->setColumnStretch(i, 1);
-        }
-        column->addWidget(frame, 0, Qt::AlignHCenter);
+        column->addWidget(frame);
     }
     column->addStretch(1);
 }

@@ -50,13 +50,27 @@ class PrintSheet : public QWidget {
 // its slots, at least 1 x 1; none without pages.
 std::optional<QSize> printPaperPixelSize(const std::vector<PrintPage>& pages);
 
-// A white page of the paper's landscape aspect.
+// Cells laid out by hand in rows of `columns`: a layout inside a widget would
+// take over its height, and the page must keep the paper's aspect.
+struct CellGrid {
+    std::vector<QWidget*> cells;
+    int columns = 2;
+    int padding = 0;
+    int gap = 0;
+    void place(QSize area) const;
+};
+
+// A white page of the paper's landscape aspect holding a grid of cells.
 class PaperFrame : public QWidget {
   public:
     PaperFrame(double aspect, QWidget* parent = nullptr);
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+    CellGrid grid;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     double _aspect;
@@ -72,9 +86,13 @@ class ProjectionSheet : public PrintSheet {
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     void link();
     double _aspect;
+    CellGrid _grid;
 };
 
 class SelectiveSheets : public PrintSheet {

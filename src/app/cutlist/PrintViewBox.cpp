@@ -280,9 +280,7 @@ void PrintViewBox::resizeEvent(QResizeEvent* event) {
     if (_camera.camera) {
         setCameraAspect(*_camera.camera, aspect());
     }
-    if (_caption->isVisible()) {
-        _caption->move(width() - _caption->width() - 6, height() - _caption->height() - 4);
-    }
+    _caption->move(width() - _caption->width() - 6, height() - _caption->height() - 4);
     markDirty();
 }
 

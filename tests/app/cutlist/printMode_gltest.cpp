@@ -224,6 +224,29 @@ TEST_F(PrintModeTest, HighResolutionPictureIsCappedToTheTextureLimitKeepingItsAs
     EXPECT_EQ(box.getHighResImage(200, 100).size(), QSize(200, 100)) << "made again when needed";
 }
 
+int inkedPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            n += image.pixelColor(x, y) != QColor(Qt::white);
+        }
+    }
+    return n;
+}
+
+TEST_F(PrintModeTest, HighResolutionPictureKeepsTheViewsZoomAndCentre) {
+    addBoard({0, 0.4, 0}, {0.2, 0.2, 0.2});
+    PrintViewBox box(access(), projection(PrintProjection::Front));
+    box.resize(300, 200);
+    box.show();
+    const int plain = inkedPixels(box.getHighResImage(300, 200));
+    box.setZoom(2);
+    const int zoomed = inkedPixels(box.getHighResImage(300, 200));
+    EXPECT_NEAR(double(zoomed) / plain, 4, 0.6) << plain << " " << zoomed;
+    box.setTarget(box.getTarget() + QVector3D(10, 0, 0));  // the box out of sight
+    EXPECT_EQ(inkedPixels(box.getHighResImage(300, 200)), 0);
+}
+
 TEST_F(PrintModeTest, RenderingASlidesViewLeavesTheFolderVisibilityAsItWas) {
     const int folder = design->layers.addLayer().id;
     const std::string inFolder = addBoard({0, 0.1, 0}, {0.4, 0.02, 0.4});
@@ -287,6 +310,25 @@ TEST_F(PrintModeViewTest, NoSourcesSaysSoAndDisablesTheButtons) {
     EXPECT_FALSE(view->findChild<QPushButton*>("printResetButton")->isEnabled());
     view->exportPdf();
     EXPECT_FALSE(view->exporting());
+}
+
+// The pages are laid out by hand: a layout inside them once squeezed them to no height.
+TEST_F(PrintModeViewTest, PagesOnScreenKeepThePapersAspect) {
+    settings.setLastPaperSize(PaperSize::A4);
+    for (PrintMode mode : {PrintMode::Selective, PrintMode::Projection}) {
+        options.setMode(mode);
+        auto view = open();
+        QCoreApplication::processEvents();
+        QWidget* page = mode == PrintMode::Projection
+                            ? static_cast<QWidget*>(view->sheet())
+                            : view->sheet()->findChild<PaperFrame*>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->width(), 900);
+        EXPECT_NEAR(page->height(), 900 * 210 / 297.0, 1);
+        for (PrintViewBox* box : view->sheet()->boxes()) {
+            EXPECT_GT(box->height(), 200);
+        }
+    }
 }
 
 TEST_F(PrintModeViewTest, EntryReadsTheStoredOptionsAndForgetsTheChosenSlides) {
