@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/cutlist/PrintSheets.h"
+#include "app/cutlist/printPdf.h"
 #include "app/cutlist/printScene.h"
 #include "core/base/Subscription.h"
 #include "core/cutlist/printPageLayout.h"

@@ -6,6 +6,8 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QSize>
+#include <QVector3D>
 #include <QWidget>
 
 #include <functional>
