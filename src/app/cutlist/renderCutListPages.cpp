@@ -105,24 +105,6 @@ double longestPiece(const CutListDiagram& diagram) {
     return longest;
 }
 
-// Keeps the caller's context current again when the rendering is over.
-class ContextScope {
-  public:
-    ContextScope()
-        : _context(QOpenGLContext::currentContext()),
-          _surface(_context ? _context->surface() : nullptr) {}
-    ~ContextScope() {
-        if (_context) {
-            _context->makeCurrent(_surface);
-        }
-    }
-    ContextScope(const ContextScope&) = delete;
-    ContextScope& operator=(const ContextScope&) = delete;
-
-  private:
-    QOpenGLContext* _context;
-    QSurface* _surface;
-};
 
 }  // namespace
 
@@ -146,7 +128,7 @@ CutListPagesResult renderCutListPages(const CutListDiagram& diagram,
         planCutListPages(rows, longestPiece(diagram), g.drawWidthMm, g.drawHeightMm);
     const std::vector<RowNodes> nodes = rowNodes(diagram);
 
-    ContextScope keepContext;
+    render::ContextRestorer keepContext;
     std::optional<render::OffscreenRenderer> made = render::makeOffscreenRenderer();
     if (!made) {
         return {std::nullopt, "no OpenGL context for the drawing pages"};

@@ -6,6 +6,7 @@
 #include <QOpenGLContext>
 
 #include <memory>
+#include <optional>
 
 #include "app/render/Renderer.h"
 
@@ -20,5 +21,27 @@ struct OffscreenRenderer {
 // A new context, its surface and an initialised renderer at pixel ratio 1, the
 // context left current; nothing when any of them cannot be made.
 std::optional<OffscreenRenderer> makeOffscreenRenderer();
+
+// Makes the caller's context current again when it goes out of scope, or none
+// when there was none, so drawing offscreen never leaves a window's context lost.
+class ContextRestorer {
+  public:
+    ContextRestorer()
+        : _context(QOpenGLContext::currentContext()),
+          _surface(_context ? _context->surface() : nullptr) {}
+    ~ContextRestorer() {
+        if (_context) {
+            _context->makeCurrent(_surface);
+        } else if (QOpenGLContext* now = QOpenGLContext::currentContext()) {
+            now->doneCurrent();
+        }
+    }
+    ContextRestorer(const ContextRestorer&) = delete;
+    ContextRestorer& operator=(const ContextRestorer&) = delete;
+
+  private:
+    QOpenGLContext* _context;
+    QSurface* _surface;
+};
 
 }  // namespace tevro::render

@@ -6,6 +6,7 @@
 #include "core/base/prefs/LeftPanelStore.h"
 #include "core/base/prefs/LengthPresetStore.h"
 #include "core/base/prefs/PanelOpenStore.h"
+#include "core/base/prefs/PrintOptionsStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/base/prefs/SidePanelWidthStore.h"
 #include "core/base/prefs/ThemeStore.h"
@@ -33,7 +34,8 @@ struct AppStores {
           sidePanelWidth(storage),
           paintTool(storage),
           paintMode(storage),
-          paintShelf([this] { design.editor.setDirty(true); }) {}
+          paintShelf([this] { design.editor.setDirty(true); }),
+          printOptions(storage) {}
     AppStores(const AppStores&) = delete;
     AppStores& operator=(const AppStores&) = delete;
 
@@ -50,6 +52,7 @@ struct AppStores {
     PaintToolStore paintTool;
     PaintModeStore paintMode;
     PaintShelfStore paintShelf;
+    PrintOptionsStore printOptions;
 };
 
 }  // namespace tevro

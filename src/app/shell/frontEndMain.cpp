@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/cutlist/CutListViewManager.h"
+#include "app/cutlist/PrintModeView.h"
 #include "app/motion/DeflectionDialog.h"
 #include "app/motion/LaserExportDialog.h"
 #include "app/motion/SlidePlayer.h"
@@ -339,6 +340,13 @@ void fillFrameBars(AppSlots& slots, FrontEnd& fe) {
              [scene] { return scene() ? scene()->getCurrentFps() : std::nullopt; },
              [scene] { return scene() ? scene()->getCurrentPixelRatio() : std::nullopt; }},
             parent);
+    };
+    slots.printView = [&stores, &fe](QWidget* parent) -> QWidget* {
+        DesignStores& d = stores.design;
+        return new PrintModeView({{scene::SceneController::getInstance(), d.layers, d.objects},
+                                  stores.printOptions, stores.settings, *fe.slides, d.appMode,
+                                  *fe.files},
+                                 parent);
     };
 }
 

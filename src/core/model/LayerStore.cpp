@@ -243,6 +243,32 @@ void LayerStore::applyHistoryLayers(const std::vector<LayerRecord>& layers) {
     });
 }
 
+std::vector<int> LayerStore::getVisibleLayerIds() const {
+    std::vector<int> ids;
+    for (const LayerRecord& layer : state().layers) {
+        if (layer.visible) {
+            ids.push_back(layer.id);
+        }
+    }
+    return ids;
+}
+
+void LayerStore::applyVisibleLayerIds(const std::vector<int>& ids) {
+    const auto listed = [&ids](int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    const std::vector<LayerRecord>& layers = state().layers;
+    const bool unchanged = std::all_of(layers.begin(), layers.end(), [&](const LayerRecord& l) {
+        return l.visible == listed(l.id);
+    });
+    if (unchanged) {
+        return;  // the listeners hear nothing
+    }
+    update([&](LayerState& s) {
+        for (LayerRecord& layer : s.layers) {
+            layer.visible = listed(layer.id);
+        }
+    });
+}
+
 void LayerStore::resetToDefault() {
     update([](LayerState& s) { s = LayerState{}; });
 }

@@ -57,8 +57,14 @@ class LayerStore : public Store<LayerState> {
     void reorderLayer(int id, std::optional<int> parentId, std::optional<int> beforeId);
     void moveLayerWithinSiblings(int id, SiblingDirection direction);
 
+    // The ids of the folders whose own visibility is on.
+    std::vector<int> getVisibleLayerIds() const;
+
     // Without an undo step and without the dirty flag:
     void setActiveLayer(int id);
+    // Every folder visible exactly when its id is listed (views that keep
+    // their own folder visibility: slides, print sheets).
+    void applyVisibleLayerIds(const std::vector<int>& ids);
     // The folders of a project, repaired; the root becomes active.
     void restoreLayers(std::vector<LayerRecord> layers);
     // Undo and redo: the active folder stays when it still exists.

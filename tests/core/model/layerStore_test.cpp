@@ -2,6 +2,7 @@
 // repair of a list read from a project.
 #include "RecordingScene.h"
 
+#include "core/base/Subscription.h"
 #include "core/base/i18n/I18n.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,26 @@ TEST_F(Folders, SetAllVisibleTouchesOnlyTopLevelFolders) {
     stores.layers.setAllLayersVisible(true);
     EXPECT_TRUE(layer(a).visible);
     EXPECT_FALSE(layer(b).visible) << "a sub-folder keeps its own flag";
+}
+
+TEST_F(Folders, VisibleIdsApplyWithoutAStepOrTheDirtyFlag) {
+    const int a = stores.layers.addLayer().id;
+    const int b = stores.layers.addLayer().id;
+    stores.layers.toggleLayerVisible(b);
+    EXPECT_EQ(stores.layers.getVisibleLayerIds(), (std::vector<int>{0, a}));
+    stores.editor.setDirty(false);
+    const std::size_t depth = stores.history.state().undoStack.size();
+    int heard = 0;
+    Subscription s = stores.layers.subscribe([&](const LayerState&) { ++heard; });
+
+    stores.layers.applyVisibleLayerIds({0, b});
+    EXPECT_EQ(stores.layers.getVisibleLayerIds(), (std::vector<int>{0, b}));
+    stores.layers.applyVisibleLayerIds({0, b});
+    EXPECT_EQ(heard, 1) << "applying the same ids again tells nobody";
+    stores.layers.applyVisibleLayerIds({0, a});
+    EXPECT_EQ(stores.layers.getVisibleLayerIds(), (std::vector<int>{0, a}));
+    EXPECT_EQ(stores.history.state().undoStack.size(), depth);
+    EXPECT_FALSE(stores.editor.state().isDirty);
 }
 
 TEST_F(Folders, UpdateNeverChangesIdOrParent) {

@@ -1980,6 +1980,7 @@ const std::string_view TEXTS_EN_JSON = R"texts({
    "exporting": "Exporting PDF...",
    "noSources": "No sources selected for export. Pick views from the left checklist.",
    "pdfSaved": "PDF saved: {{path}}",
+   "pdfSavedMissingViews": "PDF saved: {{path}}. These views could not be drawn and print as empty frames: {{views}}",
    "pdfDownloaded": "PDF downloaded",
    "pdfExportFailed": "PDF export failed",
    "modeSection": "Mode",

@@ -1980,6 +1980,7 @@ const std::string_view TEXTS_JA_JSON = R"texts({
    "exporting": "PDFを出力しています...",
    "noSources": "出力する図が選ばれていません。左のチェックリストから図を選んでください。",
    "pdfSaved": "PDFを保存しました: {{path}}",
+   "pdfSavedMissingViews": "PDFを保存しました: {{path}}。次のビューは描画できず、空の枠で出力されました: {{views}}",
    "pdfDownloaded": "PDFをダウンロードしました",
    "pdfExportFailed": "PDFを出力できませんでした",
    "modeSection": "モード",
