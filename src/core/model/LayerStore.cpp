@@ -227,6 +227,14 @@ void LayerStore::setActiveLayer(int id) {
     }
 }
 
+void LayerStore::setVisibleLayers(const std::vector<int>& ids) {
+    std::vector<LayerRecord> layers = state().layers;
+    for (LayerRecord& layer : layers) {
+        layer.visible = std::find(ids.begin(), ids.end(), layer.id) != ids.end();
+    }
+    setLayers(std::move(layers));
+}
+
 void LayerStore::restoreLayers(std::vector<LayerRecord> layers) {
     update([&](LayerState& s) {
         s.layers = repairLayerList(std::move(layers));

@@ -59,6 +59,8 @@ class LayerStore : public Store<LayerState> {
 
     // Without an undo step and without the dirty flag:
     void setActiveLayer(int id);
+    // Exactly the listed folders visible (a played slide's), the root included.
+    void setVisibleLayers(const std::vector<int>& ids);
     // The folders of a project, repaired; the root becomes active.
     void restoreLayers(std::vector<LayerRecord> layers);
     // Undo and redo: the active folder stays when it still exists.
