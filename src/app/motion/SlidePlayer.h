@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/base/Listeners.h"
@@ -23,9 +24,15 @@ class SlidePlayer {
     virtual void pause() = 0;
     virtual void resume() = 0;
     virtual void stop() = 0;
+    // The slide being shown, and how far its stay has run (0..1; none while
+    // the camera moves or no show runs).
+    virtual std::optional<int> currentSlideId() const { return std::nullopt; }
+    virtual std::optional<double> getStayProgress() const { return std::nullopt; }
+    // Flies to one slide, then plays its motions (outside a show).
+    virtual void playSingleSlide(const SlideRecord&) {}
 };
 
-// Stands in until slide shows are built: it never starts, so it never plays.
+// For tests without a view: it never starts, so it never plays.
 class IdleSlidePlayer : public SlidePlayer {
   public:
     bool playing() const override { return false; }

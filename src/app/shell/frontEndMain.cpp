@@ -16,7 +16,7 @@
 #include "app/cutlist/PrintModeView.h"
 #include "app/motion/DeflectionDialog.h"
 #include "app/motion/LaserExportDialog.h"
-#include "app/motion/SlidePlayer.h"
+#include "app/motion/LiveSlidePlayer.h"
 #include "app/motion/StlExportDialog.h"
 #include "app/online/HttpClient.h"
 #include "app/project/FileDialogService.h"
@@ -127,7 +127,7 @@ struct FrontEnd : MountedApplication {
     std::unique_ptr<UserPartFolder> userPartFiles;
     MovableGroupStore groups;
     std::unique_ptr<SlideStore> slides;
-    IdleSlidePlayer slidePlayer;  // until slide shows play
+    std::unique_ptr<LiveSlidePlayer> slidePlayer;
     ScenePlayback groupPlayback;
     AnnotationTextSizeStore textSize;
     std::unique_ptr<RecentFilesStore> recentFiles;
@@ -154,6 +154,7 @@ FrontEnd::~FrontEnd() {
     flows.reset();
     files.reset();
     recentFiles.reset();
+    slidePlayer.reset();
     slides.reset();
     // The model must not look standards up in a store that is gone.
     setModelEnvironment({});
@@ -183,6 +184,12 @@ void makeProjectFlows(FrontEnd& fe) {
     AppStores& stores = *fe.stores;
     EditorStore* editor = &stores.design.editor;
     fe.slides = std::make_unique<SlideStore>(fe.groups, [editor] { editor->setDirty(true); });
+    fe.slidePlayer = std::make_unique<LiveSlidePlayer>(SlidePlaybackStores{
+        stores.design.editor, stores.design.layers, stores.walkthrough,
+        []() -> scene::SceneController* {
+            return scene::SceneController::hasInstance() ? &scene::SceneController::getInstance()
+                                                         : nullptr;
+        }});
     fe.recentFiles = std::make_unique<RecentFilesStore>(*fe.storage, nowMs);
     fe.files = std::make_unique<FileDialogService>(*fe.storage, stores.settings);
     fe.flows = std::make_unique<ProjectFlows>(
@@ -330,7 +337,7 @@ void fillFrameBars(AppSlots& slots, FrontEnd& fe) {
     slots.movableBar = [&stores, &fe, menu](QWidget* parent) -> QWidget* {
         DesignStores& d = stores.design;
         return new MovableBottomBar(
-            {fe.groups, *fe.slides, d.editor, d.objects, fe.groupPlayback, fe.slidePlayer,
+            {fe.groups, *fe.slides, d.editor, d.objects, fe.groupPlayback, *fe.slidePlayer,
              [menu](MenuAction action) { menu->handleMenuAction(action); }},
             parent);
     };

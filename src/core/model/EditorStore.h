@@ -165,6 +165,12 @@ class EditorStore : public Store<EditorState> {
     void toggleShadow();
     void toggleFloor();
     void toggleOrthographic();
+    // A played slide's view options, kept out of the preferences.
+    void setShowShadowForSlide(bool on) { setField(&EditorState::showShadow, on); }
+    void setShowFloorForSlide(bool on) { setField(&EditorState::showFloor, on); }
+    void setPerspectiveStrengthForSlide(PerspectiveStrength strength) {
+        setField(&EditorState::perspectiveStrength, strength);
+    }
 
     void beginCommentPlacement(const CommentPlacement& placement);
     void endCommentPlacement();
