@@ -14,6 +14,7 @@
 #include "app/motion/VideoEncoder.h"
 #include "app/motion/videoCodec.h"
 #include "app/motion/videoRecordErrors.h"
+#include "app/motion/videoRecorder.h"
 #include "videoReadBack.h"
 
 namespace tevro {
@@ -228,6 +229,23 @@ TEST_F(VideoEncoderTest, InjectedEncoderErrorReachesTheCallerWithItsMessage) {
         EXPECT_EQ(message, "encoder broke at " + std::to_string(failAt));
         EXPECT_TRUE(scratchEmpty());
     }
+}
+
+TEST(DrawFrameToCanvasTest, ContainLeavesWhiteBandsAndCoverFillsTheFrame) {
+    QImage view(1600, 900, QImage::Format_RGB32);
+    view.fill(Qt::black);
+    QImage frame(720, 1280, QImage::Format_RGB32);
+    drawFrameToCanvas(frame, view, VideoFitMode::Contain);
+    // 1600 × 900 scaled to 720 × 405, centred: white above 437 and below 843.
+    EXPECT_EQ(frame.pixel(360, 10), qRgb(255, 255, 255));
+    EXPECT_EQ(frame.pixel(360, 1270), qRgb(255, 255, 255));
+    EXPECT_EQ(frame.pixel(360, 640), qRgb(0, 0, 0));
+    EXPECT_EQ(frame.pixel(2, 640), qRgb(0, 0, 0));
+    drawFrameToCanvas(frame, view, VideoFitMode::Cover);
+    for (const QPoint p : {QPoint(0, 0), QPoint(719, 1279), QPoint(360, 640), QPoint(0, 1279)})
+        EXPECT_EQ(frame.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
+    drawFrameToCanvas(frame, QImage(), VideoFitMode::Cover);
+    EXPECT_EQ(frame.pixel(360, 640), qRgb(255, 255, 255));
 }
 
 }  // namespace
