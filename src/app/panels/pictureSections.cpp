@@ -13,6 +13,7 @@
 #include "app/panels/Button.h"
 #include "app/panels/NumberInput.h"
 #include "app/panels/PropertyEditor.h"
+#include "app/panels/NumberInput.h"
 #include "app/panels/PropertySection.h"
 #include "app/panels/colorHex.h"
 #include "app/panels/confirmDialog.h"

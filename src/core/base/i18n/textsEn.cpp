@@ -2109,7 +2109,7 @@ const std::string_view TEXTS_EN_JSON = R"texts({
    "rotationCw": "Clockwise",
    "rotationCcw": "Counterclockwise",
    "formatLabel": "Output format",
-   "formatNotSupported": "This environment does not support video recording (MediaRecorder API)",
+   "formatNotSupported": "This build has no video encoder (H.264 or VP9), so it cannot record video",
    "formatMp4Ok": "Will export MP4 (H.264)",
    "formatWebmFallback": "Will export WebM",
    "formatChecking": "Checking supported format...",

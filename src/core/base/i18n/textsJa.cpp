@@ -2109,7 +2109,7 @@ const std::string_view TEXTS_JA_JSON = R"texts({
    "rotationCw": "時計回り",
    "rotationCcw": "反時計回り",
    "formatLabel": "出力形式",
-   "formatNotSupported": "この環境は動画の録画に対応していません",
+   "formatNotSupported": "このビルドには動画エンコーダ (H.264 / VP9) がないため、動画を録画できません",
    "formatMp4Ok": "MP4（H.264）で出力します",
    "formatWebmFallback": "WebM で出力します",
    "formatChecking": "対応形式を確認しています...",

@@ -1,0 +1,84 @@
+#include "app/motion/VideoRecordSession.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/motion/videoRecordErrors.h"
+#include "app/scene/SceneController.h"
+
+namespace tevro {
+
+namespace msg = videoRecordMessages;
+
+VideoRecordSession::VideoRecordSession(scene::SceneController& scene,
+                                       const VideoRecordCommon& options, int totalFrames)
+    : _scene(scene), _options(options), _totalFrames(std::max(1, totalFrames)) {
+    if (!_scene.getRenderer() || !_scene.canvas()) throw VideoRecordError(msg::noRenderer);
+    if (!videoRecordingAvailable()) throw VideoRecordError(msg::noEncoder);
+    const QImage view = _scene.captureFrame();
+    if (view.isNull()) throw VideoRecordError(msg::noRenderer);
+    const QSize canvasSize = options.resolution
+                                 ? QSize(std::max(1, options.resolution->width()),
+                                         std::max(1, options.resolution->height()))
+                                 : view.size();
+    _canvas = QImage(canvasSize, QImage::Format_RGB32);
+    if (_canvas.isNull()) throw VideoRecordError(msg::noFrameContext);
+    _encodedSize = QSize(evenVideoSize(canvasSize.width()), evenVideoSize(canvasSize.height()));
+    if (_encodedSize.width() < 2 || _encodedSize.height() < 2)
+        throw VideoRecordError(msg::sizeTooSmall);
+    const auto choice = selectVideoCodec(options.preferMp4, _encodedSize.width(),
+                                         _encodedSize.height(), options.fps);
+    if (!choice) throw VideoRecordError(msg::noCodec);
+    _choice = *choice;
+    VideoEncoderSettings settings;
+    settings.choice = _choice;
+    settings.width = _encodedSize.width();
+    settings.height = _encodedSize.height();
+    settings.fps = options.fps;
+    settings.bitsPerSec = options.bitsPerSec;
+    settings.tempDirectory = options.tempDirectory;
+    _encoder = std::make_unique<VideoEncoder>(settings);
+    frameFrom(view);
+    if (_options.onPhase) _options.onPhase(RecordingPhase::Recording);
+}
+
+void VideoRecordSession::startFrame(int index) {
+    if (_options.signal && _options.signal->load()) throw Mp4RecordAbortedError();
+    _encoder->throwIfFailed();
+    if (_options.onProgress) _options.onProgress(double(index) / _totalFrames * 0.9);
+}
+
+// The view's picture into the frame: without a size of its own it is the
+// view's picture itself (scaled only when the view changed size meanwhile).
+QImage VideoRecordSession::frameFrom(const QImage& view) {
+    if (!_options.resolution && view.size() == _canvas.size())
+        return cropToEvenSize(view.convertToFormat(QImage::Format_RGB32));
+    drawFrameToCanvas(_canvas, view, _options.resolution ? _options.fitMode : VideoFitMode::Contain);
+    return cropToEvenSize(_canvas);
+}
+
+void VideoRecordSession::makeFrame(int index) {
+    const QImage view = _scene.captureFrame();
+    if (view.isNull()) throw VideoRecordError(msg::noRenderer);
+    if (_options.onFrameRendered) _options.onFrameRendered(index);
+    _encoder->addFrame(frameFrom(view));
+    QCoreApplication::processEvents();
+}
+
+VideoRecordResult VideoRecordSession::finish() {
+    if (_options.onProgress) _options.onProgress(0.9);
+    if (_options.onPhase) _options.onPhase(RecordingPhase::Finalizing);
+    QCoreApplication::processEvents();
+    VideoRecordResult result;
+    result.frameCount = _encoder->framesAdded();
+    result.bytes = _encoder->finish();
+    result.isMp4 = _choice.isMp4();
+    result.extension = _choice.container;
+    result.mimeType = (result.isMp4 ? "video/mp4;codecs=" : "video/webm;codecs=") + _choice.codec;
+    if (_options.onProgress) _options.onProgress(1);
+    return result;
+}
+
+}  // namespace tevro

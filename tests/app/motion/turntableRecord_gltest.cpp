@@ -1,0 +1,154 @@
+// The turntable recorder with the real 3D view: the orbit frame by frame, the
+// refusals, abort and restore, and a file read back by FFmpeg.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <numbers>
+
+#include "../scene/gizmoViewFixture.h"
+#include "app/motion/videoRecordErrors.h"
+#include "app/motion/videoRecorder.h"
+#include "app/render/Camera.h"
+#include "videoReadBack.h"
+
+namespace tevro {
+namespace {
+
+using scene::expectNear;
+
+struct CameraSample {
+    QVector3D position;
+    QVector3D direction;
+};
+
+class TurntableRecordTest : public scene::GizmoViewTest {
+  protected:
+    TurntableRecordOptions options(double durationSec, double fps) {
+        TurntableRecordOptions o;
+        o.durationSec = durationSec;
+        o.fps = fps;
+        o.bitsPerSec = 1000000;
+        o.resolution = QSize(160, 90);
+        o.tempDirectory = scratch.path();
+        o.onFrameRendered = [this](int) {
+            const render::Camera& c = scene().getActiveCamera();
+            log.push_back({c.position, c.worldDirection()});
+        };
+        return o;
+    }
+    QVector3D centre() { return scene().getCameraTarget(); }
+    bool scratchEmpty() const { return QDir(scratch.path()).isEmpty(); }
+
+    QTemporaryDir scratch;
+    std::vector<CameraSample> log;
+};
+
+double azimuthDeg(const QVector3D& offset) {
+    return std::atan2(offset.x(), offset.z()) * 180 / std::numbers::pi;
+}
+
+double turnDeg(double from, double to) {
+    double d = std::fmod(to - from + 540.0, 360.0) - 180.0;
+    return d;
+}
+
+TEST_F(TurntableRecordTest, SixSecondsAtSixtyOrbitsInOneDegreeStepsBothWays) {
+    for (const bool reverse : {false, true}) {
+        SCOPED_TRACE(reverse ? "reverse" : "forward");
+        log.clear();
+        const QVector3D start = scene().getActiveCamera().position;
+        const QVector3D c = centre();
+        const QVector3D startOffset = start - c;
+        const double startHorizontal = std::hypot(startOffset.x(), startOffset.z());
+        TurntableRecordOptions o = options(6, 60);
+        o.reverse = reverse;
+        const VideoRecordResult result = recordTurntableVideo(scene(), o);
+        EXPECT_EQ(result.frameCount, 360);
+        ASSERT_EQ(log.size(), 360u);
+        const double a0 = azimuthDeg(startOffset);
+        const double step = reverse ? -1 : 1;
+        for (std::size_t n = 0; n < log.size(); ++n) {
+            const QVector3D offset = log[n].position - c;
+            ASSERT_NEAR(turnDeg(a0 + step * double(n), azimuthDeg(offset)), 0, 1e-3) << n;
+            ASSERT_NEAR(offset.y(), startOffset.y(), 1e-5) << n;
+            ASSERT_NEAR(std::hypot(offset.x(), offset.z()), startHorizontal, 1e-4) << n;
+            // Aimed at the centre.
+            ASSERT_NEAR(QVector3D::dotProduct(log[n].direction, -offset.normalized()), 1, 1e-4) << n;
+        }
+        EXPECT_NEAR(turnDeg(a0 + step * 359, azimuthDeg(log.back().position - c)), 0, 1e-3);
+        expectNear(scene().getActiveCamera().position, start);
+        EXPECT_TRUE(scratchEmpty());
+    }
+}
+
+TEST_F(TurntableRecordTest, CameraOnItsTargetIsRefusedAndTheViewStays) {
+    scene().restoreCamera(Vec3{0, 0.3, 0.0004}, Vec3{0, 0.3, 0});
+    const QVector3D before = scene().getActiveCamera().position;
+    const QQuaternion turn = scene().getActiveCamera().quaternion;
+    try {
+        recordTurntableVideo(scene(), options(1, 30));
+        FAIL() << "recorded";
+    } catch (const VideoRecordError& error) {
+        EXPECT_STREQ(error.what(), videoRecordMessages::cameraOnTarget);
+    }
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(scene().getActiveCamera().position, before);
+    EXPECT_EQ(scene().getActiveCamera().quaternion, turn);
+}
+
+TEST_F(TurntableRecordTest, CameraStraightAboveTurnsThePictureWithoutNaN) {
+    scene().restoreCamera(Vec3{0, 3, 0}, Vec3{0, 0.3, 0});
+    const VideoRecordResult result = recordTurntableVideo(scene(), options(0.4, 30));
+    EXPECT_EQ(result.frameCount, 12);
+    ASSERT_EQ(log.size(), 12u);
+    for (const CameraSample& sample : log) {
+        EXPECT_FALSE(std::isnan(sample.position.x() + sample.position.y() + sample.position.z()));
+        EXPECT_FALSE(std::isnan(sample.direction.x() + sample.direction.y() + sample.direction.z()));
+        EXPECT_NEAR(sample.direction.y(), -1, 1e-4);
+    }
+}
+
+TEST_F(TurntableRecordTest, AbortAfterTenFramesLeavesNothingAndPutsTheCameraBack) {
+    const QVector3D before = scene().getActiveCamera().position;
+    const QQuaternion turn = scene().getActiveCamera().quaternion;
+    TurntableRecordOptions o = options(3, 30);
+    o.signal = std::make_shared<std::atomic<bool>>(false);
+    o.onFrameRendered = [&](int index) {
+        if (index == 9) o.signal->store(true);
+    };
+    std::vector<RecordingPhase> phases;
+    o.onPhase = [&](RecordingPhase phase) { phases.push_back(phase); };
+    EXPECT_THROW(recordTurntableVideo(scene(), o), Mp4RecordAbortedError);
+    EXPECT_EQ(phases, std::vector<RecordingPhase>{RecordingPhase::Recording});
+    EXPECT_TRUE(scratchEmpty());
+    expectNear(scene().getActiveCamera().position, before, 1e-6f);
+    EXPECT_TRUE(qFuzzyCompare(scene().getActiveCamera().quaternion, turn));
+}
+
+TEST_F(TurntableRecordTest, SmallThreeSecondTurntableReadsBackAsH264) {
+    add(ObjectType::Board, Vec3{0, 0.2, 0}, Vec3{0.6, 0.4, 0.3});
+    TurntableRecordOptions o = options(3, 30);
+    o.resolution = QSize(640, 360);
+    std::vector<double> progress;
+    o.onProgress = [&](double p) { progress.push_back(p); };
+    const VideoRecordResult result = recordTurntableVideo(scene(), o);
+    EXPECT_TRUE(result.isMp4);
+    EXPECT_EQ(result.extension, "mp4");
+    EXPECT_EQ(result.mimeType, "video/mp4;codecs=avc1.64001E");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_DOUBLE_EQ(progress.back(), 1);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    QTemporaryDir out;
+    const test::VideoFacts facts =
+        test::readVideo(test::writeVideo(out.path(), result.bytes, "turntable.mp4"));
+    EXPECT_EQ(facts.codecName, "h264");
+    EXPECT_EQ(facts.width, 640);
+    EXPECT_EQ(facts.height, 360);
+    EXPECT_EQ(facts.decodedFrames, 90);
+}
+
+}  // namespace
+}  // namespace tevro
