@@ -155,7 +155,7 @@ void BackupPanel::fillNextThumbnail() {
     FileSystem* files = &_services.files;
     QPointer<BackupPanel> self = this;
     const int listing = _listing;
-    QThreadPool::globalInstance()->start([files, path, self, listing, index] {
+    _pictureReads.start([files, path, self, listing, index] {
         const std::string thumbnail = readBackupThumbnail(*files, path);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

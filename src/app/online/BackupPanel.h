@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <filesystem>
@@ -71,6 +72,9 @@ class BackupPanel : public QWidget {
     std::size_t _nextThumbnail = 0;
     int _filled = 0;
     int _listing = 0;  // a thumbnail read of an earlier listing is dropped
+    // Last, so it is destroyed first: its destructor waits for a picture still
+    // being read, which borrows `_services.files`.
+    QThreadPool _pictureReads;
 };
 
 }  // namespace tevro

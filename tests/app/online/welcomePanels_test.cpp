@@ -1,6 +1,10 @@
 // The recent and backup tabs of the welcome screen over real files.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <QFileInfo>
 #include <QPushButton>
 #include <QToolButton>
@@ -146,6 +150,34 @@ TEST(BackupPanel, TheUsageBarTurnsToTheWarningColourFromNinetyPercent) {
                   t("welcome.backupUsageValue",
                     {{"used", formatFileSize(c.bytes)}, {"limit", "1 MB"}, {"count", 1}}));
     }
+}
+
+// A picture read off the interface thread borrows the panel's file system,
+// which may go as soon as the panel does.
+class SlowReadDisk : public DiskFileSystem {
+  public:
+    std::optional<std::string> readText(const std::filesystem::path& path) override {
+        ++started;
+        ++running;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        auto text = DiskFileSystem::readText(path);
+        --running;
+        return text;
+    }
+    std::atomic<int> started = 0;
+    std::atomic<int> running = 0;
+};
+
+TEST(BackupPanel, ClosedWhileAPictureIsReadItWaitsForTheRead) {
+    test::InterfaceLanguage english("en");
+    QTemporaryDir appData;
+    SlowReadDisk disk;
+    test::writeBackup(appData.path(), "unsaved", test::fixtureNow(), true);
+    {
+        BackupPanel panel({disk, appData.path().toStdString(), {}, [] { return 500; }}, {});
+        ASSERT_TRUE(waitFor([&] { return disk.started > 0; }));
+    }
+    EXPECT_EQ(disk.running, 0);
 }
 
 TEST(BackupPanel, DeletingAsksThenRemovesTheFileAndListsAgain) {
