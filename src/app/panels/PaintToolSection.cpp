@@ -6,6 +6,7 @@
 
 #include "app/panels/PropertySection.h"
 #include "app/panels/colorHex.h"
+#include "app/panels/linkQuestion.h"
 #include "app/panels/plainText.h"
 #include "app/panels/propertyRows.h"
 #include "app/panels/uiText.h"
@@ -157,9 +158,9 @@ void PaintToolSection::rebuild() {
 
 bool PaintToolSection::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease && watched->property("paintUrl").isValid()) {
-        if (_openExternal) {
-            _openExternal(watched->property("paintUrl").toString().toStdString());
-        }
+        // The address may come from an imported shelf file: asked first, like a text-board link.
+        openLinkAfterQuestion(watched->property("paintUrl").toString().toStdString(),
+                              _openExternal);
         return true;
     }
     return QFrame::eventFilter(watched, event);

@@ -21,7 +21,8 @@ class PaintToolStore;
 class PaintToolSection : public QFrame {
     Q_OBJECT
   public:
-    // `openExternal` opens a paint's address (it refuses anything but web addresses).
+    // `openExternal` opens a paint's address after the user's yes (it refuses
+    // anything but web addresses).
     PaintToolSection(PaintToolStore& tool, PaintShelfStore& shelf,
                      std::function<bool(const std::string&)> openExternal,
                      QWidget* parent = nullptr);

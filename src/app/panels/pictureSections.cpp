@@ -16,8 +16,8 @@
 #include "app/panels/NumberInput.h"
 #include "app/panels/PropertySection.h"
 #include "app/panels/colorHex.h"
-#include "app/panels/confirmDialog.h"
 #include "app/panels/extractUrls.h"
+#include "app/panels/linkQuestion.h"
 #include "app/panels/dimWhenDisabled.h"
 #include "app/panels/notify.h"
 #include "app/panels/plainText.h"
@@ -64,17 +64,8 @@ QPushButton* linkButton(const std::string& url, const SectionContext& c) {
                             .arg(uiColor("accent").name()));
     link->setFont(uiFont(13));
     const auto open = c.hooks.openExternal;
-    QObject::connect(link, &QPushButton::clicked, link, [url, open] {
-        ConfirmOptions question;
-        question.message = t("panel.property.openLinkConfirm") + "\n\n" + url;
-        question.title = t("panel.property.openLink");
-        question.confirmLabel = t("panel.property.openLink");
-        confirmDialog(question, [url, open](bool yes) {
-            if (yes && open) {
-                open(url);
-            }
-        });
-    });
+    QObject::connect(link, &QPushButton::clicked, link,
+                     [url, open] { openLinkAfterQuestion(url, open); });
     return link;
 }
 

@@ -218,6 +218,7 @@ void MeshMirror::build(const SceneObject& source, Mirrored& out) {
         if (materials.empty()) {
             materials.push_back(std::make_shared<render::Material>());
         }
+        out.materials = materials;
         out.node = std::make_shared<render::Drawable>(out.kind, nullptr, std::move(materials));
         copyGeometry(source, out);
     }
@@ -287,10 +288,11 @@ bool MeshMirror::update(const SceneObject& source, Mirrored& m) {
             changed = true;
         }
         const bool line = source.kind == SceneObjectKind::LineSegments;
-        for (std::size_t i = 0; i < source.materials.size() && i < drawable->materials.size();
-             ++i) {
+        // Into the mirror's own materials: a preview may have lent the slot
+        // a stand-in, and the change must still be there when it is put back.
+        for (std::size_t i = 0; i < source.materials.size() && i < m.materials.size(); ++i) {
             if (m.materialVersions[i] != source.materials[i].version) {
-                copyMaterial(source.materials[i], *drawable->materials[i], line);
+                copyMaterial(source.materials[i], *m.materials[i], line);
                 m.materialVersions[i] = source.materials[i].version;
                 changed = true;
             }

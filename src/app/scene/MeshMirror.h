@@ -61,6 +61,8 @@ class MeshMirror {
         const float* normals = nullptr;
         const MeshData* outlineSource = nullptr;
         std::vector<std::uint64_t> materialVersions;
+        // The materials made for the drawable (its slots may hold a preview's for a while).
+        std::vector<std::shared_ptr<render::Material>> materials;
         const SdfText* text = nullptr;  // the text and the layout it was built from
         std::uint64_t textGeneration = 0;
         std::vector<Mirrored> children;

@@ -66,8 +66,8 @@ std::shared_ptr<render::Texture> TextureLibrary::textureFor(const TextureRef& re
         source = "data#" + std::to_string(ref.dataUrl.size()) + "#" +
                  std::to_string(std::hash<std::string>{}(ref.dataUrl));
     }
-    const Key key{source,       ref.repeatU, ref.repeatV, ref.centerU,
-                  ref.centerV,  ref.rotation, ref.srgb,   ref.nearest};
+    const Key key{source,       ref.repeatU, ref.repeatV, ref.centerU,      ref.centerV,
+                  ref.rotation, ref.srgb,    ref.nearest, ref.clampToEdge, ref.mipmaps};
     if (auto found = _textures.find(key); found != _textures.end()) {
         return found->second;
     }
@@ -82,8 +82,13 @@ std::shared_ptr<render::Texture> TextureLibrary::textureFor(const TextureRef& re
     texture->repeat = QVector2D(float(ref.repeatU), float(ref.repeatV));
     texture->center = QVector2D(float(ref.centerU), float(ref.centerV));
     texture->rotation = float(ref.rotation);
+    if (ref.clampToEdge) {
+        texture->wrapS = texture->wrapT = render::Wrap::ClampToEdge;
+    }
     if (ref.nearest) {
         texture->minFilter = texture->magFilter = render::Filter::Nearest;
+    } else if (!ref.mipmaps) {
+        texture->minFilter = render::Filter::Linear;
     }
     texture->anisotropy = _anisotropy;
     _textures.emplace(key, texture);

@@ -26,7 +26,8 @@ class TextureLibrary {
     std::size_t pictureCount() const { return _pictures.size(); }
 
   private:
-    using Key = std::tuple<std::string, double, double, double, double, double, bool, bool>;
+    using Key = std::tuple<std::string, double, double, double, double, double, bool, bool, bool,
+                           bool>;
 
     const QImage* picture(const std::string& path);
     const QImage* carriedPicture(const std::string& dataUrl, const std::string& key);

@@ -2,6 +2,7 @@
 // over one preferences storage and the 3D view's sink.
 #pragma once
 
+#include "app/shell/CaptureModeStore.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/LeftPanelStore.h"
 #include "core/base/prefs/LengthPresetStore.h"
@@ -35,7 +36,8 @@ struct AppStores {
           paintTool(storage),
           paintMode(storage),
           paintShelf([this] { design.editor.setDirty(true); }),
-          printOptions(storage) {}
+          printOptions(storage),
+          capture(design.editor) {}
     AppStores(const AppStores&) = delete;
     AppStores& operator=(const AppStores&) = delete;
 
@@ -53,6 +55,7 @@ struct AppStores {
     PaintModeStore paintMode;
     PaintShelfStore paintShelf;
     PrintOptionsStore printOptions;
+    CaptureModeStore capture;
 };
 
 }  // namespace tevro

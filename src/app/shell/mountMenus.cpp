@@ -37,7 +37,7 @@ class Menus : public MountedMenus {
                 [&stores] {
                     return selectionFacts(stores.design.editor, stores.design.objects);
                 },
-                storeActionTargets(stores.design, _menu)) {
+                storeActionTargets(stores.design, _menu, &stores.capture)) {
         SettingsStore* settings = &stores.settings;
         stores.design.objects.connectClipboard(
             _clipboard, [settings] { return settings->state().clipboardKey; });
@@ -64,8 +64,8 @@ class Menus : public MountedMenus {
         radial.canRunAction = [&stores](const std::string& id) {
             return canRunAction(id, selectionFacts(stores.design.editor, stores.design.objects));
         };
-        radial.runAction = [targets = storeActionTargets(stores.design, _menu)](
-                               const std::string& id) {
+        radial.runAction = [targets = storeActionTargets(stores.design, _menu,
+                                                         &stores.capture)](const std::string& id) {
             if (const ShortcutAction* action = shortcutActionById(id)) {
                 runShortcutAction(*action, targets);
             }

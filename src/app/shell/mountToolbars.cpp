@@ -7,8 +7,10 @@
 #include "app/cutlist/CutListViewManager.h"
 #include "app/project/pickImageFile.h"
 #include "app/scene/SceneController.h"
+#include "app/scene/captureImage.h"
 #include "app/shell/AppSeams.h"
 #include "app/shell/AppStores.h"
+#include "app/shell/CaptureOverlay.h"
 #include "app/shell/MainToolbar.h"
 #include "app/shell/NavCubeHomeButton.h"
 #include "app/shell/ToolModeBar.h"
@@ -47,6 +49,7 @@ std::shared_ptr<CutListViewManager> fillToolbarSlots(AppSlots& slots, AppStores&
             pickImageFile(files, std::nullopt, std::move(done));
         };
         services.updateTransformMode = updateTransformMode;
+        services.capture = &stores.capture;
         services.pdfDialog = [&stores, &files, cutList](QWidget* parent, const std::string& title,
                                                         std::function<void()> onClose) -> QWidget* {
             auto* dialog = new CutListPdfPreviewDialog({*cutList, stores.settings, files}, title,
@@ -56,6 +59,14 @@ std::shared_ptr<CutListViewManager> fillToolbarSlots(AppSlots& slots, AppStores&
             return dialog;
         };
         return new MainToolbar(std::move(services), parent);
+    };
+    stores.capture.clearHoverVisuals = [] {
+        if (scene::SceneController::hasInstance()) {
+            scene::SceneController::getInstance().clearHoverVisuals();
+        }
+    };
+    slots.captureOverlay = [&stores](QWidget* parent) -> QWidget* {
+        return new CaptureOverlay(stores.capture, scene::captureImage, parent);
     };
     slots.toolModeBar = [&stores](QWidget* parent) -> QWidget* {
         return new ToolModeBar(stores.design, stores.leftPanel, updateTransformMode, parent);

@@ -1,5 +1,5 @@
-// The main toolbar, the tool-mode bar and the home button, joined to the
-// stores, the menu commands, the image dialog and the 3D view.
+// The main toolbar, the tool-mode bar, the home button and the capture layer,
+// joined to the stores, the menu commands, the image dialog and the 3D view.
 #pragma once
 
 #include <memory>

@@ -2,6 +2,8 @@
 // exchange, the spec summary, and the property panel's paint view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -11,6 +13,7 @@
 #include "app/paint/PaintSwatchView.h"
 #include "app/paint/ShelfPaintList.h"
 #include "app/panels/PaintToolSection.h"
+#include "app/panels/recordedQuestions.h"
 #include "core/paint/paintCatalogs.h"
 #include "core/paint/paintJson.h"
 #include "paintPanelFixture.h"
@@ -134,30 +137,106 @@ TEST_F(PaintPanelTest, ASpecSummaryJoinsTheSpecsWithADashForNoPrice) {
 }
 
 TEST_F(PaintPanelTest, AFileAddressOfAPaintIsNeverOpened) {
+    // A shelf may come from someone else's file: its address opens only after
+    // the question, and only when it is a web address.
     std::vector<std::string> opened;
     const AddressOpener before =
         setAddressOpener([&opened](const std::string& url) { opened.push_back(url); });
+    test::RecordedQuestionHost questions;
     Paint p = shelfPaint("a", "A");
     p.url = "file:///etc/passwd";
     shelf.addPaintToShelf(p);
     tool.setActiveTool({PaintToolKind::Paint, "a", p.color, "A"});
     PaintToolSection section(tool, shelf, [](const std::string& url) { return openExternal(url); });
-    QLabel* link = section.findChild<QLabel*>("paintUrl");
-    ASSERT_TRUE(link);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(link, &release);
+    // The view is made again on each change; the old content goes later.
+    const auto clickLink = [&section](const QString& prefix) {
+        for (QLabel* l : section.findChildren<QLabel*>("paintUrl")) {
+            if (l->property("paintUrl").toString().startsWith(prefix)) {
+                QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2),
+                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(l, &release);
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(clickLink("file:"));
+    ASSERT_EQ(questions.shown.size(), 1u);
+    answerPendingQuestion(true);
     EXPECT_TRUE(opened.empty());
-    // The same click on a web address opens it.
+    // A web address waits for the answer: no opens it not, yes opens it.
     p.url = "https://example.com/paint";
     shelf.updatePaintInShelf(p);
-    link = section.findChild<QLabel*>("paintUrl");
-    for (QLabel* l : section.findChildren<QLabel*>("paintUrl")) {
-        if (l->property("paintUrl").toString().startsWith("https")) link = l;
-    }
-    QApplication::sendEvent(link, &release);
+    ASSERT_TRUE(clickLink("https:"));
+    ASSERT_EQ(questions.shown.size(), 2u);
+    EXPECT_EQ(questions.shown[1].message,
+              "Open the following link in your browser?\n\nhttps://example.com/paint");
+    EXPECT_EQ(questions.shown[1].confirmLabel, std::optional<std::string>("Open link"));
+    EXPECT_TRUE(opened.empty());
+    answerPendingQuestion(false);
+    EXPECT_TRUE(opened.empty());
+    ASSERT_TRUE(clickLink("https:"));
+    answerPendingQuestion(true);
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/paint"});
     setAddressOpener(before);
+}
+
+// Every label text the paint view shows, in order.
+std::vector<std::string> paintViewTexts(const QWidget& view) {
+    std::vector<std::string> texts;
+    for (const QLabel* label : view.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&view) && !label->text().isEmpty()) {
+            texts.push_back(label->text().toStdString());
+        }
+    }
+    return texts;
+}
+
+bool paintViewShows(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST_F(PaintPanelTest, ThePaintViewShowsAShelfPaintsRowsAndAnOtherPaintByTheToolAlone) {
+    Paint p = shelfPaint("a", "Walnut oil", {1, 0, 0});
+    p.finish = "wood";
+    p.maker = "Acme";
+    p.url = "https://example.com/walnut";
+    p.notes = "Two coats.\nSand between.";
+    p.specs = {{200, 0, 1000}, {1000, 12.5, 0}};
+    shelf.addPaintToShelf(p);
+    PaintToolSection section(tool, shelf, {});
+    section.resize(300, 600);
+    section.show();
+    tool.setActiveTool({PaintToolKind::Paint, "a", {0, 0, 0}, "Walnut oil / Acme"});
+    settle();
+    std::vector<std::string> texts = paintViewTexts(section);
+    EXPECT_EQ(section.findChild<QLabel*>("paintTitle")->text(), "Walnut oil");
+    for (const char* row : {"#ff0000", "Finish", "Wood grain", "Maker", "Acme", "URL",
+                            "https://example.com/walnut", "Two coats.\nSand between."}) {
+        EXPECT_TRUE(paintViewShows(texts, row)) << row;
+    }
+    EXPECT_TRUE(paintViewShows(texts, "Capacity: 200 ml  Coverage: -  Price: ¥1,000"));
+    EXPECT_TRUE(paintViewShows(texts, "Capacity: 1000 ml  Coverage: 12.5 m²  Price: -"));
+    EXPECT_NE(section.findChild<QFrame*>("paintSwatch")->styleSheet().indexOf("#ff0000"), -1);
+
+    // A catalogue paint that is not on the shelf: the tool's text and colour only.
+    tool.setActiveTool({PaintToolKind::Paint, "standard-blue-500", {0, 0, 1}, "blue-500"});
+    settle();
+    texts = paintViewTexts(section);
+    EXPECT_EQ(section.findChild<QLabel*>("paintTitle")->text(), "blue-500");
+    EXPECT_TRUE(paintViewShows(texts, "#0000ff"));
+    EXPECT_NE(section.findChild<QFrame*>("paintSwatch")->styleSheet().indexOf("#0000ff"), -1);
+    for (const char* row : {"Finish", "Maker", "URL", "Two coats.\nSand between."}) {
+        EXPECT_FALSE(paintViewShows(texts, row)) << row;
+    }
+
+    // The eraser and no tool show their hints.
+    tool.setActiveTool({PaintToolKind::Eraser, "", {0, 0, 0}, ""});
+    settle();
+    EXPECT_TRUE(paintViewShows(paintViewTexts(section), "Eraser"));
+    tool.setActiveTool({});
+    settle();
+    EXPECT_TRUE(paintViewShows(paintViewTexts(section), "No paint selected"));
 }
 
 TEST_F(PaintPanelTest, ThePaintViewShowsTheShelfPaintOrTheToolsText) {

@@ -11,6 +11,7 @@
 #include "app/manipulators/ValueBalloon.h"
 #include "app/manipulators/pickOrdering.h"
 #include "app/scene/MovableGroupView.h"
+#include "app/scene/qtValues.h"
 #include "core/geometry/meshFactory.h"
 #include "core/model/AppModeStore.h"
 #include "core/model/MovableGroupStore.h"

@@ -8,6 +8,7 @@
 #include "app/scene/ViewPainter.h"
 #include "core/base/i18n/I18n.h"
 #include "core/paint/PaintToolStore.h"
+#include "core/records/poseMath.h"
 #include "support/qt/imageCompare.h"
 
 namespace tevro::scene {
@@ -289,6 +290,39 @@ TEST_F(ViewPaintingTest, HoveringABoxInWholePreviewsOneFaceAndPutsItBack) {
     EXPECT_EQ(swapped, 1u);
     hover(emptySpace());
     EXPECT_EQ(mesh->materials, before);
+}
+
+TEST_F(ViewPaintingTest, AFolderTintChangedDuringAPreviewStaysWhenThePreviewIsPutBack) {
+    const int folder = stores->layers.addLayer(std::string("Doors")).id;
+    stores->objects.updateObject(a, Json{{"layerId", folder}});
+    settle();
+    load(OAK, PaintScope::Whole);
+    auto* mesh = dynamic_cast<render::Drawable*>(scene().getRenderNode(a));
+    ASSERT_NE(mesh, nullptr);
+    const auto before = mesh->materials;
+    std::vector<QVector3D> colours;
+    for (const auto& m : before) {
+        colours.push_back(m->color);
+    }
+    hover(topOf(a));
+    std::optional<std::size_t> previewed;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (mesh->materials[i] != before[i]) {
+            previewed = i;
+        }
+    }
+    ASSERT_TRUE(previewed);
+    LayerPatch tint;
+    tint.color = colorFromHex(0xCC3311);
+    tint.colorMode = true;
+    stores->layers.updateLayer(folder, tint);
+    settle();
+    hover(emptySpace());
+    ASSERT_EQ(mesh->materials, before);
+    const std::size_t other = *previewed == 0 ? 1 : 0;
+    EXPECT_NE(before[other]->color, colours[other]) << "the tint reached the part";
+    EXPECT_EQ(before[*previewed]->color, before[other]->color)
+        << "the face under the preview has the tint too";
 }
 
 TEST_F(ViewPaintingTest, PreviewsOverTenPartsRestoreEveryMaterialAndFreeTheirGlObjects) {
