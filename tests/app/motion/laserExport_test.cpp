@@ -8,11 +8,16 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 #include "../../core/motion/laserFixtures.h"
 #include "app/motion/DeflectionDialog.h"
 #include "app/motion/LaserExportDialog.h"
+#include "app/panels/Modal.h"
 #include "app/panels/NumberInput.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/i18n/I18n.h"
@@ -137,6 +142,9 @@ TEST_F(LaserDialogTest, TypedAndSlidValuesKeepToTheirGrids) {
         type(c.margin ? d.marginInput() : d.kerfInput(), c.typed);
         EXPECT_DOUBLE_EQ(c.margin ? d.params().marginMm : d.params().kerfMm, c.stored)
             << c.typed.toStdString();
+        const QSlider* slider = c.margin ? d.marginSlider() : d.kerfSlider();
+        EXPECT_EQ(slider->value(), std::lround(c.stored / (c.margin ? 1 : 0.01)))
+            << "the slider shows " << c.typed.toStdString();
     }
     d.kerfSlider()->setValue(7);
     EXPECT_DOUBLE_EQ(d.params().kerfMm, 0.07);
@@ -232,6 +240,27 @@ TEST_F(LaserDialogTest, ExportSavesTheChosenFormatAndClosesOnlyOnSuccess) {
     }
 }
 
+TEST_F(LaserDialogTest, BoxTakesItsShareOfTheWindow) {
+    struct Case {
+        int width, height;
+        bool contentFits;
+    };
+    for (const Case& c : {Case{1200, 900, false}, Case{800, 600, false}, Case{1200, 1800, true}}) {
+        window.resize(c.width, c.height);
+        LaserExportDialog& d = open();
+        QApplication::processEvents();
+        const QRect box = d.modal()->box()->geometry();
+        EXPECT_EQ(box.width(), std::min(960, int(c.width * 0.92))) << c.width;
+        EXPECT_LE(box.height(), int(c.height * 0.88)) << c.height;
+        if (c.contentFits) {
+            EXPECT_LT(box.height(), int(c.height * 0.88)) << "as tall as its content";
+            EXPECT_GT(box.height(), c.height / 3);
+        } else {
+            EXPECT_EQ(box.height(), int(c.height * 0.88)) << c.height;
+        }
+    }
+}
+
 TEST_F(LaserDialogTest, BoardWithAHoleMatchesItsPicture) {
     const Language english("en");
     const test::ThemedInterface themed(Theme::Light);
@@ -288,27 +317,54 @@ TEST_F(DeflectionDialogTest, JapaneseDefaultsExceedAndTheSwapBringsThemWithin) {
     EXPECT_EQ(d.diagram()->sagPx(), 0);
 }
 
+// The easing is stepped by hand, so a busy machine cannot skip its middle.
 TEST_F(DeflectionDialogTest, TheBeamEasesToItsNewLine) {
     DeflectionDialog& d = open();
     DeflectionDiagram* diagram = d.diagram();
     ASSERT_TRUE(test::waitUntil([&] { return diagram->isVisible(); }, 2000));
-    const std::vector<DiagramPoint> before = diagram->shownBeam();
-    const double midBefore = before[20].y;
+    QVariantAnimation* ease = diagram->beamEase();
+    const auto midY = [&] { return diagram->shownBeam()[20].y; };
+    const double bent = midY();
+    const std::vector<DiagramPoint> bentLine = diagram->shownBeam();
+    const std::vector<DiagramPoint> straight = deflectionPoints(d.input().support, d.input().load, 0);
+    ASSERT_GT(bent, straight[20].y);
+
     d.setLoadKg(0);
-    const std::vector<DiagramPoint> straight = deflectionPoints(
-        d.input().support, d.input().load, 0);
-    // The line starts where it was and reaches the straight beam, passing between.
-    EXPECT_EQ(diagram->shownBeam()[20].y, midBefore);
-    bool between = false;
-    test::waitUntil(
-        [&] {
-            const double y = diagram->shownBeam()[20].y;
-            between = between || (y < midBefore && y > straight[20].y);
-            return diagram->shownBeam() == straight;
-        },
-        DeflectionDiagram::BEAM_EASE_MS * 8);
-    EXPECT_TRUE(between);
-    EXPECT_EQ(diagram->shownBeam(), straight);
+    ASSERT_EQ(ease->state(), QAbstractAnimation::Running);
+    ease->pause();
+    // Share of the way at each time: the browser's "ease" curve gives 0.802 at half time.
+    struct Step {
+        int ms;
+        double share;
+    };
+    for (const Step& s : {Step{0, 0}, Step{125, 0.802}, Step{DeflectionDiagram::BEAM_EASE_MS, 1}}) {
+        ease->setCurrentTime(s.ms);
+        EXPECT_NEAR(midY(), bent + (straight[20].y - bent) * s.share, 0.01 * bent) << s.ms;
+    }
+    EXPECT_EQ(diagram->shownBeam(), straight) << "it settles on the new line";
+
+    // A change while easing starts from where the line is, not from either end.
+    d.setLoadKg(10);
+    ease->pause();
+    ease->setCurrentTime(125);
+    const double halfway = midY();
+    d.setLoadKg(20);
+    ease->pause();
+    EXPECT_DOUBLE_EQ(midY(), halfway) << "no jump";
+    ease->setCurrentTime(DeflectionDiagram::BEAM_EASE_MS);
+    EXPECT_DOUBLE_EQ(midY(), 70 + 2 * (bent - 70)) << "twice the load, twice the sag";
+
+    // Opening snaps to the line, so the first picture shows it settled.
+    ObjectRecord board = newObjectRecord(ObjectType::Board);
+    board.size = {0.6, 0.018, 0.9};
+    selection = {&board};
+    show();
+    EXPECT_NE(ease->state(), QAbstractAnimation::Running);
+    const DeflectionResult r = computeDeflection(d.input());
+    EXPECT_EQ(diagram->shownBeam(),
+              deflectionPoints(d.input().support, d.input().load,
+                               deflectionSagPx(r.deflectionMm, d.input().lengthMm)));
+    EXPECT_NE(diagram->shownBeam(), bentLine);
 }
 
 TEST_F(DeflectionDialogTest, SizesComeFromOneSelectedBoardAtEachOpening) {
