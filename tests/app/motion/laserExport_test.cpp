@@ -19,6 +19,7 @@
 #include "app/motion/LaserExportDialog.h"
 #include "app/panels/Modal.h"
 #include "app/panels/NumberInput.h"
+#include "app/panels/notify.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/i18n/I18n.h"
 #include "core/project/AppDialogStore.h"
@@ -183,6 +184,35 @@ TEST_F(LaserDialogTest, ZoomStopsAtItsBoundsAndFollowsCtrlWheel) {
     EXPECT_DOUBLE_EQ(p->zoom(), 1) << "a new board starts at 100 %";
 }
 
+TEST_F(LaserDialogTest, PreviewPansByDraggingWithinItsContent) {
+    LaserExportDialog& d = open();
+    LaserPreview* p = d.preview();
+    QApplication::processEvents();
+    const auto drag = [p](QWidget* pressed, QPoint from, QPoint to) {
+        test::sendMouse(pressed, QEvent::MouseButtonPress, Qt::LeftButton, from);
+        test::sendMouse(p, QEvent::MouseMove, Qt::LeftButton, to);
+        test::sendMouse(p, QEvent::MouseButtonRelease, Qt::LeftButton, to);
+    };
+    p->setZoom(2);
+    drag(p, {200, 100}, {150, 80});
+    EXPECT_EQ(p->pan(), QPointF(50, 20)) << "the content follows the pointer";
+    drag(p, {150, 80}, {160, 90});
+    EXPECT_EQ(p->pan(), QPointF(40, 10));
+    drag(p, {10, 10}, {5000, 5000});
+    EXPECT_EQ(p->pan(), QPointF(0, 0)) << "never past the content's edge";
+    drag(p, {5000, 5000}, {-5000, -5000});
+    const double sheetHeight = 2 * p->width() * 910.0 / 1820;
+    EXPECT_EQ(p->pan(), QPointF(p->width(), sheetHeight - p->height()));
+    test::sendMouse(p, QEvent::MouseMove, Qt::NoButton, {0, 0});
+    EXPECT_EQ(p->pan(), QPointF(p->width(), sheetHeight - p->height())) << "released";
+
+    // A press on the zoom bar, between its buttons, is not a drag.
+    drag(p, {10, 10}, {5000, 5000});
+    QWidget* bar = p->zoomInButton()->parentWidget();
+    drag(bar, {1, 1}, {0, 0});
+    EXPECT_EQ(p->pan(), QPointF(0, 0));
+}
+
 TEST_F(LaserDialogTest, EmptyStateWithoutBoardsAndTheCorrectedHints) {
     pieces.clear();
     for (const char* language : {"en", "ja"}) {
@@ -205,17 +235,41 @@ TEST_F(LaserDialogTest, EmptyStateWithoutBoardsAndTheCorrectedHints) {
     }
 }
 
+// The toasts the dialog shows, instead of the window's toast stack.
+class ToastLog : public ToastTarget {
+  public:
+    ToastLog() { registerToastTarget(this); }
+    ~ToastLog() override { unregisterToastTarget(this); }
+    int show(const std::string& message, const NotifyOptions& options) override {
+        shown.push_back({message, options.severity.value_or(ToastSeverity::Info)});
+        return int(shown.size());
+    }
+    struct Toast {
+        std::string message;
+        ToastSeverity severity;
+        bool operator==(const Toast&) const = default;
+    };
+    std::vector<Toast> shown;
+};
+
 TEST_F(LaserDialogTest, ExportSavesTheChosenFormatAndClosesOnlyOnSuccess) {
     const Language english("en");
     LaserExportDialog& d = open();
+    ToastLog toasts;
     struct Case {
         const char* format;
         std::optional<std::string> answer;
         std::string error;
         bool closes;
+        std::vector<ToastLog::Toast> toasts;
     };
-    for (const Case& c : {Case{"svg", std::nullopt, "", false}, Case{"dxf", "/tmp/x.dxf", "disk full", false},
-                          Case{"dxf", "/tmp/x.dxf", "", true}}) {
+    const std::vector<Case> cases = {
+        {"svg", std::nullopt, "", false, {}},
+        {"dxf", "/tmp/x.dxf", "disk full", false, {{"Save failed: disk full", ToastSeverity::Error}}},
+        {"dxf", "/tmp/x.dxf", "", true, {{"DXF saved: /tmp/x.dxf", ToastSeverity::Success}}},
+    };
+    for (const Case& c : cases) {
+        toasts.shown.clear();
         reopen();
         d.chooseTarget(0);
         d.chooseFormat(c.format);
@@ -237,6 +291,7 @@ TEST_F(LaserDialogTest, ExportSavesTheChosenFormatAndClosesOnlyOnSuccess) {
         if (!c.closes) {
             EXPECT_EQ(d.params().marginMm, 7) << "the settings stay";
         }
+        EXPECT_EQ(toasts.shown, c.toasts) << c.format << c.error;
     }
 }
 
