@@ -39,6 +39,8 @@ class DeflectionDiagram : public QWidget {
     // one over BEAM_EASE_MS.
     const std::vector<DiagramPoint>& shownBeam() const { return _shown; }
     static constexpr int BEAM_EASE_MS = 250;
+    // The easing, for stepping it by hand.
+    QVariantAnimation* beamEase() const { return _ease; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/motion/LaserParamField.h"
 #include "app/panels/Button.h"
 #include "app/panels/ChoiceGroup.h"
 #include "app/panels/LoadingButton.h"
@@ -32,13 +33,10 @@ namespace tevro {
 
 namespace {
 
-struct ParamBounds {
-    double min, max, step;
-};
-constexpr ParamBounds MARGIN_BOUNDS{0, 20, 1};
-constexpr ParamBounds KERF_BOUNDS{0, 0.5, 0.01};
+constexpr LaserParamBounds MARGIN_BOUNDS{0, 20, 1};
+constexpr LaserParamBounds KERF_BOUNDS{0, 0.5, 0.01};
 
-double clampToGrid(double value, const ParamBounds& b) {
+double clampToGrid(double value, const LaserParamBounds& b) {
     const double stepped = std::round(value / b.step) * b.step;
     return std::clamp(std::round(stepped * 100) / 100, b.min, b.max);
 }
@@ -74,7 +72,8 @@ LaserExportDialog::LaserExportDialog(LaserExportServices services, QWidget* wind
     options.size = ModalOptions::Size::Lg;
     options.withFooter = true;
     options.widthPx = 960;
-    options.heightPx = 880;
+    options.widthShare = 0.92;
+    options.heightShare = 0.88;
     _modal = new Modal(window, options);
     _modal->onClose = [this] {
         if (!_saving) {
@@ -200,35 +199,14 @@ QWidget* LaserExportDialog::buildParams(QWidget* parent) {
     _formatHint = smallMuted({}, frame);
     column->addWidget(_formatHint);
 
-    const auto field = [&](const char* label, const ParamBounds& b, NumberInput** input,
-                           QSlider** slider, QLabel** hint, const char* hintKey,
-                           std::function<void(double)> set) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel(uiText(label), frame), 1);
-        *input = new NumberInput(frame);
-        (*input)->setUnit("mm");
-        (*input)->setStep(b.step);
-        (*input)->setRange(b.min, b.max);
-        (*input)->setInteger(b.step == std::floor(b.step));
-        (*input)->setAccessibleLabel(uiText(label));
-        (*input)->setFixedWidth(96);
-        (*input)->onChange = set;
-        row->addWidget(*input);
-        column->addLayout(row);
-        *slider = new QSlider(Qt::Horizontal, frame);
-        const int steps = int(std::lround((b.max - b.min) / b.step));
-        (*slider)->setRange(0, steps);
-        (*slider)->setAccessibleName(uiText(label));
-        connect(*slider, &QSlider::valueChanged, this,
-                [b, set](int v) { set(b.min + v * b.step); });
-        column->addWidget(*slider);
-        *hint = smallMuted(uiText(hintKey), frame);
-        column->addWidget(*hint);
-    };
-    field("export.laser.paramOuterMargin", MARGIN_BOUNDS, &_marginInput, &_marginSlider,
-          &_marginHint, "export.laser.paramOuterMarginHint", [this](double v) { setMargin(v); });
-    field("export.laser.paramKerfCompensation", KERF_BOUNDS, &_kerfInput, &_kerfSlider, &_kerfHint,
-          "export.laser.paramKerfCompensationHint", [this](double v) { setKerf(v); });
+    _margin = new LaserParamField(uiText("export.laser.paramOuterMargin"), "mm", MARGIN_BOUNDS,
+                                  uiText("export.laser.paramOuterMarginHint"), frame);
+    _margin->onChange = [this](double v) { setMargin(v); };
+    column->addWidget(_margin);
+    _kerf = new LaserParamField(uiText("export.laser.paramKerfCompensation"), "mm", KERF_BOUNDS,
+                                uiText("export.laser.paramKerfCompensationHint"), frame);
+    _kerf->onChange = [this](double v) { setKerf(v); };
+    column->addWidget(_kerf);
     column->addWidget(smallMuted(uiText("export.laser.paramKerfNote"), frame));
     return frame;
 }
@@ -303,12 +281,8 @@ void LaserExportDialog::refresh() {
     if (QAbstractButton* b = _boardGroup->button(_selected)) {
         b->setChecked(true);
     }
-    const QSignalBlocker marginBlock(_marginSlider);
-    const QSignalBlocker kerfBlock(_kerfSlider);
-    _marginInput->setValue(_params.marginMm);
-    _kerfInput->setValue(_params.kerfMm);
-    _marginSlider->setValue(int(std::lround(_params.marginMm / MARGIN_BOUNDS.step)));
-    _kerfSlider->setValue(int(std::lround(_params.kerfMm / KERF_BOUNDS.step)));
+    _margin->setValue(_params.marginMm);
+    _kerf->setValue(_params.kerfMm);
     _formatChoice->setValue(_format);
     _formatHint->setText(formatHintText());
     if (_selected >= 0) {
@@ -364,11 +338,27 @@ QString LaserExportDialog::formatHintText() const {
 }
 
 QString LaserExportDialog::marginHintText() const {
-    return _marginHint->text();
+    return _margin->hintText();
 }
 
 QString LaserExportDialog::kerfHintText() const {
-    return _kerfHint->text();
+    return _kerf->hintText();
+}
+
+NumberInput* LaserExportDialog::marginInput() const {
+    return _margin->input();
+}
+
+NumberInput* LaserExportDialog::kerfInput() const {
+    return _kerf->input();
+}
+
+QSlider* LaserExportDialog::marginSlider() const {
+    return _margin->slider();
+}
+
+QSlider* LaserExportDialog::kerfSlider() const {
+    return _kerf->slider();
 }
 
 void LaserExportDialog::setSaving(bool saving) {

@@ -26,6 +26,7 @@ namespace tevro {
 class AppDialogStore;
 class Button;
 class ChoiceGroup;
+class LaserParamField;
 class LoadingButton;
 class Modal;
 class NumberInput;
@@ -126,10 +127,12 @@ class LaserExportDialog : public QWidget {
 
     Modal* modal() const;
     LaserPreview* preview() const { return _preview; }
-    NumberInput* marginInput() const { return _marginInput; }
-    NumberInput* kerfInput() const { return _kerfInput; }
-    QSlider* marginSlider() const { return _marginSlider; }
-    QSlider* kerfSlider() const { return _kerfSlider; }
+    LaserParamField* marginField() const { return _margin; }
+    LaserParamField* kerfField() const { return _kerf; }
+    NumberInput* marginInput() const;
+    NumberInput* kerfInput() const;
+    QSlider* marginSlider() const;
+    QSlider* kerfSlider() const;
 
   private:
     void build();
@@ -153,12 +156,8 @@ class LaserExportDialog : public QWidget {
     QLabel* _overflow = nullptr;
     ChoiceGroup* _formatChoice = nullptr;
     QLabel* _formatHint = nullptr;
-    QLabel* _marginHint = nullptr;
-    QLabel* _kerfHint = nullptr;
-    NumberInput* _marginInput = nullptr;
-    NumberInput* _kerfInput = nullptr;
-    QSlider* _marginSlider = nullptr;
-    QSlider* _kerfSlider = nullptr;
+    LaserParamField* _margin = nullptr;
+    LaserParamField* _kerf = nullptr;
     Button* _cancelButton = nullptr;
     LoadingButton* _exportButton = nullptr;
 

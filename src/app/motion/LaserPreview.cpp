@@ -34,6 +34,8 @@ LaserPreview::LaserPreview(QWidget* parent) : QWidget(parent) {
         "QWidget { background: rgba(255, 255, 255, 0.92); border-radius: 6px; }"
         "QToolButton { color: #333; padding: 2px 6px; }");
     _zoomBar->setCursor(Qt::ArrowCursor);
+    // A press on the bar, even between its buttons, never starts a pan.
+    _zoomBar->setAttribute(Qt::WA_NoMousePropagation);
     auto* row = new QHBoxLayout(_zoomBar);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(2);

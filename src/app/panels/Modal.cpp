@@ -148,9 +148,12 @@ void Modal::fitToWindow() {
     ensurePolished();
     setGeometry(_window->rect());
     const int widest = _options.widthPx > 0 ? _options.widthPx : maxWidthPx(_options.size);
-    const int width = std::min(uiPx(widest), _window->width() - uiPx(32));
+    const int room = _options.widthShare > 0 ? int(_window->width() * _options.widthShare)
+                                             : _window->width() - uiPx(32);
+    const int width = std::min(uiPx(widest), room);
     _box->setFixedWidth(std::max(0, width));
-    const int maxHeight = _window->height() * 9 / 10;
+    const int maxHeight = _options.heightShare > 0 ? int(_window->height() * _options.heightShare)
+                                                   : _window->height() * 9 / 10;
     _box->setMaximumHeight(maxHeight);
     const int height = _options.heightPx > 0
                            ? std::min(uiPx(_options.heightPx), _window->height() * 8 / 10)

@@ -27,6 +27,11 @@ struct ModalOptions {
     // at most this wide, and this high but at most 80 % of the window.
     int widthPx = 0;
     int heightPx = 0;
+    // Shares of the window instead of the fixed rules: at most this share of
+    // its width (besides widthPx), and the content's height up to this share
+    // of its height. 0 keeps the fixed rules.
+    double widthShare = 0;
+    double heightShare = 0;
 };
 
 class Modal : public QWidget {

@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <stdexcept>
 
 namespace tevro {
 
@@ -149,6 +150,9 @@ std::vector<PartOutline> extractPartOutlines(const BaseModel& part) {
     Paths triangles;
     {
         const std::unique_ptr<BaseModel> atOrigin = cutListModelAtOrigin(part);
+        if (!atOrigin) {
+            throw std::runtime_error("the part's model cannot be built");
+        }
         // The mesh is dropped at the end of this scope, whatever happens.
         const SceneObject mesh = cutListPartMesh(*atOrigin);
         addTriangles(mesh.geometry, triangles);

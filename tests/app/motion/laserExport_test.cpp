@@ -8,12 +8,18 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 #include "../../core/motion/laserFixtures.h"
 #include "app/motion/DeflectionDialog.h"
 #include "app/motion/LaserExportDialog.h"
+#include "app/panels/Modal.h"
 #include "app/panels/NumberInput.h"
+#include "app/panels/notify.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/i18n/I18n.h"
 #include "core/project/AppDialogStore.h"
@@ -137,6 +143,9 @@ TEST_F(LaserDialogTest, TypedAndSlidValuesKeepToTheirGrids) {
         type(c.margin ? d.marginInput() : d.kerfInput(), c.typed);
         EXPECT_DOUBLE_EQ(c.margin ? d.params().marginMm : d.params().kerfMm, c.stored)
             << c.typed.toStdString();
+        const QSlider* slider = c.margin ? d.marginSlider() : d.kerfSlider();
+        EXPECT_EQ(slider->value(), std::lround(c.stored / (c.margin ? 1 : 0.01)))
+            << "the slider shows " << c.typed.toStdString();
     }
     d.kerfSlider()->setValue(7);
     EXPECT_DOUBLE_EQ(d.params().kerfMm, 0.07);
@@ -175,6 +184,35 @@ TEST_F(LaserDialogTest, ZoomStopsAtItsBoundsAndFollowsCtrlWheel) {
     EXPECT_DOUBLE_EQ(p->zoom(), 1) << "a new board starts at 100 %";
 }
 
+TEST_F(LaserDialogTest, PreviewPansByDraggingWithinItsContent) {
+    LaserExportDialog& d = open();
+    LaserPreview* p = d.preview();
+    QApplication::processEvents();
+    const auto drag = [p](QWidget* pressed, QPoint from, QPoint to) {
+        test::sendMouse(pressed, QEvent::MouseButtonPress, Qt::LeftButton, from);
+        test::sendMouse(p, QEvent::MouseMove, Qt::LeftButton, to);
+        test::sendMouse(p, QEvent::MouseButtonRelease, Qt::LeftButton, to);
+    };
+    p->setZoom(2);
+    drag(p, {200, 100}, {150, 80});
+    EXPECT_EQ(p->pan(), QPointF(50, 20)) << "the content follows the pointer";
+    drag(p, {150, 80}, {160, 90});
+    EXPECT_EQ(p->pan(), QPointF(40, 10));
+    drag(p, {10, 10}, {5000, 5000});
+    EXPECT_EQ(p->pan(), QPointF(0, 0)) << "never past the content's edge";
+    drag(p, {5000, 5000}, {-5000, -5000});
+    const double sheetHeight = 2 * p->width() * 910.0 / 1820;
+    EXPECT_EQ(p->pan(), QPointF(p->width(), sheetHeight - p->height()));
+    test::sendMouse(p, QEvent::MouseMove, Qt::NoButton, {0, 0});
+    EXPECT_EQ(p->pan(), QPointF(p->width(), sheetHeight - p->height())) << "released";
+
+    // A press on the zoom bar, between its buttons, is not a drag.
+    drag(p, {10, 10}, {5000, 5000});
+    QWidget* bar = p->zoomInButton()->parentWidget();
+    drag(bar, {1, 1}, {0, 0});
+    EXPECT_EQ(p->pan(), QPointF(0, 0));
+}
+
 TEST_F(LaserDialogTest, EmptyStateWithoutBoardsAndTheCorrectedHints) {
     pieces.clear();
     for (const char* language : {"en", "ja"}) {
@@ -197,17 +235,41 @@ TEST_F(LaserDialogTest, EmptyStateWithoutBoardsAndTheCorrectedHints) {
     }
 }
 
+// The toasts the dialog shows, instead of the window's toast stack.
+class ToastLog : public ToastTarget {
+  public:
+    ToastLog() { registerToastTarget(this); }
+    ~ToastLog() override { unregisterToastTarget(this); }
+    int show(const std::string& message, const NotifyOptions& options) override {
+        shown.push_back({message, options.severity.value_or(ToastSeverity::Info)});
+        return int(shown.size());
+    }
+    struct Toast {
+        std::string message;
+        ToastSeverity severity;
+        bool operator==(const Toast&) const = default;
+    };
+    std::vector<Toast> shown;
+};
+
 TEST_F(LaserDialogTest, ExportSavesTheChosenFormatAndClosesOnlyOnSuccess) {
     const Language english("en");
     LaserExportDialog& d = open();
+    ToastLog toasts;
     struct Case {
         const char* format;
         std::optional<std::string> answer;
         std::string error;
         bool closes;
+        std::vector<ToastLog::Toast> toasts;
     };
-    for (const Case& c : {Case{"svg", std::nullopt, "", false}, Case{"dxf", "/tmp/x.dxf", "disk full", false},
-                          Case{"dxf", "/tmp/x.dxf", "", true}}) {
+    const std::vector<Case> cases = {
+        {"svg", std::nullopt, "", false, {}},
+        {"dxf", "/tmp/x.dxf", "disk full", false, {{"Save failed: disk full", ToastSeverity::Error}}},
+        {"dxf", "/tmp/x.dxf", "", true, {{"DXF saved: /tmp/x.dxf", ToastSeverity::Success}}},
+    };
+    for (const Case& c : cases) {
+        toasts.shown.clear();
         reopen();
         d.chooseTarget(0);
         d.chooseFormat(c.format);
@@ -228,6 +290,28 @@ TEST_F(LaserDialogTest, ExportSavesTheChosenFormatAndClosesOnlyOnSuccess) {
         EXPECT_FALSE(d.saving());
         if (!c.closes) {
             EXPECT_EQ(d.params().marginMm, 7) << "the settings stay";
+        }
+        EXPECT_EQ(toasts.shown, c.toasts) << c.format << c.error;
+    }
+}
+
+TEST_F(LaserDialogTest, BoxTakesItsShareOfTheWindow) {
+    struct Case {
+        int width, height;
+        bool contentFits;
+    };
+    for (const Case& c : {Case{1200, 900, false}, Case{800, 600, false}, Case{1200, 1800, true}}) {
+        window.resize(c.width, c.height);
+        LaserExportDialog& d = open();
+        QApplication::processEvents();
+        const QRect box = d.modal()->box()->geometry();
+        EXPECT_EQ(box.width(), std::min(960, int(c.width * 0.92))) << c.width;
+        EXPECT_LE(box.height(), int(c.height * 0.88)) << c.height;
+        if (c.contentFits) {
+            EXPECT_LT(box.height(), int(c.height * 0.88)) << "as tall as its content";
+            EXPECT_GT(box.height(), c.height / 3);
+        } else {
+            EXPECT_EQ(box.height(), int(c.height * 0.88)) << c.height;
         }
     }
 }
@@ -288,27 +372,54 @@ TEST_F(DeflectionDialogTest, JapaneseDefaultsExceedAndTheSwapBringsThemWithin) {
     EXPECT_EQ(d.diagram()->sagPx(), 0);
 }
 
+// The easing is stepped by hand, so a busy machine cannot skip its middle.
 TEST_F(DeflectionDialogTest, TheBeamEasesToItsNewLine) {
     DeflectionDialog& d = open();
     DeflectionDiagram* diagram = d.diagram();
     ASSERT_TRUE(test::waitUntil([&] { return diagram->isVisible(); }, 2000));
-    const std::vector<DiagramPoint> before = diagram->shownBeam();
-    const double midBefore = before[20].y;
+    QVariantAnimation* ease = diagram->beamEase();
+    const auto midY = [&] { return diagram->shownBeam()[20].y; };
+    const double bent = midY();
+    const std::vector<DiagramPoint> bentLine = diagram->shownBeam();
+    const std::vector<DiagramPoint> straight = deflectionPoints(d.input().support, d.input().load, 0);
+    ASSERT_GT(bent, straight[20].y);
+
     d.setLoadKg(0);
-    const std::vector<DiagramPoint> straight = deflectionPoints(
-        d.input().support, d.input().load, 0);
-    // The line starts where it was and reaches the straight beam, passing between.
-    EXPECT_EQ(diagram->shownBeam()[20].y, midBefore);
-    bool between = false;
-    test::waitUntil(
-        [&] {
-            const double y = diagram->shownBeam()[20].y;
-            between = between || (y < midBefore && y > straight[20].y);
-            return diagram->shownBeam() == straight;
-        },
-        DeflectionDiagram::BEAM_EASE_MS * 8);
-    EXPECT_TRUE(between);
-    EXPECT_EQ(diagram->shownBeam(), straight);
+    ASSERT_EQ(ease->state(), QAbstractAnimation::Running);
+    ease->pause();
+    // Share of the way at each time: the browser's "ease" curve gives 0.802 at half time.
+    struct Step {
+        int ms;
+        double share;
+    };
+    for (const Step& s : {Step{0, 0}, Step{125, 0.802}, Step{DeflectionDiagram::BEAM_EASE_MS, 1}}) {
+        ease->setCurrentTime(s.ms);
+        EXPECT_NEAR(midY(), bent + (straight[20].y - bent) * s.share, 0.01 * bent) << s.ms;
+    }
+    EXPECT_EQ(diagram->shownBeam(), straight) << "it settles on the new line";
+
+    // A change while easing starts from where the line is, not from either end.
+    d.setLoadKg(10);
+    ease->pause();
+    ease->setCurrentTime(125);
+    const double halfway = midY();
+    d.setLoadKg(20);
+    ease->pause();
+    EXPECT_DOUBLE_EQ(midY(), halfway) << "no jump";
+    ease->setCurrentTime(DeflectionDiagram::BEAM_EASE_MS);
+    EXPECT_DOUBLE_EQ(midY(), 70 + 2 * (bent - 70)) << "twice the load, twice the sag";
+
+    // Opening snaps to the line, so the first picture shows it settled.
+    ObjectRecord board = newObjectRecord(ObjectType::Board);
+    board.size = {0.6, 0.018, 0.9};
+    selection = {&board};
+    show();
+    EXPECT_NE(ease->state(), QAbstractAnimation::Running);
+    const DeflectionResult r = computeDeflection(d.input());
+    EXPECT_EQ(diagram->shownBeam(),
+              deflectionPoints(d.input().support, d.input().load,
+                               deflectionSagPx(r.deflectionMm, d.input().lengthMm)));
+    EXPECT_NE(diagram->shownBeam(), bentLine);
 }
 
 TEST_F(DeflectionDialogTest, SizesComeFromOneSelectedBoardAtEachOpening) {

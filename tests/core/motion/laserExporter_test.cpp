@@ -5,11 +5,13 @@
 
 #include "core/base/i18n/I18n.h"
 #include "laserFixtures.h"
+#include "support/core/capturedLog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace tevro {
 namespace {
@@ -207,6 +209,41 @@ TEST(LaserLayout, PartsWithoutAnOutlineAreLeftOutButCounted) {
     EXPECT_EQ(stats.partCount, 2);
     EXPECT_EQ(stats.totalCutLengthMm, 0);
     EXPECT_FALSE(stats.hasOverflow);
+}
+
+// A part still on its piece whose model is gone: reading it throws, as a mesh
+// that cannot be built does.
+TEST(LaserLayout, PartThatThrowsIsWarnedLeftOutAndStillCounted) {
+    struct Case {
+        double brokenAtZ;  // metres along the stock
+        int overflow;
+    };
+    for (const Case& c : {Case{0.5, 0}, Case{2.0, 2}}) {
+        const auto base = pieceWith({{plyBoard("good", 0.2, 0.3), {0, 0, 0}},
+                                     {plyBoard("broken", 0.2, 0.3), {0, 0, c.brokenAtZ}}});
+        base->PartsList()[1]->Dispose();
+        base->PartsList()[1]->SetID("broken");
+        base->PartsList()[1]->SetRelativeLocation({0, 0, c.brokenAtZ});
+        const LaserTarget target{"Plywood", "Plywood", 1, 1820, 910, base.get()};
+        const test::CapturedLog log;
+        const auto shapes = layoutLaserShapes(target, {5, 0});
+        ASSERT_EQ(shapes.size(), 1u) << c.brokenAtZ;
+        EXPECT_NEAR(laserCutLength(shapes), 1000, 1e-9) << "the good part alone";
+        ASSERT_EQ(log.warnings.size(), 1u);
+        EXPECT_TRUE(log.saw("[laserExporter] extractPartOutlines failed for broken "))
+            << log.warnings[0];
+        const LaserSheetStats stats = laserSheetStats(target, {5, 0});
+        EXPECT_EQ(stats.partCount, 2) << c.brokenAtZ;
+        EXPECT_EQ(stats.totalCutLengthMm, 1000);
+        EXPECT_EQ(stats.overflowCount, c.overflow) << c.brokenAtZ;
+    }
+}
+
+TEST(LaserOutlines, MeshThatCannotBeBuiltThrows) {
+    ObjectRecord shape = newObjectRecord(ObjectType::Extrude);
+    shape.size = {0.1, 0.01, 0.1};
+    std::get<ExtrudeRecord>(shape.fields).extrudeShape = "no such shape";
+    EXPECT_THROW(outlinesOf(shape), std::invalid_argument);
 }
 
 class English {
