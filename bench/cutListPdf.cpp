@@ -1,6 +1,6 @@
 // The cut-list PDF of a 200-part design exported whole: the drawing pages
-// rendered offscreen, the materials table drawn and every page put into the
-// document. Targets on Mesa's software renderer: the file within 15 s, no
+// rendered offscreen, the tables drawn (materials and the design's paint, screw
+// and part aggregates) and every page put into the document. Targets on Mesa's software renderer: the file within 15 s, no
 // page over 2 s. Run under a display (xvfb-run) with LIBGL_ALWAYS_SOFTWARE=1.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include "app/render/Environment.h"
 #include "core/cutlist/CutListDiagram.h"
 #include "core/cutlist/CutListSummary.h"
+#include "core/cutlist/cutListAggregates.h"
 #include "core/geometry/FontManager.h"
 #include "cutListDesign.h"
 
@@ -32,6 +33,9 @@ void BM_ExportCutListPdf(benchmark::State& state) {
         group.sizeText = std::to_string(base->BaseID);
         summary.groups.push_back(group);
     }
+    const PaintAggregate paint = aggregatePaint(objects, ListedPaints{});
+    const ScrewAggregate screws = aggregateScrews(objects);
+    const PartsAggregate parts = aggregatePurchasedParts(objects);
     double pages = 0;
     double composeMs = 0;
     double totalMs = 0;
@@ -49,7 +53,7 @@ void BM_ExportCutListPdf(benchmark::State& state) {
         CutListPdfInput input;
         input.pageImages = std::move(rendered.pages->images);
         input.lastPageBottomMm = rendered.pages->lastPageBottomMm;
-        input.tables = cutListTables(&summary, 190);
+        input.tables = cutListTables({&summary, &paint, &screws, &parts}, 190);
         pages = double(input.pageImages.size());
         benchmark::DoNotOptimize(composeCutListPdf(input).bytes.size());
         composeMs += double(clock.elapsed());

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <array>
 #include <cmath>
 
 #include "app/cutlist/CutListViewManager.h"
@@ -24,6 +25,7 @@
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/cutlist/pdfFileNames.h"
+#include "core/paint/PaintSource.h"
 
 namespace tevro {
 namespace {
@@ -72,7 +74,8 @@ CutListPdfPreviewDialog::CutListPdfPreviewDialog(CutListPdfPreviewServices servi
     setModal(true);
     resize(960, 720);
     _orientation = suggestPdfOrientation(_s.manager.Diagram());
-    _summary = _s.manager.Summarize();
+    _figures.summary = _s.manager.Summarize();
+    takeAggregates();
 
     auto* column = new QVBoxLayout(this);
     auto* body = new QHBoxLayout;
@@ -83,9 +86,19 @@ CutListPdfPreviewDialog::CutListPdfPreviewDialog(CutListPdfPreviewServices servi
     column->addWidget(buildFooter());
 
     _managerChanges = _s.manager.subscribeChange([this] {
-        _summary = _s.manager.Summarize();
+        _figures.summary = _s.manager.Summarize();
         refreshTables();
     });
+    _objectChanges = _s.manager.design().objects.subscribe([this](const auto&) {
+        takeAggregates();
+        refreshTables();
+    });
+    if (_s.paintChanges) {
+        _paintChanges = _s.paintChanges([this] {
+            takeAggregates();
+            refreshTables();
+        });
+    }
     _settingsChanges = _s.settings.subscribe([this](const SettingsState&) { refreshTables(); });
     _languageChanges =
         I18n::getInstance().subscribeLanguageChanged([this](const std::string&) { scheduleRender(); });
@@ -97,6 +110,20 @@ CutListPdfPreviewDialog::~CutListPdfPreviewDialog() {
     if (_pendingTimer) {
         timersOf(_s.timers).cancelTimer(_pendingTimer);
     }
+}
+
+const PaintSource& CutListPdfPreviewDialog::paints() const {
+    return _s.paints ? *_s.paints : paintSource();
+}
+
+void CutListPdfPreviewDialog::takeAggregates() {
+    _figures.takeAggregates(_s.manager.design().objects.objects(), paints());
+}
+
+// In the order of the table boxes.
+std::array<bool, 4> CutListPdfPreviewDialog::tablesWithRows() const {
+    return {hasTableRows(_figures.summary), hasTableRows(_figures.paint),
+            hasTableRows(_figures.screws), hasTableRows(_figures.parts)};
 }
 
 PaperSize CutListPdfPreviewDialog::paper() const {
@@ -297,12 +324,11 @@ void CutListPdfPreviewDialog::renderNow() {
     refreshTables();
 }
 
-// Only the materials table has its figures yet; the other three stay empty.
 void CutListPdfPreviewDialog::refreshTables() {
     const PdfSummaryToggles toggles = _s.settings.state().pdfSummaryToggles;
     const double width = cutListPageGeometry(_orientation, paper()).drawWidthMm;
-    _tables = toggles.cutList ? cutListTables(&_summary, width) : std::vector<TableImage>{};
-    const bool nonEmpty[] = {!_summary.groups.empty(), false, false, false};
+    _tables = cutListTables(_figures.included(toggles), width);
+    const std::array<bool, 4> nonEmpty = tablesWithRows();
     for (std::size_t i = 0; i < _tableBoxes.size(); ++i) {
         _tableBoxes[i]->setChecked(toggles.get(TABLE_KINDS[i]));
         _tableBoxes[i]->setProperty("emptyTable", !nonEmpty[i]);
@@ -394,8 +420,11 @@ QString CutListPdfPreviewDialog::infoText() const {
     QString pages = count > 0 ? uiText("cutlist.pdfPagesUnit", {{"n", count}})
                               : uiText("cutlist.pdfPagesEmpty");
     const PdfSummaryToggles toggles = _s.settings.state().pdfSummaryToggles;
-    if (toggles.cutList && !_summary.groups.empty()) {
-        pages += " + " + uiText("cutlist.pdfSummaryMaterialOpt");
+    const std::array<bool, 4> nonEmpty = tablesWithRows();
+    for (std::size_t i = 0; i < std::size(TABLE_KINDS); ++i) {
+        if (toggles.get(TABLE_KINDS[i]) && nonEmpty[i]) {
+            pages += " + " + uiText(TABLE_OPTION_KEYS[i]);
+        }
     }
     return uiText("cutlist.pdfPagesLabel", {{"pages", pages.toStdString()}});
 }

@@ -5,14 +5,15 @@
 
 #include <QDialog>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/cutlist/composeCutListPdf.h"
+#include "app/cutlist/exportCutListPdf.h"
 #include "core/base/Subscription.h"
-#include "core/cutlist/CutListSummary.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -26,6 +27,7 @@ namespace tevro {
 class Button;
 class CutListViewManager;
 class LoadingButton;
+class PaintSource;
 class SettingsStore;
 class TimerSource;
 
@@ -34,6 +36,9 @@ struct CutListPdfPreviewServices {
     SettingsStore& settings;
     FileDialogService& files;
     TimerSource* timers = nullptr;  // null: the system's
+    const PaintSource* paints = nullptr;  // null: the program's lookup
+    // Word of a change of the paints behind the lookup (shelf or snapshot).
+    std::function<Subscription(std::function<void()>)> paintChanges = {};
 };
 
 class CutListPdfPreviewDialog : public QDialog {
@@ -85,9 +90,15 @@ class CutListPdfPreviewDialog : public QDialog {
     double _zoom = 1;
     int _renderCount = 0;
     int _pendingTimer = 0;
-    CutListSummary _summary;
+    const PaintSource& paints() const;
+    void takeAggregates();
+    std::array<bool, 4> tablesWithRows() const;
+
+    CutListFigures _figures;
     std::vector<TableImage> _tables;
     Subscription _managerChanges;
+    Subscription _objectChanges;
+    Subscription _paintChanges;
     Subscription _settingsChanges;
     Subscription _languageChanges;
 

@@ -95,6 +95,8 @@ class CutListViewManager : public CutListManager {
     const CutListDiagram& Diagram() const { return _diagram; }
     CutListDiagram& Diagram() { return _diagram; }
     bool Built() const { return _built; }
+    // The design the list is built from.
+    DesignStores& design() const { return _design; }
 
     // The canvas size in pixels, at least 1 each.
     void Resize(double width, double height);

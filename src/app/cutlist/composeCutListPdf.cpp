@@ -110,10 +110,19 @@ QString pdfCaptionFontFamily() {
     return family;
 }
 
-std::vector<TableImage> cutListTables(const CutListSummary* summary, double widthMm) {
+std::vector<TableImage> cutListTables(const CutListTableFigures& figures, double widthMm) {
     std::vector<TableImage> tables;
-    if (summary && !summary->groups.empty()) {
-        tables.push_back(renderCutListSummaryImage(*summary, widthMm));
+    if (figures.summary && hasTableRows(*figures.summary)) {
+        tables.push_back(renderCutListSummaryImage(*figures.summary, widthMm));
+    }
+    if (figures.paint && hasTableRows(*figures.paint)) {
+        tables.push_back(renderPaintSummaryImage(*figures.paint, widthMm));
+    }
+    if (figures.screws && hasTableRows(*figures.screws)) {
+        tables.push_back(renderScrewSummaryImage(*figures.screws, widthMm));
+    }
+    if (figures.parts && hasTableRows(*figures.parts)) {
+        tables.push_back(renderPartsSummaryImage(*figures.parts, widthMm));
     }
     return tables;
 }

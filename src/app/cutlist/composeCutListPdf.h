@@ -53,8 +53,15 @@ QByteArray writePdfPages(PaperSize paper, PdfOrientation orientation, const QStr
                          std::size_t pageCount,
                          const std::function<void(QPainter&, std::size_t page)>& drawPage);
 
-// The tables of the summaries given, each only when it has rows.
-std::vector<TableImage> cutListTables(const CutListSummary* summary, double widthMm);
+// The figures a PDF may print; a table left out (null) is not printed.
+struct CutListTableFigures {
+    const CutListSummary* summary = nullptr;
+    const PaintAggregate* paint = nullptr;
+    const ScrewAggregate* screws = nullptr;
+    const PartsAggregate* parts = nullptr;
+};
+// The tables of the figures given, in print order, each only when it has rows.
+std::vector<TableImage> cutListTables(const CutListTableFigures& figures, double widthMm);
 
 // The font family of the PDF's own text, registered from the embedded file once.
 QString pdfCaptionFontFamily();

@@ -14,6 +14,7 @@
 #include "app/shell/MainToolbar.h"
 #include "app/shell/NavCubeHomeButton.h"
 #include "app/shell/ToolModeBar.h"
+#include "core/paint/PaintShelfStore.h"
 
 namespace tevro {
 namespace {
@@ -52,8 +53,13 @@ std::shared_ptr<CutListViewManager> fillToolbarSlots(AppSlots& slots, AppStores&
         services.capture = &stores.capture;
         services.pdfDialog = [&stores, &files, cutList](QWidget* parent, const std::string& title,
                                                         std::function<void()> onClose) -> QWidget* {
-            auto* dialog = new CutListPdfPreviewDialog({*cutList, stores.settings, files}, title,
-                                                       parent);
+            CutListPdfPreviewServices services{*cutList, stores.settings, files};
+            services.paints = &stores.paintShelf;
+            services.paintChanges = [&stores](std::function<void()> changed) {
+                return stores.paintShelf.subscribe(
+                    [changed = std::move(changed)](const PaintShelfState&) { changed(); });
+            };
+            auto* dialog = new CutListPdfPreviewDialog(std::move(services), title, parent);
             QObject::connect(dialog, &QDialog::finished, dialog,
                              [onClose = std::move(onClose)](int) { onClose(); });
             return dialog;

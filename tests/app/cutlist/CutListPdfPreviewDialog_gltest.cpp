@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QWheelEvent>
@@ -91,13 +92,80 @@ TEST_F(PdfPreviewDialogTest, EmptyTablesDisableTheirBoxesAndKeepTheirSetting) {
     EXPECT_FALSE(screws->isEnabled());
     EXPECT_TRUE(settings.state().pdfSummaryToggles.screw);
     EXPECT_TRUE(dialog->findChild<QCheckBox*>("cutList")->isEnabled());
+    // The unpainted lumber makes a paint table of its own.
     EXPECT_EQ(dialog->infoText().toStdString(),
               "Pages: " + std::to_string(dialog->drawingPageCount()) +
-                  " pages + Material summary");
+                  " pages + Material summary + Paint summary");
     dialog->findChild<QCheckBox*>("cutList")->click();
     EXPECT_FALSE(settings.state().pdfSummaryToggles.cutList);
     EXPECT_EQ(dialog->infoText().toStdString(),
-              "Pages: " + std::to_string(dialog->drawingPageCount()) + " pages");
+              "Pages: " + std::to_string(dialog->drawingPageCount()) + " pages + Paint summary");
+}
+
+ObjectRecord screwPart(const std::string& id) {
+    ObjectRecord r = newObjectRecord(ObjectType::Screw);
+    r.id = id;
+    r.as<ScrewRecord>().screwLength = 0.025;
+    return r;
+}
+
+ObjectRecord hingePart(const std::string& id) {
+    ObjectRecord r = newObjectRecord(ObjectType::Polygon);
+    r.id = id;
+    r.name = "Hinge";
+    r.size = {0.03, 0.02, 0.002};
+    return r;
+}
+
+TEST_F(PdfPreviewDialogTest, BoxesFollowTheDesignWhileOpenAndTheLineListsWhatPrints) {
+    auto dialog = open();
+    auto* screws = dialog->findChild<QCheckBox*>("screw");
+    auto* parts = dialog->findChild<QCheckBox*>("parts");
+    EXPECT_TRUE(dialog->findChild<QCheckBox*>("paint")->isEnabled());
+    EXPECT_FALSE(screws->isEnabled());
+    EXPECT_FALSE(parts->isEnabled());
+    design.objects.appendRecordsNoHistory({screwPart("s1"), hingePart("h1")});
+    EXPECT_TRUE(screws->isEnabled());
+    EXPECT_TRUE(parts->isEnabled());
+    const std::string pages = "Pages: " + std::to_string(dialog->drawingPageCount()) + " pages";
+    EXPECT_EQ(dialog->infoText().toStdString(),
+              pages + " + Material summary + Paint summary + Screw / nail summary + Parts summary");
+    dialog->findChild<QCheckBox*>("paint")->click();
+    EXPECT_FALSE(settings.state().pdfSummaryToggles.paint);
+    EXPECT_EQ(dialog->infoText().toStdString(),
+              pages + " + Material summary + Screw / nail summary + Parts summary");
+    // Busy rendering: every box waits, whatever its table.
+    radio(*dialog, "portrait")->click();
+    EXPECT_FALSE(screws->isEnabled());
+    timers.advance(CutListPdfPreviewDialog::DEBOUNCE_MS);
+    EXPECT_TRUE(screws->isEnabled());
+}
+
+// The tables that do not fit under the drawing get pages of their own in the
+// preview, named after the table they begin with.
+TEST_F(PdfPreviewDialogTest, TablesPastTheDrawingAddPreviewPages) {
+    std::vector<ObjectRecord> extra;
+    for (int i = 0; i < 60; ++i) {
+        extra.push_back(screwPart("s" + std::to_string(i)));
+        extra.back().as<ScrewRecord>().screwLength = 0.01 + 0.001 * i;
+    }
+    design.objects.appendRecordsNoHistory(extra);
+    auto dialog = open();
+    const auto pageNames = [&dialog] {
+        std::vector<std::string> names;
+        for (int i = 1;; ++i) {
+            auto* page = dialog->findChild<QLabel*>(QString("page%1").arg(i));
+            if (!page) {
+                return names;
+            }
+            names.push_back(page->accessibleName().toStdString());
+        }
+    };
+    const std::vector<std::string> withScrews = pageNames();
+    ASSERT_GT(withScrews.size(), std::size_t(dialog->drawingPageCount()));
+    EXPECT_EQ(withScrews.back(), "Screw / nail summary (separate page)");
+    dialog->findChild<QCheckBox*>("screw")->click();
+    EXPECT_EQ(pageNames().size(), std::size_t(dialog->drawingPageCount()));
 }
 
 TEST_F(PdfPreviewDialogTest, CtrlWheelZoomsInTenthsWithinItsLimits) {

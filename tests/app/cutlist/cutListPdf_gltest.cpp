@@ -2,6 +2,7 @@
 // paper, title, embedded caption font, lossless pictures, and page 1 itself.
 #include "app/cutlist/CutListViewManager.h"
 #include "app/cutlist/composeCutListPdf.h"
+#include "app/cutlist/exportCutListPdf.h"
 #include "app/cutlist/renderCutListPages.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include "core/cutlist/CutListSummary.h"
 #include "core/cutlist/planCutListPages.h"
 #include "core/geometry/FontManager.h"
+#include "core/paint/PaintSource.h"
 #include "support/qt/designScene.h"
 #include "support/qt/imageCompare.h"
 
@@ -90,7 +92,7 @@ class CutListPdfTest : public ::testing::Test {
         input.orientation = orientation;
         input.paper = paper;
         const CutListSummary summary = manager.Summarize();
-        input.tables = cutListTables(&summary, cutListPageGeometry(orientation, paper).drawWidthMm);
+        input.tables = cutListTables({&summary}, cutListPageGeometry(orientation, paper).drawWidthMm);
         return input;
     }
     std::size_t plannedPages(PdfOrientation orientation, PaperSize paper) {
@@ -192,6 +194,64 @@ TEST_F(CutListPdfTest, OversizedSheetAfterItsTitleStillLeavesEveryPiecePrinted) 
     // The sheet's page is drawn smaller, so the whole sheet is on it.
     EXPECT_TRUE(std::any_of(plan.pages.begin(), plan.pages.end(),
                             [&plan](const CutListPagePlan& p) { return p.scale < plan.scale; }));
+}
+
+Paint deckStain() {
+    Paint p;
+    p.id = "deck";
+    p.name = "Deck stain";
+    p.maker = "Acme";
+    p.finish = "wood";
+    p.color = {0.55, 0.35, 0.2};
+    p.specs = {{946.353, 11, 24.98}};
+    return p;
+}
+
+ObjectRecord screwObject(const std::string& type, int sizeIndex, double length) {
+    ObjectRecord r = newObjectRecord(ObjectType::Screw);
+    r.as<ScrewRecord>().screwType = type;
+    r.as<ScrewRecord>().diameterIndex = sizeIndex;
+    r.as<ScrewRecord>().screwLength = length;
+    return r;
+}
+
+ObjectRecord hingeObject(const std::string& id) {
+    ObjectRecord r = newObjectRecord(ObjectType::Polygon);
+    r.id = id;
+    r.name = "Hinge";
+    r.size = {0.03, 0.02, 0.002};
+    r.as<PolygonRecord>().unitPrice = 120;
+    r.as<PolygonRecord>().weightG = 12;
+    return r;
+}
+
+// A short list: its drawing and all four tables on its one page.
+TEST_F(CutListPdfTest, ShortListPrintsTheFourTablesUnderItsDrawing) {
+    ObjectRecord side = lumber("a", 0.9);
+    side.defaultPaintId = "deck";
+    build({side, lumber("b", 0.6), screwObject("screw", 6, 0.025), screwObject("screw", 6, 0.025),
+           screwObject("nail", 2, 0.03), hingeObject("h1"), hingeObject("h2")});
+    CutListPdfInput input = pages(PdfOrientation::Portrait, PaperSize::A4);
+    ASSERT_EQ(input.pageImages.size(), 1u);
+    const ListedPaints paints({deckStain()});
+    const CutListFigures figures = cutListFigures(manager, paints);
+    input.tables = cutListTables(figures.all(), cutListPageGeometry(PdfOrientation::Portrait).drawWidthMm);
+    ASSERT_EQ(input.tables.size(), 4u);
+    const PdfDocument pdf = composeCutListPdf(input);
+    const QString path = writePdf(pdf.bytes, "four-tables.pdf");
+    EXPECT_EQ(infoField(run("pdfinfo", {path}), "Pages"), "1");
+    const std::vector<ImageRow> images = imagesOf(path);
+    EXPECT_EQ(std::count_if(images.begin(), images.end(),
+                            [](const ImageRow& r) { return r.type == "image"; }),
+              1);
+    for (const ImageRow& row : images) {
+        EXPECT_NE(row.encoding, "jpeg");
+    }
+    const QString prefix = QString(TEVRO_TEST_OUT) + "/cutListPdf/four-tables-page";
+    run("pdftoppm", {"-f", "1", "-l", "1", "-r", "60", "-png", "-singlefile", path, prefix});
+    const QImage page1 = QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page1.isNull());
+    EXPECT_TRUE(test::matchesGolden(page1, "app/cutlist/goldens/cutListPdfFourTables.png", 40, 400));
 }
 
 TEST_F(CutListPdfTest, NoStockPiecesGiveNoPages) {
