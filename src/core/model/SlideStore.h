@@ -1,5 +1,6 @@
-// The slides of the document in show order. Slide edits are not undoable but
-// mark the document dirty, through a hook the editor store answers.
+// The slides of the document in show order. Slide edits mark the document
+// dirty, through a hook the editor store answers; none is undoable except a
+// deletion, which `deleteSlide` (slideDeletion.h) makes a step of the history.
 #pragma once
 
 #include "core/base/Store.h"
