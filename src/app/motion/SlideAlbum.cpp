@@ -14,6 +14,7 @@
 
 #include "app/motion/SlidePlayer.h"
 #include "app/motion/SlideView.h"
+#include "app/motion/deleteSlideAsking.h"
 #include "app/motion/slidePlayback.h"
 #include "app/panels/IconButton.h"
 #include "app/panels/MdiIcon.h"
@@ -21,7 +22,6 @@
 #include "app/panels/Toggle.h"
 #include "app/panels/Tooltip.h"
 #include "app/panels/WrapRowLayout.h"
-#include "app/panels/confirmDialog.h"
 #include "app/panels/notify.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
@@ -32,7 +32,6 @@
 #include "core/model/ObjectStore.h"
 #include "core/model/SlideStore.h"
 #include "core/model/layerList.h"
-#include "core/model/slideDeletion.h"
 
 namespace tevro {
 
@@ -423,11 +422,10 @@ void SlideAlbum::deleteSelected() {
     if (!slide) {
         return;
     }
-    const int id = slide->id;
     const std::string name = slide->name;
     QPointer<SlideAlbum> self(this);
-    const auto remove = [self, id, name] {
-        if (!self || !deleteSlide(self->_s.slides, self->_s.objects, id)) {
+    deleteSlideAsking(_s.slides, _s.groups, _s.objects, slide->id, [self, name](bool deleted) {
+        if (!self || !deleted) {
             return;
         }
         self->select(std::nullopt);
@@ -436,21 +434,6 @@ void SlideAlbum::deleteSelected() {
         }
         notify(quoted("dialog.slideDeletedTpl", name),
                {ToastSeverity::Info, DELETED_TOAST_MS, std::nullopt});
-    };
-    const int count = slideMotionCount(_s.groups, id);
-    if (count == 0) {
-        remove();
-        return;
-    }
-    ConfirmOptions question;
-    question.title = t("dialog.slideDeleteConfirmTitle");
-    question.message =
-        t("dialog.slideDeleteConfirmTpl", {{"name", name}, {"count", count}});
-    question.confirmLabel = t("dialog.slideDeleteConfirmLabel");
-    confirmDialog(question, [remove](bool confirmed) {
-        if (confirmed) {
-            remove();
-        }
     });
 }
 

@@ -180,6 +180,23 @@ TEST_F(Album, DeletingASlideWithMotionsAsksWithTheirCountAndUndoBringsThemBack) 
     EXPECT_EQ(album->rows().size(), 2u);
 }
 
+// Deleted elsewhere while the album's question was open: the answer finds
+// nothing to delete, makes no step and shows no toast.
+TEST_F(Album, AYesToASlideThatWentMeanwhileDeletesNothingMore) {
+    take(2);
+    groupOn(1);
+    album->select(1);
+    test::mouseClick(album->deleteButton());
+    ASSERT_EQ(questions.shown.size(), 1u);
+    deleteSlide(slides, design.objects, 1);
+    const std::size_t steps = design.history.state().undoStack.size();
+    const std::size_t shown = toasts.shown.size();
+    answerPendingQuestion(true);
+    EXPECT_EQ(ids(), (std::vector<int>{2}));
+    EXPECT_EQ(design.history.state().undoStack.size(), steps);
+    EXPECT_EQ(toasts.shown.size(), shown);
+}
+
 TEST_F(Album, ASlideWithoutMotionsGoesWithoutAQuestion) {
     take(1);
     test::mouseClick(album->deleteButton());
