@@ -74,20 +74,27 @@ void LiveSlidePlayer::playSlide(const SlideRecord& slide, std::function<void()> 
     }
 }
 
+// The held poses go before the flight, as in the show; the motion starts
+// once the camera has arrived, after walk-through is back when the slide was
+// taken in it.
 void LiveSlidePlayer::playSingleSlide(const SlideRecord& slide) {
     SlideFlights* f = flights();
     if (!f) {
         return;
     }
     const int id = slide.id;
+    clearMovablePlayHoldForSlide(id);
     f->playSlide(slide, [this, id, slide](bool arrived) {
         if (!arrived) {
             return;
         }
-        clearMovablePlayHoldForSlide(id);
-        startMovablePlayBySlide(id);
         reenterWalkthroughForSlide(&slide);
+        startMovablePlayBySlide(id);
     });
+}
+
+SlideView* LiveSlidePlayer::liveView() {
+    return flights() ? _view.get() : nullptr;
 }
 
 void LiveSlidePlayer::clearMovablePlayHoldForSlide(int slideId) {

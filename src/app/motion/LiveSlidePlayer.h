@@ -25,6 +25,7 @@ class EditorStore;
 class LayerStore;
 class SceneSlideView;
 class SlideFlights;
+class SlideView;
 class WalkthroughStore;
 
 struct SlidePlaybackStores {
@@ -72,6 +73,9 @@ class LiveSlidePlayer : public SlidePlayer, private SlideShowScene {
     void stop() override { _show.stop(); }
     // One slide on its own (the album's row button): flight, then its motions.
     void playSingleSlide(const SlideRecord& slide) override;
+    // The live view as the flights see it (slides are taken from it); none
+    // without a 3D view.
+    SlideView* liveView();
 
   private:
     // SlideShowScene

@@ -114,7 +114,7 @@ int WrapRowLayout::arrange(const QRect& rect, bool apply) const {
         }
         y += first ? 0 : _gap;
         first = false;
-        int x = area.left() + area.width() - width;
+        int x = (alignment() & Qt::AlignLeft) ? area.left() : area.left() + area.width() - width;
         for (const Placed& p : line) {
             if (apply) {
                 p.item->setGeometry(QRect(QPoint(x, y + (height - p.size.height()) / 2), p.size));

@@ -1,5 +1,6 @@
 // A row of widgets that breaks onto further lines when they do not fit, each
-// line pushed to the right edge (a dialog footer's buttons).
+// line pushed to the right edge (a dialog footer's buttons), or with
+// Qt::AlignLeft set on the layout starting at the left edge (a toolbar).
 #pragma once
 
 #include <QLayout>

@@ -4,8 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include <set>
-
 #include "app/motion/SlidePlayer.h"
 #include "app/panels/Button.h"
 #include "app/panels/IconButton.h"
@@ -38,28 +36,12 @@ IconButton* largeButton(const char* icon, const char* labelKey, const char* tipK
     return button;
 }
 
-std::set<int> slideIds(const SlideStore& slides) {
-    std::set<int> ids;
-    for (const SlideRecord& slide : slides.state().slides) {
-        ids.insert(slide.id);
-    }
-    return ids;
-}
-
 void setGhostIcon(Button* button, const char* icon) {
     button->setIcon(mdiButtonIcon(icon, 16, {uiColor("fg-primary"), uiColor("accent-fg"), {}}));
     button->setIconSize(QSize(16, 16));
 }
 
 }  // namespace
-
-bool waitForMotionValue(const MovableGroupStore& groups, const SlideStore& slides) {
-    if (const std::optional<bool> chosen = groups.state().sequenceWaitForMotionManual) {
-        return *chosen;
-    }
-    const std::set<int> ids = slideIds(slides);
-    return !ids.empty() && !groupsForSlides(groups.state().groups, ids).empty();
-}
 
 MovableBottomBar::MovableBottomBar(MovableBarSources sources, QWidget* parent)
     : QWidget(parent), _s(std::move(sources)) {

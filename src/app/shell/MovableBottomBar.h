@@ -41,10 +41,6 @@ struct MovableBarSources {
     std::function<void(MenuAction)> runMenuAction;
 };
 
-// Wait for each slide's motion: the user's choice, else whether any group is
-// triggered by one of the document's slides.
-bool waitForMotionValue(const MovableGroupStore& groups, const SlideStore& slides);
-
 class MovableBottomBar : public QWidget {
     Q_OBJECT
   public:

@@ -17,6 +17,7 @@
 #include "app/motion/DeflectionDialog.h"
 #include "app/motion/LaserExportDialog.h"
 #include "app/motion/LiveSlidePlayer.h"
+#include "app/motion/SlideAlbum.h"
 #include "app/motion/StlExportDialog.h"
 #include "app/online/HttpClient.h"
 #include "app/project/FileDialogService.h"
@@ -24,6 +25,7 @@
 #include "app/scene/EmbeddedAssetSource.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/Viewport.h"
+#include "app/scene/playSfx.h"
 #include "app/shell/App.h"
 #include "app/shell/AppSeams.h"
 #include "app/shell/AppStores.h"
@@ -34,6 +36,7 @@
 #include "app/shell/ProjectFlowsBridge.h"
 #include "app/shell/QtTranslations.h"
 #include "app/shell/ShortcutsDialog.h"
+#include "app/shell/SidePanel.h"
 #include "app/shell/StatusBar.h"
 #include "app/shell/ViewToolbar.h"
 #include "app/shell/WalkthroughOverlay.h"
@@ -62,6 +65,7 @@
 #include "core/geometry/FontManager.h"
 #include "core/model/MovableGroupStore.h"
 #include "core/model/SlideStore.h"
+#include "core/model/slideDeletion.h"
 #include "core/project/FileSystem.h"
 #include "core/project/RecentFilesStore.h"
 #include "core/records/ModelEnvironment.h"
@@ -207,6 +211,7 @@ void makeProjectFlows(FrontEnd& fe) {
     stores.design.objects.onRestoreGroup = [groups](const MovableGroupRecord& group) {
         groups->updateGroup(group.id, [&group](MovableGroupRecord& record) { record = group; });
     };
+    connectSlideRemovalHistory(stores.design.objects, *fe.slides);
 }
 
 // Loads the Japanese outline font off the main thread; text parts built before
@@ -354,6 +359,27 @@ void fillFrameBars(AppSlots& slots, FrontEnd& fe) {
                                   stores.printOptions, stores.settings, *fe.slides, d.appMode,
                                   *fe.files},
                                  parent);
+    };
+}
+
+// The slide album in the side panel's lower region, over the slide stores of the run.
+void mountSlideAlbum(AppSlots& slots, FrontEnd& fe) {
+    WidgetFactory makeSide = std::move(slots.sidePanel);
+    slots.sidePanel = [makeSide, &fe](QWidget* parent) -> QWidget* {
+        QWidget* made = makeSide ? makeSide(parent) : nullptr;
+        auto* side = qobject_cast<SidePanel*>(made);
+        if (!side) {
+            return made;
+        }
+        QWidget* region = side->region(SidePanelRegion::SlideAlbum);
+        DesignStores& d = fe.stores->design;
+        LiveSlidePlayer* player = fe.slidePlayer.get();
+        region->layout()->addWidget(new SlideAlbum(
+            {*fe.slides, fe.groups, d.layers, d.editor, d.objects, *player, fe.groupPlayback,
+             [player] { return player->liveView(); },
+             [](const std::string& name) { scene::playSfx(name); }},
+            region));
+        return side;
     };
 }
 
@@ -522,6 +548,7 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
                             });
                     }},
                    fe.paint->views());
+    mountSlideAlbum(seams.slots, fe);
     // 3. The root.
     auto* app = new App(*fe.stores, std::move(seams));
     window->setContent(app);

@@ -37,6 +37,18 @@ std::optional<HistoryEntry> HistoryStore::popRedo() {
     return entry;
 }
 
+void HistoryStore::replaceNewestUndo(HistoryEntry entry) {
+    if (canUndo()) {
+        update([&](HistoryState& s) { s.undoStack.back() = std::move(entry); });
+    }
+}
+
+void HistoryStore::replaceNewestRedo(HistoryEntry entry) {
+    if (canRedo()) {
+        update([&](HistoryState& s) { s.redoStack.back() = std::move(entry); });
+    }
+}
+
 void HistoryStore::clearHistory() {
     update([](HistoryState& s) {
         s.undoStack.clear();

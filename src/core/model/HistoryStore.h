@@ -25,6 +25,9 @@ class HistoryStore : public Store<HistoryState> {
     // The newest undo entry, now also the newest redo entry.
     std::optional<HistoryEntry> popUndo();
     std::optional<HistoryEntry> popRedo();
+    // The entry that redo (undo) just moved, put back as its replay changed it.
+    void replaceNewestUndo(HistoryEntry entry);
+    void replaceNewestRedo(HistoryEntry entry);
     void clearHistory();
     bool canUndo() const { return !state().undoStack.empty(); }
     bool canRedo() const { return !state().redoStack.empty(); }

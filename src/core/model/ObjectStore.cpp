@@ -512,6 +512,10 @@ void ObjectStore::undo() {
         if (entry->groupChange && onRestoreGroup) {
             onRestoreGroup(entry->groupChange->before);
         }
+        if (entry->slideRemoval && onUndoSlideRemoval) {
+            onUndoSlideRemoval(*entry->slideRemoval);
+            _history.replaceNewestRedo(std::move(*entry));
+        }
     }
 }
 
@@ -523,6 +527,10 @@ void ObjectStore::redo() {
         if (entry->groupChange && onRestoreGroup) {
             onRestoreGroup(entry->groupChange->after);
         }
+        if (entry->slideRemoval && onRedoSlideRemoval) {
+            onRedoSlideRemoval(*entry->slideRemoval);
+            _history.replaceNewestUndo(std::move(*entry));
+        }
     }
 }
 
@@ -532,7 +540,19 @@ void ObjectStore::recordGroupChange(const MovableGroupRecord& before,
     _bracket.recordUnbracketedChanges();
     const std::vector<std::string>& selection = _editor.state().selectedObjectIds;
     const std::vector<LayerRecord>& layers = _layers.state().layers;
-    HistoryEntry entry{{}, {}, selection, selection, layers, layers, GroupChange{before, after}};
+    HistoryEntry entry{{}, {}, selection, selection, layers, layers, GroupChange{before, after},
+                       std::nullopt};
+    _history.pushEntry(std::move(entry));
+    _editor.setDirty(true);
+}
+
+void ObjectStore::recordSlideRemoval(SlideRemoval removal) {
+    _bracket.closeOpen();
+    _bracket.recordUnbracketedChanges();
+    const std::vector<std::string>& selection = _editor.state().selectedObjectIds;
+    const std::vector<LayerRecord>& layers = _layers.state().layers;
+    HistoryEntry entry{{}, {}, selection, selection, layers, layers, std::nullopt,
+                       std::move(removal)};
     _history.pushEntry(std::move(entry));
     _editor.setDirty(true);
 }

@@ -15,6 +15,7 @@
 #include "core/model/UndoBracket.h"
 #include "core/records/MovableGroupRecord.h"
 #include "core/records/SlideRecord.h"
+#include "core/records/SlideRemoval.h"
 #include "core/records/Standard.h"
 
 #include <functional>
@@ -79,6 +80,12 @@ class ObjectStore : public Store<ObjectStoreState> {
     // Undo and redo of a group's axis edit hand the record to put back here
     // (the movable group store keeps its own actions out of the history).
     std::function<void(const MovableGroupRecord&)> onRestoreGroup;
+    // Undo of a slide deletion puts the slide and its groups back through
+    // `onUndoSlideRemoval`, redo takes them away again through
+    // `onRedoSlideRemoval`; each writes into the record what it did (a new id,
+    // what was removed this time), and the history keeps that.
+    std::function<void(SlideRemoval&)> onUndoSlideRemoval;
+    std::function<void(SlideRemoval&)> onRedoSlideRemoval;
 
     // Copy, cut and paste go through `clipboard`; `keyBase64` answers the key
     // setting's current value and `nowMs` the time (the system clock when not given).
@@ -169,6 +176,8 @@ class ObjectStore : public Store<ObjectStoreState> {
     void redo();
     // A group's axis edited in the view: one step of its own, the document dirty.
     void recordGroupChange(const MovableGroupRecord& before, const MovableGroupRecord& after);
+    // A slide deleted with its groups: one step of its own, the document dirty.
+    void recordSlideRemoval(SlideRemoval removal);
 
     // One step around `fn`; the document is then dirty even when nothing changed.
     template <class Fn>

@@ -1,7 +1,13 @@
 // The slides of the document in show order.
 #include "core/model/SlideStore.h"
 
+#include "core/model/movableGroupTree.h"
+#include "core/records/newUuid.h"
+
 #include <algorithm>
+#include <map>
+#include <set>
+#include <string>
 
 namespace tevro {
 
@@ -9,6 +15,27 @@ namespace {
 
 auto findSlide(std::vector<SlideRecord>& slides, int id) {
     return std::find_if(slides.begin(), slides.end(), [&](const auto& s) { return s.id == id; });
+}
+
+// Groups whose id another group took meanwhile get a fresh one; their
+// children follow.
+void renewTakenGroupIds(std::vector<PlacedGroup>& restored,
+                        const std::vector<MovableGroupRecord>& present) {
+    std::map<std::string, std::string> renamed;
+    for (auto& placed : restored) {
+        if (findGroup(present, placed.group.id)) {
+            const std::string fresh = newUuid();
+            renamed[placed.group.id] = fresh;
+            placed.group.id = fresh;
+        }
+    }
+    for (auto& placed : restored) {
+        if (placed.group.parentGroupId) {
+            if (const auto it = renamed.find(*placed.group.parentGroupId); it != renamed.end()) {
+                placed.group.parentGroupId = it->second;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -34,18 +61,60 @@ SlideRecord SlideStore::addSlide(SlideRecord slide, std::optional<int> afterId) 
     return slide;
 }
 
-void SlideStore::removeSlide(int id) {
-    std::vector<std::string> onPage;
+std::optional<SlideRemoval> SlideStore::removeSlide(int id) {
+    const std::vector<SlideRecord>& slides = state().slides;
+    const auto it = std::find_if(slides.begin(), slides.end(), [&](const auto& s) { return s.id == id; });
+    if (it == slides.end()) {
+        return std::nullopt;
+    }
+    SlideRemoval removal{*it, std::size_t(it - slides.begin()), {}};
+    std::set<std::string> doomed;
     for (const auto& g : _groups.state().groups) {
         if (g.triggerSlideId == id) {
-            onPage.push_back(g.id);
+            for (const auto& member : groupSubtree(_groups.state().groups, g.id)) {
+                doomed.insert(member);
+            }
         }
     }
-    for (const auto& groupId : onPage) {
-        _groups.removeGroup(groupId);
+    const std::vector<MovableGroupRecord>& groups = _groups.state().groups;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (doomed.contains(groups[i].id)) {
+            removal.groups.push_back({i, groups[i]});
+        }
+    }
+    for (const auto& placed : removal.groups) {
+        _groups.removeGroup(placed.group.id);
     }
     update(
         [&](SlideState& s) { std::erase_if(s.slides, [&](const auto& x) { return x.id == id; }); });
+    _markDirty();
+    return removal;
+}
+
+void SlideStore::restoreRemovedSlide(SlideRemoval& removal) {
+    const auto& slides = state().slides;
+    const bool idTaken = std::any_of(slides.begin(), slides.end(),
+                                     [&](const auto& s) { return s.id == removal.slide.id; });
+    if (idTaken) {
+        const int newId = nextSlideId(slides);
+        for (auto& placed : removal.groups) {
+            if (placed.group.triggerSlideId == removal.slide.id) {
+                placed.group.triggerSlideId = newId;
+            }
+        }
+        removal.slide.id = newId;
+    }
+    renewTakenGroupIds(removal.groups, _groups.state().groups);
+    std::vector<MovableGroupRecord> groups = _groups.state().groups;
+    for (const auto& placed : removal.groups) {
+        groups.insert(groups.begin() + std::ptrdiff_t(std::min(placed.index, groups.size())),
+                      placed.group);
+    }
+    _groups.setGroups(std::move(groups));
+    update([&](SlideState& s) {
+        const auto at = std::ptrdiff_t(std::min(removal.index, s.slides.size()));
+        s.slides.insert(s.slides.begin() + at, removal.slide);
+    });
     _markDirty();
 }
 
@@ -95,6 +164,17 @@ void SlideStore::restoreSlides(std::vector<SlideRecord> slides) {
 
 void SlideStore::resetAlbum() {
     update([](SlideState& s) { s.slides.clear(); });
+}
+
+bool waitForMotionValue(const MovableGroupStore& groups, const SlideStore& slides) {
+    if (const std::optional<bool> chosen = groups.state().sequenceWaitForMotionManual) {
+        return *chosen;
+    }
+    std::set<int> ids;
+    for (const SlideRecord& slide : slides.state().slides) {
+        ids.insert(slide.id);
+    }
+    return !ids.empty() && !groupsForSlides(groups.state().groups, ids).empty();
 }
 
 }  // namespace tevro

@@ -5,6 +5,7 @@
 #include "core/records/LayerRecord.h"
 #include "core/records/MovableGroupRecord.h"
 #include "core/records/ObjectRecord.h"
+#include "core/records/SlideRemoval.h"
 
 #include <optional>
 #include <set>
@@ -52,6 +53,7 @@ struct HistoryEntry {
     std::vector<LayerRecord> layersBefore;
     std::vector<LayerRecord> layersAfter;
     std::optional<GroupChange> groupChange;
+    std::optional<SlideRemoval> slideRemoval;
 };
 
 }  // namespace tevro

@@ -9,7 +9,9 @@
 
 #include <memory>
 
+#include "app/motion/SlideAlbum.h"
 #include "app/motion/StlExportDialog.h"
+#include "app/panels/IconButton.h"
 #include "app/online/HttpClient.h"
 #include "app/panels/SnackbarProvider.h"
 #include "app/scene/SceneController.h"
@@ -139,6 +141,25 @@ TEST(Program, EditUndoInTheMenuTakesBackTheLastStep) {
     EXPECT_TRUE(undo->isEnabled());
     undo->trigger();
     EXPECT_TRUE(waitUntil([&] { return objects->objects().empty(); }));
+}
+
+// The root mounts the album in the side panel over the run's slide stores: a
+// slide is taken from the live view, and a deleted slide comes back through
+// the edit menu's undo.
+TEST(Program, TheSidePanelsAlbumTakesASlideAndUndoBringsADeletedOneBack) {
+    Program program({});
+    SlideAlbum* album = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (album = program.window()->findChild<SlideAlbum*>()); }));
+    album->takeButton()->click();
+    ASSERT_EQ(album->rows().size(), 1u);
+    EXPECT_EQ(album->selectedId(), 1);
+    album->deleteButton()->click();
+    EXPECT_TRUE(album->rows().empty());
+    QAction* undo = menuEntry(program, "menu.editMenu.undo");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_TRUE(waitUntil([&] { return album->rows().size() == 1u; }));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "app/motion/SlideAlbum.h"
+#include "app/motion/slideAlbumTesting.h"
 #include "app/panels/TimerSource.h"
 #include "app/shell/LeftPanel.h"
 #include "app/shell/SidePanel.h"
@@ -16,6 +18,7 @@
 #include "core/base/prefs/SidePanelWidthStore.h"
 #include "core/model/AppModeStore.h"
 #include "core/model/DesignStores.h"
+#include "core/model/SlideStore.h"
 #include "app/shell/PlaceholderSceneSink.h"
 #include "app/panels/LayerPanel.h"
 #include "app/panels/uiTheme.h"
@@ -236,6 +239,46 @@ TEST(PanelPictures, SidePanelAt320) {
     EXPECT_EQ(panel.width(), 320);
     EXPECT_TRUE(test::matchesGolden(panel.grab().toImage().convertToFormat(QImage::Format_RGB32),
                                     "app/shell/data/sidePanel320.png", 8, 200));
+}
+
+// Three slides, the show on the second, half of its stay run on the fake clock.
+TEST(PanelPictures, SidePanelWithTheSlideShowOnTheSecondSlide) {
+    test::ThemedInterface themed(Theme::Light);
+    test::InterfaceLanguage language("en");
+    LocalStorage storage;
+    PlaceholderSceneSink scene;
+    DesignStores design{storage, scene};
+    MovableGroupStore groups;
+    SlideStore slides{groups, [] {}};
+    for (const char* name : {"Front", "Open doors", "Top"}) {
+        SlideRecord slide;
+        slide.name = name;
+        slides.addSlide(slide);
+    }
+    test::StillView view;
+    test::ShowOnFakeClock player;
+    test::StorePlayback playback{groups};
+    SidePanelWidthStore width(storage);
+    ManualTimerSource timers;
+    SidePanel panel(width, design.appMode, timers);
+    QWidget* region = panel.region(SidePanelRegion::SlideAlbum);
+    auto* album = new SlideAlbum({slides, groups, design.layers, design.editor, design.objects,
+                                  player, playback, [&view]() -> SlideView* { return &view; }, {}},
+                                 region);
+    region->layout()->addWidget(album);
+    album->select(2);
+    album->startOrStopShow();
+    player.scene.land();
+    player.clock.advance(800);
+    album->readProgress();
+    panel.resize(320, 480);
+    panel.show();
+    QApplication::processEvents();
+    EXPECT_EQ(album->progressStrip()->height(), SLIDE_PROGRESS_PX);
+    EXPECT_DOUBLE_EQ(album->progressStrip()->progress(), 0.4);
+    EXPECT_TRUE(test::matchesGolden(panel.grab().toImage().convertToFormat(QImage::Format_RGB32),
+                                    "app/shell/data/sidePanelSlideShow.png", 8, 200));
+    player.stop();
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // what the 3D view is asked to rebuild, the limit, and a long random session.
 #include "RecordingScene.h"
 
+#include "core/model/slideDeletion.h"
+#include "core/records/MovableGroupRecord.h"
+#include "core/records/SlideRecord.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -183,11 +187,44 @@ TEST(UndoHistory, ChangesOutsideAnyStepBecomeTheirOwnStep) {
     EXPECT_EQ(s.scene.mismatchWith(s.stores.objects), "");
 }
 
+// The session with slides and their motions, which deleting a slide takes
+// into the history.
+struct SlideSession : Session {
+    MovableGroupStore groups;
+    SlideStore slides{groups, [this] { stores.editor.setDirty(true); }};
+
+    explicit SlideSession(int slideCount) {
+        connectSlideRemovalHistory(stores.objects, slides);
+        groups.ensureRoot();
+        for (int i = 0; i < slideCount; ++i) {
+            SlideRecord slide;
+            slide.name = "S" + std::to_string(i);
+            const int id = slides.addSlide(slide).id;
+            for (int g = 0; g < i % 3; ++g) {
+                const std::string top = groups.addGroup("rotate", slide.name + "g");
+                groups.updateGroup(top, [id](MovableGroupRecord& r) { r.triggerSlideId = id; });
+                groups.addGroup("move", slide.name + "c", top);
+            }
+        }
+    }
+    std::string text() const {
+        Json doc = Json::parse(documentText(stores));
+        for (const auto& slide : slides.state().slides) {
+            doc["slides"].push_back(writeSlideRecord(slide));
+        }
+        for (const auto& group : groups.state().groups) {
+            doc["groups"].push_back(writeMovableGroupRecord(group));
+        }
+        return doc.dump();
+    }
+};
+
 // A long random session: after every action the history holds exactly the
-// states the session went through, and undo all the way, then redo all the
-// way, walks through them byte for byte.
+// states the session went through (objects, folders, selection, slides and
+// their groups), and undo all the way, then redo all the way, walks through
+// them byte for byte.
 TEST(UndoHistory, RandomSessionUndoesAndRedoesThroughEveryState) {
-    Session s;
+    SlideSession s(6);
     std::mt19937 rng(20261216);
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
     const std::array<ObjectType, 7> types{
@@ -206,7 +243,7 @@ TEST(UndoHistory, RandomSessionUndoesAndRedoesThroughEveryState) {
     std::vector<std::string> timeline{s.text()};
     std::size_t at = 0;
     for (int step = 0; step < 2500; ++step) {
-        const std::size_t action = pick(16);
+        const std::size_t action = pick(17);
         bool historyMove = false;
         switch (action) {
             case 0:
@@ -287,6 +324,12 @@ TEST(UndoHistory, RandomSessionUndoesAndRedoesThroughEveryState) {
                 if (s.stores.history.canRedo()) {
                     objects.redo();
                     ++at;
+                }
+                break;
+            case 16:
+                if (!s.slides.state().slides.empty()) {
+                    const auto& list = s.slides.state().slides;
+                    deleteSlide(s.slides, objects, list[pick(list.size())].id);
                 }
                 break;
         }
