@@ -164,7 +164,7 @@ void Mp4ExportDialog::build() {
         chooseSource(v == "slides" ? VideoSource::Slides : VideoSource::Turntable);
     };
     body->addWidget(row(uiText("export.mp4.modeLabel"), uiText("export.mp4.modeDescription"),
-                        _mode, CONTROL_WIDTH_PX));
+                        _mode, WIDE_CHOICE_WIDTH_PX));
 
     _noSlides = new QFrame(_modal->body());
     _noSlides->setObjectName("mp4NoSlides");

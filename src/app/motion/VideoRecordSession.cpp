@@ -53,8 +53,9 @@ void VideoRecordSession::startFrame(int index) {
 // The view's picture into the frame: without a size of its own it is the
 // view's picture itself (scaled only when the view changed size meanwhile).
 QImage VideoRecordSession::frameFrom(const QImage& view) {
-    if (!_options.resolution && view.size() == _canvas.size())
-        return cropToEvenSize(view.convertToFormat(QImage::Format_RGB32));
+    // At the frame's own size the picture is the view's as it is (the encoder
+    // converts it on its worker).
+    if (view.size() == _canvas.size()) return cropToEvenSize(view);
     drawFrameToCanvas(_canvas, view, _options.resolution ? _options.fitMode : VideoFitMode::Contain);
     return cropToEvenSize(_canvas);
 }
