@@ -39,18 +39,29 @@ void load(DesignStores& stores, scene::SceneController& view, int parts) {
     bench::waitFor([&] { return view.framesRendered() > before + 2; }, 60000);
 }
 
+struct RecordRate {
+    double framesPerSecond = 0;
+    int frames = 0;
+    std::uint64_t liveFrames = 0;  // drawn meanwhile by the view's own frame loop
+};
+
 // Frames per second of the recorder over one turn.
-double recordRate(scene::SceneController& view, const QString& scratch) {
+RecordRate recordRate(scene::SceneController& view, const QString& scratch) {
     TurntableRecordOptions o;
     o.durationSec = SECONDS;
     o.fps = FPS;
     o.bitsPerSec = 8000000;
     o.resolution = QSize(W, H);
     o.tempDirectory = scratch;
+    const std::uint64_t liveBefore = view.framesRendered();
     QElapsedTimer timer;
     timer.start();
     const VideoRecordResult result = recordTurntableVideo(view, o);
-    return result.frameCount / (double(timer.nsecsElapsed()) / 1e9);
+    RecordRate rate;
+    rate.framesPerSecond = result.frameCount / (double(timer.nsecsElapsed()) / 1e9);
+    rate.frames = result.frameCount;
+    rate.liveFrames = view.framesRendered() - liveBefore;
+    return rate;
 }
 
 // Frames per second of `renderOnce` alone over the same orbit.
@@ -98,15 +109,18 @@ int main(int argc, char* argv[]) {
         }
         std::printf("load (1 min)           %s\n", bench::loadAverage().c_str());
         load(stores, view, 200);
-        const double small = recordRate(view, scratch.path());
-        std::printf("200 parts, recording   %.2f frames per second (target 4 or more)\n", small);
+        const RecordRate small = recordRate(view, scratch.path());
+        std::printf("200 parts, recording   %.2f frames per second (target 4 or more)\n",
+                    small.framesPerSecond);
         load(stores, view, bench::SCENE_LOAD_PARTS);
         const double rendering = renderRate(view);
-        const double recording = recordRate(view, scratch.path());
+        const RecordRate recording = recordRate(view, scratch.path());
         std::printf("2000 parts, renderOnce %.2f frames per second\n", rendering);
-        std::printf("2000 parts, recording  %.2f frames per second\n", recording);
+        std::printf("2000 parts, recording  %.2f frames per second\n", recording.framesPerSecond);
         std::printf("recording / rendering  %.0f %% (target 90 %% or more)\n",
-                    100 * recording / rendering);
+                    100 * recording.framesPerSecond / rendering);
+        std::printf("live frames meanwhile  %llu for %d recorded\n",
+                    static_cast<unsigned long long>(recording.liveFrames), recording.frames);
         std::fflush(stdout);
         scene::SceneController::resetInstance();
     }
