@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <set>
 
 #include "app/motion/videoRecordErrors.h"
@@ -543,7 +545,6 @@ void Mp4ExportDialog::startRecording() {
         return;
     }
     _abort = std::make_shared<std::atomic<bool>>(false);
-    const VideoAbortSignal abort = _abort;
     setPhase(VideoExportPhase::Recording, 0);
     setBusy(true);
     QPointer<Mp4ExportDialog> self(this);
