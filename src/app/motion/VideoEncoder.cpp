@@ -190,9 +190,7 @@ void VideoEncoder::addFrame(const QImage& frame) {
         throw VideoRecordError("a frame of " + std::to_string(frame.width()) + " × " +
                                std::to_string(frame.height()) + " for a video of " +
                                std::to_string(_s.width) + " × " + std::to_string(_s.height));
-    QImage converted = frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32
-                           ? frame
-                           : frame.convertToFormat(QImage::Format_RGB32);
+    QImage converted = frame;  // to the converter's layout on the worker, off this thread
     std::unique_lock lock(_mutex);
     _changed.wait(lock, [this] {
         return _error || _stopping || static_cast<int>(_queue.size()) < ENCODER_QUEUE_MAX;
@@ -254,7 +252,8 @@ void VideoEncoder::run() {
 
 void VideoEncoder::encodeOne(const QImage& frame, int index) {
     if (_s.beforeEncode) _s.beforeEncode(index);
-    _muxer->encode(frame, index, _s.fps);
+    const bool bgra = frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32;
+    _muxer->encode(bgra ? frame : frame.convertToFormat(QImage::Format_RGB32), index, _s.fps);
 }
 
 }  // namespace tevro

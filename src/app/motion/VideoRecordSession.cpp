@@ -15,22 +15,22 @@ namespace msg = videoRecordMessages;
 VideoRecordSession::VideoRecordSession(scene::SceneController& scene,
                                        const VideoRecordCommon& options, int totalFrames)
     : _scene(scene), _options(options), _totalFrames(std::max(1, totalFrames)) {
-    if (!_scene.getRenderer() || !_scene.canvas()) throw VideoRecordError(msg::noRenderer);
-    if (!videoRecordingAvailable()) throw VideoRecordError(msg::noEncoder);
+    if (!_scene.getRenderer() || !_scene.canvas()) throw videoRecordFailure(msg::noRenderer);
+    if (!videoRecordingAvailable()) throw videoRecordFailure(msg::noEncoder);
     const QImage view = _scene.captureFrame();
-    if (view.isNull()) throw VideoRecordError(msg::noRenderer);
+    if (view.isNull()) throw videoRecordFailure(msg::noRenderer);
     const QSize canvasSize = options.resolution
                                  ? QSize(std::max(1, options.resolution->width()),
                                          std::max(1, options.resolution->height()))
                                  : view.size();
     _canvas = QImage(canvasSize, QImage::Format_RGB32);
-    if (_canvas.isNull()) throw VideoRecordError(msg::noFrameContext);
+    if (_canvas.isNull()) throw videoRecordFailure(msg::noFrameContext);
     _encodedSize = QSize(evenVideoSize(canvasSize.width()), evenVideoSize(canvasSize.height()));
     if (_encodedSize.width() < 2 || _encodedSize.height() < 2)
-        throw VideoRecordError(msg::sizeTooSmall);
+        throw videoRecordFailure(msg::sizeTooSmall);
     const auto choice = selectVideoCodec(options.preferMp4, _encodedSize.width(),
                                          _encodedSize.height(), options.fps);
-    if (!choice) throw VideoRecordError(msg::noCodec);
+    if (!choice) throw videoRecordFailure(msg::noCodec);
     _choice = *choice;
     VideoEncoderSettings settings;
     settings.choice = _choice;
@@ -53,15 +53,16 @@ void VideoRecordSession::startFrame(int index) {
 // The view's picture into the frame: without a size of its own it is the
 // view's picture itself (scaled only when the view changed size meanwhile).
 QImage VideoRecordSession::frameFrom(const QImage& view) {
-    if (!_options.resolution && view.size() == _canvas.size())
-        return cropToEvenSize(view.convertToFormat(QImage::Format_RGB32));
+    // At the frame's own size the picture is the view's as it is (the encoder
+    // converts it on its worker).
+    if (view.size() == _canvas.size()) return cropToEvenSize(view);
     drawFrameToCanvas(_canvas, view, _options.resolution ? _options.fitMode : VideoFitMode::Contain);
     return cropToEvenSize(_canvas);
 }
 
 void VideoRecordSession::makeFrame(int index) {
     const QImage view = _scene.captureFrame();
-    if (view.isNull()) throw VideoRecordError(msg::noRenderer);
+    if (view.isNull()) throw videoRecordFailure(msg::noRenderer);
     if (_options.onFrameRendered) _options.onFrameRendered(index);
     _encoder->addFrame(frameFrom(view));
     QCoreApplication::processEvents();

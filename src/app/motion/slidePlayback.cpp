@@ -18,14 +18,14 @@ std::optional<std::string_view> textOf(const std::optional<std::string>& text) {
     return text ? std::optional<std::string_view>(*text) : std::nullopt;
 }
 
+}  // namespace
+
 std::optional<std::string> faceOf(const SlideCamera& camera) {
     if (!camera.presetView || *camera.presetView == "perspective") {
         return std::nullopt;
     }
     return camera.presetView;
 }
-
-}  // namespace
 
 SlideCamera captureSlideCamera(const SlideView& view, const EditorState& editor) {
     const SlideCameraState state = view.cameraState();

@@ -21,6 +21,10 @@
 
 namespace tevro {
 
+// The face an orthographic slide is locked to: its preset view, unless that
+// is absent or "perspective".
+std::optional<std::string> faceOf(const SlideCamera& camera);
+
 // The current view as a slide camera, fields in their saved order.
 SlideCamera captureSlideCamera(const SlideView& view, const EditorState& editor);
 

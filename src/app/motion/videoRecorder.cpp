@@ -93,7 +93,7 @@ VideoRecordResult recordTurntableVideo(scene::SceneController& scene,
     const QVector3D centre = scene.getCameraTarget();
     const QVector3D offset = camera.position - centre;
     // Closer than 1 mm the orbit has no radius to turn on.
-    if (!(offset.length() >= 1e-3f)) throw VideoRecordError(videoRecordMessages::cameraOnTarget);
+    if (!(offset.length() >= 1e-3f)) throw videoRecordFailure(videoRecordMessages::cameraOnTarget);
     const TurntableStart start = turntableStart(offset.x(), offset.y(), offset.z());
     const int frames = turntableFrameCount(options.durationSec, options.fps);
 

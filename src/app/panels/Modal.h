@@ -46,6 +46,8 @@ class Modal : public QWidget {
     void setOpen(bool open);
     void setTitle(const QString& title);
     bool isOpen() const { return _open; }
+    // A busy dialog ignores a click beside its box.
+    void setOverlayCloseDisabled(bool disabled) { _options.disableOverlayClose = disabled; }
 
     // The body's content area (default padding, scrolls when too tall).
     QWidget* body() const { return _body; }

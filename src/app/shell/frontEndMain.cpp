@@ -17,6 +17,7 @@
 #include "app/motion/DeflectionDialog.h"
 #include "app/motion/LaserExportDialog.h"
 #include "app/motion/LiveSlidePlayer.h"
+#include "app/motion/Mp4ExportDialog.h"
 #include "app/motion/SlideAlbum.h"
 #include "app/motion/StlExportDialog.h"
 #include "app/online/HttpClient.h"
@@ -478,6 +479,25 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
             saveThrough(*files),
             {}};
         return new StlExportDialog(std::move(services), parent);
+    };
+    FrontEnd* video = &fe;
+    seams.dialogs.mp4Export = [stores, files, video](QWidget* parent) -> QWidget* {
+        DesignStores& design = stores->design;
+        Mp4ExportServices services{stores->dialogs, *video->slides, video->groups, {}, {}, {}, {}, {}, {}};
+        services.drawingTitle = [&design] { return modelExportDrawingTitle(design.layers); };
+        services.save = [files](const QByteArray& bytes, const std::string& baseName,
+                                const std::string& filterName, const std::string& extension,
+                                FileAnswer<std::string> done) {
+            files->saveBinaryBytes(bytes, baseName, filterName, {extension}, std::move(done));
+        };
+        services.recordTurntable = [](const TurntableRecordOptions& options) {
+            return recordTurntableVideo(scene::SceneController::getInstance(), options);
+        };
+        services.recordSlides = [&design](const SlidesRecordOptions& options) {
+            return recordSlidesVideo(scene::SceneController::getInstance(),
+                                     {design.editor, design.layers}, options);
+        };
+        return new Mp4ExportDialog(std::move(services), parent);
     };
     // The laser export reads the frame's cut list, which the toolbars make below.
     auto laserCutList = std::make_shared<std::shared_ptr<CutListViewManager>>();

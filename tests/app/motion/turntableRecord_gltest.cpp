@@ -92,7 +92,7 @@ TEST_F(TurntableRecordTest, CameraOnItsTargetIsRefusedAndTheViewStays) {
         recordTurntableVideo(scene(), options(1, 30));
         FAIL() << "recorded";
     } catch (const VideoRecordError& error) {
-        EXPECT_STREQ(error.what(), videoRecordMessages::cameraOnTarget);
+        EXPECT_EQ(error.what(), t(videoRecordMessages::cameraOnTarget));
     }
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(scene().getActiveCamera().position, before);

@@ -9,10 +9,11 @@
 
 #include <memory>
 
+#include "app/motion/Mp4ExportDialog.h"
 #include "app/motion/SlideAlbum.h"
 #include "app/motion/StlExportDialog.h"
-#include "app/panels/IconButton.h"
 #include "app/online/HttpClient.h"
+#include "app/panels/IconButton.h"
 #include "app/panels/SnackbarProvider.h"
 #include "app/scene/SceneController.h"
 #include "app/shell/frontEndMain.h"
@@ -121,13 +122,29 @@ TEST(Program, TheModelExportEntryIsEnabledAndOpensItsDialogAndTheProgramClosesOv
     ASSERT_NE(models, nullptr);
     ASSERT_NE(video, nullptr);
     EXPECT_TRUE(models->isEnabled());
-    EXPECT_FALSE(video->isEnabled()) << "its slot is empty";
+    EXPECT_TRUE(video->isEnabled());
 
     models->trigger();
     EXPECT_TRUE(waitUntil([&] {
         auto* dialog = program.window()->findChild<StlExportDialog*>();
         return dialog && dialog->isVisible();
     }));
+}
+
+TEST(Program, FileVideoOpensTheVideoExportDialogOnTheTurntableWithoutSlides) {
+    Program program({});
+    QAction* video = menuEntry(program, "menu.fileMenu.exportMp4");
+    ASSERT_NE(video, nullptr);
+    ASSERT_TRUE(video->isEnabled());
+    video->trigger();
+    Mp4ExportDialog* dialog = nullptr;
+    EXPECT_TRUE(waitUntil([&] {
+        dialog = program.window()->findChild<Mp4ExportDialog*>();
+        return dialog && dialog->isVisible();
+    }));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->settings().source, VideoSource::Turntable);
+    EXPECT_TRUE(dialog->startEnabled());
 }
 
 TEST(Program, EditUndoInTheMenuTakesBackTheLastStep) {

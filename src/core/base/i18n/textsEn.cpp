@@ -2142,7 +2142,17 @@ const std::string_view TEXTS_EN_JSON = R"texts({
    "slideTotalLabel": "Estimated total length",
    "slideTotalValue": "{{slideCount}} slides × {{stay}}s + {{transitionTotal}}s transitions ≈ {{total}}s",
    "slideTotalWaitMotion": "Varies with motion length",
-   "slideNoSlides": "Slide album is empty. Capture slides first."
+   "slideNoSlides": "Slide album is empty. Capture slides first.",
+   "recordError": {
+    "aborted": "Recording was interrupted",
+    "noSlides": "There are no slides to record",
+    "noRenderer": "The renderer is not initialised (show the 3D view before recording)",
+    "noEncoder": "This build has no video encoder (H.264 or VP9)",
+    "noFrameContext": "Cannot allocate the output frame picture",
+    "sizeTooSmall": "The output size is too small",
+    "noCodec": "No codec found for recording (the encoders here accept neither this size nor this frame rate)",
+    "cameraOnTarget": "The camera is too close to its target to turn around it (move the camera away from the target)"
+   }
   },
   "laser": {
    "title": "Laser cutter export",

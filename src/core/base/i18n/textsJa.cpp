@@ -2142,7 +2142,17 @@ const std::string_view TEXTS_JA_JSON = R"texts({
    "slideTotalLabel": "合計の長さ（目安）",
    "slideTotalValue": "{{slideCount}} 枚 × {{stay}}秒 ＋ 移動 {{transitionTotal}}秒 ≈ {{total}}秒",
    "slideTotalWaitMotion": "動きの長さによって変わります",
-   "slideNoSlides": "スライドアルバムが空です。先にスライドを撮影してください。"
+   "slideNoSlides": "スライドアルバムが空です。先にスライドを撮影してください。",
+   "recordError": {
+    "aborted": "録画は中断されました",
+    "noSlides": "録画対象のスナップがありません",
+    "noRenderer": "レンダラが未初期化です (録画前にビューポートを表示してください)",
+    "noEncoder": "動画エンコーダ (H.264 / VP9) がありません",
+    "noFrameContext": "出力フレームの画像を確保できません",
+    "sizeTooSmall": "出力サイズが小さすぎます",
+    "noCodec": "動画録画用のコーデックが見つかりません (この環境のエンコーダがこのサイズとフレームレートを受け付けません)",
+    "cameraOnTarget": "カメラが注視点に近すぎるため回転録画できません (カメラを注視点から離してください)"
+   }
   },
   "laser": {
    "title": "レーザー加工機向け出力",

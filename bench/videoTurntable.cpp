@@ -1,0 +1,128 @@
+// Recording a turntable of the 3D view at 1280 x 720 into H.264: a 200-part
+// fixture, whose target is 4 recorded frames per second or more, and the
+// 2,000-part design, whose recording should reach 90 % or more of the frame
+// rate of `renderOnce` alone over the same orbit (read-back, conversion and
+// encoding overlap the next render). Needs a display: run it under xvfb-run
+// with Mesa's software renderer. Prints one line per measure.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "app/motion/videoRecorder.h"
+#include "app/render/Camera.h"
+#include "app/scene/SceneController.h"
+#include "core/base/LocalStorage.h"
+#include "core/base/prefs/AnnotationTextSizeStore.h"
+#include "core/base/prefs/SettingsStore.h"
+#include "core/model/DesignStores.h"
+#include "viewBench.h"
+
+using namespace tevro;
+
+namespace {
+
+constexpr int W = 1280;
+constexpr int H = 720;
+constexpr int FPS = 30;
+constexpr double SECONDS = 2;  // 60 frames per run
+
+void load(DesignStores& stores, scene::SceneController& view, int parts) {
+    std::vector<ObjectRecord> records = bench::sceneLoadFurniture();
+    records.resize(std::size_t(parts));
+    view.restoreCamera(Vec3{0, 6, 11}, Vec3{0, 0, 0});
+    stores.objects.restoreSnapshot(records, {});
+    const std::uint64_t before = view.framesRendered();
+    bench::waitFor([&] { return view.framesRendered() > before + 2; }, 60000);
+}
+
+struct RecordRate {
+    double framesPerSecond = 0;
+    int frames = 0;
+    std::uint64_t liveFrames = 0;  // drawn meanwhile by the view's own frame loop
+};
+
+// Frames per second of the recorder over one turn.
+RecordRate recordRate(scene::SceneController& view, const QString& scratch) {
+    TurntableRecordOptions o;
+    o.durationSec = SECONDS;
+    o.fps = FPS;
+    o.bitsPerSec = 8000000;
+    o.resolution = QSize(W, H);
+    o.tempDirectory = scratch;
+    const std::uint64_t liveBefore = view.framesRendered();
+    QElapsedTimer timer;
+    timer.start();
+    const VideoRecordResult result = recordTurntableVideo(view, o);
+    RecordRate rate;
+    rate.framesPerSecond = result.frameCount / (double(timer.nsecsElapsed()) / 1e9);
+    rate.frames = result.frameCount;
+    rate.liveFrames = view.framesRendered() - liveBefore;
+    return rate;
+}
+
+// Frames per second of `renderOnce` alone over the same orbit.
+double renderRate(scene::SceneController& view) {
+    render::Camera& camera = view.getActiveCamera();
+    const QVector3D start = camera.position;
+    const QQuaternion turn = camera.quaternion;
+    const QVector3D centre = view.getCameraTarget();
+    const QVector3D offset = start - centre;
+    const double radius = std::hypot(offset.x(), offset.z());
+    const int frames = int(std::lround(SECONDS * FPS));
+    QElapsedTimer timer;
+    timer.start();
+    for (int n = 0; n < frames; ++n) {
+        const double a = std::atan2(offset.x(), offset.z()) + 2 * std::numbers::pi * n / frames;
+        camera.position = centre + QVector3D(float(radius * std::sin(a)), offset.y(),
+                                             float(radius * std::cos(a)));
+        camera.lookAt(centre);
+        camera.updateWorldMatrix();
+        view.renderOnce();
+    }
+    view.captureFrame();  // one read-back: every frame queued is drawn
+    const double rate = frames / (double(timer.nsecsElapsed()) / 1e9);
+    camera.position = start;
+    camera.quaternion = turn;
+    camera.updateWorldMatrix();
+    return rate;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    LocalStorage storage;
+    SettingsStore settings(storage, SettingsEnvironment{"en", "en", 1.0});
+    settings.setGraphicsQuality(GraphicsQuality::Manual);
+    AnnotationTextSizeStore textSize;
+    QTemporaryDir scratch;
+    scene::SceneController& view = scene::SceneController::getInstance();
+    {
+        DesignStores stores(storage, view);
+        QWidget window;
+        if (!bench::mountDesignView(stores, settings, textSize, window, view, W, H)) {
+            return 1;
+        }
+        std::printf("load (1 min)           %s\n", bench::loadAverage().c_str());
+        load(stores, view, 200);
+        const RecordRate small = recordRate(view, scratch.path());
+        std::printf("200 parts, recording   %.2f frames per second (target 4 or more)\n",
+                    small.framesPerSecond);
+        load(stores, view, bench::SCENE_LOAD_PARTS);
+        const double rendering = renderRate(view);
+        const RecordRate recording = recordRate(view, scratch.path());
+        std::printf("2000 parts, renderOnce %.2f frames per second\n", rendering);
+        std::printf("2000 parts, recording  %.2f frames per second\n", recording.framesPerSecond);
+        std::printf("recording / rendering  %.0f %% (target 90 %% or more)\n",
+                    100 * recording.framesPerSecond / rendering);
+        std::printf("live frames meanwhile  %llu for %d recorded\n",
+                    static_cast<unsigned long long>(recording.liveFrames), recording.frames);
+        std::fflush(stdout);
+        scene::SceneController::resetInstance();
+    }
+    return 0;
+}
