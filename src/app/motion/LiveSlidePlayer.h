@@ -72,6 +72,9 @@ class LiveSlidePlayer : public SlidePlayer, private SlideShowScene {
     void stop() override { _show.stop(); }
     // One slide on its own (the album's row button): flight, then its motions.
     void playSingleSlide(const SlideRecord& slide) override;
+    // The camera flight alone, on the same flights as the show, so one camera
+    // has one writer; `arrived` unless a newer flight took over.
+    void flyToSlide(const SlideRecord& slide, std::function<void()> arrived);
 
   private:
     // SlideShowScene

@@ -79,6 +79,8 @@ class ObjectStore : public Store<ObjectStoreState> {
     // Undo and redo of a group's axis edit hand the record to put back here
     // (the movable group store keeps its own actions out of the history).
     std::function<void(const MovableGroupRecord&)> onRestoreGroup;
+    // Redo of a group removal names each group to take away again.
+    std::function<void(const std::string& groupId)> onRemoveGroup;
 
     // Copy, cut and paste go through `clipboard`; `keyBase64` answers the key
     // setting's current value and `nowMs` the time (the system clock when not given).
@@ -169,6 +171,9 @@ class ObjectStore : public Store<ObjectStoreState> {
     void redo();
     // A group's axis edited in the view: one step of its own, the document dirty.
     void recordGroupChange(const MovableGroupRecord& before, const MovableGroupRecord& after);
+    // Groups just removed (a group with its subtree): one step that puts them
+    // back with their ids, order, settings and targets; not dirty, as group edits are not.
+    void recordGroupRemoval(const std::vector<MovableGroupRecord>& removed);
 
     // One step around `fn`; the document is then dirty even when nothing changed.
     template <class Fn>
