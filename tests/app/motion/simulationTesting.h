@@ -23,6 +23,7 @@
 #include "core/model/MovableGroupStore.h"
 #include "core/model/SlideStore.h"
 #include "core/model/layerTree.h"
+#include "support/core/interfaceLanguage.h"
 
 namespace tevro::test {
 
@@ -205,10 +206,6 @@ inline std::unique_ptr<QMimeData> objectDrag(const std::string& id,
     return mime;
 }
 
-// Runs with the interface in one language, then puts Japanese back.
-struct LanguageScope {
-    explicit LanguageScope(const std::string& language) { I18n::getInstance().setLanguage(language); }
-    ~LanguageScope() { I18n::getInstance().setLanguage("ja"); }
-};
+using LanguageScope = InterfaceLanguage;
 
 }  // namespace tevro::test
