@@ -32,6 +32,7 @@ MotionEmptyState::MotionEmptyState(bool compact, QWidget* parent) : QWidget(pare
     column->setContentsMargins(uiPx(12), uiPx(compact ? 6 : 24), uiPx(12), uiPx(compact ? 6 : 24));
     column->setSpacing(uiPx(6));
     if (!compact) {
+        column->addStretch(1);
         auto* heading = new QLabel(uiText("panel.simulation.emptyHeading"), this);
         heading->setAlignment(Qt::AlignCenter);
         heading->setFont(uiFont(13, QFont::DemiBold));
@@ -50,6 +51,9 @@ MotionEmptyState::MotionEmptyState(bool compact, QWidget* parent) : QWidget(pare
     row->addWidget(_move);
     row->addStretch(1);
     column->addLayout(row);
+    if (!compact) {
+        column->addStretch(2);
+    }
     connect(_rotate, &QPushButton::clicked, this, [this] {
         if (onAdd) {
             onAdd("rotate");

@@ -122,6 +122,8 @@ IconButton* columnHeaderButton(std::string_view icon, const char* tipKey, QWidge
 SimulationPanel::SimulationPanel(SimulationPanelSources sources, QWidget* parent)
     : QWidget(parent), _c(sources.context), _chip(std::make_unique<GroupDragChip>()) {
     setObjectName("simulationPanel");
+    // Its two columns keep their widths; the 3D view beside it gives way.
+    setFixedWidth(uiPx(SIM_OBJECT_COLUMN_PX + SIM_GROUP_COLUMN_PX));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -176,7 +178,6 @@ SimulationPanel::SimulationPanel(SimulationPanelSources sources, QWidget* parent
     stack->addWidget(rule);
     stack->addWidget(_editorArea);
     row->addWidget(column);
-    row->addStretch(0);
 
     _groupEditor->onUpdate = [this](const GroupPatch& patch) {
         _c.groups.updateGroup(_groupEditor->group().id, patch);

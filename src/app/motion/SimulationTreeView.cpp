@@ -283,6 +283,8 @@ std::optional<std::string> objectTreeText(const QMimeData& data) {
 SimulationTreeView::SimulationTreeView(QWidget* parent)
     : QTreeView(parent), _model(new SimulationTreeModel(this)) {
     setObjectName("simulationTree");
+    // Its rows open the program's own menus (the platform's are blocked).
+    setProperty("ownContextMenu", true);
     setModel(_model);
     setItemDelegate(new SimRowDelegate(this));
     header()->hide();

@@ -3,12 +3,16 @@
 // slides and their poses, and removals that ask and can be undone.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 
 #include <cmath>
 
 #include "app/motion/SimulationTreeView.h"
 #include "app/motion/simulationOperations.h"
+#include "app/panels/DropdownMenu.h"
+#include "app/shell/ContextMenuBlocker.h"
 #include "core/model/movableGroupTree.h"
 #include "simulationTesting.h"
 #include "support/qt/widgetEvents.h"
@@ -427,6 +431,23 @@ TEST_F(SimulationPanelTest, RemovingAGroupAsksAboutItsSubtreeAndUndoesInOneStep)
     EXPECT_EQ(group(lone), *findGroup(before, lone));
     design.objects.redo();
     EXPECT_EQ(findGroup(groups.state().groups, lone), nullptr);
+}
+
+// Regression: the program blocks every platform context menu unless a widget
+// on the way up says it owns one, and the rows' menus never opened.
+TEST_F(SimulationPanelTest, RowMenusOpenPastTheProgramsContextMenuBlocker) {
+    ContextMenuBlocker blocker;
+    const int a = addSlide("A");
+    const std::string door = addGroup("rotate", a, "Door");
+    groups.setOpenPageKey(a);
+    mount();
+    SimulationTreeView* tree = panel->tree();
+    for (const int row : {panel->rowOfGroup(door), panel->rowOfPage(a)}) {
+        const QPoint at = tree->visualRect(tree->simModel()->index(row)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &event);
+        EXPECT_NE(panel->contextMenu(), nullptr) << row;
+    }
 }
 
 // --- rows and renaming ----------------------------------------------------------------------------
