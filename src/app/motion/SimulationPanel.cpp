@@ -1,5 +1,6 @@
 #include "app/motion/SimulationPanel.h"
 
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -249,6 +250,12 @@ SimulationPanel::SimulationPanel(SimulationPanelSources sources, QWidget* parent
                            Qt::KeyboardModifiers mods) {
         static_cast<MotionColumn*>(_motionColumn)->setRing(false);
         dropOnRow(r, data, mods, static_cast<int>(zone));
+    };
+    _tree->onDragHover = [this](bool over) {
+        // Leaving the list for the column's own parts keeps the ring (the
+        // column hears that enter); leaving the column clears it.
+        auto* column = static_cast<MotionColumn*>(_motionColumn);
+        column->setRing(over || column->rect().contains(column->mapFromGlobal(QCursor::pos())));
     };
     _tree->onRenameCommit = [this](const QString& text) { commitRename(text); };
     _tree->onRenameCancel = [this] {

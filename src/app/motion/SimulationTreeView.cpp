@@ -427,6 +427,9 @@ void SimulationTreeView::startRowDrag(int row) {
 
 void SimulationTreeView::dragEnterEvent(QDragEnterEvent* event) {
     event->acceptProposedAction();
+    if (onDragHover) {
+        onDragHover(true);
+    }
 }
 
 void SimulationTreeView::dragMoveEvent(QDragMoveEvent* event) {
@@ -452,6 +455,9 @@ void SimulationTreeView::dragMoveEvent(QDragMoveEvent* event) {
 void SimulationTreeView::dragLeaveEvent(QDragLeaveEvent*) {
     _dragOver.reset();
     viewport()->update();
+    if (onDragHover) {
+        onDragHover(false);
+    }
 }
 
 void SimulationTreeView::dropEvent(QDropEvent* event) {

@@ -79,6 +79,8 @@ class SimulationTreeView : public QTreeView {
     std::function<void(int row, GroupDropZone zone, const QMimeData& data,
                        Qt::KeyboardModifiers modifiers)>
         onDrop;
+    // A drag came over the list (true) or left it (false).
+    std::function<void(bool over)> onDragHover;
     std::function<void(const QString& text)> onRenameCommit;
     std::function<void()> onRenameCancel;
 

@@ -5,10 +5,13 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <cmath>
 
+#include "app/motion/GroupDragChip.h"
 #include "app/motion/SimulationTreeView.h"
 #include "app/motion/simulationOperations.h"
 #include "app/panels/DropdownMenu.h"
@@ -271,6 +274,25 @@ TEST(SimulationDragData, ReadersTakeOnlyWhatTheyKnow) {
     for (const auto& [fraction, zone] : zones) {
         EXPECT_EQ(groupDropZone(fraction), zone) << fraction;
     }
+}
+
+TEST(GroupDragChip, FollowsThePointerAndTurnsToCopyWithShift) {
+    GroupDragChip chip;
+    chip.show("Door", "↻", "Move", "Copy");
+    ASSERT_TRUE(chip.isShown());
+    EXPECT_TRUE(qApp->property("resizingSidePanel").toBool());
+    const auto badge = [&] { return chip.widget()->findChildren<QLabel*>().back()->text(); };
+    EXPECT_EQ(badge(), "Move");
+    chip.follow({100, 200}, true);
+    EXPECT_TRUE(chip.copying());
+    EXPECT_EQ(badge(), "Copy");
+    const QPoint pill = chip.widget()->findChild<QFrame*>("groupDragChip")->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(pill, QPoint(112, 208)) << "12 px right of and 8 px below the pointer";
+    chip.show("Drawer", "↔", "Move", "Copy");
+    EXPECT_FALSE(chip.copying()) << "a new chip replaces the old one";
+    chip.hide();
+    EXPECT_FALSE(chip.isShown());
+    EXPECT_FALSE(qApp->property("resizingSidePanel").toBool());
 }
 
 // --- continuation slides -------------------------------------------------------------------
