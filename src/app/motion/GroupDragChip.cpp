@@ -3,9 +3,10 @@
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainterPath>
+#include <QRegion>
 
 #include "app/panels/uiTheme.h"
 
@@ -27,15 +28,14 @@ void GroupDragChip::show(const QString& name, const QString& glyph, const QStrin
     _moveText = moveText;
     _copyText = copyText;
     _copy = false;
-    // A see-through window around the pill, so that its round ends and its
-    // shadow show over whatever lies below.
+    // A window cut to the pill's shape: see-through windows need a
+    // compositor, which not every desktop runs.
     _chip = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
     _chip->setAttribute(Qt::WA_TransparentForMouseEvents);
     _chip->setAttribute(Qt::WA_ShowWithoutActivating);
-    _chip->setAttribute(Qt::WA_TranslucentBackground);
     _chip->setAttribute(Qt::WA_DeleteOnClose);
     auto* outer = new QHBoxLayout(_chip);
-    outer->setContentsMargins(uiPx(6), uiPx(6), uiPx(6), uiPx(6));
+    outer->setContentsMargins(0, 0, 0, 0);
     _pill = new QFrame(_chip);
     _pill->setObjectName("groupDragChip");
     outer->addWidget(_pill);
@@ -48,10 +48,6 @@ void GroupDragChip::show(const QString& name, const QString& glyph, const QStrin
     _badge->setFont(uiFont(10, QFont::DemiBold));
     row->addWidget(_text);
     row->addWidget(_badge);
-    auto* shadow = new QGraphicsDropShadowEffect(_pill);
-    shadow->setBlurRadius(uiPx(8));
-    shadow->setOffset(0, uiPx(2));
-    _pill->setGraphicsEffect(shadow);
     restyle();
     // While the chip shows, rows show no hover, as during a panel resize.
     qApp->setProperty("resizingSidePanel", true);
@@ -82,17 +78,19 @@ void GroupDragChip::follow(const QPoint& globalPos, bool copy) {
         restyle();
     }
     _chip->adjustSize();
-    _chip->move(globalPos + QPoint(uiPx(12) - uiPx(6), uiPx(8) - uiPx(6)));
+    QPainterPath pill;
+    pill.addRoundedRect(QRectF(_chip->rect()), _chip->height() / 2.0, _chip->height() / 2.0);
+    _chip->setMask(QRegion(pill.toFillPolygon().toPolygon()));
+    _chip->move(globalPos + QPoint(uiPx(12), uiPx(8)));
 }
 
 void GroupDragChip::restyle() {
     const QColor fill = uiColor(_copy ? "accent2" : "accent");
     const QColor text = uiColor(_copy ? "accent2-fg" : "accent-fg");
-    _pill->setStyleSheet(QStringLiteral("#groupDragChip { background: %1; border-radius: %2px; }"
+    // The darker rim stands in for a shadow on the cut window.
+    _pill->setStyleSheet(QStringLiteral("#groupDragChip { background: %1; border: 1px solid %2; }"
                                         "QLabel { color: %3; background: transparent; }")
-                             .arg(fill.name())
-                             .arg(uiPx(12))
-                             .arg(text.name()));
+                             .arg(fill.name(), fill.darker(140).name(), text.name()));
     _badge->setText(_copy ? _copyText : _moveText);
 }
 
