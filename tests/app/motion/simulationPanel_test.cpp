@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <cmath>
 
@@ -470,6 +471,48 @@ TEST_F(SimulationPanelTest, RowMenusOpenPastTheProgramsContextMenuBlocker) {
         QApplication::sendEvent(tree->viewport(), &event);
         EXPECT_NE(panel->contextMenu(), nullptr) << row;
     }
+}
+
+// Clicks by the part of the row they hit: a page header opens its page and
+// clears the group selection, the chevron opens a group, a target selects its
+// part through the view (with Ctrl it toggles it), its cross removes it.
+TEST_F(SimulationPanelTest, ClicksActOnThePartOfTheRowTheyHit) {
+    const int a = addSlide("A");
+    const int b = addSlide("B");
+    const std::string door = addGroup("rotate", a, "Door");
+    const std::string part = addObject();
+    const std::string other = addObject();
+    groups.addTargets(door, {part, other});
+    groups.setOpenPageKey(a);
+    mount();
+    SimulationTreeView* tree = panel->tree();
+    const auto click = [&](int row, int x, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        const QRect rect = tree->visualRect(tree->simModel()->index(row));
+        const QPointF at(x < 0 ? rect.right() + x : rect.left() + x, rect.center().y());
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, mods);
+            QApplication::sendEvent(tree->viewport(), &event);
+        }
+    };
+    click(panel->rowOfGroup(door), 14);  // the chevron at depth 0
+    EXPECT_TRUE(panel->expandedGroups().contains(door));
+    ASSERT_GE(panel->rowOfTarget(door, other), 0);
+
+    click(panel->rowOfTarget(door, part), 80);
+    EXPECT_EQ(scene.calls.back(), "select " + part);
+    design.editor.selectObject(part);
+    click(panel->rowOfTarget(door, other), 80, Qt::ControlModifier);
+    EXPECT_EQ(design.editor.state().selectedObjectIds, (std::vector<std::string>{part, other}));
+    click(panel->rowOfTarget(door, other), -14);
+    EXPECT_EQ(targetsOf(groups, door), (std::vector<std::string>{part}));
+
+    click(panel->rowOfGroup(door), 80);
+    EXPECT_EQ(groups.state().selectedGroupId, door);
+    click(panel->rowOfPage(b), 80);
+    EXPECT_EQ(groups.state().openPageKey, b);
+    EXPECT_FALSE(groups.state().selectedGroupId.has_value());
+    EXPECT_EQ(panel->rowOfGroup(door), -1) << "only the open page shows its groups";
 }
 
 // --- rows and renaming ----------------------------------------------------------------------------
