@@ -97,6 +97,18 @@ SlideView* LiveSlidePlayer::liveView() {
     return flights() ? _view.get() : nullptr;
 }
 
+void LiveSlidePlayer::flyToSlide(const SlideRecord& slide, std::function<void()> arrived) {
+    SlideFlights* f = flights();
+    if (!f) {
+        return;
+    }
+    f->playSlide(slide, [arrived = std::move(arrived)](bool landed) {
+        if (landed && arrived) {
+            arrived();
+        }
+    });
+}
+
 void LiveSlidePlayer::clearMovablePlayHoldForSlide(int slideId) {
     if (auto* scene = _stores.scene ? _stores.scene() : nullptr) {
         scene->movable().player().clearMovablePlayHoldForSlide(slideId);

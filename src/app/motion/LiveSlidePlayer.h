@@ -76,6 +76,9 @@ class LiveSlidePlayer : public SlidePlayer, private SlideShowScene {
     // The live view as the flights see it (slides are taken from it); none
     // without a 3D view.
     SlideView* liveView();
+    // The camera flight alone, on the same flights as the show, so one camera
+    // has one writer; `arrived` unless a newer flight took over.
+    void flyToSlide(const SlideRecord& slide, std::function<void()> arrived);
 
   private:
     // SlideShowScene

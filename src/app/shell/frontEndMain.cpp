@@ -16,11 +16,14 @@
 #include "app/cutlist/PrintModeView.h"
 #include "app/motion/DeflectionDialog.h"
 #include "app/motion/LaserExportDialog.h"
+#include "app/motion/LiveSimulationScene.h"
 #include "app/motion/LiveSlidePlayer.h"
 #include "app/motion/Mp4ExportDialog.h"
+#include "app/motion/SimulationPanel.h"
 #include "app/motion/SlideAlbum.h"
 #include "app/motion/StlExportDialog.h"
 #include "app/online/HttpClient.h"
+#include "app/panels/LayerPanel.h"
 #include "app/project/FileDialogService.h"
 #include "app/project/ProjectFlows.h"
 #include "app/scene/EmbeddedAssetSource.h"
@@ -133,6 +136,7 @@ struct FrontEnd : MountedApplication {
     MovableGroupStore groups;
     std::unique_ptr<SlideStore> slides;
     std::unique_ptr<LiveSlidePlayer> slidePlayer;
+    std::unique_ptr<LiveSimulationScene> simulationScene;
     ScenePlayback groupPlayback;
     AnnotationTextSizeStore textSize;
     std::unique_ptr<RecentFilesStore> recentFiles;
@@ -159,6 +163,7 @@ FrontEnd::~FrontEnd() {
     flows.reset();
     files.reset();
     recentFiles.reset();
+    simulationScene.reset();
     slidePlayer.reset();
     slides.reset();
     // The model must not look standards up in a store that is gone.
@@ -207,10 +212,14 @@ void makeProjectFlows(FrontEnd& fe) {
         {&stores.design.objects, &stores.design.editor, &stores.design.layers,
          &stores.design.appMode, &stores.settings, &fe.textSize, &stores.leftPanel, &fe.groups,
          &stores.walkthrough, &stores.paintTool, &stores.design.commands, fe.slides.get()});
-    // An undone or redone axis edit of the view puts the group's record back.
+    // An undone or redone axis edit or group removal puts the group's record
+    // back, or takes it away again.
     MovableGroupStore* groups = &fe.groups;
     stores.design.objects.onRestoreGroup = [groups](const MovableGroupRecord& group) {
-        groups->updateGroup(group.id, [&group](MovableGroupRecord& record) { record = group; });
+        groups->restoreGroup(group);
+    };
+    stores.design.objects.onRemoveGroup = [groups](const std::string& id) {
+        groups->removeGroup(id);
     };
     connectSlideRemovalHistory(stores.design.objects, *fe.slides);
 }
@@ -346,6 +355,25 @@ void fillFrameBars(AppSlots& slots, FrontEnd& fe) {
             {fe.groups, *fe.slides, d.editor, d.objects, fe.groupPlayback, *fe.slidePlayer,
              [menu](MenuAction action) { menu->handleMenuAction(action); }},
             parent);
+    };
+    fe.simulationScene = std::make_unique<LiveSimulationScene>(scene, *fe.slidePlayer);
+    slots.simulationPanel = [&stores, &fe](QWidget* parent) -> QWidget* {
+        DesignStores& d = stores.design;
+        SimulationPanelSources sources{{fe.groups, *fe.slides, d, *fe.slidePlayer,
+                                        *fe.simulationScene, {}},
+                                       [&d](QWidget* column) -> QWidget* {
+                                           LayerPanelHooks hooks;
+                                           hooks.selectObject = [&d](const std::string& id) {
+                                               if (scene::SceneController::hasInstance()) {
+                                                   scene::SceneController::getInstance()
+                                                       .selectObject(id);
+                                               } else {
+                                                   d.editor.selectObject(id);
+                                               }
+                                           };
+                                           return new LayerPanel(d, std::move(hooks), column);
+                                       }};
+        return new SimulationPanel(std::move(sources), parent);
     };
     slots.statusBar = [&stores, scene](QWidget* parent) -> QWidget* {
         return new StatusBar(

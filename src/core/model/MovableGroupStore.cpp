@@ -98,6 +98,18 @@ void MovableGroupStore::updateGroup(const std::string& id,
     });
 }
 
+void MovableGroupStore::restoreGroup(const MovableGroupRecord& group) {
+    update([&](MovableGroupState& s) {
+        const auto it = std::find_if(s.groups.begin(), s.groups.end(),
+                                     [&](const MovableGroupRecord& g) { return g.id == group.id; });
+        if (it != s.groups.end()) {
+            *it = group;
+        } else {
+            s.groups.push_back(group);
+        }
+    });
+}
+
 void MovableGroupStore::removeGroup(const std::string& id) {
     const auto members = groupSubtree(state().groups, id);
     if (members.empty()) {

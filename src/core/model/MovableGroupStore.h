@@ -55,6 +55,8 @@ class MovableGroupStore : public Store<MovableGroupState> {
     void updateGroup(const std::string& id, const std::function<void(MovableGroupRecord&)>& patch);
     // With all its descendants; the root is never removed.
     void removeGroup(const std::string& id);
+    // The record as it is: in place of the group with its id, else added back.
+    void restoreGroup(const MovableGroupRecord& group);
     // A copy of the group and its subtree on the slide's page; none for the
     // root or an unknown group.
     std::optional<std::string> duplicateGroupToPage(const std::string& id, int slideId);

@@ -509,8 +509,10 @@ void ObjectStore::undo() {
     _bracket.recordUnbracketedChanges();
     if (auto entry = _history.popUndo()) {
         applyHistoryPatches(entry->inversePatches, entry->selectedIdsBefore, entry->layersBefore);
-        if (entry->groupChange && onRestoreGroup) {
-            onRestoreGroup(entry->groupChange->before);
+        for (auto it = entry->groupChanges.rbegin(); it != entry->groupChanges.rend(); ++it) {
+            if (onRestoreGroup) {
+                onRestoreGroup(it->before);
+            }
         }
         if (entry->slideRemoval && onUndoSlideRemoval) {
             onUndoSlideRemoval(*entry->slideRemoval);
@@ -524,8 +526,12 @@ void ObjectStore::redo() {
     _bracket.recordUnbracketedChanges();
     if (auto entry = _history.popRedo()) {
         applyHistoryPatches(entry->patches, entry->selectedIdsAfter, entry->layersAfter);
-        if (entry->groupChange && onRestoreGroup) {
-            onRestoreGroup(entry->groupChange->after);
+        for (const GroupChange& change : entry->groupChanges) {
+            if (change.after && onRestoreGroup) {
+                onRestoreGroup(*change.after);
+            } else if (!change.after && onRemoveGroup) {
+                onRemoveGroup(change.before.id);
+            }
         }
         if (entry->slideRemoval && onRedoSlideRemoval) {
             onRedoSlideRemoval(*entry->slideRemoval);
@@ -540,7 +546,7 @@ void ObjectStore::recordGroupChange(const MovableGroupRecord& before,
     _bracket.recordUnbracketedChanges();
     const std::vector<std::string>& selection = _editor.state().selectedObjectIds;
     const std::vector<LayerRecord>& layers = _layers.state().layers;
-    HistoryEntry entry{{}, {}, selection, selection, layers, layers, GroupChange{before, after},
+    HistoryEntry entry{{}, {}, selection, selection, layers, layers, {GroupChange{before, after}},
                        std::nullopt};
     _history.pushEntry(std::move(entry));
     _editor.setDirty(true);
@@ -551,10 +557,24 @@ void ObjectStore::recordSlideRemoval(SlideRemoval removal) {
     _bracket.recordUnbracketedChanges();
     const std::vector<std::string>& selection = _editor.state().selectedObjectIds;
     const std::vector<LayerRecord>& layers = _layers.state().layers;
-    HistoryEntry entry{{}, {}, selection, selection, layers, layers, std::nullopt,
-                       std::move(removal)};
+    HistoryEntry entry{{}, {}, selection, selection, layers, layers, {}, std::move(removal)};
     _history.pushEntry(std::move(entry));
     _editor.setDirty(true);
+}
+
+void ObjectStore::recordGroupRemoval(const std::vector<MovableGroupRecord>& removed) {
+    if (removed.empty()) {
+        return;
+    }
+    _bracket.closeOpen();
+    _bracket.recordUnbracketedChanges();
+    const std::vector<std::string>& selection = _editor.state().selectedObjectIds;
+    const std::vector<LayerRecord>& layers = _layers.state().layers;
+    HistoryEntry entry{{}, {}, selection, selection, layers, layers, {}, std::nullopt};
+    for (const MovableGroupRecord& group : removed) {
+        entry.groupChanges.push_back({group, std::nullopt});
+    }
+    _history.pushEntry(std::move(entry));
 }
 
 // --- feedback ----------------------------------------------------------------

@@ -86,6 +86,8 @@ class ObjectStore : public Store<ObjectStoreState> {
     // what was removed this time), and the history keeps that.
     std::function<void(SlideRemoval&)> onUndoSlideRemoval;
     std::function<void(SlideRemoval&)> onRedoSlideRemoval;
+    // Redo of a group removal names each group to take away again.
+    std::function<void(const std::string& groupId)> onRemoveGroup;
 
     // Copy, cut and paste go through `clipboard`; `keyBase64` answers the key
     // setting's current value and `nowMs` the time (the system clock when not given).
@@ -178,6 +180,9 @@ class ObjectStore : public Store<ObjectStoreState> {
     void recordGroupChange(const MovableGroupRecord& before, const MovableGroupRecord& after);
     // A slide deleted with its groups: one step of its own, the document dirty.
     void recordSlideRemoval(SlideRemoval removal);
+    // Groups just removed (a group with its subtree): one step that puts them
+    // back with their ids, order, settings and targets; not dirty, as group edits are not.
+    void recordGroupRemoval(const std::vector<MovableGroupRecord>& removed);
 
     // One step around `fn`; the document is then dirty even when nothing changed.
     template <class Fn>

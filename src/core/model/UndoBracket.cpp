@@ -55,7 +55,7 @@ void UndoBracket::recordUnbracketedChanges() {
         const std::vector<std::string>& selection = _editor.state().selectedObjectIds;
         const std::vector<LayerRecord>& layers = _layers.state().layers;
         _history.pushEntry({std::move(diff.patches), std::move(diff.inversePatches), selection,
-                            selection, layers, layers, std::nullopt, std::nullopt});
+                            selection, layers, layers, {}, std::nullopt});
         _editor.setDirty(true);
     }
     _settled = std::move(current);
@@ -87,7 +87,7 @@ void UndoBracket::commit() {
     const bool documentChanged = !diff.patches.empty() || layersChanged;
     _history.pushEntry({std::move(diff.patches), std::move(diff.inversePatches),
                         std::move(before.selectedIds), selection, std::move(before.layers), layers,
-                        std::nullopt, std::nullopt});
+                        {}, std::nullopt});
     if (documentChanged) {
         _editor.setDirty(true);
     }

@@ -18,6 +18,15 @@ inline constexpr std::array<std::string_view, 2> MOVABLE_GROUP_KINDS{"rotate", "
 inline constexpr std::array<std::string_view, 2> PLAY_TRIGGERS{"afterPrevious", "withPrevious"};
 inline constexpr std::array<std::string_view, 2> PLAY_MODES{"roundTrip", "once"};
 
+// The bounds of a group's timing, in seconds.
+struct MovableStepLimits {
+    double step = 0.1;
+    double durationMin = 0.1;
+    double delayMin = 0;
+    double max = 10;
+};
+inline constexpr MovableStepLimits MOVABLE_STEP_LIMITS{};
+
 // The member defaults are the defaults of a new group.
 struct MovableGroupRecord {
     std::string id;

@@ -39,10 +39,11 @@ bool applyRecordPatches(std::vector<ObjectRecord>& records,
                         const std::vector<HistoryPatch>& patches,
                         std::set<std::size_t>* patched = nullptr);
 
-// A movable group's record before and after an edit of its axis in the view.
+// A movable group's record before and after an edit of its axis in the view,
+// or before its removal (no record after).
 struct GroupChange {
     MovableGroupRecord before;
-    MovableGroupRecord after;
+    std::optional<MovableGroupRecord> after;
 };
 
 struct HistoryEntry {
@@ -52,7 +53,8 @@ struct HistoryEntry {
     std::vector<std::string> selectedIdsAfter;
     std::vector<LayerRecord> layersBefore;
     std::vector<LayerRecord> layersAfter;
-    std::optional<GroupChange> groupChange;
+    // Undone last to first, redone first to last.
+    std::vector<GroupChange> groupChanges;
     std::optional<SlideRemoval> slideRemoval;
 };
 

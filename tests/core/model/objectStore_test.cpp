@@ -6,6 +6,8 @@
 
 #include "core/base/i18n/I18n.h"
 #include "core/model/MergedModel.h"
+#include "core/model/MovableGroupStore.h"
+#include "core/model/movableGroupTree.h"
 #include "core/records/recordFactories.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +206,53 @@ TEST_F(Objects, GroupChangeIsOneStepThatUndoAndRedoHandBack) {
     stores.objects.redo();
     ASSERT_EQ(restored.size(), 2u);
     EXPECT_EQ(restored[1], now);
+}
+
+// A group removed with its subtree comes back in one undo step with its ids,
+// order, settings and targets, and redo takes it away again; edits of other
+// groups made after the removal survive the undo.
+TEST_F(Objects, GroupRemovalIsOneStepThatPutsTheSubtreeBack) {
+    MovableGroupStore groups;
+    stores.objects.onRestoreGroup = [&](const MovableGroupRecord& g) { groups.restoreGroup(g); };
+    stores.objects.onRemoveGroup = [&](const std::string& id) { groups.removeGroup(id); };
+    groups.ensureRoot();
+    const std::string door = groups.addGroup("rotate", "Door");
+    const std::string knob = groups.addGroup("rotate", "Knob", door);
+    const std::string latch = groups.addGroup("move", "Latch", door);
+    const std::string drawer = groups.addGroup("move", "Drawer");
+    groups.updateGroup(door, [](MovableGroupRecord& g) {
+        g.targetObjectIds = {"a", "b"};
+        g.playDurationSec = 3;
+        g.triggerSlideId = 4;
+    });
+    const std::vector<MovableGroupRecord> before = groups.state().groups;
+    std::vector<MovableGroupRecord> removed;
+    for (const std::string& id : groupSubtree(groups.state().groups, door)) {
+        removed.push_back(*findGroup(groups.state().groups, id));
+    }
+    const std::size_t steps = stores.history.state().undoStack.size();
+    groups.removeGroup(door);
+    stores.objects.recordGroupRemoval(removed);
+    EXPECT_EQ(stores.history.state().undoStack.size(), steps + 1);
+    groups.updateGroup(drawer, [](MovableGroupRecord& g) { g.name = "Renamed later"; });
+
+    stores.objects.undo();
+    for (const MovableGroupRecord& was : before) {
+        const MovableGroupRecord* now = findGroup(groups.state().groups, was.id);
+        ASSERT_NE(now, nullptr) << was.id;
+        if (was.id == drawer) {
+            EXPECT_EQ(now->name, "Renamed later") << "a later edit is not rolled back";
+        } else {
+            EXPECT_EQ(*now, was);
+        }
+    }
+    EXPECT_EQ(groupSubtree(groups.state().groups, door).size(), 3u);
+    EXPECT_EQ(childGroupsOf(groups.state().groups, door).front()->id, knob);
+
+    stores.objects.redo();
+    EXPECT_EQ(findGroup(groups.state().groups, door), nullptr);
+    EXPECT_EQ(findGroup(groups.state().groups, latch), nullptr);
+    EXPECT_NE(findGroup(groups.state().groups, drawer), nullptr);
 }
 
 }  // namespace

@@ -1297,6 +1297,8 @@ const std::string_view TEXTS_EN_JSON = R"texts({
    "defaultRotateName": "Rotate",
    "defaultSlideName": "Move",
    "removeGroup": "Remove",
+   "removeGroupConfirmTitle": "Remove motion",
+   "removeGroupConfirmTpl": "Remove motion \"{{name}}\"?\n{{count}} motions, its child motions included, will be removed.",
    "expand": "Expand",
    "collapse": "Collapse",
    "dropHint": "Drop the parts to move here",

@@ -1297,6 +1297,8 @@ const std::string_view TEXTS_JA_JSON = R"texts({
    "defaultRotateName": "回転",
    "defaultSlideName": "移動",
    "removeGroup": "削除",
+   "removeGroupConfirmTitle": "モーションを削除",
+   "removeGroupConfirmTpl": "モーション「{{name}}」を削除しますか?\n子のモーションを含む {{count}} 件が削除されます。",
    "expand": "展開",
    "collapse": "折りたたむ",
    "dropHint": "動かす部材をここにドロップ",
