@@ -232,6 +232,9 @@ class MqoReader {
                 tokens.push_back(part);
             }
         }
+        if (tokens.empty()) {
+            return;  // a line of parentheses only
+        }
         const double corners = integerOf(tokens[0]);
         if (std::isnan(corners) || corners < 3) {
             return;

@@ -73,6 +73,8 @@ TEST(ParseMqo, FacesCornersAndOffsets) {
          mqoWithFaces("\t\t3 V(0 x 2)\n\t\t3 V(1 2 3)\n", 2), {{3, 2, 1}}},
         {"a face announcing more corners than it lists is skipped",
          mqoWithFaces("\t\t5 V(0 1 2)\n\t\t3 V(0 1 2)\n", 2), {{2, 1, 0}}},
+        {"a face line of parentheses alone is skipped (it once read past the tokens)",
+         mqoWithFaces("\t\t()\n\t\t3 V(0 1 2)\n", 2), {{2, 1, 0}}},
         {"a face without V is skipped",
          mqoWithFaces("\t\t3 M(0)\n\t\t3 V(0 1 2)\n", 2), {{2, 1, 0}}},
     };
