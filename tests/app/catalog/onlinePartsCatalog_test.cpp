@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QImageReader>
 
 #include <memory>
@@ -16,9 +13,8 @@
 #include <vector>
 
 #include "app/catalog/onlinePartsCatalog.h"
-#include "support/qt/LoopbackHttpsServer.h"
+#include "partsCatalogTesting.h"
 #include "core/catalog/dmeshDataOps.h"
-#include "core/catalog/meshFixtures.h"
 
 namespace tevro {
 namespace onlinecatalog {
@@ -26,38 +22,14 @@ namespace onlinecatalog {
 using test::FakeAnswer;
 using test::LoopbackHttpsServer;
 
-// The online tests' own helpers clash with the mesh fixtures in one unit, so
-// the two used here are written again.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-struct LoopbackClient {
-    explicit LoopbackClient(LoopbackHttpsServer& server)
-        : client(ServiceBases{server.baseText(), server.baseText() + "/assets", server.baseText() + "/yt",
-                              server.baseText() + "/watch", "", ""},
-                 cacheFolder.path()) {
-        client.addCaCertificate(server.certificate());
-    }
-    QTemporaryDir cacheFolder;
-    HttpClient client;
+using test::stlCube;
+constexpr auto waitFor = [](const std::function<bool()>& condition, int timeoutMs = 10000) {
+    return test::waitUntil(condition, timeoutMs);
 };
+using LoopbackClient = test::CatalogClient;
 
 QByteArray bytes(const MeshBytes& raw) {
-    return QByteArray(reinterpret_cast<const char*>(raw.data()), static_cast<qsizetype>(raw.size()));
-}
-
-// A cube of the edge in millimetres, as a binary STL.
-QByteArray stlCube(double edgeMm) {
-    return bytes(test::binaryStl(test::cubeFacets(edgeMm)));
+    return test::qbytes(raw);
 }
 
 QByteArray blendedGlb() {
