@@ -113,6 +113,8 @@ ImportPartDialog::ImportPartDialog(ImportPanelStore& panel, AppModeStore& mode,
     _subscriptions.push_back(_mode.subscribe([this](const AppModeState&) { followPlace(); }));
     _subscriptions.push_back(_leftPanel.subscribe([this](const LeftPanelState&) { followPlace(); }));
     applyWidth();
+    // Hidden explicitly, so that showing the design row leaves a closed panel out.
+    setVisible(false);
     followOpen();
 }
 

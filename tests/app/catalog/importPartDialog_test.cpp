@@ -68,7 +68,6 @@ struct Panel {
         };
         dialog = std::make_unique<ImportPartDialog>(panel, design.appMode, leftPanel, parts, &storage, hooks);
         dialog->resize(dialog->panelWidth(), 800);
-        dialog->show();
     }
 
     void open() {
@@ -123,7 +122,15 @@ TEST(ImportPartDialog, TheStoredWidthIsClampedAndDraggingLeftWidens) {
         EXPECT_EQ(p.dialog->panelWidth(), width);
     }
     Panel p;
+    {
+        QWidget row;
+        auto* inRow = new ImportPartDialog(p.panel, p.design.appMode, p.leftPanel, p.parts, &p.storage,
+                                           p.hooks, &row);
+        row.show();
+        EXPECT_TRUE(inRow->isHidden()) << "a closed panel stays out when its row is shown";
+    }
     p.open();
+    EXPECT_TRUE(p.dialog->isVisible());
     drag(p.dialog->resizeHandle(), 1000, 900);
     EXPECT_EQ(p.dialog->panelWidth(), 580);
     EXPECT_EQ(p.dialog->width(), 580);
