@@ -141,7 +141,7 @@ ImportFileTab::ImportFileTab(UserPartStore& parts, ImportPanelHooks& hooks, QWid
     form->setContentsMargins(0, 0, 0, 0);
     _name->setPlaceholderText(uiText("import.namePlaceholder"));
     form->addRow(uiText("import.nameField"), _name);
-    form->addRow(uiText("import.folderField"), _folder);
+    form->addRow(_folder);  // it carries its own label
     for (const char* unit : {"mm", "cm", "m", "inch"}) {
         const std::string key = std::string("import.unit") +
                                 (std::string(unit) == "mm" ? "Mm" : std::string(unit) == "cm" ? "Cm"

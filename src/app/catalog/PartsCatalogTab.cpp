@@ -266,12 +266,16 @@ void PartsCatalogTab::fetchIndex() {
         if (!feed) {
             return failed(error);
         }
-        _feed = std::move(*feed);
-        _state = FeedState::Success;
-        _pages->setCurrentIndex(2);
-        rebuildChips();
-        rebuildGrid();
+        showIndex(std::move(*feed));
     });
+}
+
+void PartsCatalogTab::showIndex(PartsIndexFeed feed) {
+    _feed = std::move(feed);
+    _state = FeedState::Success;
+    _pages->setCurrentIndex(2);
+    rebuildChips();
+    rebuildGrid();
 }
 
 void PartsCatalogTab::retry() {

@@ -45,6 +45,7 @@ class CatalogTile : public QPushButton {
     QString badgeText() const;
     QString progressText() const;
     bool isLoading() const { return _loading; }
+    bool hasPicture() const { return !_picture.isNull(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,6 +68,8 @@ class PartsCatalogTab : public QWidget {
     ~PartsCatalogTab() override;
 
     FeedState feedState() const { return _state; }
+    // The index as fetched: chips, folder field and grid.
+    void showIndex(PartsIndexFeed feed);
     void retry();
     void chooseCategory(const std::string& categoryId);
     void clickTile(const std::string& entryId);
