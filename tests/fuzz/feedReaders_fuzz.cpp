@@ -1,5 +1,5 @@
 // Arbitrary JSON as each feed of the welcome screen (samples, community, their
-// category files, news, the playlist, the download counts): no reader throws
+// category files, the parts catalogue, news, the playlist, the download counts): no reader throws
 // or crashes, and what a reader accepts is in the order it promises.
 #include "require.h"
 
@@ -31,6 +31,13 @@ void readEveryFeed(const tevro::FeedValue& value) {
             require(!item.countId.empty() || item.id.empty());
         }
     }
+    if (const auto parts = tevro::readPartsIndexFeed(value)) {
+        requireSortedByOrder(parts->categories);
+        for (const auto& item : parts->items) {
+            require(item.fileCount >= 0);
+        }
+    }
+    (void)tevro::readPartsCategoryFeed(value);
     (void)tevro::readSampleFiles(value);
     (void)tevro::readCommunityFiles(value);
     (void)tevro::readNewsFeed(value);

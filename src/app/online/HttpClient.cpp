@@ -89,10 +89,12 @@ void HttpClient::fetchJson(const std::string& url, QObject* context, JsonDone do
     start(std::move(spec));
 }
 
-void HttpClient::fetchPicture(const std::string& url, QObject* context, PictureDone done) {
+void HttpClient::fetchPicture(const std::string& url, QObject* context, PictureDone done,
+                              int timeoutMs) {
     auto body = std::make_shared<QByteArray>();
     TransferSpec spec;
     spec.url = url;
+    spec.timeoutMs = timeoutMs;
     spec.maxBytes = _limits.pictureBytes;
     spec.context = context;
     spec.onChunk = collectInto(body);
@@ -117,6 +119,23 @@ void HttpClient::fetchPicture(const std::string& url, QObject* context, PictureD
             return;
         }
         done(std::move(picture), std::nullopt);
+    };
+    start(std::move(spec));
+}
+
+void HttpClient::fetchModelBytes(const std::string& url, QObject* context, Progress progress,
+                                 BytesDone done, DownloadOptions options) {
+    auto body = std::make_shared<QByteArray>();
+    TransferSpec spec;
+    spec.url = url;
+    spec.failurePrefix = options.failurePrefix;
+    spec.timeoutMs = options.timeoutMs;
+    spec.maxBytes = _limits.modelBytes;
+    spec.context = context;
+    spec.onChunk = collectInto(body);
+    spec.onProgress = std::move(progress);
+    spec.onEnd = [body, done = std::move(done)](std::optional<FetchError> error) {
+        done(error ? QByteArray() : std::move(*body), std::move(error));
     };
     start(std::move(spec));
 }

@@ -33,6 +33,7 @@ struct FetchLimits {
     qint64 jsonBytes = 8LL << 20;
     qint64 pictureBytes = 16LL << 20;
     qint64 projectBytes = 256LL << 20;
+    qint64 modelBytes = 64LL << 20;  // one part-model file of the online catalogue
     int pictureSide = 8192;  // decoded pictures wider or higher are not shown
 };
 
@@ -75,10 +76,16 @@ class HttpClient : public QObject {
                    FetchOptions options = {});
 
     using PictureDone = std::function<void(QImage picture, std::optional<FetchError> error)>;
-    void fetchPicture(const std::string& url, QObject* context, PictureDone done);
+    void fetchPicture(const std::string& url, QObject* context, PictureDone done,
+                      int timeoutMs = FEED_TIMEOUT_MS);
+
+    // A part-model file kept in memory, capped at limits().modelBytes.
+    using Progress = std::function<void(qint64 received, qint64 total)>;  // total -1: unknown
+    using BytesDone = std::function<void(QByteArray body, std::optional<FetchError> error)>;
+    void fetchModelBytes(const std::string& url, QObject* context, Progress progress,
+                         BytesDone done, DownloadOptions options = {});
 
     // Streams the body into `targetPath`, which appears whole, or not at all.
-    using Progress = std::function<void(qint64 received, qint64 total)>;  // total -1: unknown
     using DownloadDone = std::function<void(std::optional<FetchError> error)>;
     void download(const std::string& url, const QString& targetPath, QObject* context,
                   Progress progress, DownloadDone done, DownloadOptions options = {});

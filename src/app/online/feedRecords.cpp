@@ -126,6 +126,51 @@ bool readCommunityEntry(const FeedValue& value, CommunityEntry& entry) {
     return true;
 }
 
+// A {ja, en} member that may be missing; its ja text, or "" when none.
+bool takeOptionalJa(const FeedValue& object, const char* name, std::string& out) {
+    const auto it = object.find(name);
+    if (it == object.end() || it->is_null()) {
+        return true;
+    }
+    return it->is_object() && takeOptionalText(*it, "ja", out);
+}
+
+bool readPartSummary(const FeedValue& value, OnlinePartSummary& item) {
+    double fileCount = 1;
+    const bool countOk = !value.contains("fileCount") || takeFiniteNumber(value, "fileCount", fileCount);
+    if (!takeText(value, "id", item.id) || !takeText(value, "categoryId", item.categoryId) ||
+        !takeLocalized(value, "name", item.name) || !takeOptionalText(value, "kind", item.kind) ||
+        !takeOptionalText(value, "thumbnailUrl", item.thumbnailUrl) || !countOk) {
+        return false;
+    }
+    item.fileCount = static_cast<int>(std::clamp(fileCount, 0.0, 1e6));
+    return true;
+}
+
+bool readPartFile(const FeedValue& value, OnlinePartFile& file) {
+    return value.is_object() && takeText(value, "fileUrl", file.fileUrl) &&
+           takeOptionalJa(value, "name", file.nameJa) &&
+           takeOptionalText(value, "thumbnailUrl", file.thumbnailUrl);
+}
+
+bool readPartEntry(const FeedValue& value, OnlinePartEntry& entry) {
+    const FeedValue* files = arrayMember(value, "files");
+    if (!files || !takeText(value, "id", entry.id) || !takeOptionalJa(value, "name", entry.nameJa) ||
+        !takeOptionalJa(value, "description", entry.descriptionJa) ||
+        !takeOptionalText(value, "thumbnailUrl", entry.thumbnailUrl) ||
+        !takeOptionalText(value, "combineMode", entry.combineMode)) {
+        return false;
+    }
+    for (const FeedValue& one : *files) {
+        OnlinePartFile file;
+        if (!readPartFile(one, file)) {
+            return false;
+        }
+        entry.files.push_back(std::move(file));
+    }
+    return true;
+}
+
 bool readNewsItem(const FeedValue& value, NewsItem& item) {
     return takeText(value, "id", item.id) && takeText(value, "lang", item.lang) &&
            takeText(value, "date", item.date) && takeOptionalText(value, "category", item.category) &&
@@ -174,6 +219,19 @@ bool isEnglishLanguage(std::string_view language) {
 
 const std::string& localizedText(const LocalizedText& text, std::string_view language) {
     return isEnglishLanguage(language) && !text.en.empty() ? text.en : text.ja;
+}
+
+std::optional<PartsIndexFeed> readPartsIndexFeed(const FeedValue& feed) {
+    auto categories = readCategories(feed);
+    auto items = readEntries<OnlinePartSummary>(feed, "items", readPartSummary);
+    if (!categories || !items) {
+        return std::nullopt;
+    }
+    return PartsIndexFeed{std::move(*categories), std::move(*items)};
+}
+
+std::optional<std::vector<OnlinePartEntry>> readPartsCategoryFeed(const FeedValue& feed) {
+    return readEntries<OnlinePartEntry>(feed, "items", readPartEntry);
 }
 
 std::optional<SampleFeed> readSampleFeed(const FeedValue& feed) {

@@ -91,6 +91,40 @@ struct HowToVideo {
     double position = 0;
 };
 
+// The online parts catalogue: the index for the grid and the full entries of one category.
+struct OnlinePartSummary {
+    std::string id;
+    std::string categoryId;
+    std::string kind;  // "variant" marks a set of variants
+    LocalizedText name;
+    std::string thumbnailUrl;  // empty when none
+    int fileCount = 1;
+};
+
+struct PartsIndexFeed {
+    std::vector<FeedCategory> categories;  // sorted by order
+    std::vector<OnlinePartSummary> items;  // in feed order
+};
+
+struct OnlinePartFile {
+    std::string fileUrl;
+    std::string nameJa;        // empty when none
+    std::string thumbnailUrl;  // empty when none
+};
+
+struct OnlinePartEntry {
+    std::string id;
+    std::string nameJa;         // empty when none
+    std::string descriptionJa;  // empty when none
+    std::vector<OnlinePartFile> files;
+    std::string thumbnailUrl;  // empty when none
+    std::string combineMode;   // "merged" joins the files into one part
+};
+
+std::optional<PartsIndexFeed> readPartsIndexFeed(const FeedValue& feed);
+// An entry with a file of the wrong shape is dropped whole, never shortened.
+std::optional<std::vector<OnlinePartEntry>> readPartsCategoryFeed(const FeedValue& feed);
+
 std::optional<SampleFeed> readSampleFeed(const FeedValue& feed);
 std::optional<std::vector<SampleFileEntry>> readSampleFiles(const FeedValue& file);
 std::optional<CommunityFeed> readCommunityFeed(const FeedValue& feed);

@@ -16,6 +16,7 @@
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "core/base/consoleLog.h"
+#include "core/base/i18n/I18n.h"
 #include "core/base/prefs/LeftPanelStore.h"
 #include "core/catalog/UserPartStore.h"
 #include "core/model/EditorStore.h"
@@ -154,6 +155,15 @@ PartsListView::PartsListView(ObjectStore& objects, EditorStore& editor, LeftPane
     column->addWidget(footer);
 
     _subscriptions.push_back(_userParts.subscribe([this](const auto&) { reloadCatalog(); }));
+    // The built-in entries are named in the interface language.
+    _subscriptions.push_back(I18n::getInstance().subscribeLanguageChanged([this](const std::string&) {
+        _import->setText(uiText("parts.importButton"));
+        _import->setToolTip(uiText("parts.importTip"));
+        _import->setAccessibleName(uiText("parts.importAria"));
+        _add->setText(uiText("parts.add"));
+        reloadCatalog();
+        refreshFooter();
+    }));
     _subscriptions.push_back(_leftPanel.subscribe([this](const auto&) { followLeftPanel(); }));
     reloadCatalog();
     followLeftPanel();

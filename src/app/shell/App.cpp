@@ -290,6 +290,7 @@ void App::buildMainRow() {
             area->setObjectName("area3d");
             auto* areaRow = new QHBoxLayout(area);
             areaRow->setContentsMargins(0, 0, 0, 0);
+            areaRow->setSpacing(0);
             auto* stage = new Stage(area);
             stage->addFilling(makeViewport(stage));
             stage->addFilling(new Vignette(stage));
@@ -298,7 +299,13 @@ void App::buildMainRow() {
             overlay(s.homeButton, stage, "navCubeHomeButton");
             overlay(s.captureOverlay, stage, "captureOverlay");
             areaRow->addWidget(stage, 1);
-            overlay(s.importPartDialog, area, "importPartDialog");
+            // A member of the row, so the 3D view narrows beside the open panel.
+            if (s.importPartDialog) {
+                if (QWidget* dialog = s.importPartDialog(area)) {
+                    dialog->setObjectName("importPartDialog");
+                    areaRow->addWidget(dialog);
+                }
+            }
             row->addWidget(area, 1);
             break;
         }

@@ -55,6 +55,7 @@
 #include "app/shell/onlineWiring.h"
 #include "app/shell/settingsWiring.h"
 #include "app/shell/standardSetWiring.h"
+#include "app/shell/importPanelWiring.h"
 #include "app/shell/userPartWiring.h"
 #include "config/EmbeddedAssetTable.h"
 #include "core/base/consoleLog.h"
@@ -62,6 +63,7 @@
 #include "core/base/SaveQueue.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/catalog/StandardSetStore.h"
+#include "app/catalog/ImportPanelStore.h"
 #include "core/catalog/UserPartStore.h"
 #include "core/catalog/dmeshResolver.h"
 #include "core/catalog/userPartFiles.h"
@@ -133,6 +135,7 @@ struct FrontEnd : MountedApplication {
     std::unique_ptr<StandardSetFolder> standardFiles;
     UserPartStore userParts;
     std::unique_ptr<UserPartFolder> userPartFiles;
+    ImportPanelStore importPanel;
     MovableGroupStore groups;
     std::unique_ptr<SlideStore> slides;
     std::unique_ptr<LiveSlidePlayer> slidePlayer;
@@ -564,6 +567,9 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     };
     fe.online = wireOnlineDialogs(seams, *fe.stores, *fe.storage,
                                   onlineClient ? onlineClient() : std::make_unique<HttpClient>(serviceBases()));
+    wireImportPanel(seams.slots, *fe.stores,
+                    {fe.importPanel, fe.userParts, *fe.userPartFiles, *fe.files,
+                     fe.online->httpClient(), *fe.storage});
     FrontEnd* run = &fe;
     wireWelcomeDialog(seams, *fe.stores, *fe.online,
                       {*fe.recentFiles, *fe.flows,
@@ -595,7 +601,7 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
                                 changed();
                             });
                     }},
-                   fe.paint->views());
+                   fe.paint->views(), &fe.importPanel);
     mountSlideAlbum(seams.slots, fe);
     // 3. The root.
     auto* app = new App(*fe.stores, std::move(seams));

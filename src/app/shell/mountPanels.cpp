@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include "app/catalog/ImportPanelStore.h"
 #include "app/catalog/StandardEditorModal.h"
 #include "app/catalog/StandardPanel.h"
 #include "app/catalog/StandardSetManagerModal.h"
@@ -61,7 +62,8 @@ void linkPreviewToView() {
     manipulators::PreviewSpace::getInstance().setViewLink(std::move(link));
 }
 
-PartsListHooks partsListHooks(UserPartStore& userParts, const UserPartFolder& files) {
+PartsListHooks partsListHooks(UserPartStore& userParts, const UserPartFolder& files,
+                              ImportPanelStore* importPanel) {
     using manipulators::PreviewSpace;
     PartsListHooks hooks;
     hooks.catalog = [&userParts] { return dmeshCatalogWithUserParts(userParts); };
@@ -98,6 +100,9 @@ PartsListHooks partsListHooks(UserPartStore& userParts, const UserPartFolder& fi
         }
     };
     hooks.deleteUserPartFile = [&files](const std::string& id) { return files.deleteUserPart(id); };
+    if (importPanel) {
+        hooks.openImportPanel = [importPanel] { importPanel->openPanel(); };
+    }
     return hooks;
 }
 
@@ -152,7 +157,7 @@ StandardSetFileHooks standardSetFileHooks(const StandardSetFolder& folder, FileD
 
 StandardPanelHooks standardPanelHooks(AppStores& stores, UserPartStore& userParts,
                                       const UserPartFolder& userPartFiles, FileDialogService& files,
-                                      StandardSources standards) {
+                                      StandardSources standards, ImportPanelStore* importPanel) {
     using manipulators::PreviewSpace;
     StandardPanelHooks hooks;
     hooks.setStandard = [](const Standard& standard, const std::string& setId) {
@@ -186,7 +191,7 @@ StandardPanelHooks standardPanelHooks(AppStores& stores, UserPartStore& userPart
         return out;
     };
     hooks.floorOffset = [](const Standard& standard) { return manipulators::standardFloorOffset(standard); };
-    const PartsListHooks parts = partsListHooks(userParts, userPartFiles);
+    const PartsListHooks parts = partsListHooks(userParts, userPartFiles, importPanel);
     hooks.cameraTarget = parts.cameraTarget;
     hooks.setManipulatorVisible = parts.setManipulatorVisible;
     hooks.partsList = [&stores, &userParts, parts](QWidget* parent) -> QWidget* {
@@ -248,7 +253,8 @@ PropertyPanelHooks propertyHooks(FileDialogService& files, WidgetFactory paintVi
 
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
                     const UserPartFolder& userPartFiles, FileDialogService& files,
-                    StandardSources standards, CutListSummaryMount summary, PaintViews paint) {
+                    StandardSources standards, CutListSummaryMount summary, PaintViews paint,
+                    ImportPanelStore* importPanel) {
     linkPreviewToView();
     slots.sidePanel = [&stores, &files, summary,
                        paintView = paint.toolView](QWidget* parent) -> QWidget* {
@@ -265,7 +271,7 @@ void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts
         }
         return side;
     };
-    slots.leftPanel = [&stores, &userParts, &userPartFiles, &files, standards,
+    slots.leftPanel = [&stores, &userParts, &userPartFiles, &files, standards, importPanel,
                        paintPanel = paint.panel](QWidget* stage) -> QWidget* {
         LeftPanelContents contents;
         contents.paint = paintPanel;
@@ -280,10 +286,11 @@ void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts
             };
             return new LayerPanel(stores.design, std::move(hooks), parent);
         };
-        contents.standard = [&stores, &userParts, &userPartFiles, &files, standards](QWidget* parent) -> QWidget* {
+        contents.standard = [&stores, &userParts, &userPartFiles, &files, standards,
+                             importPanel](QWidget* parent) -> QWidget* {
             return new StandardPanel(standards.sets, stores.design.objects, stores.design.editor,
                                      stores.leftPanel, &standards.storage,
-                                     standardPanelHooks(stores, userParts, userPartFiles, files, standards),
+                                     standardPanelHooks(stores, userParts, userPartFiles, files, standards, importPanel),
                                      parent);
         };
         return new LeftPanel(stores.leftPanel, contents, stage);

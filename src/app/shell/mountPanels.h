@@ -19,6 +19,7 @@ class CutListViewManager;
 
 struct AppStores;
 class FileDialogService;
+class ImportPanelStore;
 class LocalStorage;
 class StandardSetFolder;
 class StandardSetStore;
@@ -42,6 +43,6 @@ struct StandardSources {
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
                     const UserPartFolder& userPartFiles, FileDialogService& files,
                     StandardSources standards, CutListSummaryMount summary = {},
-                    PaintViews paint = {});
+                    PaintViews paint = {}, ImportPanelStore* importPanel = nullptr);
 
 }  // namespace tevro

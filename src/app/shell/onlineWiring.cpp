@@ -23,6 +23,7 @@ namespace {
 
 struct Online : OnlineDialogs {
     explicit Online(std::unique_ptr<HttpClient> feeds) : client(std::move(feeds)) {}
+    HttpClient& httpClient() override { return *client; }
 
     std::unique_ptr<HttpClient> client;
     std::unique_ptr<DownloadCache> cache;

@@ -21,6 +21,8 @@ struct AppStores;
 class OnlineDialogs {
   public:
     virtual ~OnlineDialogs() = default;
+    // The run's one client, for the other online screens.
+    virtual HttpClient& httpClient() = 0;
 };
 
 // Fills the update check and the dialogs "updateAvailable" and "about"; the

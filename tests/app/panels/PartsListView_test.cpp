@@ -264,5 +264,45 @@ TEST_F(PartsList, LeavingTheStockTabClearsTheSelectionAndBringsTheGizmoBack) {
     EXPECT_EQ(gizmo, true);
 }
 
+// The real catalogue with a user part: a change of language relabels the
+// built-in categories and keeps the user's as written.
+TEST_F(PartsList, SwitchingTheLanguageRelabelsTheBuiltInEntriesAndKeepsTheUsers) {
+    test::InterfaceLanguage japanese{"ja"};
+    ModelEnvironment environment;
+    environment.interfaceLanguage = [] { return I18n::getInstance().language(); };
+    setModelEnvironment(environment);
+    UserPart bracket;
+    bracket.id = "up_bracket";
+    bracket.label = "Corner bracket";
+    bracket.category = "My hardware";
+    bracket.createdAt = "2026-01-02T00:00:00.000Z";
+    userParts.addPart(bracket);
+    PartsListHooks hooks;
+    hooks.catalog = [this] { return dmeshCatalogWithUserParts(userParts); };
+    PartsListView view(stores.objects, stores.editor, stores.leftPanelStore, userParts, hooks);
+    const DmeshCatalog ja = dmeshCatalogWithUserParts(userParts);
+    I18n::getInstance().setLanguage("en");
+    const DmeshCatalog en = dmeshCatalogWithUserParts(userParts);
+    // An entry the English catalogue names differently.
+    std::optional<std::pair<std::string, DmeshCatalogEntry>> renamed;
+    for (std::size_t c = 0; c < ja.categories.size() && !renamed; ++c) {
+        for (std::size_t e = 0; e < ja.categories[c].entries.size(); ++e) {
+            if (ja.categories[c].entries[e].label != en.categories[c].entries[e].label) {
+                renamed = {en.categories[c].id, en.categories[c].entries[e]};
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(renamed);
+    view.toggleCategory(renamed->first);
+    ASSERT_TRUE(view.entryRow(renamed->second.modelName));
+    EXPECT_EQ(view.entryRow(renamed->second.modelName)->toolTip().toStdString(), renamed->second.label);
+    view.toggleCategory("user:My hardware");
+    ASSERT_TRUE(view.entryRow("User/up_bracket.dmesh"));
+    EXPECT_EQ(view.entryRow("User/up_bracket.dmesh")->toolTip(), "Corner bracket")
+        << "the user's parts keep their names";
+    EXPECT_EQ(view.importButton()->text().toStdString(), "Import");
+}
+
 }  // namespace
 }  // namespace tevro

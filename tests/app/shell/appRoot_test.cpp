@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "support/core/capturedLog.h"
+#include "app/catalog/ImportPanelStore.h"
+#include "app/catalog/ImportPartDialog.h"
 #include "app/panels/ConfirmDialogHost.h"
 #include "app/panels/SnackbarProvider.h"
 #include "app/panels/TimerSource.h"
@@ -34,6 +36,7 @@
 #include "app/shell/connectStoreFeedback.h"
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
+#include "core/catalog/UserPartStore.h"
 #include "core/catalog/builtInStandardSets.h"
 #include "core/model/modelFromPlain.h"
 #include "core/project/FileSystem.h"
@@ -223,6 +226,33 @@ TEST(AppLayout, AModeChangeFromInsideTheViewsOwnEventIsSafe) {
     QApplication::sendEvent(view, &poke);
     QApplication::processEvents();
     EXPECT_NE(f.find("vignette"), nullptr);  // the design arrangement is there
+}
+
+TEST(AppLayout, TheOpenImportPanelNarrowsTheViewInsteadOfCoveringIt) {
+    ImportPanelStore panel;
+    UserPartStore parts;
+    RootFixture f([&](AppSeams& seams) {
+        seams.slots.importPartDialog = [&](QWidget* parent) -> QWidget* {
+            return new ImportPartDialog(panel, f.stores.design.appMode, f.stores.leftPanel, parts,
+                                        nullptr, {}, parent);
+        };
+    });
+    f.stores.leftPanel.activateTab(LeftPanelTab::Standard);
+    QWidget* stage = f.find("stage");
+    ASSERT_TRUE(stage);
+    const int closedWidth = stage->width();
+    EXPECT_FALSE(f.shown("importPartDialog"));
+    panel.openPanel();
+    QApplication::processEvents();
+    QWidget* dialog = f.find("importPartDialog");
+    ASSERT_TRUE(dialog && dialog->isVisibleTo(f.app.get()));
+    EXPECT_EQ(stage->width(), closedWidth - IMPORT_PANEL_DEFAULT_WIDTH);
+    EXPECT_GE(dialog->mapTo(f.app.get(), QPoint(0, 0)).x(),
+              stage->mapTo(f.app.get(), QPoint(stage->width(), 0)).x())
+        << "the panel stands beside the view, not over it";
+    panel.closePanel();
+    QApplication::processEvents();
+    EXPECT_EQ(stage->width(), closedWidth);
 }
 
 TEST(AppLayout, GizmoFollowsTheMode) {
