@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "app/panels/ColorField.h"
+#include "app/panels/HeightGrip.h"
 #include "app/panels/NumberInput.h"
 #include "app/panels/PropertyEditor.h"
 #include "app/panels/dimWhenDisabled.h"
@@ -161,7 +162,9 @@ QPlainTextEdit* typedTextArea(PropertyEditor& editor, const QString& text,
     area->setPlainText(text);
     area->setTabChangesFocus(true);
     const int rows = area->fontMetrics().lineSpacing() * 3 + uiPx(12);
-    area->setFixedHeight(std::max(uiPx(64), rows));
+    const int minHeight = std::max(uiPx(64), rows);
+    area->setFixedHeight(minHeight);
+    new HeightGrip(area, minHeight);
     new TypingFocusWatch(editor, area);
     // Connected after the record's text is in: every later change is typed.
     QObject::connect(area, &QPlainTextEdit::textChanged, area, [&editor, area, onText] {

@@ -52,7 +52,8 @@ QComboBox* selectField(const std::vector<SelectOption>& options, const QString& 
 // one undo step while it keeps the focus.
 QLineEdit* typedLineField(PropertyEditor& editor, const QString& text, int maxLength,
                           std::function<void(const QString&)> onText);
-// A text area of three rows, at least 64 px high, applied the same way.
+// A text area of three rows, at least 64 px high, applied the same way; its
+// corner grip makes it taller.
 QPlainTextEdit* typedTextArea(PropertyEditor& editor, const QString& text,
                               std::function<void(const QString&)> onText);
 

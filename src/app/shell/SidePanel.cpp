@@ -9,6 +9,10 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
 
 #include "app/panels/TimerSource.h"
 #include "app/panels/uiText.h"
@@ -64,10 +68,30 @@ SidePanelHandle::~SidePanelHandle() {
 }
 
 void SidePanelHandle::setHighlighted(bool on) {
-    if (_highlighted != on) {
-        _highlighted = on;
-        update();
+    if (_highlighted == on) {
+        return;
     }
+    _highlighted = on;
+    if (!_fade) {
+        _fade = new QVariantAnimation(this);
+        _fade->setEasingCurve(QEasingCurve::OutCubic);
+        connect(_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            _opacity = v.toDouble();
+            update();
+        });
+    }
+    _fade->stop();
+    const double target = on ? SIDE_HANDLE_HIGHLIGHT_OPACITY : 0;
+    if (!isVisible()) {
+        _opacity = target;
+        update();
+        return;
+    }
+    const double part = std::abs(target - _opacity) / SIDE_HANDLE_HIGHLIGHT_OPACITY;
+    _fade->setDuration(std::max(1, static_cast<int>(SIDE_HANDLE_FADE_MS * part)));
+    _fade->setStartValue(_opacity);
+    _fade->setEndValue(target);
+    _fade->start();
 }
 
 void SidePanelHandle::cancelHover() {
@@ -131,12 +155,12 @@ void SidePanelHandle::endDrag() {
 }
 
 void SidePanelHandle::paintEvent(QPaintEvent*) {
-    if (!_highlighted) {
+    if (_opacity <= 0) {
         return;
     }
     QPainter p(this);
     QColor accent = uiColor("accent");
-    accent.setAlphaF(0.5f);
+    accent.setAlphaF(static_cast<float>(_opacity));
     p.fillRect(rect(), accent);
 }
 
