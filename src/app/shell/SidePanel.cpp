@@ -48,6 +48,30 @@ QWidget* sideRegion(const char* name, QWidget* parent) {
     return region;
 }
 
+// The property region is as tall as the property panel wants (the side panel
+// caps it at half its height), and follows the panel whenever that changes:
+// a plain scroll area keeps the height it had when it was first laid out.
+class PropertiesScroll : public QScrollArea {
+  public:
+    explicit PropertiesScroll(QWidget* parent) : QScrollArea(parent) {}
+
+    QSize sizeHint() const override {
+        QSize hint = QScrollArea::sizeHint();
+        if (QWidget* content = widget()) {
+            hint.setHeight(content->sizeHint().height() + frameWidth() * 2);
+        }
+        return hint;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
 SidePanelHandle::SidePanelHandle(SidePanelWidthStore& width, TimerSource& timers, QWidget* parent)
@@ -199,7 +223,7 @@ QWidget* SidePanel::makeDesignPage() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(sideHeader("panel.side.headerProperties", page));
-    _propertiesScroll = new QScrollArea(page);
+    _propertiesScroll = new PropertiesScroll(page);
     _propertiesScroll->setObjectName("sidePanelProperties");
     _propertiesScroll->setWidgetResizable(true);
     _propertiesScroll->setFrameShape(QFrame::NoFrame);

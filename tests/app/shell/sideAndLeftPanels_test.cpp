@@ -10,6 +10,8 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -126,6 +128,29 @@ TEST_F(SidePanelFixture, TheRegionsFollowTheMode) {
     design.appMode.setAppMode(AppMode::CutList);
     EXPECT_TRUE(panel->region(SidePanelRegion::Summary)->isVisible());
     EXPECT_FALSE(panel->region(SidePanelRegion::Properties)->isVisible());
+}
+
+// The property panel grows as its content grows, up to half the side panel;
+// it used to keep the height of its first, empty content.
+TEST_F(SidePanelFixture, ThePropertyRegionFollowsItsContentUpToHalfTheHeight) {
+    auto* scroll = panel->findChild<QScrollArea*>("sidePanelProperties");
+    ASSERT_NE(scroll, nullptr);
+    auto* content = new QWidget;
+    content->setFixedHeight(40);
+    panel->region(SidePanelRegion::Properties)->layout()->addWidget(content);
+    QApplication::processEvents();
+    const int small = scroll->height();
+    EXPECT_LT(small, 100);
+    content->setFixedHeight(300);
+    QApplication::processEvents();
+    EXPECT_GE(scroll->height(), 300) << "a selection's sections are shown whole";
+    EXPECT_LT(scroll->height(), 340);
+    content->setFixedHeight(2000);
+    QApplication::processEvents();
+    EXPECT_EQ(scroll->height(), 450) << "half of 900";
+    content->setFixedHeight(40);
+    QApplication::processEvents();
+    EXPECT_EQ(scroll->height(), small);
 }
 
 struct LeftPanelFixture : ::testing::Test {
