@@ -46,7 +46,11 @@ void HeightGrip::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const int dy = qRound(event->globalPosition().y()) - *_pressY;
-    _area->setFixedHeight(std::max(_minHeight, _startHeight + dy));
+    const int height = std::max(_minHeight, _startHeight + dy);
+    _area->setFixedHeight(height);
+    if (onResized) {
+        onResized(height);
+    }
 }
 
 void HeightGrip::mouseReleaseEvent(QMouseEvent*) {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace tevro {
@@ -15,6 +16,9 @@ class HeightGrip : public QWidget {
   public:
     // Placed on `area`, which keeps at least `minHeight` (its fixed height changes).
     HeightGrip(QWidget* area, int minHeight);
+
+    // Called with the area's new height while it is dragged.
+    std::function<void(int height)> onResized;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

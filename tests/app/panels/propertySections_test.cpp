@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 
@@ -275,8 +276,9 @@ TEST_F(Sections, ATextBoardsLinksAreListedOnceAndOpenedOnlyAfterTheQuestion) {
     EXPECT_EQ(opened, std::vector<std::string>{"https://a.example/x"});
 }
 
-// The grip at the text area's corner drags its height, never below three rows.
-TEST_F(Sections, TheCommentTextGrowsByItsGripAndNeverShrinksBelowItsStart) {
+// The grip at the text area's corner drags its height, never below three rows;
+// the height survives the panel being built anew after an edit.
+TEST_F(Sections, TheCommentTextGrowsByItsGripKeepsThatHeightAndNeverShrinksBelowItsStart) {
     show({part("c", "comment")}, {"c"});
     auto* area = panel().findChild<QPlainTextEdit*>();
     ASSERT_NE(area, nullptr);
@@ -301,9 +303,17 @@ TEST_F(Sections, TheCommentTextGrowsByItsGripAndNeverShrinksBelowItsStart) {
     EXPECT_EQ(area->height(), start + 40);
     EXPECT_EQ(grip->geometry().bottomRight(), area->rect().bottomRight() - QPoint(1, 1))
         << "the grip follows the corner";
+    EXPECT_EQ(undoSteps(), 0) << "resizing edits nothing";
+
+    const QPointer<QPlainTextEdit> first = area;
+    type(number("Font size"), "30");  // the panel is built anew after an edit
+    area = panel().findChild<QPlainTextEdit*>();
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area, first.data());
+    EXPECT_EQ(area->height(), start + 40) << "the chosen height stays";
+    grip = area->findChild<HeightGrip*>();
     drag(-200);
     EXPECT_EQ(area->height(), start);
-    EXPECT_EQ(undoSteps(), 0) << "resizing edits nothing";
 }
 
 }  // namespace
