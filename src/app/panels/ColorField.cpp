@@ -5,6 +5,7 @@
 #include <QEvent>
 
 #include "app/panels/ColorPopover.h"
+#include "app/panels/accessibleRoles.h"
 #include "app/panels/dimWhenDisabled.h"
 #include "app/panels/uiTheme.h"
 
@@ -15,6 +16,7 @@ ColorField::ColorField(QWidget* parent) : QPushButton(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QPushButton::clicked, this, &ColorField::toggle);
+    setAccessiblePopupOwner(this);
     refreshLook();
     dimWhenDisabled(this, 0.6);
 }
@@ -107,8 +109,8 @@ void ColorField::openPopover() {
             onOpacityChange(opacity);
         }
     };
-    setProperty("expanded", true);
-    _popover->onClose = [this] { setProperty("expanded", false); };
+    setAccessibleExpanded(this, true);
+    _popover->onClose = [this] { setAccessibleExpanded(this, false); };
     QWidget* w = window();
     _popover->openAt(QRect(mapTo(w, QPoint(0, 0)), size()));
 }

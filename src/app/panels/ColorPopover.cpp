@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "app/panels/HsvPicker.h"
+#include "app/panels/accessibleRoles.h"
 #include "app/panels/plainText.h"
 #include "app/panels/uiTheme.h"
 
@@ -54,6 +55,7 @@ ColorPopover::ColorPopover(const ColorPopoverOptions& options, QWidget* owner)
       _owner(owner) {
     setObjectName("colorPopover");
     setAccessibleName(options.ariaLabel);
+    setAccessibleRole(this, QAccessible::Dialog);
     setFixedWidth(uiPx(COLOR_POPOVER_WIDTH_PX));
     setStyleSheet(QStringLiteral("QFrame#colorPopover { background: %1; border: 1px solid %2; "
                                  "border-radius: %3px; }")

@@ -1,6 +1,7 @@
 // The pattern import dialog's layout and how its controls change the state.
 #include "app/panels/PatternImportDialog.h"
 
+#include <QBoxLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include "app/panels/Modal.h"
 #include "app/panels/NumberInput.h"
 #include "app/panels/OutlinePreview.h"
+#include "app/panels/layoutProbes.h"
 #include "app/panels/plainText.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
@@ -19,6 +21,7 @@ namespace tevro {
 namespace {
 
 constexpr int PREVIEW_HEIGHT_PX = 224;
+constexpr int CONTROLS_WIDTH_PX = 256;
 
 QLabel* smallText(const QString& text, const char* token) {
     auto* label = new QLabel;
@@ -82,12 +85,16 @@ PatternImportDialog::PatternImportDialog(QWidget* window, std::function<void(Svg
         }
     };
     auto* columns = new QWidget;
-    auto* row = new QHBoxLayout(columns);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(uiPx(16));
-    row->addWidget(makeLeftColumn(), 1);
-    row->addWidget(makeRightColumn());
+    _columns = new QBoxLayout(QBoxLayout::LeftToRight, columns);
+    _columns->setContentsMargins(0, 0, 0, 0);
+    _columns->setSpacing(uiPx(16));
+    _columns->addWidget(makeLeftColumn(), 1);
+    _columns->addWidget(makeRightColumn());
     _modal->bodyLayout()->addWidget(columns);
+    _wideWindow = new WidthProbe(
+        window, [](int width) { return width >= PATTERN_TWO_COLUMNS_MIN_WIDTH; }, this);
+    _wideWindow->onChange = [this](bool) { arrangeColumns(); };
+    arrangeColumns();
 
     auto* cancel = new Button(uiText("common.cancel"), Button::Variant::Ghost);
     connect(cancel, &QPushButton::clicked, this, [this] {
@@ -149,7 +156,6 @@ QWidget* PatternImportDialog::makeLeftColumn() {
 
 QWidget* PatternImportDialog::makeRightColumn() {
     _controls = new QWidget;
-    _controls->setFixedWidth(uiPx(256));
     auto* layout = new QVBoxLayout(_controls);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(uiPx(12));
@@ -205,6 +211,21 @@ QWidget* PatternImportDialog::makeRightColumn() {
     layout->addWidget(_name);
     layout->addStretch(1);
     return _controls;
+}
+
+void PatternImportDialog::arrangeColumns() {
+    if (_wideWindow->value()) {
+        _columns->setDirection(QBoxLayout::LeftToRight);
+        _controls->setFixedWidth(uiPx(CONTROLS_WIDTH_PX));
+    } else {
+        _columns->setDirection(QBoxLayout::TopToBottom);
+        _controls->setMinimumWidth(0);
+        _controls->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+}
+
+bool PatternImportDialog::columnsSideBySide() const {
+    return _columns->direction() == QBoxLayout::LeftToRight;
 }
 
 void PatternImportDialog::setOpen(bool open) {

@@ -17,6 +17,7 @@
 #include "app/panels/PatternImportState.h"
 #include "app/panels/PropertyPanelHooks.h"
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +29,10 @@ namespace tevro {
 class Button;
 class NumberInput;
 class OutlinePreview;
+class WidthProbe;
+
+// From this window width up the preview and the controls stand side by side.
+inline constexpr int PATTERN_TWO_COLUMNS_MIN_WIDTH = 768;
 
 class PatternImportDialog : public QObject {
     Q_OBJECT
@@ -54,10 +59,13 @@ class PatternImportDialog : public QObject {
     const std::vector<QPushButton*>& presetButtons() const { return _presets; }
     // The texts of the error and diagnostic boxes, in order.
     QStringList messageTexts() const;
+    bool columnsSideBySide() const;
+    QWidget* controls() const { return _controls; }
 
   private:
     QWidget* makeLeftColumn();
     QWidget* makeRightColumn();
+    void arrangeColumns();
     void changed();
     void refresh();
 
@@ -65,6 +73,8 @@ class PatternImportDialog : public QObject {
     std::function<void(SvgFileAnswer)> _openSvg;
     bool _busy = false;
     QPointer<Modal> _modal;
+    QBoxLayout* _columns = nullptr;
+    WidthProbe* _wideWindow = nullptr;
     OutlinePreview* _preview = nullptr;
     QLabel* _noFile = nullptr;
     QLabel* _fileName = nullptr;

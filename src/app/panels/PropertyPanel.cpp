@@ -182,7 +182,7 @@ QWidget* PropertyPanel::makeObjectView() {
     addHeaderBlocks(*column);
     const BaseModel& primary = *_editor->primary();
     const SectionContext context{*_editor,          primary,     _editor->selection(), _hooks,
-                                 _settings.state(), _openStates, this,
+                                 _settings.state(), _openStates, _textAreaHeights, this,
                                  [this] { openPatternImport(); }};
     for (auto add : {addTransformSection, addEdgeCutsSection, addRoundEdgeCutsSection,
                      addCommentSection, addProtractorSection, addAnnotationSection,

@@ -3,8 +3,14 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
 
 #include "app/panels/MdiIcon.h"
 #include "app/panels/uiTheme.h"
@@ -51,6 +57,7 @@ PropertySection::PropertySection(const QString& title, bool open, bool framed, Q
     _rows->setSpacing(uiPx(6));
     column->addWidget(_body);
     _body->setVisible(_open);
+    _chevronAngle = _open ? 90 : 0;
     refreshChevron();
 
     connect(_summary, &QToolButton::clicked, this, [this] {
@@ -71,7 +78,31 @@ void PropertySection::setNote(const QString& note) {
 void PropertySection::setOpen(bool open) {
     _open = open;
     _body->setVisible(open);
-    refreshChevron();
+    turnChevron();
+}
+
+void PropertySection::turnChevron() {
+    const double target = _open ? 90 : 0;
+    if (!_chevronTurn) {
+        _chevronTurn = new QVariantAnimation(this);
+        _chevronTurn->setEasingCurve(QEasingCurve::InOutQuad);
+        connect(_chevronTurn, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            _chevronAngle = v.toDouble();
+            refreshChevron();
+        });
+    }
+    _chevronTurn->stop();
+    // Off screen there is nothing to watch: the chevron is where the state says.
+    if (!isVisible()) {
+        _chevronAngle = target;
+        refreshChevron();
+        return;
+    }
+    const double part = std::abs(target - _chevronAngle) / 90;
+    _chevronTurn->setDuration(std::max(1, static_cast<int>(SECTION_CHEVRON_TURN_MS * part)));
+    _chevronTurn->setStartValue(_chevronAngle);
+    _chevronTurn->setEndValue(target);
+    _chevronTurn->start();
 }
 
 void PropertySection::addRow(QWidget* row) {
@@ -80,8 +111,17 @@ void PropertySection::addRow(QWidget* row) {
 }
 
 void PropertySection::refreshChevron() {
-    _summary->setIcon(mdiButtonIcon(_open ? "chevron-down" : "chevron-right", uiPx(14),
-                                    {uiColor("fg-heading"), {}, {}}));
+    const int px = uiPx(14);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap chevron(QSize(px, px) * ratio);
+    chevron.setDevicePixelRatio(ratio);
+    chevron.fill(Qt::transparent);
+    QPainter p(&chevron);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintMdiPath(p, QRectF(0, 0, px, px), mdiIconPath("chevron-right"), uiColor("fg-heading"),
+                 _chevronAngle);
+    p.end();
+    _summary->setIcon(QIcon(chevron));
 }
 
 }  // namespace tevro

@@ -9,9 +9,13 @@
 
 class QLabel;
 class QToolButton;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace tevro {
+
+// The chevron turns from right to down (0 to 90 degrees) in this time.
+inline constexpr int SECTION_CHEVRON_TURN_MS = 150;
 
 class PropertySection : public QFrame {
     Q_OBJECT
@@ -29,13 +33,18 @@ class PropertySection : public QFrame {
     QString title() const;
     QToolButton* summary() const { return _summary; }
     QWidget* body() const { return _body; }
+    // 0 points right (closed), 90 down (open); between them while turning.
+    double chevronAngle() const { return _chevronAngle; }
     // Adds a row (or a nested group) to the body.
     void addRow(QWidget* row);
 
   private:
+    void turnChevron();
     void refreshChevron();
 
     bool _open = true;
+    double _chevronAngle = 0;
+    QVariantAnimation* _chevronTurn = nullptr;
     QToolButton* _summary = nullptr;
     QLabel* _note = nullptr;
     QWidget* _body = nullptr;

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "app/panels/MdiIcon.h"
+#include "app/panels/accessibleRoles.h"
 #include "app/panels/dimWhenDisabled.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
@@ -45,7 +46,15 @@ class TextureList : public QFrame {
   public:
     explicit TextureList(QWidget* owner) : QFrame(owner, Qt::Popup | Qt::FramelessWindowHint) {}
 
+    std::function<void()> onHide;
+
   protected:
+    void hideEvent(QHideEvent* event) override {
+        QFrame::hideEvent(event);
+        if (onHide) {
+            onHide();
+        }
+    }
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Escape) {
             event->accept();
@@ -89,11 +98,14 @@ TexturePicker::TexturePicker(QWidget* parent) : QPushButton(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFont(uiFont(12));
     connect(this, &QPushButton::clicked, this, &TexturePicker::toggle);
+    setAccessibleRole(this, QAccessible::ButtonDropDown);
+    setAccessiblePopupOwner(this);
     dimWhenDisabled(this, 0.6);
 }
 
 TexturePicker::~TexturePicker() {
     if (_list) {
+        static_cast<TextureList*>(_list.data())->onHide = nullptr;
         _list->deleteLater();
     }
 }
@@ -126,6 +138,7 @@ void TexturePicker::toggle() {
     auto* list = new TextureList(this);
     list->setAttribute(Qt::WA_DeleteOnClose);
     list->setAccessibleName(accessibleName());
+    setAccessibleRole(list, QAccessible::List);
     list->setStyleSheet(QStringLiteral("QFrame { background: %1; border: 1px solid %2; }"
                                        "QPushButton { border: none; text-align: left; padding: %3px %4px; }"
                                        "QPushButton:hover { background: %5; }")
@@ -144,6 +157,9 @@ void TexturePicker::toggle() {
         option->setFont(uiFont(12));
         option->setCheckable(true);
         option->setChecked(id == _value);
+        option->setAccessibleName(textureName(id));
+        setAccessibleRole(option, QAccessible::ListItem);
+        setAccessibleSelected(option, id == _value);
         if (id == _value) {
             option->setStyleSheet(QStringLiteral("background: %1;").arg(selected.name(QColor::HexArgb)));
         }
@@ -162,7 +178,9 @@ void TexturePicker::toggle() {
     list->resize(std::max(width(), list->sizeHint().width()),
                  std::min(list->sizeHint().height(), uiPx(LIST_MAX_HEIGHT_PX)));
     list->move(mapToGlobal(QPoint(0, height() + uiPx(LIST_GAP_PX))));
+    list->onHide = [this] { setAccessibleExpanded(this, false); };
     list->show();
+    setAccessibleExpanded(this, true);
 }
 
 void TexturePicker::paintEvent(QPaintEvent*) {

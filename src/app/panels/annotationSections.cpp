@@ -72,10 +72,12 @@ void addCommentSection(QVBoxLayout& column, const SectionContext& c) {
     PropertyEditor& editor = c.editor;
     PropertySection* section = c.section(uiText("panel.property.commentSection"), true);
     section->addRow(propertyRow(uiText("panel.property.text"),
-                                typedTextArea(editor, QString::fromStdString(comment->text),
-                                              [&editor](const QString& text) {
-                                                  editor.applyEdit(Json{{"text", text.toStdString()}});
-                                              })));
+                                typedTextArea(
+                                    editor, QString::fromStdString(comment->text),
+                                    [&editor](const QString& text) {
+                                        editor.applyEdit(Json{{"text", text.toStdString()}});
+                                    },
+                                    &c.textAreaHeights[QStringLiteral("comment.text")])));
     section->addRow(
         propertyRow(uiText("panel.property.fontSize"), fontSizeField(editor, comment->fontSize)));
     addBillboardRows(*section, c, comment->billboard);

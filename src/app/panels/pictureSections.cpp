@@ -152,10 +152,12 @@ void addTextBoardSection(QVBoxLayout& column, const SectionContext& c) {
     PropertyEditor& editor = c.editor;
     PropertySection* section = c.section(uiText("panel.property.textBoard"), true);
     section->addRow(propertyRow(uiText("panel.property.text"),
-                                typedTextArea(editor, QString::fromStdString(board->text),
-                                              [&editor](const QString& text) {
-                                                  editor.applyEdit(Json{{"text", text.toStdString()}});
-                                              })));
+                                typedTextArea(
+                                    editor, QString::fromStdString(board->text),
+                                    [&editor](const QString& text) {
+                                        editor.applyEdit(Json{{"text", text.toStdString()}});
+                                    },
+                                    &c.textAreaHeights[QStringLiteral("textBoard.text")])));
     const std::vector<std::string> urls = extractUrls(board->text);
     if (!urls.empty()) {
         auto* links = new QWidget;

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "app/panels/ColorField.h"
+#include "app/panels/HeightGrip.h"
 #include "app/panels/NumberInput.h"
 #include "app/panels/PropertyEditor.h"
 #include "app/panels/dimWhenDisabled.h"
@@ -154,14 +155,19 @@ QLineEdit* typedLineField(PropertyEditor& editor, const QString& text, int maxLe
 }
 
 QPlainTextEdit* typedTextArea(PropertyEditor& editor, const QString& text,
-                              std::function<void(const QString&)> onText) {
+                              std::function<void(const QString&)> onText, int* keptHeight) {
     auto* area = new QPlainTextEdit;
     area->setFont(uiFont(12));
     area->setStyleSheet(propertyFieldStyle("QPlainTextEdit"));
     area->setPlainText(text);
     area->setTabChangesFocus(true);
     const int rows = area->fontMetrics().lineSpacing() * 3 + uiPx(12);
-    area->setFixedHeight(std::max(uiPx(64), rows));
+    const int minHeight = std::max(uiPx(64), rows);
+    area->setFixedHeight(std::max(minHeight, keptHeight ? *keptHeight : 0));
+    auto* grip = new HeightGrip(area, minHeight);
+    if (keptHeight) {
+        grip->onResized = [keptHeight](int height) { *keptHeight = height; };
+    }
     new TypingFocusWatch(editor, area);
     // Connected after the record's text is in: every later change is typed.
     QObject::connect(area, &QPlainTextEdit::textChanged, area, [&editor, area, onText] {

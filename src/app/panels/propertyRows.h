@@ -52,9 +52,12 @@ QComboBox* selectField(const std::vector<SelectOption>& options, const QString& 
 // one undo step while it keeps the focus.
 QLineEdit* typedLineField(PropertyEditor& editor, const QString& text, int maxLength,
                           std::function<void(const QString&)> onText);
-// A text area of three rows, at least 64 px high, applied the same way.
+// A text area of three rows, at least 64 px high, applied the same way; its
+// corner grip makes it taller, and `keptHeight` (when given) keeps the height
+// the user chose for the next area of the same field.
 QPlainTextEdit* typedTextArea(PropertyEditor& editor, const QString& text,
-                              std::function<void(const QString&)> onText);
+                              std::function<void(const QString&)> onText,
+                              int* keptHeight = nullptr);
 
 // A "Font size" field: whole pixels from 1, applied as `fontSize`.
 NumberInput* fontSizeField(PropertyEditor& editor, double fontSize);

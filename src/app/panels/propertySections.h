@@ -30,6 +30,8 @@ struct SectionContext {
     const SettingsState& settings;
     // Open or closed, per section title, kept while the panel lives.
     std::map<QString, bool>& openStates;
+    // Heights the user dragged text areas to, per field, kept the same way.
+    std::map<QString, int>& textAreaHeights;
     // The panel: answers that arrive later (file dialogs, questions) are
     // dropped once it is gone.
     QObject* panel = nullptr;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/panels/MdiIcon.h"
+#include "app/panels/accessibleRoles.h"
 #include "app/panels/layoutProbes.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
@@ -61,6 +62,7 @@ class LeftPanelTabButton : public QPushButton {
         setCheckable(false);
         setFlat(true);
         setCursor(Qt::PointingHandCursor);
+        setAccessibleRole(this, QAccessible::PageTab);
     }
 
     void setLook(bool active, bool expanded, bool showLabel) {
@@ -71,6 +73,7 @@ class LeftPanelTabButton : public QPushButton {
         const QString tip = uiText(fold ? "panel.left.foldTip" : _info.tipKey);
         setToolTip(tip);
         setAccessibleName(tip);
+        setAccessiblePressed(this, active);
         setDown(false);
         updateGeometry();
         update();
@@ -162,6 +165,7 @@ LeftPanel::LeftPanel(LeftPanelStore& store, const LeftPanelContents& contents, Q
     _tabBar = new QWidget(this);
     _tabBar->setObjectName("leftPanelTabs");
     _tabBar->setAccessibleName(uiText("panel.left.tabAria"));
+    setAccessibleRole(_tabBar, QAccessible::PageTabList);
     _tabBar->setAutoFillBackground(false);
     auto* tabRow = new QHBoxLayout(_tabBar);
     tabRow->setContentsMargins(uiPx(2), uiPx(2), uiPx(2), uiPx(2));

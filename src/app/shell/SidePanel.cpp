@@ -9,6 +9,10 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
 
 #include "app/panels/TimerSource.h"
 #include "app/panels/uiText.h"
@@ -44,6 +48,30 @@ QWidget* sideRegion(const char* name, QWidget* parent) {
     return region;
 }
 
+// The property region is as tall as the property panel wants (the side panel
+// caps it at half its height), and follows the panel whenever that changes:
+// a plain scroll area keeps the height it had when it was first laid out.
+class PropertiesScroll : public QScrollArea {
+  public:
+    explicit PropertiesScroll(QWidget* parent) : QScrollArea(parent) {}
+
+    QSize sizeHint() const override {
+        QSize hint = QScrollArea::sizeHint();
+        if (QWidget* content = widget()) {
+            hint.setHeight(content->sizeHint().height() + frameWidth() * 2);
+        }
+        return hint;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
 SidePanelHandle::SidePanelHandle(SidePanelWidthStore& width, TimerSource& timers, QWidget* parent)
@@ -64,10 +92,30 @@ SidePanelHandle::~SidePanelHandle() {
 }
 
 void SidePanelHandle::setHighlighted(bool on) {
-    if (_highlighted != on) {
-        _highlighted = on;
-        update();
+    if (_highlighted == on) {
+        return;
     }
+    _highlighted = on;
+    if (!_fade) {
+        _fade = new QVariantAnimation(this);
+        _fade->setEasingCurve(QEasingCurve::OutCubic);
+        connect(_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            _opacity = v.toDouble();
+            update();
+        });
+    }
+    _fade->stop();
+    const double target = on ? SIDE_HANDLE_HIGHLIGHT_OPACITY : 0;
+    if (!isVisible()) {
+        _opacity = target;
+        update();
+        return;
+    }
+    const double part = std::abs(target - _opacity) / SIDE_HANDLE_HIGHLIGHT_OPACITY;
+    _fade->setDuration(std::max(1, static_cast<int>(SIDE_HANDLE_FADE_MS * part)));
+    _fade->setStartValue(_opacity);
+    _fade->setEndValue(target);
+    _fade->start();
 }
 
 void SidePanelHandle::cancelHover() {
@@ -131,12 +179,12 @@ void SidePanelHandle::endDrag() {
 }
 
 void SidePanelHandle::paintEvent(QPaintEvent*) {
-    if (!_highlighted) {
+    if (_opacity <= 0) {
         return;
     }
     QPainter p(this);
     QColor accent = uiColor("accent");
-    accent.setAlphaF(0.5f);
+    accent.setAlphaF(static_cast<float>(_opacity));
     p.fillRect(rect(), accent);
 }
 
@@ -175,7 +223,7 @@ QWidget* SidePanel::makeDesignPage() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(sideHeader("panel.side.headerProperties", page));
-    _propertiesScroll = new QScrollArea(page);
+    _propertiesScroll = new PropertiesScroll(page);
     _propertiesScroll->setObjectName("sidePanelProperties");
     _propertiesScroll->setWidgetResizable(true);
     _propertiesScroll->setFrameShape(QFrame::NoFrame);

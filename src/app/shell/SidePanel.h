@@ -14,6 +14,7 @@
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
+class QVariantAnimation;
 
 namespace tevro {
 
@@ -25,6 +26,8 @@ enum class SidePanelRegion { Properties, SlideAlbum, Summary };
 
 inline constexpr int SIDE_HANDLE_PX = 6;
 inline constexpr int SIDE_HANDLE_HOVER_MS = 500;
+inline constexpr int SIDE_HANDLE_FADE_MS = 150;
+inline constexpr double SIDE_HANDLE_HIGHLIGHT_OPACITY = 0.5;
 
 // The drag handle: highlighted after the pointer rests on it, and while dragged.
 class SidePanelHandle : public QWidget {
@@ -34,6 +37,8 @@ class SidePanelHandle : public QWidget {
     ~SidePanelHandle() override;
 
     bool isHighlighted() const { return _highlighted; }
+    // The accent's opacity as drawn: it fades towards 0.5 or 0 after the highlight.
+    double highlightOpacity() const { return _opacity; }
     bool isDragging() const { return _dragStartX.has_value(); }
 
   protected:
@@ -51,6 +56,8 @@ class SidePanelHandle : public QWidget {
     SidePanelWidthStore& _width;
     TimerSource& _timers;
     bool _highlighted = false;
+    double _opacity = 0;
+    QVariantAnimation* _fade = nullptr;
     int _hoverTimer = 0;
     std::optional<int> _dragStartX;
     int _dragStartWidth = 0;

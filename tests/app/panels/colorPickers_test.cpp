@@ -1,6 +1,7 @@
 // The colour field, its popover and the texture picker as the user drives them.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +90,63 @@ TEST_F(Picker, EscapeClosesOnlyThePopover) {
     QApplication::processEvents();
     EXPECT_FALSE(field->popover() && field->popover()->isVisible());
     EXPECT_TRUE(window.isVisible());
+}
+
+// What assistive tools read: the field and the picker announce their popup and
+// whether it is open; the popover is a dialog, the texture list a list box
+// whose current option is the selected one.
+QAccessibleInterface* readerOf(QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget);
+}
+
+TEST_F(Picker, AssistiveToolsHearThePopupItsStateAndItsRole) {
+    QAccessibleInterface* button = readerOf(field);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(QAccessible::Name), "Material color");
+    EXPECT_TRUE(button->state().hasPopup);
+    EXPECT_FALSE(button->state().expanded);
+    ColorPopover* popover = open();
+    EXPECT_TRUE(button->state().expanded);
+    QAccessibleInterface* panel = readerOf(popover);
+    EXPECT_EQ(panel->role(), QAccessible::Dialog);
+    EXPECT_EQ(panel->text(QAccessible::Name), "Material color");
+    test::sendKey(popover->hexField(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(button->state().expanded);
+    EXPECT_TRUE(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QApplication::processEvents();
+    EXPECT_TRUE(field->popover() && field->popover()->isVisible()) << "pressing still opens it";
+}
+
+TEST(TexturePickerList, AssistiveToolsHearAListBoxWithTheCurrentOptionSelected) {
+    const test::InterfaceLanguage english("en");
+    QWidget window;
+    auto* picker = new TexturePicker(&window);
+    picker->setAccessibleName("Texture");
+    picker->setGeometry(10, 10, 200, 24);
+    window.show();
+    picker->setValue(2);
+    QAccessibleInterface* button = readerOf(picker);
+    EXPECT_TRUE(button->state().hasPopup);
+    EXPECT_FALSE(button->state().expanded);
+    picker->toggle();
+    QApplication::processEvents();
+    EXPECT_TRUE(button->state().expanded);
+    const auto options = picker->options();
+    ASSERT_EQ(options.size(), 8u);
+    QAccessibleInterface* list = readerOf(options[0]->parentWidget());
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), "Texture");
+    for (int id = 0; id < 8; ++id) {
+        QAccessibleInterface* option = readerOf(options[static_cast<std::size_t>(id)]);
+        EXPECT_EQ(option->role(), QAccessible::ListItem) << id;
+        EXPECT_EQ(option->state().selected, id == 2) << id;
+    }
+    EXPECT_EQ(readerOf(options[1])->text(QAccessible::Name), "Wood grain");
+    picker->toggle();
+    QApplication::processEvents();
+    EXPECT_FALSE(button->state().expanded);
 }
 
 TEST(ColorPopoverPlacement, OpensAboveNearTheBottomEdgeAndPullsLeftAtTheRight) {

@@ -119,6 +119,17 @@ TEST_F(Dialog, ListsDiagnosticsFollowsLiveAndStartsEmptyOnEveryOpening) {
     EXPECT_TRUE(dialog->messageTexts().isEmpty());
 }
 
+TEST_F(Dialog, BelowSevenHundredSixtyEightPixelsTheControlsStandUnderThePreview) {
+    dialog->setOpen(true);
+    EXPECT_TRUE(dialog->columnsSideBySide()) << "a 900 px window";
+    EXPECT_EQ(dialog->controls()->maximumWidth(), 256);
+    window.resize(767, 700);
+    EXPECT_FALSE(dialog->columnsSideBySide());
+    EXPECT_GT(dialog->controls()->maximumWidth(), 256) << "the full width, not 256 px";
+    window.resize(768, 700);
+    EXPECT_TRUE(dialog->columnsSideBySide());
+}
+
 struct PanelImport : test::PropertyFixture {};
 
 TEST_F(PanelImport, AConfirmedPatternIsOneEditOfTheFreeformPart) {

@@ -7,10 +7,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 
 #include "app/panels/DropdownMenu.h"
+#include "app/panels/HeightGrip.h"
 #include "app/panels/NumberInput.h"
 #include "app/panels/notify.h"
 #include "core/records/writeObjectRecord.h"
@@ -270,6 +274,46 @@ TEST_F(Sections, ATextBoardsLinksAreListedOnceAndOpenedOnlyAfterTheQuestion) {
               "Open the following link in your browser?\n\nhttps://a.example/x");
     answerPendingQuestion(true);
     EXPECT_EQ(opened, std::vector<std::string>{"https://a.example/x"});
+}
+
+// The grip at the text area's corner drags its height, never below three rows;
+// the height survives the panel being built anew after an edit.
+TEST_F(Sections, TheCommentTextGrowsByItsGripKeepsThatHeightAndNeverShrinksBelowItsStart) {
+    show({part("c", "comment")}, {"c"});
+    auto* area = panel().findChild<QPlainTextEdit*>();
+    ASSERT_NE(area, nullptr);
+    auto* grip = area->findChild<HeightGrip*>();
+    ASSERT_NE(grip, nullptr);
+    const int start = area->height();
+    EXPECT_GE(start, 64);
+    const auto drag = [&](int dy) {
+        const QPoint at = grip->rect().center();
+        const QPoint global = grip->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(grip, &press);
+        QMouseEvent move(QEvent::MouseMove, at + QPoint(0, dy), global + QPoint(0, dy), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(grip, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, at + QPoint(0, dy), global + QPoint(0, dy),
+                            Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(grip, &release);
+        QApplication::processEvents();
+    };
+    drag(40);
+    EXPECT_EQ(area->height(), start + 40);
+    EXPECT_EQ(grip->geometry().bottomRight(), area->rect().bottomRight() - QPoint(1, 1))
+        << "the grip follows the corner";
+    EXPECT_EQ(undoSteps(), 0) << "resizing edits nothing";
+
+    const QPointer<QPlainTextEdit> first = area;
+    type(number("Font size"), "30");  // the panel is built anew after an edit
+    area = panel().findChild<QPlainTextEdit*>();
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area, first.data());
+    EXPECT_EQ(area->height(), start + 40) << "the chosen height stays";
+    grip = area->findChild<HeightGrip*>();
+    drag(-200);
+    EXPECT_EQ(area->height(), start);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QToolButton>
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/panels/PropertySection.h"
 #include "app/panels/ChoiceGroup.h"
 #include "app/panels/FolderSelect.h"
 #include "app/panels/IconButton.h"
@@ -538,6 +540,26 @@ TEST(ToggleMotion, SlidesOnScreenAndJumpsOffScreen) {
     shown.click();
     msUntil([&] { return shown.onMix() == 0.0; }, TOGGLE_TRANSITION_MS);
     EXPECT_EQ(shown.onMix(), 0.0);
+}
+
+TEST(SectionChevron, TurnsOverAHundredAndFiftyMillisecondsAndSitsStillOffScreen) {
+    PropertySection hidden("Size", false);
+    EXPECT_EQ(hidden.chevronAngle(), 0.0);
+    hidden.setOpen(true);
+    EXPECT_EQ(hidden.chevronAngle(), 90.0) << "nothing to watch: it is where its state says";
+
+    PropertySection shown("Size", false);
+    shown.show();
+    shown.summary()->click();
+    EXPECT_TRUE(shown.isOpen());
+    EXPECT_TRUE(shown.body()->isVisible()) << "the body opens at once, only the chevron turns";
+    EXPECT_LT(shown.chevronAngle(), 45.0);
+    EXPECT_GE(msUntil([&] { return shown.chevronAngle() == 90.0; }, SECTION_CHEVRON_TURN_MS),
+              SECTION_CHEVRON_TURN_MS * 3 / 4);
+    EXPECT_EQ(shown.chevronAngle(), 90.0);
+    shown.summary()->click();
+    msUntil([&] { return shown.chevronAngle() == 0.0; }, SECTION_CHEVRON_TURN_MS);
+    EXPECT_EQ(shown.chevronAngle(), 0.0);
 }
 
 }  // namespace

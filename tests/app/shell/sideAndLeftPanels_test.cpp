@@ -1,13 +1,19 @@
 // The side panel's handle (drag clamped and stored as it goes, the hover
-// delay of the highlight), its regions per mode, and the left panel's tabs:
-// folding, unfolding, icons only on a narrow stage, and the pointer region
-// over the 3D view.
+// delay and fade of the highlight), its regions per mode, and the left panel's
+// tabs: folding, unfolding, the return from the stock tab, icons only on a
+// narrow stage, what assistive tools hear, and the pointer region over the 3D view.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <functional>
 
 #include "app/motion/SlideAlbum.h"
 #include "app/motion/slideAlbumTesting.h"
@@ -97,12 +103,57 @@ TEST_F(SidePanelFixture, TheHighlightWaitsFiveHundredMilliseconds) {
     EXPECT_FALSE(handle->isHighlighted());
 }
 
+TEST_F(SidePanelFixture, TheHighlightFadesInAndOutOverAHundredAndFiftyMilliseconds) {
+    SidePanelHandle* handle = panel->handle();
+    const auto msUntil = [](double wanted, const std::function<double()>& now) {
+        QElapsedTimer clock;
+        clock.start();
+        while (now() != wanted && clock.elapsed() < SIDE_HANDLE_FADE_MS * 20) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return clock.elapsed();
+    };
+    const auto opacity = [handle] { return handle->highlightOpacity(); };
+    mouse(handle, QEvent::MouseButtonPress, handle->mapToGlobal(QPoint(2, 0)).x());
+    EXPECT_TRUE(handle->isHighlighted());
+    EXPECT_LT(opacity(), 0.25);
+    EXPECT_GE(msUntil(0.5, opacity), SIDE_HANDLE_FADE_MS * 3 / 4);
+    EXPECT_EQ(opacity(), 0.5);
+    mouse(&window, QEvent::MouseButtonRelease, 0);
+    EXPECT_FALSE(handle->isHighlighted());
+    msUntil(0.0, opacity);
+    EXPECT_EQ(opacity(), 0.0);
+}
+
 TEST_F(SidePanelFixture, TheRegionsFollowTheMode) {
     EXPECT_TRUE(panel->region(SidePanelRegion::Properties)->isVisible());
     EXPECT_FALSE(panel->region(SidePanelRegion::Summary)->isVisible());
     design.appMode.setAppMode(AppMode::CutList);
     EXPECT_TRUE(panel->region(SidePanelRegion::Summary)->isVisible());
     EXPECT_FALSE(panel->region(SidePanelRegion::Properties)->isVisible());
+}
+
+// The property panel grows as its content grows, up to half the side panel;
+// it used to keep the height of its first, empty content.
+TEST_F(SidePanelFixture, ThePropertyRegionFollowsItsContentUpToHalfTheHeight) {
+    auto* scroll = panel->findChild<QScrollArea*>("sidePanelProperties");
+    ASSERT_NE(scroll, nullptr);
+    auto* content = new QWidget;
+    content->setFixedHeight(40);
+    panel->region(SidePanelRegion::Properties)->layout()->addWidget(content);
+    QApplication::processEvents();
+    const int small = scroll->height();
+    EXPECT_LT(small, 100);
+    content->setFixedHeight(300);
+    QApplication::processEvents();
+    EXPECT_GE(scroll->height(), 300) << "a selection's sections are shown whole";
+    EXPECT_LT(scroll->height(), 340);
+    content->setFixedHeight(2000);
+    QApplication::processEvents();
+    EXPECT_EQ(scroll->height(), 450) << "half of 900";
+    content->setFixedHeight(40);
+    QApplication::processEvents();
+    EXPECT_EQ(scroll->height(), small);
 }
 
 struct LeftPanelFixture : ::testing::Test {
@@ -144,6 +195,41 @@ TEST_F(LeftPanelFixture, TabClicksFoldUnfoldAndSwitch) {
     EXPECT_EQ(store.state().activeTab, LeftPanelTab::Paint);
     EXPECT_EQ(panel->width(), 380);
     EXPECT_EQ(panel->tab(LeftPanelTab::Scene)->toolTip(), "Group parts into folders to organize them");
+}
+
+// Opening the stock tab remembers where the panel was; placing a part there
+// returns it (the store's rule, driven through the tab clicks).
+TEST_F(LeftPanelFixture, TheStockTabReturnsToWhereThePanelWas) {
+    clickTab(LeftPanelTab::Paint);
+    clickTab(LeftPanelTab::Standard);
+    EXPECT_TRUE(panel->content(LeftPanelTab::Standard)->isVisible());
+    store.restoreFromPreStandard();  // a part was placed
+    EXPECT_EQ(store.state().activeTab, LeftPanelTab::Paint);
+    EXPECT_TRUE(panel->isContentShown());
+
+    clickTab(LeftPanelTab::Scene);
+    clickTab(LeftPanelTab::Scene);  // folded on the tree
+    clickTab(LeftPanelTab::Standard);
+    EXPECT_TRUE(panel->isContentShown()) << "the stock tab opens unfolded";
+    store.restoreFromPreStandard();
+    EXPECT_EQ(store.state().activeTab, LeftPanelTab::Scene);
+    EXPECT_FALSE(panel->isContentShown());
+}
+
+TEST_F(LeftPanelFixture, AssistiveToolsHearATabListWithTheActiveTabPressed) {
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(panel->tab(LeftPanelTab::Scene)->parentWidget());
+    EXPECT_EQ(bar->role(), QAccessible::PageTabList);
+    EXPECT_EQ(bar->text(QAccessible::Name), "Left side panel");
+    QAccessibleInterface* folder = QAccessible::queryAccessibleInterface(panel->tab(LeftPanelTab::Scene));
+    QAccessibleInterface* paint = QAccessible::queryAccessibleInterface(panel->tab(LeftPanelTab::Paint));
+    EXPECT_EQ(folder->role(), QAccessible::PageTab);
+    EXPECT_TRUE(folder->state().pressed);
+    EXPECT_FALSE(paint->state().pressed);
+    EXPECT_EQ(folder->text(QAccessible::Name), "Collapse");
+    paint->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(store.state().activeTab, LeftPanelTab::Paint);
+    EXPECT_TRUE(paint->state().pressed);
+    EXPECT_FALSE(folder->state().pressed);
 }
 
 TEST_F(LeftPanelFixture, ANarrowStageShowsIconsOnlyOnTheFolderAndPaintTabs) {
