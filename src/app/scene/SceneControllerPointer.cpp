@@ -537,8 +537,11 @@ void SceneController::updateAreaSelectionPreview(QPointF canvasPx, bool shift) {
     }
     _areaSelect.lastIds = next;
     _stores.editor->selectObjects(next);
-    if (!_listenersInstalled) {
-        updateHighlights();  // otherwise the store's listener did
+    // The store's listener has followed the selection, unless it listens to
+    // another store (stores connected after the mount) or to none.
+    const auto& selected = _stores.editor->state().selectedObjectIds;
+    if (!_seenEditor || _seenEditor->selectedObjectIds != selected) {
+        updateHighlights();
     }
 }
 
