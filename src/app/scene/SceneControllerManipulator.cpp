@@ -217,13 +217,11 @@ void SceneController::applyResizeHandleConfigForPrimary() {
 
 Vec3 SceneController::computeSelectionCenter(const std::vector<std::string>& ids) {
     render::Box3 box;
-    const ModelLookup& models = _meshes.models();
     for (const std::string& id : ids) {
-        const SceneObject* mesh = _meshes.mesh(id);
+        const auto [mesh, model] = _meshes.meshAndModel(id);
         if (!mesh) {
             continue;
         }
-        const BaseModel* model = models.find(id);
         if (const auto points = model ? model->getSelectionBboxPoints(*mesh) : std::nullopt) {
             for (const Vec3& p : *points) {
                 box.expandByPoint(toQt(p));

@@ -521,15 +521,19 @@ void SceneController::updateAreaSelectionPreview(QPointF canvasPx, bool shift) {
     const QMatrix4x4 viewProjection =
         _activeCamera->projectionMatrix() * _activeCamera->worldMatrix().inverted();
     std::vector<std::string> touched;
+    bool grouped = false;
     for (const MeshRegistry::Registered& r : currentMeshes()) {
         if (!r.node || !r.node->visible || !r.model || !isPickable(r.model)) {
             continue;
         }
         if (meshIntersectsScreenRect(*r.node, rect, viewProjection, w, h)) {
             touched.push_back(r.id);
+            grouped = grouped || r.model->record().groupId != 0;
         }
     }
-    touched = expandWithGroupMembers(touched);
+    if (grouped) {
+        touched = expandWithGroupMembers(touched);  // each mesh is met once: no group, no change
+    }
     std::vector<std::string> next =
         shift ? unionSelectionIds(_areaSelect.baseIds, touched) : std::move(touched);
     if (areaSelectionUnchanged(next)) {
