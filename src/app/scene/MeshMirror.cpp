@@ -24,29 +24,52 @@ render::Side toSide(MaterialSide side) {
     return render::Side::Front;
 }
 
-void copyTags(const SceneTags& from, render::NodeTags& to) {
-    to.objectId = from.objectId.value_or(std::string());
-    to.objectSize =
-        from.objectSize ? std::optional<QVector3D>(toQt(*from.objectSize)) : std::nullopt;
-    to.isEdgeLine = from.isEdgeLine;
-    to.isAabbEdge = from.isAabbEdge;
-    to.isAabbContainer = from.isAabbContainer;
-    to.skipOutline = from.skipOutline;
-    to.isWaveProfileEdge = from.isWaveProfileEdge;
-    to.isScrewBoxFrame = from.isScrewBoxFrame;
-    to.isExtrudeTextFallback = from.isExtrudeTextFallback;
-    to.isFreeformFallback = from.isFreeformFallback;
-    to.textAspectRatio =
-        from.textAspectRatio ? std::optional<float>(float(*from.textAspectRatio)) : std::nullopt;
-    to.svgAspectRatio =
-        from.svgAspectRatio ? std::optional<float>(float(*from.svgAspectRatio)) : std::nullopt;
-    to.isMovableMarker = from.isMovableMarker;
-    to.movableGroupId = from.movableGroupId.value_or(std::string());
-    to.isMovableStartBar = from.isMovableStartBar;
-    to.isCommentHandle = from.commentHandle.has_value();
-    to.baseEdgeColor =
-        from.baseEdgeColor ? std::optional<QVector3D>(toQt(*from.baseEdgeColor)) : std::nullopt;
+template <typename T>
+void assign(T& to, const T& from, bool& changed) {
+    if (!(to == from)) {
+        to = from;
+        changed = true;
+    }
 }
+
+template <typename T>
+std::optional<QVector3D> toQtOptional(const std::optional<T>& v) {
+    return v ? std::optional<QVector3D>(toQt(*v)) : std::nullopt;
+}
+
+const std::string& orEmpty(const std::optional<std::string>& text) {
+    static const std::string NONE;
+    return text ? *text : NONE;
+}
+
+std::optional<float> toFloatOptional(const std::optional<double>& v) {
+    return v ? std::optional<float>(float(*v)) : std::nullopt;
+}
+
+// Field by field in place: a sync that finds nothing new copies no strings.
+void copyTags(const SceneTags& from, render::NodeTags& to, bool& changed) {
+    assign(to.objectId, orEmpty(from.objectId), changed);
+    assign(to.objectSize, toQtOptional(from.objectSize), changed);
+    assign(to.isEdgeLine, from.isEdgeLine, changed);
+    assign(to.isAabbEdge, from.isAabbEdge, changed);
+    assign(to.isAabbContainer, from.isAabbContainer, changed);
+    assign(to.skipOutline, from.skipOutline, changed);
+    assign(to.isWaveProfileEdge, from.isWaveProfileEdge, changed);
+    assign(to.isScrewBoxFrame, from.isScrewBoxFrame, changed);
+    assign(to.isExtrudeTextFallback, from.isExtrudeTextFallback, changed);
+    assign(to.isFreeformFallback, from.isFreeformFallback, changed);
+    assign(to.textAspectRatio, toFloatOptional(from.textAspectRatio), changed);
+    assign(to.svgAspectRatio, toFloatOptional(from.svgAspectRatio), changed);
+    assign(to.isMovableMarker, from.isMovableMarker, changed);
+    assign(to.movableGroupId, orEmpty(from.movableGroupId), changed);
+    assign(to.isMovableStartBar, from.isMovableStartBar, changed);
+    assign(to.isCommentHandle, from.commentHandle.has_value(), changed);
+    assign(to.baseEdgeColor, toQtOptional(from.baseEdgeColor), changed);
+}
+
+}  // namespace
+
+namespace {
 
 const SdfTextLayout* drawnLayout(const SceneObject& source) {
     if (source.kind != SceneObjectKind::Text || !source.text || !source.text->layout()) {
@@ -233,18 +256,6 @@ void MeshMirror::build(const SceneObject& source, Mirrored& out) {
     update(source, out);
 }
 
-namespace {
-
-template <typename T>
-void assign(T& to, const T& from, bool& changed) {
-    if (!(to == from)) {
-        to = from;
-        changed = true;
-    }
-}
-
-}  // namespace
-
 bool MeshMirror::update(const SceneObject& source, Mirrored& m) {
     render::Node& node = *m.node;
     bool changed = false;
@@ -258,15 +269,11 @@ bool MeshMirror::update(const SceneObject& source, Mirrored& m) {
     if (source.kind != SceneObjectKind::Text) {
         assign(node.frustumCulled, source.frustumCulled, changed);
     }
-    render::NodeTags tags = node.tags;
-    copyTags(source.tags, tags);
+    copyTags(source.tags, node.tags, changed);
     if (source.tags.outlineGeometry.get() != m.outlineSource) {
         m.outlineSource = source.tags.outlineGeometry.get();
-        tags.outlineGeometry =
+        node.tags.outlineGeometry =
             m.outlineSource ? std::make_shared<render::Geometry>(*m.outlineSource) : nullptr;
-    }
-    if (!(tags == node.tags)) {
-        node.tags = std::move(tags);
         changed = true;
     }
 

@@ -171,6 +171,14 @@ SceneObject* MeshRegistry::mesh(const std::string& id) {
     return found ? found->mesh.get() : nullptr;
 }
 
+std::pair<SceneObject*, BaseModel*> MeshRegistry::meshAndModel(const std::string& id) {
+    Entry* found = entry(id);
+    if (!found) {
+        return {nullptr, nullptr};
+    }
+    return {found->mesh.get(), documentModel(id, *found)};
+}
+
 render::Node* MeshRegistry::renderNode(const std::string& id) {
     Entry* found = entry(id);
     if (!found) {

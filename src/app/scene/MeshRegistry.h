@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/render/Node.h"
@@ -56,6 +57,8 @@ class MeshRegistry {
     void rebuild(const std::string& id);
     void rebuildAll();
     SceneObject* mesh(const std::string& id);
+    // The mesh and the document's model of an id in one look-up; either may be null.
+    std::pair<SceneObject*, BaseModel*> meshAndModel(const std::string& id);
     // The renderer's node (brought up to date), or null.
     render::Node* renderNode(const std::string& id);
     // The renderer's node as it was last brought up to date, or null.

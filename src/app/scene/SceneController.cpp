@@ -510,8 +510,8 @@ void SceneController::removeEventListeners() {
     _movable->disposeAllMarkers();
     _listenersInstalled = false;
     _dragAction = 0;
-    _areaSelectArmed = false;
-    _isAreaSelecting = false;
+    _areaSelect.armed = false;
+    _areaSelect.selecting = false;
     _pressPoint.reset();
     removeSelectionBox();
     cancelPlacements();

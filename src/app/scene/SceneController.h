@@ -32,6 +32,7 @@
 #include "app/manipulators/pickOrdering.h"
 #include "app/render/Scene.h"
 #include "app/scene/AnnotationDragLabels.h"
+#include "app/scene/areaSelection.h"
 #include "app/scene/EffectRunner.h"
 #include "app/scene/LabelOverlay.h"
 #include "app/scene/OrbitControls.h"
@@ -306,7 +307,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     RadialMenuControl& radialMenu() { return *_radial; }
     void radialMenuOpened();
     void radialMenuClosed();
-    bool isAreaSelecting() const { return _isAreaSelecting; }
+    bool isAreaSelecting() const { return _areaSelect.selecting; }
     // The rectangle on screen while one is drawn (canvas pixels).
     std::optional<QRect> selectionBoxRect() const;
 
@@ -640,6 +641,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     // The registered nodes that picks may hit (visible, unlocked), in registration order.
     std::vector<std::pair<std::string, render::Node*>> pickableNodes();
     void updateSelectionBoxGeometry(QPointF canvasPx);
+    bool areaSelectionUnchanged(const std::vector<std::string>& next) const;
     void endAreaSelection(QPointF canvasPx, bool shift, bool select);
     bool isOrbitButton(Qt::MouseButton button) const;
 
@@ -720,10 +722,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::optional<EditorState> _seenEditor;
     std::optional<QPointF> _pressPoint;  // the left press that may click, canvas pixels
     bool _pressConsumed = false;
-    QPointF _areaSelectStart;
-    bool _areaSelectArmed = false;
-    bool _isAreaSelecting = false;
-    std::vector<std::string> _areaSelectBaseIds;
+    AreaSelection _areaSelect;
     QPointer<QWidget> _selectionBox;  // its parent may take it along
     std::unique_ptr<manipulators::HoverTarget> _hoverTarget;
     std::pair<std::string, std::shared_ptr<render::Drawable>> _slantHoverOverlay;  // "id:end"

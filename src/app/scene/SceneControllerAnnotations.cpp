@@ -1,5 +1,6 @@
 // The scene controller's per-frame annotation pass over the registered meshes,
 // and the same pass for an offscreen render of another size.
+#include <string_view>
 #include <unordered_set>
 
 #include "app/render/GlView.h"
@@ -35,17 +36,16 @@ bool recordBillboard(const ObjectRecord& record) {
 
 AnnotationObjectLookup SceneController::annotationObjects() const {
     static const std::vector<LayerRecord> NO_LAYERS;
+    static const std::vector<std::string> NO_IDS;
     const auto* layers = _stores.layers ? &_stores.layers->state().layers : &NO_LAYERS;
-    auto selected = std::make_shared<std::unordered_set<std::string>>();
-    if (_stores.editor) {
-        const auto& ids = _stores.editor->state().selectedObjectIds;
-        selected->insert(ids.begin(), ids.end());
-    }
+    // A pass changes neither the selection nor the document: it may look at
+    // them as they stand, and through the registry's index kept between frames.
+    const auto& ids = _stores.editor ? _stores.editor->state().selectedObjectIds : NO_IDS;
+    auto selected = std::make_shared<std::unordered_set<std::string_view>>(ids.begin(), ids.end());
     const AnnotationBillboardMode mode = _stores.settings
                                              ? _stores.settings->state().annotationBillboardMode
                                              : AnnotationBillboardMode::Individual;
-    // The store finds an id by walking its list: one index for the whole pass.
-    auto models = std::make_shared<ModelLookup>(_stores.objects);
+    const ModelLookup* models = &_meshes.models();
     return [layers, selected, mode, models](const std::string& id) {
         AnnotationObjectState state;
         const BaseModel* model = models->find(id);

@@ -271,7 +271,7 @@ std::vector<BoxEdgeHit> SceneController::collectBoxEdgesInRect(QPointF canvasPx)
     if (!_canvas || _canvas->width() <= 0 || _canvas->height() <= 0) {
         return hits;
     }
-    const ScreenRect rect = ScreenRect::spanning(_areaSelectStart, canvasPx);
+    const ScreenRect rect = ScreenRect::spanning(_areaSelect.start, canvasPx);
     const double w = _canvas->width();
     const double h = _canvas->height();
     _activeCamera->updateWorldMatrix();

@@ -271,9 +271,9 @@ void SceneController::handleResize(QWidget* container) {
     _canvas->renderer().setSize(QSize(w, h));
     requestRender();
     _painter->endPaintStroke();
-    if (_isAreaSelecting && _painter->isPaintPanelOpen()) {
-        _isAreaSelecting = false;
-        _areaSelectArmed = false;
+    if (_areaSelect.selecting && _painter->isPaintPanelOpen()) {
+        _areaSelect.selecting = false;
+        _areaSelect.armed = false;
         removeSelectionBox();
         _painter->clearAreaPaintPreview();
     }

@@ -25,6 +25,7 @@
 #include "core/model/BaseModel.h"
 #include "core/model/EditorStore.h"
 #include "core/model/ObjectStore.h"
+#include "core/model/worldBoxOf.h"
 #include "core/records/units.h"
 #include "core/records/vectorMath.h"
 #include "core/records/writeObjectRecord.h"
@@ -216,16 +217,23 @@ void SceneController::applyResizeHandleConfigForPrimary() {
 
 Vec3 SceneController::computeSelectionCenter(const std::vector<std::string>& ids) {
     render::Box3 box;
-    const ModelLookup& models = _meshes.models();
     for (const std::string& id : ids) {
-        const SceneObject* mesh = _meshes.mesh(id);
+        const auto [mesh, model] = _meshes.meshAndModel(id);
         if (!mesh) {
             continue;
         }
-        const BaseModel* model = models.find(id);
         if (const auto points = model ? model->getSelectionBboxPoints(*mesh) : std::nullopt) {
             for (const Vec3& p : *points) {
                 box.expandByPoint(toQt(p));
+            }
+            continue;
+        }
+        // The core tree is the master: its boxes are the renderer copy's, without
+        // bringing that copy up to date for every selected part.
+        if (const std::optional<BoundingBox> core = geometryBoxesInWorld(*mesh)) {
+            if (!core->isEmpty()) {
+                box.expandByPoint(toQt(core->min));
+                box.expandByPoint(toQt(core->max));
             }
             continue;
         }

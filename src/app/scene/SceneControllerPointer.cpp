@@ -102,7 +102,7 @@ void SceneController::onMouseDown(QMouseEvent& event) {
     if (button == Qt::LeftButton && overCube && !_gizmoDragging && !_camKeyModeActive) {
         // The cube takes the press, whether it hit a face or not.
         _pressPoint.reset();
-        _areaSelectArmed = false;
+        _areaSelect.armed = false;
         handleSpaceNavigationClick(at.x(), at.y());
         return;
     }
@@ -122,11 +122,11 @@ void SceneController::onMouseDown(QMouseEvent& event) {
     }
     _pressConsumed = false;
     _pressPoint = event.position();
-    _areaSelectStart = event.position();
-    _isAreaSelecting = false;
+    _areaSelect.start = event.position();
+    _areaSelect.selecting = false;
     if (isInteractionLocked()) {
         // The release may still select; nothing else responds.
-        _areaSelectArmed = false;
+        _areaSelect.armed = false;
         return;
     }
     if (_painter->isPaintPanelOpen()) {
@@ -135,10 +135,10 @@ void SceneController::onMouseDown(QMouseEvent& event) {
             _stores.paintTool && _stores.paintTool->state().paintScope == PaintScope::Pick;
         if (_painter->isInPaintMode() && !picking && _painter->beginPaintStroke(event.position())) {
             _pressConsumed = true;
-            _areaSelectArmed = false;
+            _areaSelect.armed = false;
             return;
         }
-        _areaSelectArmed = true;
+        _areaSelect.armed = true;
         return;
     }
     if (_stores.editor && _stores.editor->state().toolMode == ToolMode::Edge) {
@@ -146,23 +146,24 @@ void SceneController::onMouseDown(QMouseEvent& event) {
         if (handleEdgeToolPress(event.position(), m.testFlag(Qt::ShiftModifier),
                                 m.testFlag(Qt::ControlModifier) || m.testFlag(Qt::MetaModifier))) {
             _pressConsumed = true;
-            _areaSelectArmed = false;
+            _areaSelect.armed = false;
             return;
         }
     }
     if (beginGizmoDrag(event.position())) {
         _pressConsumed = true;
-        _areaSelectArmed = false;
+        _areaSelect.armed = false;
         return;
     }
     if (isSidePanelResizing()) {
         _pressPoint.reset();
-        _areaSelectArmed = false;
+        _areaSelect.armed = false;
         return;
     }
-    _areaSelectArmed = true;
-    _areaSelectBaseIds =
+    _areaSelect.armed = true;
+    _areaSelect.baseIds =
         _stores.editor ? _stores.editor->state().selectedObjectIds : std::vector<std::string>{};
+    _areaSelect.lastIds.reset();
 }
 
 void SceneController::onMouseMove(QMouseEvent& event) {
@@ -240,25 +241,26 @@ void SceneController::onMouseMove(QMouseEvent& event) {
         }
     }
     if (!(buttons & Qt::LeftButton)) {
-        _areaSelectArmed = false;
-        if (_isAreaSelecting) {
-            _isAreaSelecting = false;
+        _areaSelect.armed = false;
+        if (_areaSelect.selecting) {
+            _areaSelect.selecting = false;
             removeSelectionBox();
             _painter->clearAreaPaintPreview();
         }
         return;
     }
-    const QPointF d = event.position() - _areaSelectStart;
-    if (_areaSelectArmed && !_isAreaSelecting &&
+    const QPointF d = event.position() - _areaSelect.start;
+    if (_areaSelect.armed && !_areaSelect.selecting &&
         (std::abs(d.x()) > BOX_THRESHOLD_PX || std::abs(d.y()) > BOX_THRESHOLD_PX)) {
-        _isAreaSelecting = true;
+        _areaSelect.selecting = true;
         createSelectionBox();
     }
-    if (_isAreaSelecting) {
+    if (_areaSelect.selecting) {
         updateSelectionBoxGeometry(event.position());
         if (_painter->isPaintPanelOpen()) {
-            _painter->updateAreaPaintPreview(ScreenRect::spanning(_areaSelectStart, event.position()),
-                                             _canvas->width(), _canvas->height());
+            _painter->updateAreaPaintPreview(
+                ScreenRect::spanning(_areaSelect.start, event.position()), _canvas->width(),
+                _canvas->height());
         } else if (_stores.editor && _stores.editor->state().toolMode == ToolMode::Edge) {
             updateAreaEdgeSelectionPreview(event.position());
         } else if (_stores.editor) {
@@ -291,7 +293,7 @@ void SceneController::onMouseUp(QMouseEvent& event) {
         }
         return;
     }
-    _areaSelectArmed = false;
+    _areaSelect.armed = false;
     if (_painter->endPaintStroke()) {
         // The stroke's ends select nothing.
         _pressPoint.reset();
@@ -303,16 +305,16 @@ void SceneController::onMouseUp(QMouseEvent& event) {
         return;
     }
     const bool shift = event.modifiers().testFlag(Qt::ShiftModifier);
-    if (_isAreaSelecting && _painter->isPaintPanelOpen()) {
-        _isAreaSelecting = false;
+    if (_areaSelect.selecting && _painter->isPaintPanelOpen()) {
+        _areaSelect.selecting = false;
         removeSelectionBox();
-        _painter->performAreaPaint(ScreenRect::spanning(_areaSelectStart, event.position()),
+        _painter->performAreaPaint(ScreenRect::spanning(_areaSelect.start, event.position()),
                                    _canvas->width(), _canvas->height());
         _pressPoint.reset();
         return;
     }
-    if (_isAreaSelecting) {
-        _isAreaSelecting = false;
+    if (_areaSelect.selecting) {
+        _areaSelect.selecting = false;
         endAreaSelection(event.position(), shift, true);
         _pressPoint.reset();
         return;
@@ -453,7 +455,7 @@ std::vector<manipulators::SnapMesh> SceneController::snapMeshes() {
 void SceneController::radialMenuOpened() {
     // The press that opened the menu neither clicks nor draws a box.
     _pressPoint.reset();
-    _areaSelectArmed = false;
+    _areaSelect.armed = false;
     if (_controls) {
         _controls->enabled = false;
     }
@@ -499,7 +501,7 @@ void SceneController::updateSelectionBoxGeometry(QPointF canvasPx) {
     if (!_selectionBox || !_canvas) {
         return;
     }
-    const ScreenRect r = ScreenRect::spanning(_areaSelectStart, canvasPx);
+    const ScreenRect r = ScreenRect::spanning(_areaSelect.start, canvasPx);
     const QPoint origin = _canvas->mapTo(_canvas->parentWidget(), QPoint(0, 0));
     _selectionBox->setGeometry(QRect(QPoint(int(r.left), int(r.top)) + origin,
                                      QSize(int(r.right - r.left), int(r.bottom - r.top))));
@@ -509,25 +511,50 @@ void SceneController::updateAreaSelectionPreview(QPointF canvasPx, bool shift) {
     if (!_canvas || !_stores.editor) {
         return;
     }
-    const ScreenRect rect = ScreenRect::spanning(_areaSelectStart, canvasPx);
+    const ScreenRect rect = ScreenRect::spanning(_areaSelect.start, canvasPx);
     const double w = _canvas->width();
     const double h = _canvas->height();
     if (w <= 0 || h <= 0) {
         return;
     }
     _activeCamera->updateWorldMatrix();
+    const QMatrix4x4 viewProjection =
+        _activeCamera->projectionMatrix() * _activeCamera->worldMatrix().inverted();
     std::vector<std::string> touched;
+    bool grouped = false;
     for (const MeshRegistry::Registered& r : currentMeshes()) {
         if (!r.node || !r.node->visible || !r.model || !isPickable(r.model)) {
             continue;
         }
-        if (meshIntersectsScreenRect(*r.node, rect, *_activeCamera, w, h)) {
+        if (meshIntersectsScreenRect(*r.node, rect, viewProjection, w, h)) {
             touched.push_back(r.id);
+            grouped = grouped || r.model->record().groupId != 0;
         }
     }
-    touched = expandWithGroupMembers(touched);
-    _stores.editor->selectObjects(shift ? unionSelectionIds(_areaSelectBaseIds, touched) : touched);
-    updateHighlights();
+    if (grouped) {
+        touched = expandWithGroupMembers(touched);  // each mesh is met once: no group, no change
+    }
+    std::vector<std::string> next =
+        shift ? unionSelectionIds(_areaSelect.baseIds, touched) : std::move(touched);
+    if (areaSelectionUnchanged(next)) {
+        return;
+    }
+    _areaSelect.lastIds = next;
+    _stores.editor->selectObjects(next);
+    // The store's listener has followed the selection, unless it listens to
+    // another store (stores connected after the mount) or to none.
+    const auto& selected = _stores.editor->state().selectedObjectIds;
+    if (!_seenEditor || _seenEditor->selectedObjectIds != selected) {
+        updateHighlights();
+    }
+}
+
+bool SceneController::areaSelectionUnchanged(const std::vector<std::string>& next) const {
+    // Selecting them again would change nothing in the store, yet every
+    // listener would run (highlights, the gizmo over the whole selection).
+    const EditorState& state = _stores.editor->state();
+    return _areaSelect.lastIds == next && state.selectedObjectIds == next &&
+           !state.selectedFolderId && state.maniLocate == 1;
 }
 
 void SceneController::endAreaSelection(QPointF canvasPx, bool shift, bool select) {

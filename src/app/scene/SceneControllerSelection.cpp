@@ -3,6 +3,7 @@
 // and how the models follow the selection held in the editor store.
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 #include <unordered_set>
 
 #include "app/render/Camera.h"
@@ -116,7 +117,10 @@ std::vector<std::string> SceneController::expandWithGroupMembers(
     const std::vector<std::string>& ids) const {
     const ModelLookup& models = _meshes.models();
     std::vector<std::string> out;
-    std::unordered_set<std::string> seen;
+    out.reserve(ids.size());
+    // Views of the ids and of the models' ids, which outlive this call.
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(ids.size());
     const auto addOnce = [&](const std::string& id) {
         if (seen.insert(id).second) {
             out.push_back(id);
@@ -124,7 +128,8 @@ std::vector<std::string> SceneController::expandWithGroupMembers(
     };
     for (const std::string& id : ids) {
         addOnce(id);
-        if (const BaseModel* model = models.find(id)) {
+        const BaseModel* model = models.find(id);
+        if (model && model->record().groupId != 0) {
             for (const std::string& member : models.groupMembers(model->record().groupId)) {
                 addOnce(member);
             }
@@ -161,7 +166,7 @@ void SceneController::updateHighlights() {
         return;
     }
     const std::vector<std::string>& selection = _stores.editor->state().selectedObjectIds;
-    const std::unordered_set<std::string> ids(selection.begin(), selection.end());
+    const std::unordered_set<std::string_view> ids(selection.begin(), selection.end());
     const std::optional<std::string> primary = effectivePrimary();
     const ModelLookup& models = _meshes.models();
     for (const MeshRegistry::Registered& r : _meshes.lastInOrder()) {

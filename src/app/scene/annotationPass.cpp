@@ -101,6 +101,14 @@ void applyBillboard(SceneObject& group, const WorldPose& meshPose, const Annotat
     }
 }
 
+template <class Fn>
+void forEachNode(SceneObject& root, const Fn& fn) {
+    fn(root);
+    for (SceneObject& c : root.children) {
+        forEachNode(c, fn);
+    }
+}
+
 void forEachRole(SceneObject& root, std::string_view role, const std::function<void(SceneObject&)>& fn) {
     if (root.tags.hasRole(role)) {
         fn(root);
@@ -271,25 +279,42 @@ void applyCommentMeshUpdate(SceneObject& comment, const AnnotationCamera& camera
         return;
     }
     const double p = annotationPixelSize(camera, comment.position);
-    forEachRole(comment, "commentTextGroup",
-                [&](SceneObject& group) { group.scale = uniform(1000 * p * textScale); });
     const auto handles = [&](SceneObject& handle) {
         handle.scale = uniform(COMMENT_HANDLE_PX * p);
         const bool textHandle = handle.tags.commentHandle == "text";
         handle.visible = !options.hideHandles && state.selected && (textHandle || options.moveTool);
     };
-    forEachRole(comment, "commentHandles", handles);
+    // One walk over the comment's tree for its three kinds of parts.
+    forEachNode(comment, [&](SceneObject& node) {
+        if (node.tags.roles.empty()) {
+            return;
+        }
+        if (node.tags.hasRole("commentTextGroup")) {
+            node.scale = uniform(1000 * p * textScale);
+        }
+        if (node.tags.hasRole("commentHandles")) {
+            handles(node);
+        }
+        if (node.tags.hasRole("commentSelectionRect")) {
+            node.visible = !options.hideSelectionRect && state.selected;
+        }
+    });
     for (SceneObject& overlay : comment.overlayChildren) {
-        forEachRole(overlay, "commentHandles", handles);
-        forEachRole(overlay, "commentMarkers",
-                    [&](SceneObject& marker) { marker.scale = uniform(COMMENT_ARROW_MARKER_PX * p); });
+        forEachNode(overlay, [&](SceneObject& node) {
+            if (node.tags.roles.empty()) {
+                return;
+            }
+            if (node.tags.hasRole("commentHandles")) {
+                handles(node);
+            }
+            if (node.tags.hasRole("commentMarkers")) {
+                node.scale = uniform(COMMENT_ARROW_MARKER_PX * p);
+            }
+        });
     }
     if (state.commentEnds) {
         placeCommentOverlays(comment, *state.commentEnds);
     }
-    forEachRole(comment, "commentSelectionRect", [&](SceneObject& rect) {
-        rect.visible = !options.hideSelectionRect && state.selected;
-    });
     if (state.billboard) {
         comment.quaternion = facingQuaternion(comment.position, camera.position);
     }

@@ -101,6 +101,13 @@ bool triangleIntersectsScreenRect(QPointF a, QPointF b, QPointF c, const ScreenR
 
 bool meshIntersectsScreenRect(const render::Node& node, const ScreenRect& rect,
                               const render::Camera& camera, double width, double height) {
+    return meshIntersectsScreenRect(node, rect,
+                                    camera.projectionMatrix() * camera.worldMatrix().inverted(),
+                                    width, height);
+}
+
+bool meshIntersectsScreenRect(const render::Node& node, const ScreenRect& rect,
+                              const QMatrix4x4& viewProjection, double width, double height) {
     if (node.kind() != render::NodeKind::Mesh) {
         return false;
     }
@@ -112,8 +119,7 @@ bool meshIntersectsScreenRect(const render::Node& node, const ScreenRect& rect,
     if (data.positions.empty()) {
         return false;
     }
-    const QMatrix4x4 toClip =
-        camera.projectionMatrix() * camera.worldMatrix().inverted() * mesh.worldMatrix();
+    const QMatrix4x4 toClip = viewProjection * mesh.worldMatrix();
     if (boxMissesScreenRect(mesh.geometry->boundingBox(), toClip, rect, width, height)) {
         return false;
     }

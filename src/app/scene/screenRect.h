@@ -2,6 +2,7 @@
 // segment against a rectangle, and a mesh's triangles projected by a camera.
 #pragma once
 
+#include <QMatrix4x4>
 #include <QPointF>
 #include <QRectF>
 
@@ -34,5 +35,9 @@ bool triangleIntersectsScreenRect(QPointF a, QPointF b, QPointF c, const ScreenR
 // with a corner outside depth -1..1 is dropped. False without positions.
 bool meshIntersectsScreenRect(const render::Node& mesh, const ScreenRect& rect,
                               const render::Camera& camera, double width, double height);
+// The same with the camera's projection times its inverse world matrix, which a
+// box selection works out once for all meshes.
+bool meshIntersectsScreenRect(const render::Node& mesh, const ScreenRect& rect,
+                              const QMatrix4x4& viewProjection, double width, double height);
 
 }  // namespace tevro::scene

@@ -33,10 +33,24 @@ struct BoundingBox {
 };
 
 inline BoundingBox boundingBoxOf(const MeshData& mesh) {
-    BoundingBox box;
+    // In float, as the positions are: exact, and quick on large meshes. A
+    // coordinate that is not a number is passed over, as expandByPoint does.
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    float lo[3] = {INF, INF, INF};
+    float hi[3] = {-INF, -INF, -INF};
+    const float* p = mesh.positions.data();
     for (std::size_t v = 0; v < mesh.vertexCount(); ++v) {
-        box.expandByPoint(
-            {mesh.positions[v * 3], mesh.positions[v * 3 + 1], mesh.positions[v * 3 + 2]});
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], p[v * 3 + a]);
+            hi[a] = std::max(hi[a], p[v * 3 + a]);
+        }
+    }
+    BoundingBox box;
+    for (int a = 0; a < 3; ++a) {
+        if (lo[a] <= hi[a]) {
+            box.min[a] = lo[a];
+            box.max[a] = hi[a];
+        }
     }
     return box;
 }

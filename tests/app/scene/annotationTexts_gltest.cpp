@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/manipulators/dragMath.h"
+#include "app/manipulators/snapping.h"
 #include "app/render/Drawable.h"
 #include "app/scene/sceneTexts.h"
 #include "core/geometry/sdfText.h"
@@ -189,6 +190,32 @@ TEST_F(AnnotationTextsTest, TheArrowHandleDragsOnlyTheTipAndSnapsOntoACorner) {
     expectNear(record(id).position, {0.2, 0.6, 0});
     expectNear(record(id).as<CommentRecord>().arrowPoint, {0.45, 0.2, 0.05});
     release(arrowTip(0));
+}
+
+// The handles stand in the scene beside their comment (not under it): the hover
+// pick still finds them first, in front of a part, and names the comment.
+TEST_F(AnnotationTextsTest, AHandleOfTheSelectedCommentOverAPartIsTheHoverTarget) {
+    const std::string box = add(ObjectType::Lumber, {0, 0.3, -0.2}, {0.4, 0.4, 0.1});
+    const std::string id = addComment("Tip", {0.2, 0.5, 0}, {0, 0.3, 0});
+    select({id});
+    settle();
+    const QPointF tip = screenOf(QVector3D(0, 0.3f, 0));  // the arrow handle
+    const QPointF ndc(tip.x() / VIEW_W * 2 - 1, 1 - tip.y() / VIEW_H * 2);
+    scene().updateHoverHighlight(ndc, VIEW_W, VIEW_H, false);
+    const manipulators::HoverTarget* target = scene().hoverTarget();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->objectId, id);
+    EXPECT_TRUE(target->isAnnotationHandle);
+    ASSERT_NE(target->annotationHandleObject, nullptr);
+    EXPECT_TRUE(target->annotationHandleObject->tags.isCommentHandle);
+
+    // Beside the handle the part is what lies under the pointer.
+    const QPointF beside = screenOf(QVector3D(0.15f, 0.2f, -0.15f));
+    scene().updateHoverHighlight(QPointF(beside.x() / VIEW_W * 2 - 1, 1 - beside.y() / VIEW_H * 2),
+                                 VIEW_W, VIEW_H, false);
+    ASSERT_NE(scene().hoverTarget(), nullptr);
+    EXPECT_EQ(scene().hoverTarget()->objectId, box);
+    EXPECT_FALSE(scene().hoverTarget()->isAnnotationHandle);
 }
 
 const SceneObject* firstText(const SceneObject& object) {

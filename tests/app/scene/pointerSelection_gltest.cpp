@@ -20,6 +20,7 @@
 #include "app/manipulators/HoverRenderer.h"
 #include "app/manipulators/SnapRenderer.h"
 #include "app/render/GlView.h"
+#include "app/render/WorldBounds.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/Viewport.h"
 #include "core/base/LocalStorage.h"
@@ -337,6 +338,85 @@ TEST_F(PointerSelectionTest, TheBoxSelectsWhatItCrosses) {
     mouse(QEvent::MouseMove, dAt + QPointF(8, 8), Qt::NoButton, Qt::NoButton);
     EXPECT_FALSE(scene().isAreaSelecting());
     EXPECT_FALSE(scene().selectionBoxRect());
+}
+
+// Each move of the box told the store again, so every listener (highlights, the
+// gizmo over the whole selection) ran even when the box had taken in nothing new.
+TEST_F(PointerSelectionTest, BoxMovesThatGiveTheSameIdsLeaveTheStoreAlone) {
+    using Ids = std::vector<std::string>;
+    int told = 0;
+    const Subscription counting = stores->editor.subscribe([&](const EditorState&) { ++told; });
+    const QPointF dAt = over(d);
+    const QPointF start = dAt - QPointF(20, 20);
+    mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    struct Step {
+        const char* what;
+        QPointF to;
+        Ids selected;
+        int toldAgain;
+    };
+    const Step steps[] = {
+        {"the box reaches d", dAt + QPointF(5, 5), {d}, 1},
+        {"a pixel on, still d alone", dAt + QPointF(6, 6), {d}, 0},
+        {"and again", dAt + QPointF(7, 5), {d}, 0},
+        {"e joins", over(e) + QPointF(5, 5), {d, e}, 1},
+        {"back to d alone", dAt + QPointF(5, 5), {d}, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = told;
+        mouse(QEvent::MouseMove, step.to, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(selection(), step.selected);
+        EXPECT_EQ(told - before, step.toldAgain);
+    }
+    mouse(QEvent::MouseButtonRelease, dAt + QPointF(5, 5), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(selection(), Ids{d});
+    EXPECT_FALSE(stores->editor.state().isDirty);
+
+    // The next box starts afresh: its first move tells the store, even with the
+    // ids the last box left there.
+    mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    const int before = told;
+    mouse(QEvent::MouseMove, dAt + QPointF(5, 5), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(told - before, 1);
+    mouse(QEvent::MouseButtonRelease, dAt + QPointF(5, 5), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(selection(), Ids{d});
+}
+
+// The gizmo's place over a selection is worked out from the document's meshes;
+// it must be the box of what the renderer draws, turned and nested parts included.
+TEST_F(PointerSelectionTest, TheSelectionCentreIsTheBoxOfWhatIsDrawn) {
+    stores->objects.updateObject(
+        e, Json{{"quaternion", jsonQuat(Quat{0, std::sin(0.3), 0, std::cos(0.3)})}});
+    scene().rebuildMesh(e);
+    stores->objects.updateObject(
+        f, Json{{"quaternion", jsonQuat(Quat{std::sin(0.2), 0, 0, std::cos(0.2)})}});
+    scene().rebuildMesh(f);
+    struct Case {
+        const char* what;
+        std::vector<std::string> ids;
+    };
+    const Case cases[] = {
+        {"one part", {d}},
+        {"a turned part", {e}},
+        {"two turned parts", {e, f}},
+        {"a group and a board", {a, b, c, board}},
+        {"an id without a mesh is passed over", {"gone", d}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        render::Box3 drawn;
+        for (const std::string& id : c.ids) {
+            if (render::Node* node = scene().getRenderNode(id)) {
+                node->updateWorldMatrix(true, true);
+                drawn.unite(render::worldBox(*node));
+            }
+        }
+        const Vec3 centre = scene().computeSelectionCenter(c.ids);
+        EXPECT_NEAR(centre.x, drawn.center().x(), 1e-6);
+        EXPECT_NEAR(centre.y, drawn.center().y(), 1e-6);
+        EXPECT_NEAR(centre.z, drawn.center().z(), 1e-6);
+    }
 }
 
 // ---------------------------------------------------------------- pictures

@@ -3,20 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QApplication>
 #include <QDir>
 #include <QWindow>
 
 #include <memory>
 
+#include "app/manipulators/ArrowHandle.h"
+#include "app/manipulators/Manipulator.h"
+#include "app/manipulators/MoveGizmo.h"
 #include "app/motion/Mp4ExportDialog.h"
 #include "app/motion/SlideAlbum.h"
 #include "app/motion/StlExportDialog.h"
 #include "app/online/HttpClient.h"
 #include "app/panels/IconButton.h"
+#include "app/render/GlView.h"
 #include "app/panels/SnackbarProvider.h"
 #include "app/scene/SceneController.h"
 #include "app/shell/frontEndMain.h"
+#include "core/model/EditorStore.h"
 #include "core/model/ObjectStore.h"
 #include "config/AppContext.h"
 #include "core/base/i18n/I18n.h"
@@ -177,6 +184,47 @@ TEST(Program, TheSidePanelsAlbumTakesASlideAndUndoBringsADeletedOneBack) {
     EXPECT_TRUE(undo->isEnabled());
     undo->trigger();
     EXPECT_TRUE(waitUntil([&] { return album->rows().size() == 1u; }));
+}
+
+// The menu's undo goes through the view's, which first closes the wheel's
+// gathering step: a notch on an arrow is what it takes back, not the step before.
+TEST(Program, EditUndoInTheMenuTakesBackAWheelNotch) {
+    Program program({});
+    scene::SceneController& view = scene::SceneController::getInstance();
+    ObjectStore* objects = view.stores().objects;
+    ASSERT_NE(objects, nullptr);
+    objects->addObject(ObjectType::Lumber);
+    const std::string id = objects->objects().back()->id();
+    const std::uint64_t drawn = view.framesRendered();
+    view.stores().editor->selectObject(id);
+    const Vec3 start = objects->findObject(id)->record().position;
+    render::GlView* canvas = view.canvas();
+    ASSERT_TRUE(canvas && view.manipulator());
+    // A frame sizes the gizmo for the screen.
+    ASSERT_TRUE(waitUntil([&] { return view.framesRendered() > drawn; }));
+
+    // The pointer on the tip of the x arrow, one notch away from the user.
+    view.getScene().updateWorldMatrix(false, true);
+    render::Camera& camera = view.getActiveCamera();
+    camera.updateWorldMatrix();
+    const QVector3D ndc =
+        camera.project(view.manipulator()->moveGizmo().handle(2).coneWorldCentre());
+    const QPointF tip((ndc.x() + 1) / 2 * canvas->width(), (1 - ndc.y()) / 2 * canvas->height());
+    QMouseEvent hover(QEvent::MouseMove, tip, canvas->mapToGlobal(tip), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &hover);
+    QWheelEvent notch(tip, canvas->mapToGlobal(tip), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(canvas, &notch);
+    // The notch's step gathers until a second of quiet.
+    ASSERT_TRUE(view.isWheelHistoryPending()) << "the notch went to the arrow";
+
+    QAction* undo = menuEntry(program, "menu.editMenu.undo");
+    ASSERT_NE(undo, nullptr);
+    undo->trigger();
+    EXPECT_TRUE(waitUntil([&] { return !view.isWheelHistoryPending(); }));
+    ASSERT_NE(objects->findObject(id), nullptr) << "the part's own step stays";
+    EXPECT_EQ(objects->findObject(id)->record().position, start);
 }
 
 }  // namespace
