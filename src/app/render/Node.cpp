@@ -76,11 +76,14 @@ void Node::lookAt(const QVector3D& target, const QVector3D& up) {
     }
     forward.normalize();
     QVector3D u = up.normalized();
-    if (std::abs(QVector3D::dotProduct(u, forward)) > 0.999999f) {
-        // Looking along the up vector: nudge it so the basis stays defined.
+    QVector3D x = QVector3D::crossProduct(u, forward);
+    // Only exactly along the up vector is the basis undefined: a view a thousandth
+    // off it (the top and bottom views) keeps the side the up vector gives it.
+    if (x.lengthSquared() < 1e-14f) {
         u = std::abs(forward.z()) < 0.9f ? QVector3D(0, 0, 1) : QVector3D(1, 0, 0);
+        x = QVector3D::crossProduct(u, forward);
     }
-    const QVector3D x = QVector3D::crossProduct(u, forward).normalized();
+    x.normalize();
     const QVector3D y = QVector3D::crossProduct(forward, x);
     QQuaternion world = QQuaternion::fromAxes(x, y, forward);
     if (_parent) {

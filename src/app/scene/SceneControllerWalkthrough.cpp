@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/render/Bounds.h"
+#include "app/render/Drawable.h"
+#include "app/render/Geometry.h"
+#include "app/render/Node.h"
 #include "app/render/Raycaster.h"
 #include "app/scene/OrbitControls.h"
 #include "app/scene/SceneController.h"
@@ -35,6 +39,30 @@ constexpr float WALK_FOV_DEG = 65;
 bool insideAabbContainer(const render::Node* node) {
     for (; node; node = node->parent()) {
         if (node->tags.isAabbContainer) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a mesh of the node or below it may lie under the samples around
+// (x, z) and below `top`: only those are worth a ray (a design of thousands of
+// parts otherwise costs several milliseconds a frame).
+bool mayLieUnder(const render::Node& node, float x, float z, float reach, float top) {
+    if (node.kind() == render::NodeKind::Mesh && node.isDrawable()) {
+        const auto& mesh = static_cast<const render::Drawable&>(node);
+        if (mesh.geometry) {
+            const render::Sphere s = mesh.geometry->boundingSphere().transformed(mesh.worldMatrix());
+            const float dx = s.center.x() - x;
+            const float dz = s.center.z() - z;
+            const float r = s.radius + reach;
+            if (!s.isEmpty() && dx * dx + dz * dz <= r * r && s.center.y() - s.radius <= top) {
+                return true;
+            }
+        }
+    }
+    for (const auto& child : node.children()) {
+        if (mayLieUnder(*child, x, z, reach, top)) {
             return true;
         }
     }
@@ -155,25 +183,26 @@ void SceneController::updateWalkthrough(double timeMs) {
 }
 
 double SceneController::detectWalkthroughGroundHeight(double x, double z) {
+    const float start = _camera.position.y() + float(WALK_RAY_ABOVE_EYE_M);
+    const double d = WALK_GROUND_SAMPLE_M;
     std::vector<render::Node*> candidates;
     const std::vector<LayerRecord>* layers = _stores.layers ? &_stores.layers->state().layers : nullptr;
     for (const MeshRegistry::Registered& r : currentMeshes()) {
-        const BaseModel* model = _stores.objects ? _stores.objects->findObject(r.id) : nullptr;
+        // The registry's own model: a lookup by id per mesh made each frame quadratic.
+        const BaseModel* model = _stores.objects ? r.model : nullptr;
         if (!r.node || !model || !isSolidBodyType(model->record().type())) {
             continue;
         }
         const ObjectRecord& record = model->record();
         const bool shown = layers ? isObjectEffectivelyVisible(*layers, record.layerId, record.visible)
                                   : record.visible;
-        if (shown) {
+        if (shown && mayLieUnder(*r.node, float(x), float(z), float(d), start)) {
             candidates.push_back(r.node);
         }
     }
     render::Raycaster rays;
     rays.lineThreshold = 0;
     rays.pointThreshold = 0;
-    const float start = _camera.position.y() + float(WALK_RAY_ABOVE_EYE_M);
-    const double d = WALK_GROUND_SAMPLE_M;
     const double samples[5][2] = {{x, z}, {x + d, z}, {x - d, z}, {x, z + d}, {x, z - d}};
     double ground = 0;
     for (const auto& sample : samples) {

@@ -53,6 +53,28 @@ TEST(Camera, LookAtPointsTheViewDirectionAtTheTarget) {
     expectNear(top.worldDirection(), QVector3D(0, -1, 0), 1e-5f);
 }
 
+TEST(Camera, ViewsAThousandthOffTheUpVectorKeepTheirSides) {
+    // The top and bottom views stand a thousandth toward +z: +x stays on the right.
+    struct Case {
+        const char* name;
+        QVector3D eye;
+        QVector3D screenUp;
+    };
+    const Case cases[] = {
+        {"top", QVector3D(0, 1, 0.001f) * 5, QVector3D(0, 0, -1)},
+        {"bottom", QVector3D(0, -1, 0.001f) * 5, QVector3D(0, 0, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PerspectiveCamera camera(20, 1, 0.01f, 100);
+        camera.position = c.eye;
+        camera.lookAt(QVector3D(0, 0, 0));
+        camera.updateWorldMatrix();
+        expectNear(camera.quaternion.rotatedVector(QVector3D(1, 0, 0)), QVector3D(1, 0, 0), 1e-3f);
+        expectNear(camera.quaternion.rotatedVector(QVector3D(0, 1, 0)), c.screenUp, 2e-3f);
+    }
+}
+
 TEST(Camera, ProjectUnprojectRoundTrips) {
     const QVector3D points[] = {
         {0, 0, 0},    {0.4f, -0.2f, 0.9f}, {-1.5f, 0.5f, 0.25f},

@@ -12,6 +12,7 @@
 #include "core/model/AppModeStore.h"
 #include "core/model/HistoryStore.h"
 #include "gizmoViewFixture.h"
+#include "support/qt/imageCompare.h"
 
 namespace tevro::scene {
 namespace {
@@ -102,6 +103,25 @@ TEST_F(CameraAndEffectsTest, AFaceKeyLocksTheOrthographicViewUntilARightPressOut
     EXPECT_FALSE(scene().isOrthoLocked());
     EXPECT_EQ(scene().orthoLockedFace(), std::nullopt);
     EXPECT_EQ(&scene().getActiveCamera(), &scene().camera());
+}
+
+// The locked top view showed +x on the left and +z at the top: the camera's
+// basis flipped for a view a thousandth off the vertical.
+TEST_F(CameraAndEffectsTest, TheTopAndBottomViewsKeepPlusXOnTheRight) {
+    struct Case {
+        const char* face;
+        QVector3D upOnScreen;
+    };
+    const Case cases[] = {{"top", QVector3D(0, 0, -1)}, {"bottom", QVector3D(0, 0, 1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        home();
+        scene().showFace(c.face);
+        finishEffects();
+        const QPointF centre = screenOf(QVector3D());
+        EXPECT_GT(screenOf(QVector3D(0.5f, 0, 0)).x() - centre.x(), 10);
+        EXPECT_LT(screenOf(c.upOnScreen * 0.5f).y() - centre.y(), -10) << "higher on the screen";
+    }
 }
 
 TEST_F(CameraAndEffectsTest, SwitchingCamerasClearsTheLockButLeavesTheStoreAlone) {
@@ -394,6 +414,18 @@ TEST_F(CameraAndEffectsTest, TheCubeIsDrawnInTheTopRightCornerAfterARemount) {
     const QColor outside = frame.pixelColor(int((VIEW_W - 75) * ratio), int(300 * ratio));
     EXPECT_GT(inCube.blue() - inCube.red(), 20) << "the cube's blue";
     EXPECT_LT(std::abs(outside.blue() - outside.red()), 10) << "the grey floor";
+}
+
+TEST_F(CameraAndEffectsTest, PictureOfTheTopViewWithTheCubeLocked) {
+    home();
+    add(ObjectType::Board, {0, 0.3, 0}, {0.8, 0.02, 0.4});
+    add(ObjectType::Board, {-0.6, 0.2, 0.3}, {0.1, 0.4, 0.1});
+    scene().showFace("top");
+    finishEffects();
+    ASSERT_TRUE(scene().isOrthoLocked());
+    settle();
+    const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(test::matchesGolden(picture, "app/scene/data/topViewCubeLocked.png", 24, 600));
 }
 
 TEST_F(CameraAndEffectsTest, PressesOnTheCubeTurnTheViewButNeverSelect) {

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "core/model/AppModeStore.h"
+#include "core/model/LayerStore.h"
 #include "core/model/WalkthroughStore.h"
+#include "core/records/recordFactories.h"
 #include "app/scene/qtValues.h"
+#include "app/shell/WalkthroughOverlay.h"
+#include "support/qt/imageCompare.h"
 #include "gizmoViewFixture.h"
 
 namespace tevro::scene {
@@ -122,6 +126,46 @@ TEST_F(WalkthroughTest, ShelvesAboveTheHeadHiddenPartsAndScrewsAreNoGround) {
     (void)screw;
 }
 
+TEST_F(WalkthroughTest, AnnotationsTextBoardsAndPartsInHiddenFoldersAreNoGround) {
+    const int hiddenFolder = stores->layers.addLayer("Hidden").id;
+    stores->layers.toggleLayerVisible(hiddenFolder);
+    const Json block{{"position", jsonVec3({0, 0.3, 0})}, {"size", jsonVec3({1, 0.6, 1})}};
+    ObjectRecord inHiddenFolder = createBoardRecord(block);
+    inHiddenFolder.layerId = hiddenFolder;
+    struct Case {
+        const char* name;
+        ObjectRecord record;
+        bool ground;
+    };
+    const Case cases[] = {
+        {"a board", createBoardRecord(block), true},
+        {"a board in a hidden folder", inHiddenFolder, false},
+        {"a text board", createTextBoardRecord("Shelf", block), false},
+        {"a dimension", createDimensionRecord({-0.5, 0.6, 0}, {0.5, 0.6, 0}), false},
+        {"a comment", createCommentRecord("Note", {0, 0.6, 0}), false},
+    };
+    scene().restoreCamera(Vec3{0, 1.65, 2}, Vec3{0, 1.65, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stores->objects.restoreSnapshot({c.record}, {});
+        settle();
+        const double ground = scene().detectWalkthroughGroundHeight(0, 0);
+        if (c.ground) {
+            EXPECT_NEAR(ground, 0.6, 1e-4);
+        } else {
+            EXPECT_EQ(ground, 0);
+        }
+    }
+}
+
+TEST_F(WalkthroughTest, AFrameLongerThanATenthOfASecondWalksNoFarther) {
+    startAt(Vec3{0, 1.65, 3}, Vec3{0, 1.65, 0});
+    scene().walkthroughKeys().forward = true;
+    timeMs += 2000;  // a stall of two seconds
+    scene().updateWalkthrough(timeMs);
+    EXPECT_NEAR(3 - eye().z(), 1.25 * 0.1, 1e-5);
+}
+
 TEST_F(WalkthroughTest, TheDragTurnsBeyondItsDeadZoneByDistance) {
     startAt(Vec3{0, 1.65, 3}, Vec3{0, 1.65, 0});
     const double yaw = scene().walkthroughYaw();
@@ -178,6 +222,22 @@ TEST_F(WalkthroughTest, ASlideTransitionLeavesTheCameraWhereTheWalkerStood) {
     EXPECT_FALSE(walk.state().active);
     EXPECT_EQ(eye(), stood);
     EXPECT_FLOAT_EQ(scene().camera().fov, 20);
+}
+
+TEST_F(WalkthroughTest, PictureOfTheWalkWithItsPanel) {
+    add(ObjectType::Board, {0, 0.35, 0}, {1.2, 0.7, 0.6});
+    add(ObjectType::Board, {0.8, 1.0, -0.8}, {0.6, 0.02, 0.4});
+    settle();
+    // Wide enough for the whole panel.
+    window->resize(960, 540);
+    window->findChild<Viewport*>()->setGeometry(0, 0, 960, 540);
+    (new WalkthroughOverlay(walk, window.get()))->show();  // the shell shows it while walking
+    startAt(Vec3{0.3, 1.65, 2.4}, Vec3{0, 0.9, 0});
+    const QImage picture = [&] {
+        EXPECT_TRUE(test::waitFrames(scene(), 3));
+        return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }();
+    EXPECT_TRUE(test::matchesGolden(picture, "app/scene/data/walkthroughWithPanel.png", 24, 600));
 }
 
 }  // namespace

@@ -311,6 +311,41 @@ TEST_F(Commands, DroppingLandsOnThePartBelowOrRisesOutOfTheFloor) {
     EXPECT_EQ(scene.sounds.size(), 1u) << "rising makes no sound";
 }
 
+TEST_F(Commands, DropDistanceTable) {
+    // A board whose top is at 0.1 under x 0..1, z -0.5..0.5.
+    const ObjectRecord board = createBoardRecord(
+        Json{{"position", jsonVec3({0.5, 0.05, 0})}, {"size", jsonVec3({1, 0.1, 1})}});
+    ObjectRecord hiddenRaised = lumberAt(3);
+    hiddenRaised.position.y = 1;
+    hiddenRaised.visible = false;
+    ObjectRecord raised = lumberAt(3);
+    raised.position.y = 1;
+    struct Case {
+        const char* name;
+        std::vector<ObjectRecord> records;
+        std::vector<std::size_t> selection;
+        double distance;
+    };
+    const Case cases[] = {
+        {"a dimension above the floor",
+         {createDimensionRecord({3, 0.4, 0}, {4, 0.4, 0})}, {0}, 0.4},
+        {"a dimension above a board",
+         {board, createDimensionRecord({0.2, 0.5, 0}, {0.8, 0.5, 0})}, {1}, 0.4},
+        {"a raised lumber", {raised}, {0}, 0.95},
+        {"an entirely hidden selection", {hiddenRaised}, {0}, 0},
+        {"nothing selected", {raised}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(c.records);
+        std::vector<std::string> ids;
+        for (std::size_t i : c.selection) {
+            ids.push_back(at(i).id);
+        }
+        EXPECT_NEAR(commands.dropDistanceFor(ids), c.distance, 1e-6);
+    }
+}
+
 TEST_F(Commands, AStepOpenedMidAnimationFinishesItInsideItsOwnStep) {
     ObjectRecord raised = lumberAt(0);
     raised.position.y = 1.05;
