@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -266,18 +266,32 @@ void ImportFileTab::takeFile(ChosenMeshFile file) {
     refreshForm();
     std::vector<std::string> uris = meshSidecarUris(importfiletab::meshBytesOf(file.bytes), *format);
     QPointer<ImportFileTab> self(this);
-    importfiletab::collectSidecars(std::move(uris), file, QPointer<QObject>(this), [self, file, format = *format](MeshSidecars sidecars) {
-        // One pass of the event loop first, so the busy state is drawn.
-        QTimer::singleShot(0, self, [self, file, format, sidecars = std::move(sidecars)]() mutable {
-            if (self) {
-                self->readFile(std::move(file), format, std::move(sidecars));
-            }
-        });
-    });
+    importfiletab::collectSidecars(std::move(uris), file, QPointer<QObject>(this),
+                                   [self, file, format = *format](MeshSidecars sidecars) {
+                                       if (self) {
+                                           self->readFile(file, format, std::move(sidecars));
+                                       }
+                                   });
 }
 
 void ImportFileTab::readFile(ChosenMeshFile file, MeshFormat format, MeshSidecars sidecars) {
-    MeshImport imported = _hooks.extractMesh(importfiletab::meshBytesOf(file.bytes), format, &sidecars);
+    QPointer<ImportFileTab> self(this);
+    _meshReads.start([self, extract = _hooks.extractMesh, file = std::move(file), format,
+                      sidecars = std::move(sidecars)] {
+        auto imported = std::make_shared<MeshImport>(
+            extract(importfiletab::meshBytesOf(file.bytes), format, &sidecars));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, file, format, imported] {
+                if (self) {
+                    self->takeRead(file, format, std::move(*imported));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ImportFileTab::takeRead(const ChosenMeshFile& file, MeshFormat format, MeshImport imported) {
     _reading = false;
     if (!imported.data) {
         consoleWarn("[ImportPartDialog] ファイル読み込みエラー: " + imported.error);

@@ -3,6 +3,7 @@
 // a live preview in the 3D view, and the import into the user's parts.
 #pragma once
 
+#include <QThreadPool>
 #include <QWidget>
 
 #include <optional>
@@ -58,7 +59,9 @@ class ImportFileTab : public QWidget {
     FolderSelect* folderSelect() const { return _folder; }
 
   private:
+    // Reads off the interface thread (a large model takes seconds), then `takeRead`.
     void readFile(ChosenMeshFile file, MeshFormat format, MeshSidecars sidecars);
+    void takeRead(const ChosenMeshFile& file, MeshFormat format, MeshImport imported);
     void rederive();
     void refreshPreview();
     void refreshForm();
@@ -94,6 +97,8 @@ class ImportFileTab : public QWidget {
     QPlainTextEdit* _remarks;
     Button* _cancel;
     LoadingButton* _import;
+    // Last, so it is destroyed first: it waits for a read still running.
+    QThreadPool _meshReads;
 };
 
 // The label of a part made from a file: the name trimmed, else the file name

@@ -2,8 +2,10 @@
 #include "app/catalog/onlinePartsCatalog.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <memory>
 #include <stdexcept>
@@ -262,15 +264,29 @@ void loadOnlinePart(HttpClient& client, const OnlinePartEntry& entry, QObject* c
             if (error) {
                 return state->fail(error->message);
             }
-            std::string problem;
-            state->files[i] = readOnlinePartFile(body, format, problem);
-            if (!state->files[i]) {
-                return state->fail(problem.empty() ? "unreadable part file: " + url : problem);
-            }
-            if (--state->pending == 0) {
-                state->ended = true;
-                finish();
-            }
+            // A large model takes seconds to read: off the interface thread.
+            QPointer<QObject> batch = state->batch;
+            QThreadPool::globalInstance()->start([state, i, url, format, finish, body, batch] {
+                auto problem = std::make_shared<std::string>();
+                auto file = std::make_shared<std::optional<LoadedPartFile>>(
+                    readOnlinePartFile(body, format, *problem));
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [state, i, url, finish, batch, problem, file] {
+                        if (!batch || state->ended) {
+                            return;
+                        }
+                        state->files[i] = std::move(*file);
+                        if (!state->files[i]) {
+                            return state->fail(problem->empty() ? "unreadable part file: " + url : *problem);
+                        }
+                        if (--state->pending == 0) {
+                            state->ended = true;
+                            finish();
+                        }
+                    },
+                    Qt::QueuedConnection);
+            });
         };
         client.fetchModelBytes(url, state->batch, progress, arrived,
                                onlineparts::partDownload(state->options.timeoutMs));

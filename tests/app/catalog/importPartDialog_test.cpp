@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 
 #include "app/catalog/ImportFileTab.h"
@@ -54,6 +56,7 @@ struct Panel {
         leftPanel.activateTab(LeftPanelTab::Standard);
         hooks.extractMesh = [this](const MeshBytes& bytes, MeshFormat format, const MeshSidecars* sidecars) {
             ++reads;
+            readOnInterfaceThread = QThread::currentThread() == QCoreApplication::instance()->thread();
             return extractMeshData(bytes, format, sidecars);
         };
         hooks.setPreview = [this](std::shared_ptr<render::Node> node) { previews += node ? 1 : 0; };
@@ -96,7 +99,8 @@ struct Panel {
     std::optional<ChosenMeshFile> nextFile;
     std::vector<UserPart> saved;
     std::string writeError;
-    int reads = 0;
+    std::atomic<int> reads = 0;  // counted on the reading thread
+    std::atomic<bool> readOnInterfaceThread = false;
     int previews = 0;
     int clears = 0;
     std::unique_ptr<ImportPartDialog> dialog;
@@ -164,6 +168,16 @@ TEST(ImportPartDialog, AFileIsReadOnceAndUnitsAndAxisOnlyRederive) {
     p.choose("broken.stl", "solid x\nfacet");
     EXPECT_NE(p.toasts.messages().back().find("Failed to read file: "), std::string::npos);
     EXPECT_EQ(p.file().fileLabel()->text(), "chair.obj");
+}
+
+// A model of some megabytes takes seconds to read; the window must not stand still.
+TEST(ImportPartDialog, TheFileIsReadOffTheInterfaceThread) {
+    Panel p;
+    p.open();
+    p.choose("plank.stl", stlBox(1000, 500, 20));
+    ASSERT_TRUE(p.file().convertedMesh());
+    EXPECT_EQ(p.reads, 1);
+    EXPECT_FALSE(p.readOnInterfaceThread);
 }
 
 TEST(ImportPartDialog, AnEmptyNameTakesTheFileNameAndImportMakesAPart) {

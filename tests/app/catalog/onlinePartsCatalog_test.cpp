@@ -289,15 +289,18 @@ TEST(OnlinePartsCatalog, ASlowModelShowsItsProgressAndCancellingSavesNothing) {
     OnlinePartLoadOptions options;
     options.progress = [&](qint64 got, qint64 total) { seen.emplace_back(got, total); };
     loadOnlinePart(c.online.client, {"s", "S", "", {c.file("/m/slow.stl")}, "", ""}, context.get(),
-                   options, [&](auto, std::string) { ended = true; });
+                   options, [](auto, std::string) {});
     ASSERT_TRUE(waitFor([&] { return seen.size() >= 2; }));
     EXPECT_EQ(seen.back().second, stlCube(100).size());
     EXPECT_LT(seen.back().first, seen.back().second);
-    seen.clear();
+    // The first load is still running: the second hears its own progress only.
+    std::vector<std::pair<qint64, qint64>> streamed;
+    OnlinePartLoadOptions streaming;
+    streaming.progress = [&](qint64 got, qint64 total) { streamed.emplace_back(got, total); };
     loadOnlinePart(c.online.client, {"t", "T", "", {c.file("/m/stream.stl")}, "", ""}, context.get(),
-                   options, [&](auto, std::string) { ended = true; });
-    ASSERT_TRUE(waitFor([&] { return !seen.empty(); }));
-    EXPECT_EQ(seen.back().second, -1) << "no announced length: no share";
+                   streaming, [&](auto, std::string) { ended = true; });
+    ASSERT_TRUE(waitFor([&] { return !streamed.empty(); }));
+    EXPECT_EQ(streamed.back().second, -1) << "no announced length: no share";
     context.reset();  // the panel closes
     QElapsedTimer settle;
     settle.start();
