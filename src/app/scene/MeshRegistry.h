@@ -78,6 +78,9 @@ class MeshRegistry {
     std::vector<render::Node*> roots() const;
     // Counts meshes and renderer copies coming and going, not their changes.
     std::uint64_t membership() const { return _membership; }
+    // Counts the synced changes of anything drawn: a mesh added, removed, moved,
+    // re-posed or rebuilt (and its copy replaced).
+    std::uint64_t changes() const { return _changes; }
     TextureLibrary& textures() { return _textures; }
     // Runs when a text's layout arrived (the view draws again).
     void setTextLaidOutListener(std::function<void()> listener) {

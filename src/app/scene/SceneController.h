@@ -47,6 +47,8 @@
 #include "app/scene/annotationPass.h"
 #include "app/scene/sceneDefaults.h"
 #include "app/scene/viewInput.h"
+#include "app/scene/WalkGroundCandidates.h"
+#include "app/scene/WalkthroughSaved.h"
 #include "core/base/Subscription.h"
 #include "core/base/prefs/AdaptivePixelRatio.h"
 #include "core/base/prefs/SettingsStore.h"
@@ -766,12 +768,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     QPointF _walkthroughDragOrigin, _walkthroughDragCurrent;
     double _walkthroughLastTime = 0;
     double _walkthroughGroundY = 0, _walkthroughTargetGroundY = 0;
-    struct WalkthroughSaved {
-        QVector3D position, target;
-        float fov;
-        bool wasOrthographic;
-    };
     std::optional<WalkthroughSaved> _walkthroughSaved;
+    WalkGroundCandidates _walkGround;
     ShakeStart _shakeBase;
 
     // The value balloon and the wheel.

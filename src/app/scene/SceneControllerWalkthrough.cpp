@@ -6,9 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/render/Bounds.h"
-#include "app/render/Drawable.h"
-#include "app/render/Geometry.h"
 #include "app/render/Node.h"
 #include "app/render/Raycaster.h"
 #include "app/scene/OrbitControls.h"
@@ -39,30 +36,6 @@ constexpr float WALK_FOV_DEG = 65;
 bool insideAabbContainer(const render::Node* node) {
     for (; node; node = node->parent()) {
         if (node->tags.isAabbContainer) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Whether a mesh of the node or below it may lie under the samples around
-// (x, z) and below `top`: only those are worth a ray (a design of thousands of
-// parts otherwise costs several milliseconds a frame).
-bool mayLieUnder(const render::Node& node, float x, float z, float reach, float top) {
-    if (node.kind() == render::NodeKind::Mesh && node.isDrawable()) {
-        const auto& mesh = static_cast<const render::Drawable&>(node);
-        if (mesh.geometry) {
-            const render::Sphere s = mesh.geometry->boundingSphere().transformed(mesh.worldMatrix());
-            const float dx = s.center.x() - x;
-            const float dz = s.center.z() - z;
-            const float r = s.radius + reach;
-            if (!s.isEmpty() && dx * dx + dz * dz <= r * r && s.center.y() - s.radius <= top) {
-                return true;
-            }
-        }
-    }
-    for (const auto& child : node.children()) {
-        if (mayLieUnder(*child, x, z, reach, top)) {
             return true;
         }
     }
@@ -185,19 +158,24 @@ void SceneController::updateWalkthrough(double timeMs) {
 double SceneController::detectWalkthroughGroundHeight(double x, double z) {
     const float start = _camera.position.y() + float(WALK_RAY_ABOVE_EYE_M);
     const double d = WALK_GROUND_SAMPLE_M;
+    if (_renderRequests != _renderRequestsAtSync) {
+        currentMeshes();  // brings the copies up to date before their spheres are read
+    }
     std::vector<render::Node*> candidates;
     const std::vector<LayerRecord>* layers = _stores.layers ? &_stores.layers->state().layers : nullptr;
-    for (const MeshRegistry::Registered& r : currentMeshes()) {
-        // The registry's own model: a lookup by id per mesh made each frame quadratic.
-        const BaseModel* model = _stores.objects ? r.model : nullptr;
-        if (!r.node || !model || !isSolidBodyType(model->record().type())) {
+    // Only the trees near the walker are looked at: a design of thousands of
+    // parts otherwise costs milliseconds a frame.
+    for (const WalkGroundCandidates::Near& near :
+         _walkGround.near(_meshes, float(x), float(z), float(d), start)) {
+        const BaseModel* model = _meshes.meshAndModel(near.id).second;
+        if (!model || !isSolidBodyType(model->record().type())) {
             continue;
         }
         const ObjectRecord& record = model->record();
         const bool shown = layers ? isObjectEffectivelyVisible(*layers, record.layerId, record.visible)
                                   : record.visible;
-        if (shown && mayLieUnder(*r.node, float(x), float(z), float(d), start)) {
-            candidates.push_back(r.node);
+        if (shown) {
+            candidates.push_back(near.node);
         }
     }
     render::Raycaster rays;

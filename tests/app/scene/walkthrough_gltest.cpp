@@ -3,6 +3,8 @@
 // the view given back at the end.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/model/AppModeStore.h"
 #include "core/model/LayerStore.h"
 #include "core/model/WalkthroughStore.h"
@@ -154,6 +156,46 @@ TEST_F(WalkthroughTest, AnnotationsTextBoardsAndPartsInHiddenFoldersAreNoGround)
             EXPECT_NEAR(ground, 0.6, 1e-4);
         } else {
             EXPECT_EQ(ground, 0);
+        }
+    }
+}
+
+// Regression: the parts' spheres are kept between frames, and a part that
+// moved in place (its mesh neither added nor replaced) kept its old ground.
+TEST_F(WalkthroughTest, TheGroundFollowsPartsThatMoveComeAndGo) {
+    const std::string board = add(ObjectType::Board, {0, 0.3, 0}, {1, 0.6, 1});
+    settle();
+    scene().restoreCamera(Vec3{0, 1.65, 3}, Vec3{0, 1.65, 0});
+    const auto groundAt = [&](double x) { return scene().detectWalkthroughGroundHeight(x, 0); };
+    ASSERT_NEAR(groundAt(0), 0.6, 1e-4);
+    // As a drag or a drop effect moves it: the mesh in place, then a frame asked for.
+    const auto moveBoard = [&](Vec3 to) {
+        scene().getMesh(board)->position = to;
+        scene().requestRender();
+    };
+    std::string lower;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        double atOrigin, atTwo;
+    };
+    const Step steps[] = {
+        {"moved to x = 2", [&] { moveBoard({2, 0.3, 0}); }, 0, 0.6},
+        {"raised there", [&] { moveBoard({2, 0.45, 0}); }, 0, 0.75},
+        {"a lower board added at the origin",
+         [&] { lower = add(ObjectType::Board, {0, 0.2, 0}, {1, 0.4, 1}); }, 0.4, 0.75},
+        {"the lower board removed", [&] { stores->objects.removeObject(lower); }, 0, 0.75},
+        {"moved back", [&] { moveBoard({0, 0.3, 0}); }, 0.6, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        // Asked at once, as a walking step may be, and again after the view drew.
+        for (const char* when : {"before a frame", "after a frame"}) {
+            SCOPED_TRACE(when);
+            EXPECT_NEAR(groundAt(0), step.atOrigin, 1e-4);
+            EXPECT_NEAR(groundAt(2), step.atTwo, 1e-4);
+            settle();
         }
     }
 }
