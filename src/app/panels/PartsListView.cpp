@@ -383,8 +383,10 @@ void PartsListView::deleteUserPart(const std::string& modelName) {
         }
         // Reloads the catalogue through the store's listener.
         self._userParts.removePart(id);
-        notify(t("dialog.partsDeletedTpl", {{"name", label}}),
-               {ToastSeverity::Success, std::nullopt, std::nullopt});
+        if (error.empty()) {
+            notify(t("dialog.partsDeletedTpl", {{"name", label}}),
+                   {ToastSeverity::Success, std::nullopt, std::nullopt});
+        }
     });
 }
 

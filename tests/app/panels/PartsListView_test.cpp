@@ -320,6 +320,23 @@ TEST_F(PartsList, DeletingAUserPartKeepsAPlacedCopyAndSaysItWasDeleted) {
     EXPECT_EQ(stores.objects.objects()[0]->record().as<PolygonRecord>().modelName, SHELF_PIN);
 }
 
+// Regression: a part file that could not be deleted was warned about and then
+// announced as deleted as well.
+TEST_F(PartsList, AFileThatCannotBeDeletedIsWarnedAboutAndNotAnnouncedAsDeleted) {
+    test::RecordedQuestionHost host;
+    test::RecordedToasts toasts;
+    failDelete = true;
+    show();
+    list->toggleCategory("user:");
+    list->deleteUserPart(SHELF_PIN);
+    answerPendingQuestion(true);
+    EXPECT_EQ(deletedFiles, std::vector<std::string>{"up_pin"});
+    ASSERT_EQ(toasts.toasts.size(), 1u);
+    EXPECT_EQ(toasts.toasts[0].message, "Failed to delete part file");
+    EXPECT_EQ(toasts.toasts[0].severity, ToastSeverity::Warning);
+    EXPECT_EQ(list->categoryHeader("user:"), nullptr) << "the part still leaves the list for the run";
+}
+
 // The real catalogue with a user part: a change of language relabels the
 // built-in categories and keeps the user's as written.
 TEST_F(PartsList, SwitchingTheLanguageRelabelsTheBuiltInEntriesAndKeepsTheUsers) {
