@@ -5,20 +5,17 @@
 //
 // Usage: tevro_paint_catalog_table_gen <paintCatalogs.json> <out.cpp>
 #include <charconv>
-#include <cstdio>
-#include <fstream>
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "jsonTableMain.h"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-[[noreturn]] void fail(const std::string& why) { throw std::runtime_error(why); }
+using tevro::tools::fail;
+using tevro::tools::Json;
 
 std::string number(double value) {
     char buffer[64];
@@ -166,22 +163,5 @@ void generate(const Json& data, std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <paintCatalogs.json> <out.cpp>\n", argv[0]);
-        return 2;
-    }
-    try {
-        std::ifstream in(argv[1]);
-        if (!in) fail(std::string("cannot read ") + argv[1]);
-        const Json data = Json::parse(in);
-        std::ostringstream text;
-        generate(data, text);
-        std::ofstream out(argv[2], std::ios::binary);
-        out << text.str();
-        if (!out) fail(std::string("cannot write ") + argv[2]);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], e.what());
-        return 1;
-    }
-    return 0;
+    return tevro::tools::runJsonTableMain(argc, argv, "paintCatalogs.json", generate);
 }

@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/catalog/clearRowsLater.h"
 #include "app/catalog/standardEditorForms.h"
 #include "app/panels/IconButton.h"
 #include "app/panels/MdiIcon.h"
+#include "app/panels/rowLists.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "core/base/i18n/I18n.h"

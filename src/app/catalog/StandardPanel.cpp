@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -15,11 +14,11 @@
 #include <algorithm>
 #include <tuple>
 
-#include "app/catalog/clearRowsLater.h"
 #include "app/panels/Button.h"
 #include "app/panels/IconButton.h"
 #include "app/panels/MdiIcon.h"
 #include "app/panels/Toggle.h"
+#include "app/panels/rowLists.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "core/base/consoleLog.h"
@@ -130,16 +129,10 @@ StandardPanel::StandardPanel(StandardSetStore& sets, ObjectStore& objects, Edito
     auto* groupColumn = new QVBoxLayout(_groupPage);
     groupColumn->setContentsMargins(0, 0, 0, 0);
     groupColumn->setSpacing(0);
-    auto* scroll = new QScrollArea(_groupPage);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _rows = new QWidget(scroll);
-    _rowsColumn = new QVBoxLayout(_rows);
-    _rowsColumn->setContentsMargins(0, 0, 0, 0);
-    _rowsColumn->setSpacing(0);
-    scroll->setWidget(_rows);
-    groupColumn->addWidget(scroll, 1);
+    const ScrolledRows list = makeScrolledRows(_groupPage);
+    _rows = list.rows;
+    _rowsColumn = list.column;
+    groupColumn->addWidget(list.scroll, 1);
     _pages->addWidget(_groupPage);
     column->addWidget(_pages, 1);
     buildBottomBar(column);

@@ -12,13 +12,13 @@
 #include <utility>
 
 #include "app/catalog/StandardSetDialogs.h"
-#include "app/catalog/clearRowsLater.h"
 #include "app/catalog/standardPanelModel.h"
 #include "app/panels/Button.h"
 #include "app/panels/IconButton.h"
 #include "app/panels/MdiIcon.h"
 #include "app/panels/Modal.h"
 #include "app/panels/notify.h"
+#include "app/panels/rowLists.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "core/base/consoleLog.h"

@@ -6,13 +6,13 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/panels/MdiIcon.h"
 #include "app/panels/confirmDialog.h"
 #include "app/panels/notify.h"
+#include "app/panels/rowLists.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "core/base/consoleLog.h"
@@ -119,16 +119,10 @@ PartsListView::PartsListView(ObjectStore& objects, EditorStore& editor, LeftPane
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _rows = new QWidget(scroll);
-    _rowsColumn = new QVBoxLayout(_rows);
-    _rowsColumn->setContentsMargins(0, 0, 0, 0);
-    _rowsColumn->setSpacing(0);
-    scroll->setWidget(_rows);
-    column->addWidget(scroll, 1);
+    const ScrolledRows list = makeScrolledRows(this);
+    _rows = list.rows;
+    _rowsColumn = list.column;
+    column->addWidget(list.scroll, 1);
 
     auto* footer = new QWidget(this);
     footer->setObjectName("partsFooter");
@@ -193,18 +187,7 @@ const DmeshCatalogEntry* PartsListView::entry(const std::string& modelName) cons
 }
 
 void PartsListView::rebuildRows() {
-    // Rows may be rebuilt from their own click: they go once the click is done.
-    while (QLayoutItem* item = _rowsColumn->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->setObjectName({});
-            for (QWidget* child : old->findChildren<QWidget*>()) {
-                child->setObjectName({});
-            }
-            old->deleteLater();
-        }
-        delete item;
-    }
+    clearRowsLater(_rowsColumn);
     if (_catalog.categories.empty()) {
         auto* empty = new QLabel(uiText("parts.empty"), _rows);
         empty->setObjectName("partsEmpty");
@@ -400,8 +383,10 @@ void PartsListView::deleteUserPart(const std::string& modelName) {
         }
         // Reloads the catalogue through the store's listener.
         self._userParts.removePart(id);
-        notify(t("dialog.partsDeletedTpl", {{"name", label}}),
-               {ToastSeverity::Success, std::nullopt, std::nullopt});
+        if (error.empty()) {
+            notify(t("dialog.partsDeletedTpl", {{"name", label}}),
+                   {ToastSeverity::Success, std::nullopt, std::nullopt});
+        }
     });
 }
 

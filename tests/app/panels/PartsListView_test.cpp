@@ -1,7 +1,7 @@
 // The part-model list over a small fixture catalogue: the empty text, one open
 // category, the selection following the open category, delete buttons only on
-// user parts, the Add tooltip, adds by button and double-click, and the delete
-// of a user part.
+// user parts, the Add tooltip, adds by button and double-click, the delete
+// of a user part; and the program's own hinge with its sub-part.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,13 +9,16 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "app/catalog/catalogTesting.h"
 #include "app/panels/PartsListView.h"
 #include "app/panels/confirmDialog.h"
+#include "app/scene/EmbeddedAssetSource.h"
 #include "recordedQuestions.h"
 #include "app/shell/PlaceholderSceneSink.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/LeftPanelStore.h"
 #include "core/catalog/UserPartStore.h"
+#include "core/catalog/dmeshResolver.h"
 #include "core/model/DesignStores.h"
 #include "core/records/ModelEnvironment.h"
 #include "support/core/interfaceLanguage.h"
@@ -262,6 +265,76 @@ TEST_F(PartsList, LeavingTheStockTabClearsTheSelectionAndBringsTheGizmoBack) {
     stores.leftPanelStore.activateTab(LeftPanelTab::Scene);
     EXPECT_EQ(list->selected(), std::nullopt);
     EXPECT_EQ(gizmo, true);
+}
+
+// The program's own hinge model with its sub-part, through the list: one fall,
+// then both leaves placed, both selected with the main leaf primary, and one
+// undo takes both back.
+TEST_F(PartsList, TheHingeFallsOnceThenBothLeavesAreSelectedAndUndoneInOneStep) {
+    struct ProgramModels {
+        ProgramModels() { setDmeshAssetSource(&scene::programAssets()); }
+        ~ProgramModels() { setDmeshAssetSource(nullptr); }
+    } models;
+    ModelEnvironment environment;
+    environment.resolvePartModel = createPartModelResolver(userParts);
+    setModelEnvironment(environment);
+    holdFall = true;
+    show();
+    list->toggleCategory("hinge");
+    ASSERT_EQ(list->selected(), HINGE);
+    list->add();
+    ASSERT_TRUE(pendingFall);
+    EXPECT_TRUE(stores.objects.objects().empty()) << "nothing is placed before the fall ends";
+    pendingFall();
+    ASSERT_EQ(stores.objects.objects().size(), 2u);
+    const ObjectRecord& main = stores.objects.objects()[0]->record();
+    const ObjectRecord& sub = stores.objects.objects()[1]->record();
+    EXPECT_EQ(main.as<PolygonRecord>().modelName, HINGE);
+    EXPECT_EQ(main.name, sub.name);
+    EXPECT_EQ(main.partName, main.name + " A");
+    EXPECT_EQ(sub.partName, main.name + " B");
+    EXPECT_EQ(stores.editor.state().selectedObjectIds, (std::vector<std::string>{main.id, sub.id}));
+    EXPECT_EQ(stores.editor.state().primarySelectionId, main.id);
+    EXPECT_EQ(stores.design.history.state().undoStack.size(), 1u);
+    stores.objects.undo();
+    EXPECT_TRUE(stores.objects.objects().empty());
+}
+
+// Deleting a user part removes its row and file, says so, and leaves a copy
+// already placed in the design alone.
+TEST_F(PartsList, DeletingAUserPartKeepsAPlacedCopyAndSaysItWasDeleted) {
+    test::RecordedQuestionHost host;
+    test::RecordedToasts toasts;
+    show();
+    list->toggleCategory("user:");
+    list->add();
+    ASSERT_EQ(stores.objects.objects().size(), 1u);
+    list->deleteUserPart(SHELF_PIN);
+    answerPendingQuestion(true);
+    EXPECT_EQ(deletedFiles, std::vector<std::string>{"up_pin"});
+    EXPECT_EQ(list->categoryHeader("user:"), nullptr);
+    ASSERT_FALSE(toasts.toasts.empty());
+    EXPECT_EQ(toasts.toasts.back().message, "Deleted part \"Shelf pin\"");
+    EXPECT_EQ(toasts.toasts.back().severity, ToastSeverity::Success);
+    ASSERT_EQ(stores.objects.objects().size(), 1u) << "the placed copy stays";
+    EXPECT_EQ(stores.objects.objects()[0]->record().as<PolygonRecord>().modelName, SHELF_PIN);
+}
+
+// Regression: a part file that could not be deleted was warned about and then
+// announced as deleted as well.
+TEST_F(PartsList, AFileThatCannotBeDeletedIsWarnedAboutAndNotAnnouncedAsDeleted) {
+    test::RecordedQuestionHost host;
+    test::RecordedToasts toasts;
+    failDelete = true;
+    show();
+    list->toggleCategory("user:");
+    list->deleteUserPart(SHELF_PIN);
+    answerPendingQuestion(true);
+    EXPECT_EQ(deletedFiles, std::vector<std::string>{"up_pin"});
+    ASSERT_EQ(toasts.toasts.size(), 1u);
+    EXPECT_EQ(toasts.toasts[0].message, "Failed to delete part file");
+    EXPECT_EQ(toasts.toasts[0].severity, ToastSeverity::Warning);
+    EXPECT_EQ(list->categoryHeader("user:"), nullptr) << "the part still leaves the list for the run";
 }
 
 // The real catalogue with a user part: a change of language relabels the
