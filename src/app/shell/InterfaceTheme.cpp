@@ -31,8 +31,9 @@ bool loadInterfaceFonts(const EmbeddedAssetTable& assets) {
         return true;
     }
     bool any = false;
-    for (const char* path :
-         {"/fonts/NotoSansJP/NotoSansCJK-Regular.ttc", "/fonts/NotoSansJP/NotoSansCJK-Bold.ttc"}) {
+    // Medium is the weight of labels, chosen tabs and titles.
+    for (const char* path : {"/fonts/NotoSansJP/NotoSansCJK-Regular.ttc", "/fonts/NotoSansJP/NotoSansCJK-Medium.ttc",
+                             "/fonts/NotoSansJP/NotoSansCJK-Bold.ttc"}) {
         if (auto bytes = assets.get(path)) {
             const QByteArray data(reinterpret_cast<const char*>(bytes->data()),
                                   static_cast<qsizetype>(bytes->size()));

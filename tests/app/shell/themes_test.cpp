@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QRegularExpression>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/panels/uiTheme.h"
 #include "app/shell/InterfaceTheme.h"
 #include "app/shell/styleSheet.h"
+#include "config/EmbeddedAssetTable.h"
 
 namespace tevro {
 namespace {
@@ -148,6 +150,22 @@ TEST(InterfaceTheme, ZoomScalesTheSheetAndTheFontAtOnce) {
     EXPECT_TRUE(f.theme->styleSheet().contains("min-height: 38px"));
     EXPECT_EQ(uiPx(32), 40);
     f.settings.setUiZoom(1);
+}
+
+// Labels, chosen tabs and titles ask for weight 500: it must be a face of its
+// own, not Regular standing in for it.
+TEST(InterfaceTheme, TheEmbeddedFacesDrawRegularMediumAndBoldApart) {
+    const EmbeddedAssetTable& assets = EmbeddedAssetTable::builtIn();
+    for (const char* path : {"/fonts/NotoSansJP/NotoSansCJK-Regular.ttc", "/fonts/NotoSansJP/NotoSansCJK-Medium.ttc",
+                             "/fonts/NotoSansJP/NotoSansCJK-Bold.ttc"}) {
+        EXPECT_TRUE(assets.get(path).has_value()) << path;
+    }
+    ASSERT_TRUE(loadInterfaceFonts(assets));
+    ThemeFixture f;
+    f.theme->start();
+    EXPECT_EQ(QFontInfo(uiFont(13)).styleName(), "Regular");
+    EXPECT_EQ(QFontInfo(uiFont(13, QFont::Medium)).styleName(), "Medium");
+    EXPECT_EQ(QFontInfo(uiFont(13, QFont::Bold)).styleName(), "Bold");
 }
 
 TEST(StyleSheet, EveryTokenResolvesInEveryTheme) {
