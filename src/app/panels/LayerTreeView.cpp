@@ -244,17 +244,28 @@ LayerTreeView::LayerTreeView(LayerTreeModel* model, TreeRows rows, QWidget* pare
             own->setRange(0, 0);  // the root's list never scrolls
             return;
         }
-        _bar->setRange(low, high);
-        _bar->setPageStep(own->pageStep());
-        _bar->setSingleStep(own->singleStep());
+        followOwnScrollBar();
     });
     connect(own, &QScrollBar::valueChanged, _bar, &QScrollBar::setValue);
     connect(_bar, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
     if (_rows == TreeRows::RootOnly) {
         setAutoScroll(false);
         setFixedHeight(uiPx(TREE_ROW_PX));
+        own->setRange(0, 0);
     }
     showOwnRows();
+    followOwnScrollBar();
+}
+
+void LayerTreeView::followOwnScrollBar() {
+    if (_bar == nullptr) {
+        return;  // still being made
+    }
+    const QScrollBar* own = verticalScrollBar();
+    _bar->setRange(own->minimum(), own->maximum());
+    _bar->setPageStep(own->pageStep());
+    _bar->setSingleStep(own->singleStep());
+    _bar->setValue(own->value());
 }
 
 void LayerTreeView::showOwnRows() {
@@ -272,6 +283,8 @@ void LayerTreeView::updateGeometries() {
     QTreeView::updateGeometries();
     // The tree's own layout clears the margins: the gutter is put back each time.
     setViewportMargins(uiPx(TREE_SCROLL_GUTTER_PX), 0, 0, 0);
+    // The page step is set after the range.
+    followOwnScrollBar();
 }
 
 void LayerTreeView::resizeEvent(QResizeEvent* event) {

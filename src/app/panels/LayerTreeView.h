@@ -77,6 +77,7 @@ class LayerTreeView : public QTreeView {
     void startRowDrag(int row);
     void showOwnRows();
     void placeScrollBar();
+    void followOwnScrollBar();
 
     LayerTreeModel* _model;
     TreeRows _rows;

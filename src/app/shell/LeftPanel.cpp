@@ -198,12 +198,16 @@ LeftPanel::LeftPanel(LeftPanelStore& store, const LeftPanelContents& contents, Q
         }
         _contents[tabSlot(tab)] = page;
         _pages->addWidget(page);
+        // The pointer region follows the content's layout, its rows as they come and
+        // go with the document, and the scrolling.
         page->installEventFilter(this);
-        // Rows come and go with the document and the scrolling: the pointer region follows them.
+        for (QWidget* part : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            part->installEventFilter(this);
+        }
         for (auto* list : page->findChildren<QAbstractItemView*>()) {
             if (QAbstractItemModel* model = list->model()) {
                 connect(model, &QAbstractItemModel::modelReset, this,
-                        [this] { updatePointerRegion(); });
+                        [this] { schedulePointerRegion(); });
             }
             connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this,
                     [this] { updatePointerRegion(); });
@@ -373,6 +377,21 @@ QRegion LeftPanel::treeRegion() const {
     return region;
 }
 
+// After the layouts have run: they move the parts the region is made of.
+void LeftPanel::schedulePointerRegion() {
+    if (_regionPending) {
+        return;
+    }
+    _regionPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _regionPending = false;
+            updatePointerRegion();
+        },
+        Qt::QueuedConnection);
+}
+
 void LeftPanel::updatePointerRegion() {
     setMask(pointerRegion());
 }
@@ -385,8 +404,16 @@ void LeftPanel::paintEvent(QPaintEvent*) {
 }
 
 bool LeftPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) {
-        updatePointerRegion();
+    switch (event->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::Hide:
+            schedulePointerRegion();
+            break;
+        default:
+            break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -63,6 +63,7 @@ class LeftPanel : public QWidget {
     void follow();
     void place();
     void updatePointerRegion();
+    void schedulePointerRegion();
     void moveContentTowards(bool open);
     void setOpenness(double openness);
     // The tab bar, and the content area where it is drawn on the panel colour.
@@ -78,6 +79,7 @@ class LeftPanel : public QWidget {
     QVariantAnimation* _motion = nullptr;
     double _openness = 1;
     double _opennessTarget = 1;
+    bool _regionPending = false;
     std::array<QWidget*, 3> _contents{};
     WidthProbe* _narrow = nullptr;
     std::vector<Subscription> _subscriptions;

@@ -487,6 +487,29 @@ TEST_F(LongTree, TheScrollBarStandsAtTheLeftAndFadesInWhileThePointerIsOverTheLi
     EXPECT_EQ(gutter(), empty) << "transparent again";
 }
 
+// The gutter's bar used to keep its own first range, showing a thumb over a
+// tree that fits in its list.
+TEST_F(FolderTree, ATreeThatFitsItsListShowsNoScrollBar) {
+    std::vector<ObjectRecord> objects;
+    for (int i = 0; i < 12; ++i) {
+        objects.push_back(panelObject("o" + std::to_string(i), 0, "part"));
+    }
+    load({panelFolder(0, std::nullopt, "Root"), panelFolder(1, 0, "A")}, objects);
+    show();
+    EXPECT_EQ(view()->scrollBar()->maximum(), 0);
+    EXPECT_EQ(view(0)->scrollBar()->maximum(), 0);
+    const QRect gutter = view()->scrollBar()->geometry();
+    const QImage before = view()->grab(gutter).toImage();
+    QEnterEvent enter(QPointF(40, 40), QPointF(40, 40), view()->mapToGlobal(QPointF(40, 40)));
+    QApplication::sendEvent(view(), &enter);
+    QElapsedTimer clock;
+    clock.start();
+    while (view()->scrollBar()->shownMix() < 1 && clock.elapsed() < SCROLL_BAR_FADE_MS * 20) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(view()->grab(gutter).toImage(), before) << "nothing to scroll, nothing drawn";
+}
+
 TEST_F(FolderTree, TheOpenRequestOpensTheFolderThatReceivedAnObject) {
     load({panelFolder(0, std::nullopt, "Root"), panelFolder(1, 0, "A"), panelFolder(2, 1, "Sub")}, {});
     show();

@@ -28,6 +28,7 @@
 #include "core/model/SlideStore.h"
 #include "app/shell/PlaceholderSceneSink.h"
 #include "app/panels/LayerPanel.h"
+#include "app/panels/LayerTreeView.h"
 #include "app/panels/uiTheme.h"
 #include "core/model/layerList.h"
 #include "core/records/readObjectRecord.h"
@@ -313,6 +314,50 @@ TEST_F(LeftPanelFixture, OverTheViewOnlyTheTabsAndTheTreeTakeThePointer) {
     EXPECT_FALSE(region.contains(QPoint(1100, 700))) << "the empty stage goes to the view";
     clickTab(LeftPanelTab::Paint);
     EXPECT_TRUE(panel->pointerRegion().contains(QPoint(200, 700)));
+}
+
+// Over the 3D view the tree's header, its root row and its rows take the
+// pointer; the lists' empty rest belongs to the view.
+TEST(LeftPanelOverTheView, TheTreesHeaderAndRowsTakeThePointer) {
+    test::InterfaceLanguage language("en");
+    LocalStorage storage;
+    PlaceholderSceneSink scene;
+    DesignStores design{storage, scene};
+    std::vector<ObjectRecord> objects;
+    for (const char* id : {"a", "b", "c"}) {
+        objects.push_back(readObjectRecord(Json{{"id", id}, {"type", "board"}, {"name", id}, {"layerId", 0}})
+                              .record.value());
+    }
+    design.objects.restoreSnapshot(objects, {});
+    LeftPanelStore store(storage);
+    QWidget stage;
+    stage.resize(900, 700);
+    LayerPanel* tree = nullptr;
+    LeftPanelContents contents;
+    contents.scene = [&](QWidget* parent) {
+        tree = new LayerPanel(design, {}, parent);
+        return tree;
+    };
+    auto* panel = new LeftPanel(store, contents, &stage);
+    stage.show();
+    QApplication::processEvents();
+    const auto at = [panel](QWidget* w, QPoint p) { return w->mapTo(panel, p); };
+    const QRegion region = panel->pointerRegion();
+    auto* expand = tree->findChild<QWidget*>("layerExpandAll");
+    ASSERT_NE(expand, nullptr);
+    EXPECT_TRUE(region.contains(at(expand, expand->rect().center())));
+    EXPECT_TRUE(region.contains(at(tree->searchField(), QPoint(5, 5))));
+    LayerTreeView* rootList = tree->rootView();
+    const QRect rootRow = rootList->visualRect(tree->treeModel()->index(0));
+    // Rows span their list; only their drawn parts count.
+    EXPECT_TRUE(region.contains(at(rootList->viewport(), QPoint(30, rootRow.center().y()))));
+    EXPECT_FALSE(region.contains(at(rootList->viewport(), QPoint(600, rootRow.center().y()))));
+    const int last = tree->treeModel()->rowOfObject("c");
+    const QRect lastRow = tree->view()->visualRect(tree->treeModel()->index(last));
+    EXPECT_TRUE(region.contains(at(tree->view()->viewport(), QPoint(60, lastRow.center().y()))));
+    EXPECT_TRUE(region.contains(at(tree->view(), QPoint(2, lastRow.center().y())))) << "the gutter";
+    EXPECT_FALSE(region.contains(at(tree->view()->viewport(), QPoint(60, lastRow.center().y() + 60))));
+    EXPECT_FALSE(region.contains(QPoint(800, 300)));
 }
 
 // A stage in the view's colour with the left panel over it, showing a small tree.
