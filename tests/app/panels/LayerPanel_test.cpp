@@ -427,7 +427,7 @@ struct LongTree : FolderTree {
 
 TEST_F(LongTree, TheRootRowStandsInAListOfItsOwnThatDoesNotScroll) {
     EXPECT_TRUE(view()->isRowHidden(0, {})) << "the contents list leaves the root out";
-    EXPECT_FALSE(view()->indexAt(QPoint(0, 2)).row() == 0);
+    EXPECT_EQ(view()->indexAt(QPoint(0, 2)).row(), 1) << "it starts with the root's first content";
     const QRect root = rowRect(view(0), 0);
     EXPECT_EQ(root.top(), 0);
     EXPECT_LE(view(0)->height(), root.height()) << "one row high";
