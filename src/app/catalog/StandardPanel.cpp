@@ -18,6 +18,7 @@
 #include "app/panels/IconButton.h"
 #include "app/panels/MdiIcon.h"
 #include "app/panels/Toggle.h"
+#include "app/panels/accessibleRoles.h"
 #include "app/panels/rowLists.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
@@ -414,7 +415,8 @@ void StandardPanel::rebuildGroups() {
                                               {uiColor("fg-heading"), {}, {}})
                                     .pixmap(uiPx(16), uiPx(16)));
         header->icon->setVisible(true);
-        header->setAccessibleDescription(open ? "expanded" : "collapsed");
+        header->setAccessibleName(QString::fromStdString(group.name));
+        setAccessibleExpandable(header, open);
         const std::string name = group.name;
         header->onClick = [this, name] { toggleStandardGroup(name); };
         _rowsColumn->addWidget(header);

@@ -61,23 +61,20 @@ LayerPanel::LayerPanel(DesignStores& design, LayerPanelHooks hooks, QWidget* par
         // After the editor has closed: the rename rebuilds the rows.
         QTimer::singleShot(0, this, [this, folderId, text] { commitRename(folderId, text); });
     };
-    _view = new LayerTreeView(_model, this);
-    _view->setObjectName("layerTree");
+    _rootView = makeList(TreeRows::RootOnly, "layerTreeRoot");
+    _view = makeList(TreeRows::BelowRoot, "layerTree");
     _view->setMinimumHeight(uiPx(LAYER_LIST_MIN_PX));
-    _view->onClick = [this](int row, TreeRowPart part, Qt::KeyboardModifiers modifiers) {
-        onRowClick(row, static_cast<int>(part), modifiers);
-    };
-    _view->onNameDoubleClick = [this](int row) { startRename(_model->row(row).folderId); };
-    _view->payloadFor = [this](int row) { return payloadFor(row); };
-    _view->onDrop = [this](const TreeDragPayload& payload, const TreeDropTarget& target) {
-        applyTreeDrop(_design.layers, _design.objects, _model->treeIndex(), payload, target);
-    };
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(uiPx(4));
     column->addWidget(makeHeader());
-    column->addWidget(_view, 1);
+    // The two lists read as one.
+    auto* lists = new QVBoxLayout;
+    lists->setSpacing(0);
+    lists->addWidget(_rootView);
+    lists->addWidget(_view, 1);
+    column->addLayout(lists, 1);
 
     _subscriptions.push_back(_design.layers.subscribe([this](const auto&) { rebuild(); }));
     _subscriptions.push_back(_design.objects.subscribe([this](const auto&) { rebuild(); }));
@@ -88,6 +85,24 @@ LayerPanel::LayerPanel(DesignStores& design, LayerPanelHooks hooks, QWidget* par
 }
 
 LayerPanel::~LayerPanel() = default;
+
+LayerTreeView* LayerPanel::makeList(TreeRows rows, const char* name) {
+    auto* list = new LayerTreeView(_model, rows, this);
+    list->setObjectName(name);
+    list->onClick = [this](int row, TreeRowPart part, Qt::KeyboardModifiers modifiers) {
+        onRowClick(row, static_cast<int>(part), modifiers);
+    };
+    list->onNameDoubleClick = [this](int row) { startRename(_model->row(row).folderId); };
+    list->payloadFor = [this](int row) { return payloadFor(row); };
+    list->onDrop = [this](const TreeDragPayload& payload, const TreeDropTarget& target) {
+        applyTreeDrop(_design.layers, _design.objects, _model->treeIndex(), payload, target);
+    };
+    return list;
+}
+
+LayerTreeView* LayerPanel::viewShowing(int row) const {
+    return _rootView->showsRow(row) ? _rootView : _view;
+}
 
 QWidget* LayerPanel::makeHeader() {
     auto* header = new QWidget(this);
@@ -185,6 +200,7 @@ void LayerPanel::refreshSelection() {
 void LayerPanel::refreshHeader() {
     const bool movable = _design.appMode.isMovableMode();
     _add->setVisible(!movable);
+    _rootView->setMovable(movable);
     _view->setMovable(movable);
     const bool on = anyFolderColorMode(_design.layers.state().layers);
     _colorSwitch->setChecked(on);
@@ -292,8 +308,9 @@ void LayerPanel::startRename(int folderId) {
         return;
     }
     const QModelIndex index = _model->index(row);
-    _view->edit(index);
-    if (auto* field = qobject_cast<QLineEdit*>(_view->indexWidget(index))) {
+    LayerTreeView* list = viewShowing(row);
+    list->edit(index);
+    if (auto* field = qobject_cast<QLineEdit*>(list->indexWidget(index))) {
         field->selectAll();
     }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/panels/LayerTreeModel.h"
+#include "app/panels/LayerTreeView.h"
 #include "core/base/Subscription.h"
 
 class QLabel;
@@ -23,7 +24,6 @@ namespace tevro {
 
 struct DesignStores;
 class IconButton;
-class LayerTreeView;
 class Toggle;
 
 // The id of the object last clicked in a tree without Shift, shared by every tree.
@@ -41,7 +41,10 @@ class LayerPanel : public QWidget {
     explicit LayerPanel(DesignStores& design, LayerPanelHooks hooks = {}, QWidget* parent = nullptr);
     ~LayerPanel() override;
 
+    // The list of the root's contents, and the root's own row above it.
     LayerTreeView* view() const { return _view; }
+    LayerTreeView* rootView() const { return _rootView; }
+    LayerTreeView* viewShowing(int row) const;
     LayerTreeModel* treeModel() const { return _model; }
     const std::unordered_set<int>& expanded() const { return _expanded; }
     const std::vector<TreeMatch>& matches() const { return _matches; }
@@ -62,6 +65,7 @@ class LayerPanel : public QWidget {
 
   private:
     QWidget* makeHeader();
+    LayerTreeView* makeList(TreeRows rows, const char* name);
     void rebuild();
     void refreshSelection();
     void refreshHeader();
@@ -79,6 +83,7 @@ class LayerPanel : public QWidget {
     DesignStores& _design;
     LayerPanelHooks _hooks;
     LayerTreeModel* _model = nullptr;
+    LayerTreeView* _rootView = nullptr;
     LayerTreeView* _view = nullptr;
     QLineEdit* _search = nullptr;
     QLabel* _counter = nullptr;

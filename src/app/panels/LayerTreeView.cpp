@@ -8,9 +8,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
+#include "app/panels/FadingScrollBar.h"
 #include "app/panels/MdiIcon.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
@@ -19,7 +21,6 @@ namespace tevro {
 
 namespace {
 
-constexpr int TREE_ROW_PX = 24;
 constexpr int TREE_INDENT_PX = 16;
 constexpr int TREE_SLOT_PX = 20;
 constexpr int TREE_CHEVRON_PX = 22;
@@ -211,9 +212,11 @@ TreeRowZones treeRowZones(const QRect& rowRect, const TreeRow& row, const QStrin
     return z;
 }
 
-LayerTreeView::LayerTreeView(LayerTreeModel* model, QWidget* parent)
-    : QTreeView(parent), _model(model) {
+LayerTreeView::LayerTreeView(LayerTreeModel* model, TreeRows rows, QWidget* parent)
+    : QTreeView(parent), _model(model), _rows(rows) {
     setModel(model);
+    // After the view's own handling of the reset, which forgets hidden rows.
+    connect(model, &QAbstractItemModel::modelReset, this, &LayerTreeView::showOwnRows);
     setItemDelegate(new TreeRowDelegate(this));
     setHeaderHidden(true);
     setRootIsDecorated(false);
@@ -231,8 +234,62 @@ LayerTreeView::LayerTreeView(LayerTreeModel* model, QWidget* parent)
     // The 3D view shows through between and beside the rows.
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QTreeView { background: transparent; border: none; }"));
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setLayoutDirection(Qt::LeftToRight);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _bar = new FadingScrollBar(Qt::Vertical, this);
+    QScrollBar* own = verticalScrollBar();
+    connect(own, &QScrollBar::rangeChanged, this, [this, own](int low, int high) {
+        if (_rows == TreeRows::RootOnly && high != low) {
+            own->setRange(0, 0);  // the root's list never scrolls
+            return;
+        }
+        followOwnScrollBar();
+    });
+    connect(own, &QScrollBar::valueChanged, _bar, &QScrollBar::setValue);
+    connect(_bar, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
+    if (_rows == TreeRows::RootOnly) {
+        setAutoScroll(false);
+        setFixedHeight(uiPx(TREE_ROW_PX));
+        own->setRange(0, 0);
+    }
+    showOwnRows();
+    followOwnScrollBar();
+}
+
+void LayerTreeView::followOwnScrollBar() {
+    if (_bar == nullptr) {
+        return;  // still being made
+    }
+    const QScrollBar* own = verticalScrollBar();
+    _bar->setRange(own->minimum(), own->maximum());
+    _bar->setPageStep(own->pageStep());
+    _bar->setSingleStep(own->singleStep());
+    _bar->setValue(own->value());
+}
+
+void LayerTreeView::showOwnRows() {
+    if (_rows == TreeRows::BelowRoot && _model->rowCount() > 0) {
+        setRowHidden(0, {}, true);
+    }
+}
+
+void LayerTreeView::placeScrollBar() {
+    const QRect area = contentsRect();
+    _bar->setGeometry(area.left(), area.top(), uiPx(TREE_SCROLL_GUTTER_PX), area.height());
+}
+
+void LayerTreeView::updateGeometries() {
+    QTreeView::updateGeometries();
+    // The tree's own layout clears the margins: the gutter is put back each time.
+    setViewportMargins(uiPx(TREE_SCROLL_GUTTER_PX), 0, 0, 0);
+    // The page step is set after the range.
+    followOwnScrollBar();
+}
+
+void LayerTreeView::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    placeScrollBar();
 }
 
 void LayerTreeView::setMovable(bool movable) {

@@ -1,6 +1,8 @@
-// The folder tree's list: rows painted with their buttons, clicks sorted by
+// The folder tree's lists: rows painted with their buttons, clicks sorted by
 // the part of the row they hit, and drag and drop of folders and objects
-// under "application/x-tevro4-tree".
+// under "application/x-tevro4-tree". The root's row stands in a list of its
+// own that never scrolls; the root's contents fill a second list over the
+// same rows. Both keep their scroll bar in a gutter at their left edge.
 #pragma once
 
 #include <QTreeView>
@@ -23,10 +25,23 @@ TreeRowZones treeRowZones(const QRect& rowRect, const TreeRow& row, const QStrin
 
 enum class TreeRowPart { Row, Visibility, Lock, Chevron, Remove, DragHandle };
 
+// Which rows a list shows: the root's alone, or everything below it.
+enum class TreeRows { RootOnly, BelowRoot };
+
+inline constexpr int TREE_ROW_PX = 24;
+inline constexpr int TREE_SCROLL_GUTTER_PX = 8;
+
+class FadingScrollBar;
+
 class LayerTreeView : public QTreeView {
     Q_OBJECT
   public:
-    explicit LayerTreeView(LayerTreeModel* model, QWidget* parent = nullptr);
+    LayerTreeView(LayerTreeModel* model, TreeRows rows, QWidget* parent = nullptr);
+
+    TreeRows shownRows() const { return _rows; }
+    bool showsRow(int row) const { return (row == 0) == (_rows == TreeRows::RootOnly); }
+    // The bar in the left gutter; the view's own bar stays hidden and drives it.
+    FadingScrollBar* scrollBar() const { return _bar; }
 
     void setMovable(bool movable);
     bool isMovable() const { return _movable; }
@@ -54,12 +69,19 @@ class LayerTreeView : public QTreeView {
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
 
   private:
     TreeDropTarget dropTargetAt(const QPoint& pos) const;
     void startRowDrag(int row);
+    void showOwnRows();
+    void placeScrollBar();
+    void followOwnScrollBar();
 
     LayerTreeModel* _model;
+    TreeRows _rows;
+    FadingScrollBar* _bar = nullptr;
     bool _movable = false;
     std::optional<QPoint> _pressAt;
     int _pressRow = -1;

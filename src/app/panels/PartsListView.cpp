@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/panels/MdiIcon.h"
+#include "app/panels/accessibleRoles.h"
 #include "app/panels/confirmDialog.h"
 #include "app/panels/notify.h"
 #include "app/panels/rowLists.h"
@@ -210,7 +211,7 @@ void PartsListView::rebuildRows() {
         header->setText(QStringLiteral("%1  (%2)")
                             .arg(QString::fromStdString(category.label))
                             .arg(category.entries.size()));
-        header->setAccessibleDescription(open ? "expanded" : "collapsed");
+        setAccessibleExpandable(header, open);
         header->setStyleSheet("text-align: left;");
         const std::string id = category.id;
         connect(header, &QPushButton::clicked, this, [this, id] { toggleCategory(id); });

@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* ROLE = "tevroAccessibleRole";
 constexpr const char* POPUP = "tevroAccessiblePopup";
+constexpr const char* EXPANDABLE = "tevroAccessibleExpandable";
 constexpr const char* EXPANDED = "expanded";
 constexpr const char* SELECTED = "tevroAccessibleSelected";
 constexpr const char* PRESSED = "tevroAccessiblePressed";
@@ -28,9 +29,10 @@ class MarkedWidgetAccessible : public QAccessibleWidget {
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         const QWidget* w = widget();
-        if (w->property(POPUP).toBool()) {
+        const bool popup = w->property(POPUP).toBool();
+        if (popup || w->property(EXPANDABLE).toBool()) {
             const bool open = w->property(EXPANDED).toBool();
-            s.hasPopup = true;
+            s.hasPopup = popup;
             s.expandable = true;
             s.expanded = open;
             s.collapsed = !open;
@@ -41,6 +43,15 @@ class MarkedWidgetAccessible : public QAccessibleWidget {
         }
         s.pressed = w->property(PRESSED).toBool();
         return s;
+    }
+
+    // Buttons keep their text as their name when they have no name of their own.
+    QString text(QAccessible::Text t) const override {
+        QString out = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && out.isEmpty() && button()) {
+            out = button()->text().remove(QLatin1Char('&'));
+        }
+        return out;
     }
 
     // Buttons keep their press action.
@@ -124,6 +135,14 @@ void setAccessibleExpanded(QWidget* widget, bool open) {
     changed.expanded = true;
     changed.collapsed = true;
     announceStateChange(widget, changed);
+}
+
+void setAccessibleExpandable(QWidget* widget, bool open) {
+    if (!widget->property(ROLE).isValid()) {
+        setAccessibleRole(widget, QAccessible::Button);
+    }
+    widget->setProperty(EXPANDABLE, true);
+    setAccessibleExpanded(widget, open);
 }
 
 void setAccessibleSelected(QWidget* widget, bool selected) {

@@ -3,11 +3,17 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
-#include <QVBoxLayout>
+#include <QTreeView>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
 
 #include "app/panels/MdiIcon.h"
 #include "app/panels/accessibleRoles.h"
@@ -170,7 +176,12 @@ LeftPanel::LeftPanel(LeftPanelStore& store, const LeftPanelContents& contents, Q
     auto* tabRow = new QHBoxLayout(_tabBar);
     tabRow->setContentsMargins(uiPx(2), uiPx(2), uiPx(2), uiPx(2));
     tabRow->setSpacing(uiPx(2));
-    _pages = new QStackedWidget(this);
+    _clip = new QWidget(this);
+    _clip->setObjectName("leftPanelContentArea");
+    _fade = new QGraphicsOpacityEffect(_clip);
+    _fade->setEnabled(false);
+    _clip->setGraphicsEffect(_fade);
+    _pages = new QStackedWidget(_clip);
     _pages->setObjectName("leftPanelContent");
     const std::array<const std::function<QWidget*(QWidget*)>*, 3> factories{
         &contents.scene, &contents.paint, &contents.standard};
@@ -187,21 +198,22 @@ LeftPanel::LeftPanel(LeftPanelStore& store, const LeftPanelContents& contents, Q
         }
         _contents[tabSlot(tab)] = page;
         _pages->addWidget(page);
+        // The pointer region follows the content's layout, its rows as they come and
+        // go with the document, and the scrolling.
         page->installEventFilter(this);
-        // Rows come and go with the document: the pointer region follows them.
+        for (QWidget* part : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            part->installEventFilter(this);
+        }
         for (auto* list : page->findChildren<QAbstractItemView*>()) {
             if (QAbstractItemModel* model = list->model()) {
                 connect(model, &QAbstractItemModel::modelReset, this,
-                        [this] { updatePointerRegion(); });
+                        [this] { schedulePointerRegion(); });
             }
+            connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                    [this] { updatePointerRegion(); });
         }
     }
     tabRow->addStretch(1);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(_tabBar);
-    column->addWidget(_pages, 1);
 
     _narrow = narrowPanelProbe(stage, this);
     _narrow->onChange = [this](bool) { follow(); };
@@ -246,7 +258,43 @@ void LeftPanel::follow() {
         button->setLook(s.activeTab == info.tab, expanded, info.emphasized || !_narrow->value());
     }
     _pages->setCurrentWidget(_contents[tabSlot(s.activeTab)]);
-    _pages->setVisible(expanded);
+    moveContentTowards(expanded);
+    place();
+}
+
+void LeftPanel::moveContentTowards(bool open) {
+    const double target = open ? 1 : 0;
+    const bool moving = _motion && _motion->state() == QAbstractAnimation::Running;
+    if (target == _opennessTarget && (moving || _openness == target)) {
+        return;
+    }
+    _opennessTarget = target;
+    if (!_motion) {
+        _motion = new QVariantAnimation(this);
+        _motion->setEasingCurve(QEasingCurve::OutCubic);
+        connect(_motion, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& v) { setOpenness(v.toDouble()); });
+    }
+    _motion->stop();
+    // Off screen there is nothing to watch: the content is where the state says.
+    if (!isVisible()) {
+        setOpenness(target);
+        return;
+    }
+    _motion->setDuration(
+        std::max(1, static_cast<int>(LEFT_PANEL_CONTENT_MS * std::abs(target - _openness))));
+    _motion->setStartValue(_openness);
+    _motion->setEndValue(target);
+    _motion->start();
+    setOpenness(_openness);
+}
+
+void LeftPanel::setOpenness(double openness) {
+    _openness = openness;
+    // Closed, it takes no pointer and assistive tools do not see it.
+    _clip->setVisible(openness > 0 || _opennessTarget > 0);
+    _fade->setOpacity(openness);
+    _fade->setEnabled(openness < 1);
     place();
 }
 
@@ -257,49 +305,91 @@ void LeftPanel::place() {
     }
     const LeftPanelState& s = _store.state();
     const int barHeight = _tabBar->sizeHint().height();
-    if (s.mode == LeftPanelMode::Compact) {
-        setGeometry(0, 0, _tabBar->sizeHint().width(), barHeight);
-    } else if (s.activeTab == LeftPanelTab::Scene) {
-        setGeometry(stage->rect());
-    } else {
-        setGeometry(0, 0, std::min(stage->width(), uiPx(LEFT_PANEL_WIDTH_PX)), stage->height());
-    }
-    _tabBar->setFixedWidth(s.mode == LeftPanelMode::Compact
-                               ? _tabBar->sizeHint().width()
-                               : std::min(width(), uiPx(LEFT_PANEL_WIDTH_PX)));
+    const int openWidth = s.activeTab == LeftPanelTab::Scene
+                              ? stage->width()
+                              : std::min(stage->width(), uiPx(LEFT_PANEL_WIDTH_PX));
+    const int barWidth = s.mode == LeftPanelMode::Compact
+                             ? _tabBar->sizeHint().width()
+                             : std::min(openWidth, uiPx(LEFT_PANEL_WIDTH_PX));
+    // The content keeps its full size and is revealed by the growing area.
+    const QSize content(openWidth, std::max(0, stage->height() - barHeight));
+    const QSize shown(static_cast<int>(std::lround(content.width() * _openness)),
+                      static_cast<int>(std::lround(content.height() * _openness)));
+    setGeometry(0, 0, std::max(barWidth, shown.width()), barHeight + shown.height());
+    _tabBar->setGeometry(0, 0, barWidth, barHeight);
+    _clip->setGeometry(0, barHeight, shown.width(), shown.height());
+    _pages->setGeometry(0, 0, content.width(), content.height());
     raise();
     updatePointerRegion();
 }
 
+QRegion LeftPanel::solidRegion() const {
+    QRegion region(_tabBar->geometry());
+    if (_clip->isVisibleTo(this) && _store.state().activeTab != LeftPanelTab::Scene) {
+        region += _clip->geometry();
+    }
+    return region;
+}
+
 QRegion LeftPanel::pointerRegion() const {
-    const LeftPanelState& s = _store.state();
-    if (s.mode != LeftPanelMode::Expanded || s.activeTab != LeftPanelTab::Scene) {
-        return QRegion(rect());
+    if (_store.state().activeTab != LeftPanelTab::Scene || !_clip->isVisibleTo(this)) {
+        return solidRegion();
     }
     // Only the tab bar and the tree's own parts: the rest belongs to the 3D view.
-    QRegion region(_tabBar->geometry());
+    return solidRegion() + (treeRegion() & _clip->geometry());
+}
+
+// The tree's header and its rows (with the lists' scroll-bar gutters), not the
+// empty lists below them.
+QRegion LeftPanel::treeRegion() const {
+    QRegion region;
     QWidget* page = _contents[tabSlot(LeftPanelTab::Scene)];
+    const QPoint pageAt = page->mapTo(this, QPoint(0, 0));
     for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!child->isVisible()) {
+        if (!child->isVisibleTo(page)) {
             continue;
         }
         QRect area = child->geometry();
         if (auto* list = qobject_cast<QAbstractItemView*>(child)) {
-            // The rows, not the empty list below them.
-            const QAbstractItemModel* model = list->model();
-            const int rows = model ? model->rowCount() : 0;
+            const QWidget* viewport = list->viewport();
             int bottom = 0, right = 0;
-            for (int r = 0; r < rows; ++r) {
-                const QRect row = list->visualRect(model->index(r, 0));
+            const auto* tree = qobject_cast<const QTreeView*>(list);
+            const auto next = [tree](const QModelIndex& i) {
+                return tree ? tree->indexBelow(i) : i.sibling(i.row() + 1, 0);
+            };
+            for (QModelIndex i = list->indexAt(QPoint(0, 0)); i.isValid(); i = next(i)) {
+                const QRect row = list->visualRect(i);
+                if (row.top() >= viewport->height()) {
+                    break;
+                }
                 bottom = std::max(bottom, row.bottom() + 1);
-                right = std::max(right, row.left() + list->sizeHintForIndex(model->index(r, 0)).width());
+                right = std::max(right, row.left() + list->sizeHintForIndex(i).width());
             }
-            area.setHeight(std::min(area.height(), bottom));
-            area.setWidth(std::min(area.width(), right + uiPx(16)));
+            if (bottom == 0) {
+                continue;
+            }
+            const QPoint offset = viewport->geometry().topLeft();
+            area.setHeight(std::min(area.height(), offset.y() + bottom));
+            area.setWidth(std::min(area.width(), offset.x() + right + uiPx(16)));
         }
-        region += area.translated(page->mapTo(this, QPoint(0, 0)));
+        region += area.translated(pageAt);
     }
     return region;
+}
+
+// After the layouts have run: they move the parts the region is made of.
+void LeftPanel::schedulePointerRegion() {
+    if (_regionPending) {
+        return;
+    }
+    _regionPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _regionPending = false;
+            updatePointerRegion();
+        },
+        Qt::QueuedConnection);
 }
 
 void LeftPanel::updatePointerRegion() {
@@ -308,14 +398,22 @@ void LeftPanel::updatePointerRegion() {
 
 void LeftPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const LeftPanelState& s = _store.state();
-    const bool overView = s.mode == LeftPanelMode::Expanded && s.activeTab == LeftPanelTab::Scene;
-    p.fillRect(overView ? _tabBar->geometry() : rect(), translucentPanel());
+    for (const QRect& part : solidRegion()) {
+        p.fillRect(part, translucentPanel());
+    }
 }
 
 bool LeftPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) {
-        updatePointerRegion();
+    switch (event->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::Hide:
+            schedulePointerRegion();
+            break;
+        default:
+            break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 // and the first-size dialog of printer parts.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,6 +211,21 @@ TEST_F(StockPanel, OpeningAGroupPicksItsFirstSizeOrKeepsAPickItHolds) {
     ASSERT_FALSE(previews.empty());
     EXPECT_EQ(previews.back().id, "lumber.spf.2x2.6f");
     EXPECT_EQ(previewSets.back(), "preset.basic");
+}
+
+TEST_F(StockPanel, GroupHeadersTellAssistiveToolsWhetherTheyAreOpen) {
+    show();
+    const auto header = [this](const char* name) {
+        return QAccessible::queryAccessibleInterface(panel->groupHeader(name));
+    };
+    ASSERT_NE(header("SPF 2x4材"), nullptr);
+    EXPECT_EQ(header("SPF 2x4材")->text(QAccessible::Name), QString::fromUtf8("SPF 2x4材"));
+    EXPECT_TRUE(header("SPF 2x4材")->state().expandable);
+    EXPECT_TRUE(header("SPF 2x4材")->state().collapsed);
+    panel->toggleStandardGroup("SPF 2x4材");
+    EXPECT_TRUE(header("SPF 2x4材")->state().expanded);
+    EXPECT_FALSE(header("SPF 2x4材")->state().collapsed);
+    EXPECT_TRUE(header("SPF 2x2材")->state().collapsed);
 }
 
 TEST_F(StockPanel, AddIsOneStepOnTheFloorUnderTheViewAndGoesBackToTheFolderTab) {

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 
+#include "app/panels/FadingScrollBar.h"
 #include "app/panels/LayerPanel.h"
 #include "app/panels/LayerTreeView.h"
 #include "app/panels/confirmDialog.h"
@@ -51,36 +56,40 @@ struct FolderTree : ::testing::Test {
         panel->show();
         QApplication::processEvents();
     }
+    // The list of the root's contents; the root's row stands in a list of its own.
     LayerTreeView* view() const { return panel->view(); }
+    LayerTreeView* view(int row) const { return panel->viewShowing(row); }
     int folderRow(int id) const { return panel->treeModel()->rowOfFolder(id); }
     int objectRow(const std::string& id) const { return panel->treeModel()->rowOfObject(id); }
     TreeRowZones zones(int row) const {
         const QModelIndex index = panel->treeModel()->index(row);
-        return treeRowZones(view()->visualRect(index), panel->treeModel()->row(row),
+        return treeRowZones(view(row)->visualRect(index), panel->treeModel()->row(row),
                             index.data().toString(),
                             index.data(LayerTreeModel::TypeLabelRole).toString(), false);
     }
     void click(int row, QRect TreeRowZones::*zone, Qt::KeyboardModifiers modifiers = {}) {
         const QPoint at = (zones(row).*zone).center();
-        QMouseEvent press(QEvent::MouseButtonPress, at, view()->viewport()->mapToGlobal(at),
+        QWidget* viewport = view(row)->viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at),
                           Qt::LeftButton, Qt::LeftButton, modifiers);
-        QApplication::sendEvent(view()->viewport(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, view()->viewport()->mapToGlobal(at),
+        QApplication::sendEvent(viewport, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at),
                             Qt::LeftButton, Qt::NoButton, modifiers);
-        QApplication::sendEvent(view()->viewport(), &release);
+        QApplication::sendEvent(viewport, &release);
     }
     // A drop at `fraction` of the row's height carrying `data` under the tree's type.
     void dropOn(int row, double fraction, const QByteArray& data) {
-        const QRect rect = view()->visualRect(panel->treeModel()->index(row));
+        const QRect rect = view(row)->visualRect(panel->treeModel()->index(row));
         const QPoint at(rect.left() + 30, rect.top() + static_cast<int>(rect.height() * fraction));
         QMimeData mime;
         mime.setData("application/x-tevro4-tree", data);
+        QWidget* viewport = view(row)->viewport();
         QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, {});
-        QApplication::sendEvent(view()->viewport(), &enter);
+        QApplication::sendEvent(viewport, &enter);
         QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, {});
-        QApplication::sendEvent(view()->viewport(), &move);
+        QApplication::sendEvent(viewport, &move);
         QDropEvent drop(at, Qt::MoveAction, &mime, Qt::LeftButton, {});
-        QApplication::sendEvent(view()->viewport(), &drop);
+        QApplication::sendEvent(viewport, &drop);
     }
     void dropPayload(int row, double fraction, const TreeDragPayload& payload) {
         dropOn(row, fraction, QByteArray::fromStdString(treeDragPayloadText(payload)));
@@ -123,9 +132,9 @@ TEST_F(FolderTree, AnEmptyRootHasADisabledChevronAndAShowAllBoxThatChangesNothin
     const TreeRowLook look = panel->treeModel()->look(0);
     EXPECT_TRUE(look.emptyFolder);
     EXPECT_FALSE(look.shownBox);
-    EXPECT_EQ(view()->tooltipAt(zones(0).visibility.center()), "Show all");
-    EXPECT_EQ(view()->tooltipAt(zones(0).chevron.center()), "");
-    EXPECT_EQ(view()->tooltipAt(zones(0).remove.center()), "The root folder cannot be deleted");
+    EXPECT_EQ(view(0)->tooltipAt(zones(0).visibility.center()), "Show all");
+    EXPECT_EQ(view(0)->tooltipAt(zones(0).chevron.center()), "");
+    EXPECT_EQ(view(0)->tooltipAt(zones(0).remove.center()), "The root folder cannot be deleted");
     click(0, &TreeRowZones::chevron);
     click(0, &TreeRowZones::visibility);
     click(0, &TreeRowZones::remove);
@@ -387,6 +396,7 @@ TEST_F(TwoFolders, LockAndVisibilityButtonsGoThroughTheStore) {
 TEST_F(TwoFolders, MovableModeDropsTheLockAndDeleteButtonsAndFolderClicksOnlyActivate) {
     stores.appMode.setAppMode(AppMode::Movable);
     EXPECT_TRUE(view()->isMovable());
+    EXPECT_TRUE(view(0)->isMovable());
     const QModelIndex index = panel->treeModel()->index(folderRow(1));
     const TreeRowZones z = treeRowZones(view()->visualRect(index), panel->treeModel()->row(folderRow(1)),
                                         index.data().toString(), {}, true);
@@ -398,6 +408,106 @@ TEST_F(TwoFolders, MovableModeDropsTheLockAndDeleteButtonsAndFolderClicksOnlyAct
     QApplication::sendEvent(view()->viewport(), &press);
     EXPECT_EQ(stores.layers.state().activeLayerId, 1);
     EXPECT_EQ(stores.editor.state().selectedFolderId, std::nullopt);
+}
+
+// More rows than the lists hold: the root's contents scroll, the root's row does not.
+struct LongTree : FolderTree {
+    LongTree() {
+        std::vector<ObjectRecord> objects;
+        for (int i = 0; i < 60; ++i) {
+            objects.push_back(panelObject("o" + std::to_string(i), 0, "part " + std::to_string(i)));
+        }
+        load({panelFolder(0, std::nullopt, "Root")}, objects);
+        show();
+    }
+    QRect rowRect(LayerTreeView* list, int row) const {
+        return list->visualRect(panel->treeModel()->index(row));
+    }
+};
+
+TEST_F(LongTree, TheRootRowStandsInAListOfItsOwnThatDoesNotScroll) {
+    EXPECT_TRUE(view()->isRowHidden(0, {})) << "the contents list leaves the root out";
+    EXPECT_EQ(view()->indexAt(QPoint(0, 2)).row(), 1) << "it starts with the root's first content";
+    const QRect root = rowRect(view(0), 0);
+    EXPECT_EQ(root.top(), 0);
+    EXPECT_LE(view(0)->height(), root.height()) << "one row high";
+    FadingScrollBar* bar = view()->scrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(view()->verticalScrollBar()->value(), bar->maximum()) << "the gutter's bar scrolls";
+    EXPECT_LT(rowRect(view(), objectRow("o0")).bottom(), 0) << "the first part scrolled away";
+    EXPECT_EQ(rowRect(view(0), 0), root);
+    view()->verticalScrollBar()->setValue(3);
+    EXPECT_EQ(bar->value(), 3) << "and follows the list";
+
+    const QPoint at = root.center();
+    QWheelEvent wheel(at, view(0)->viewport()->mapToGlobal(at), {}, QPoint(0, -480), Qt::NoButton,
+                      {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view(0)->viewport(), &wheel);
+    EXPECT_EQ(view(0)->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(rowRect(view(0), 0), root);
+
+    panel->startRename(0);
+    EXPECT_NE(view(0)->findChild<QLineEdit*>(), nullptr) << "the root is renamed in its own list";
+    settle();
+    click(0, &TreeRowZones::chevron);
+    EXPECT_FALSE(view()->indexAt(QPoint(20, 5)).isValid()) << "a closed root leaves the contents empty";
+    EXPECT_EQ(rowRect(view(0), 0), root);
+}
+
+TEST_F(LongTree, TheScrollBarStandsAtTheLeftAndFadesInWhileThePointerIsOverTheList) {
+    FadingScrollBar* bar = view()->scrollBar();
+    EXPECT_EQ(bar->geometry().left(), 0);
+    EXPECT_GT(bar->width(), 0);
+    EXPECT_GE(view()->viewport()->geometry().left(), bar->geometry().right() + 1)
+        << "the rows start after the gutter";
+    EXPECT_EQ(view(0)->viewport()->geometry().left(), view()->viewport()->geometry().left())
+        << "the root's row lines up with its contents";
+    // The gutter as drawn, with the list behind it.
+    const auto gutter = [this, bar] { return view()->grab(bar->geometry()).toImage(); };
+    const QImage empty = gutter();
+    const auto msUntil = [bar](double wanted) {
+        QElapsedTimer clock;
+        clock.start();
+        while (bar->shownMix() != wanted && clock.elapsed() < SCROLL_BAR_FADE_MS * 20) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return clock.elapsed();
+    };
+    EXPECT_EQ(bar->shownMix(), 0.0);
+    QEnterEvent enter(QPointF(40, 40), QPointF(40, 40), view()->mapToGlobal(QPointF(40, 40)));
+    QApplication::sendEvent(view(), &enter);
+    EXPECT_LT(bar->shownMix(), 0.5);
+    EXPECT_GE(msUntil(1.0), SCROLL_BAR_FADE_MS * 3 / 4);
+    EXPECT_NE(gutter(), empty) << "drawn once the pointer is over the list";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view(), &leave);
+    msUntil(0.0);
+    EXPECT_EQ(bar->shownMix(), 0.0);
+    EXPECT_EQ(gutter(), empty) << "transparent again";
+}
+
+// The gutter's bar used to keep its own first range, showing a thumb over a
+// tree that fits in its list.
+TEST_F(FolderTree, ATreeThatFitsItsListShowsNoScrollBar) {
+    std::vector<ObjectRecord> objects;
+    for (int i = 0; i < 12; ++i) {
+        objects.push_back(panelObject("o" + std::to_string(i), 0, "part"));
+    }
+    load({panelFolder(0, std::nullopt, "Root"), panelFolder(1, 0, "A")}, objects);
+    show();
+    EXPECT_EQ(view()->scrollBar()->maximum(), 0);
+    EXPECT_EQ(view(0)->scrollBar()->maximum(), 0);
+    const QRect gutter = view()->scrollBar()->geometry();
+    const QImage before = view()->grab(gutter).toImage();
+    QEnterEvent enter(QPointF(40, 40), QPointF(40, 40), view()->mapToGlobal(QPointF(40, 40)));
+    QApplication::sendEvent(view(), &enter);
+    QElapsedTimer clock;
+    clock.start();
+    while (view()->scrollBar()->shownMix() < 1 && clock.elapsed() < SCROLL_BAR_FADE_MS * 20) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(view()->grab(gutter).toImage(), before) << "nothing to scroll, nothing drawn";
 }
 
 TEST_F(FolderTree, TheOpenRequestOpensTheFolderThatReceivedAnObject) {

@@ -4,6 +4,7 @@
 // of a user part; and the program's own hinge with its sub-part.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -158,6 +159,30 @@ TEST_F(PartsList, OneCategoryIsOpenAndTheSelectionFollowsIt) {
     list->toggleCategory("hinge");
     EXPECT_EQ(list->selected(), HINGE) << "reopening the category that holds it keeps it";
     EXPECT_EQ(previews, (std::vector<std::string>{BRICK, BLOCK, HINGE}));
+}
+
+// Assistive tools hear each header as a button that says whether its category
+// is open, and can open it.
+TEST_F(PartsList, CategoryHeadersTellAssistiveToolsWhetherTheyAreOpen) {
+    show();
+    const auto header = [this](const char* id) {
+        return QAccessible::queryAccessibleInterface(list->categoryHeader(id));
+    };
+    ASSERT_NE(header("brick"), nullptr);
+    EXPECT_EQ(header("brick")->role(), QAccessible::Button);
+    EXPECT_EQ(header("brick")->text(QAccessible::Name), "Bricks  (2)");
+    EXPECT_TRUE(header("brick")->state().expandable);
+    EXPECT_TRUE(header("brick")->state().collapsed);
+    EXPECT_FALSE(header("brick")->state().expanded);
+    EXPECT_FALSE(header("brick")->state().hasPopup) << "it opens rows in place, not a popup";
+    header("brick")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(list->openCategory(), "brick");
+    EXPECT_TRUE(header("brick")->state().expanded);
+    EXPECT_FALSE(header("brick")->state().collapsed);
+    EXPECT_TRUE(header("hinge")->state().collapsed);
+    list->toggleCategory("hinge");
+    EXPECT_TRUE(header("brick")->state().collapsed);
+    EXPECT_TRUE(header("hinge")->state().expanded);
 }
 
 TEST_F(PartsList, OnlyUserPartsHaveADeleteButtonShownOnTheSelectedOne) {

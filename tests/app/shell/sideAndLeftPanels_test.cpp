@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -27,6 +28,7 @@
 #include "core/model/SlideStore.h"
 #include "app/shell/PlaceholderSceneSink.h"
 #include "app/panels/LayerPanel.h"
+#include "app/panels/LayerTreeView.h"
 #include "app/panels/uiTheme.h"
 #include "core/model/layerList.h"
 #include "core/records/readObjectRecord.h"
@@ -170,6 +172,19 @@ struct LeftPanelFixture : ::testing::Test {
         QApplication::processEvents();
     }
     void clickTab(LeftPanelTab tab) { panel->tab(tab)->click(); }
+    // Runs the content's motion until it is open (1) or closed (0); how long it took.
+    qint64 msUntilOpenness(double wanted) {
+        QElapsedTimer clock;
+        clock.start();
+        while (panel->contentOpenness() != wanted && clock.elapsed() < LEFT_PANEL_CONTENT_MS * 20) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return clock.elapsed();
+    }
+    double shownOpacity() const {
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(panel->contentArea()->graphicsEffect());
+        return fade && fade->isEnabled() ? fade->opacity() : 1.0;
+    }
 
     test::InterfaceLanguage language;
     LocalStorage storage;
@@ -185,6 +200,7 @@ TEST_F(LeftPanelFixture, TabClicksFoldUnfoldAndSwitch) {
     clickTab(LeftPanelTab::Scene);
     EXPECT_EQ(store.state().mode, LeftPanelMode::Compact);
     EXPECT_FALSE(panel->isContentShown());
+    msUntilOpenness(0);
     EXPECT_LT(panel->height(), 100);
     clickTab(LeftPanelTab::Scene);
     EXPECT_EQ(store.state().mode, LeftPanelMode::Expanded);
@@ -195,6 +211,55 @@ TEST_F(LeftPanelFixture, TabClicksFoldUnfoldAndSwitch) {
     EXPECT_EQ(store.state().activeTab, LeftPanelTab::Paint);
     EXPECT_EQ(panel->width(), 380);
     EXPECT_EQ(panel->tab(LeftPanelTab::Scene)->toolTip(), "Group parts into folders to organize them");
+}
+
+// Folding, the content fades and shrinks towards the tab bar over 200 ms and
+// is then gone (no pointer, nothing for assistive tools); unfolding grows it back.
+TEST_F(LeftPanelFixture, TheContentFadesAndShrinksWhenFoldingAndGrowsBack) {
+    QWidget* area = panel->contentArea();
+    const QSize full = area->size();
+    ASSERT_GT(full.width(), 300);
+    const QPoint inContent(100, full.height() / 2);
+    clickTab(LeftPanelTab::Paint);  // the paint tab takes the pointer on its whole content
+    ASSERT_TRUE(panel->pointerRegion().contains(inContent));
+    clickTab(LeftPanelTab::Paint);
+    EXPECT_TRUE(area->isVisible()) << "on its way out";
+    while (panel->contentOpenness() > 0.6) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    const double half = panel->contentOpenness();
+    EXPECT_GT(half, 0.0);
+    EXPECT_LT(area->width(), 380);
+    EXPECT_GT(area->width(), 0);
+    EXPECT_LT(area->height(), full.height());
+    EXPECT_GT(area->height(), 0);
+    EXPECT_NEAR(shownOpacity(), half, 0.05);
+    EXPECT_GE(msUntilOpenness(0) + 1, LEFT_PANEL_CONTENT_MS / 4) << "still moving at 0.6";
+    EXPECT_FALSE(area->isVisible());
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(area)->state().invisible);
+    EXPECT_FALSE(panel->pointerRegion().contains(inContent));
+    EXPECT_LT(panel->height(), 100);
+
+    clickTab(LeftPanelTab::Paint);
+    EXPECT_TRUE(area->isVisible());
+    EXPECT_LT(panel->contentOpenness(), 0.5);
+    EXPECT_LT(shownOpacity(), 0.5);
+    EXPECT_GE(msUntilOpenness(1), LEFT_PANEL_CONTENT_MS * 3 / 4);
+    EXPECT_EQ(shownOpacity(), 1.0);
+    EXPECT_EQ(area->width(), 380);
+    EXPECT_EQ(panel->height(), panel->parentWidget()->height());
+    EXPECT_TRUE(panel->pointerRegion().contains(inContent));
+}
+
+TEST_F(LeftPanelFixture, OffScreenTheContentOpensAndClosesAtOnce) {
+    stage.hide();
+    clickTab(LeftPanelTab::Scene);
+    EXPECT_EQ(panel->contentOpenness(), 0.0);
+    EXPECT_FALSE(panel->contentArea()->isVisibleTo(panel));
+    clickTab(LeftPanelTab::Scene);
+    EXPECT_EQ(panel->contentOpenness(), 1.0);
+    EXPECT_TRUE(panel->contentArea()->isVisibleTo(panel));
+    EXPECT_EQ(panel->geometry(), stage.rect());
 }
 
 // Opening the stock tab remembers where the panel was; placing a part there
@@ -249,6 +314,50 @@ TEST_F(LeftPanelFixture, OverTheViewOnlyTheTabsAndTheTreeTakeThePointer) {
     EXPECT_FALSE(region.contains(QPoint(1100, 700))) << "the empty stage goes to the view";
     clickTab(LeftPanelTab::Paint);
     EXPECT_TRUE(panel->pointerRegion().contains(QPoint(200, 700)));
+}
+
+// Over the 3D view the tree's header, its root row and its rows take the
+// pointer; the lists' empty rest belongs to the view.
+TEST(LeftPanelOverTheView, TheTreesHeaderAndRowsTakeThePointer) {
+    test::InterfaceLanguage language("en");
+    LocalStorage storage;
+    PlaceholderSceneSink scene;
+    DesignStores design{storage, scene};
+    std::vector<ObjectRecord> objects;
+    for (const char* id : {"a", "b", "c"}) {
+        objects.push_back(readObjectRecord(Json{{"id", id}, {"type", "board"}, {"name", id}, {"layerId", 0}})
+                              .record.value());
+    }
+    design.objects.restoreSnapshot(objects, {});
+    LeftPanelStore store(storage);
+    QWidget stage;
+    stage.resize(900, 700);
+    LayerPanel* tree = nullptr;
+    LeftPanelContents contents;
+    contents.scene = [&](QWidget* parent) {
+        tree = new LayerPanel(design, {}, parent);
+        return tree;
+    };
+    auto* panel = new LeftPanel(store, contents, &stage);
+    stage.show();
+    QApplication::processEvents();
+    const auto at = [panel](QWidget* w, QPoint p) { return w->mapTo(panel, p); };
+    const QRegion region = panel->pointerRegion();
+    auto* expand = tree->findChild<QWidget*>("layerExpandAll");
+    ASSERT_NE(expand, nullptr);
+    EXPECT_TRUE(region.contains(at(expand, expand->rect().center())));
+    EXPECT_TRUE(region.contains(at(tree->searchField(), QPoint(5, 5))));
+    LayerTreeView* rootList = tree->rootView();
+    const QRect rootRow = rootList->visualRect(tree->treeModel()->index(0));
+    // Rows span their list; only their drawn parts count.
+    EXPECT_TRUE(region.contains(at(rootList->viewport(), QPoint(30, rootRow.center().y()))));
+    EXPECT_FALSE(region.contains(at(rootList->viewport(), QPoint(600, rootRow.center().y()))));
+    const int last = tree->treeModel()->rowOfObject("c");
+    const QRect lastRow = tree->view()->visualRect(tree->treeModel()->index(last));
+    EXPECT_TRUE(region.contains(at(tree->view()->viewport(), QPoint(60, lastRow.center().y()))));
+    EXPECT_TRUE(region.contains(at(tree->view(), QPoint(2, lastRow.center().y())))) << "the gutter";
+    EXPECT_FALSE(region.contains(at(tree->view()->viewport(), QPoint(60, lastRow.center().y() + 60))));
+    EXPECT_FALSE(region.contains(QPoint(800, 300)));
 }
 
 // A stage in the view's colour with the left panel over it, showing a small tree.
