@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/panels/FadingScrollBar.h"
 #include "app/panels/MdiIcon.h"
 #include "app/panels/accessibleRoles.h"
 #include "app/panels/confirmDialog.h"
@@ -121,6 +122,8 @@ PartsListView::PartsListView(ObjectStore& objects, EditorStore& editor, LeftPane
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const ScrolledRows list = makeScrolledRows(this);
+    // Transparent until the pointer is over the list.
+    list.scroll->setVerticalScrollBar(new FadingScrollBar(Qt::Vertical, list.scroll));
     _rows = list.rows;
     _rowsColumn = list.column;
     column->addWidget(list.scroll, 1);

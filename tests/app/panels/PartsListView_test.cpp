@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include "app/catalog/catalogTesting.h"
+#include "app/panels/FadingScrollBar.h"
 #include "app/panels/PartsListView.h"
 #include "app/panels/confirmDialog.h"
 #include "app/scene/EmbeddedAssetSource.h"
@@ -159,6 +161,28 @@ TEST_F(PartsList, OneCategoryIsOpenAndTheSelectionFollowsIt) {
     list->toggleCategory("hinge");
     EXPECT_EQ(list->selected(), HINGE) << "reopening the category that holds it keeps it";
     EXPECT_EQ(previews, (std::vector<std::string>{BRICK, BLOCK, HINGE}));
+}
+
+TEST_F(PartsList, TheScrollBarShowsOnlyWhileThePointerIsOverTheList) {
+    show();
+    auto* scroll = list->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    auto* bar = qobject_cast<FadingScrollBar*>(scroll->verticalScrollBar());
+    ASSERT_NE(bar, nullptr);
+    const auto settle = [bar](double wanted) {
+        for (int i = 0; i < 200 && bar->shownMix() != wanted; ++i) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return bar->shownMix();
+    };
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(scroll, &leave);
+    EXPECT_EQ(settle(0), 0.0);
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), scroll->mapToGlobal(QPointF(10, 10)));
+    QApplication::sendEvent(scroll, &enter);
+    EXPECT_EQ(settle(1), 1.0);
+    QApplication::sendEvent(scroll, &leave);
+    EXPECT_EQ(settle(0), 0.0);
 }
 
 // Assistive tools hear each header as a button that says whether its category
