@@ -6,6 +6,11 @@
 #include <QOpenGLVersionFunctionsFactory>
 
 #include <algorithm>
+#include <string>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/render/Camera.h"
 #include "app/render/Drawable.h"
@@ -29,6 +34,25 @@ Renderer::~Renderer() {
     }
 }
 
+namespace {
+
+// A software rasteriser allocates its vertex buffers per draw, megabytes for a
+// batch. glibc would hand each back to the system when freed and fault it in
+// again on the next draw, a fifth of the interface thread's frame. Freed memory
+// is kept for reuse instead.
+void keepFreedMemory() {
+#ifdef __GLIBC__
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
+}  // namespace
+
 bool Renderer::initialize() {
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (!context) {
@@ -51,8 +75,10 @@ bool Renderer::initialize() {
     }
     const auto* name = reinterpret_cast<const char*>(gl(GlCall::Other)->glGetString(GL_RENDERER));
     const std::string rasteriser = name ? name : "";
-    batchFatLines = rasteriser.find("llvmpipe") == std::string::npos &&
-                    rasteriser.find("softpipe") == std::string::npos;
+    if (rasteriser.find("llvmpipe") != std::string::npos ||
+        rasteriser.find("softpipe") != std::string::npos) {
+        keepFreedMemory();
+    }
     GLint texels = 0;
     gl(GlCall::Other)->glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &texels);
     _maxPartSlots = texels / ShaderPrograms::PART_TEXELS;

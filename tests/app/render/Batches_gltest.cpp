@@ -27,6 +27,9 @@ constexpr int GRID = 5;  // 25 boxes, enough to batch
 // Where a box touches the floor, the depths are equal and the one drawn last
 // wins: nearest first changes a few such pixels, nothing else.
 constexpr int MAX_PIXELS_APART = 20;
+// The outline's bands along edges that lie on the floor tie with its depth too;
+// a batched band is one quad instead of three, which settles some ties the other way.
+constexpr int MAX_OUTLINE_PIXELS_APART = 300;
 
 struct Options {
     Shading shading = Shading::Lambert;
@@ -185,7 +188,7 @@ TEST_F(BatchTest, TheOutlineOfManyPartsIsOneMaskAndOneBandDraw) {
     };
     const QImage alone = frame(false);
     const QImage batched = frame(true);
-    EXPECT_LE(tevro::test::compareImages(batched, alone, 1).pixelsOver, MAX_PIXELS_APART);
+    EXPECT_LE(tevro::test::compareImages(batched, alone, 1).pixelsOver, MAX_OUTLINE_PIXELS_APART);
     // The mask in one draw; the scene in one and the outline's bands in one.
     EXPECT_EQ(renderer.frameCounters().draws(RenderPass::Overlay), 1);
     EXPECT_EQ(renderer.frameCounters().draws(RenderPass::Opaque), 2);
