@@ -103,6 +103,7 @@ int main(int argc, char* argv[]) {
             return frames;
         };
         long long draws = 0, glCalls = 0, uploadBytes = 0;
+        int uploadingFrames = 0;
         long long byKind[render::GL_CALL_KINDS] = {};
         long long byPass[render::RENDER_PASSES] = {};
         const double threadStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
@@ -113,6 +114,7 @@ int main(int argc, char* argv[]) {
             draws += c.totalDraws();
             glCalls += c.totalGlCalls();
             uploadBytes += c.uploadBytes;
+            uploadingFrames += c.uploadBytes > 0 ? 1 : 0;
             for (int k = 0; k < render::GL_CALL_KINDS; ++k) {
                 byKind[k] += c.glCalls[k];
             }
@@ -171,7 +173,9 @@ int main(int argc, char* argv[]) {
                     double(glCalls) / n, double(byKind[0]) / n, double(byKind[1]) / n,
                     double(byKind[2]) / n, double(byKind[3]) / n, double(byKind[4]) / n,
                     double(byKind[5]) / n, double(byKind[6]) / n, double(byKind[7]) / n);
-        std::printf("uploads / frame       %.0f bytes\n", double(uploadBytes) / n);
+        // Parts seen for the first time take slots (and may grow a batch's stores).
+        std::printf("uploads / frame       %.0f bytes (%d of %d frames upload)\n",
+                    double(uploadBytes) / n, uploadingFrames, frames);
         std::printf("UI thread CPU / frame %.2f ms\n", threadMs / n);
         std::printf("process CPU / frame   %.2f ms\n", processMs / n);
         std::printf("software path         %s\n", view.isSoftwarePathActive() ? "yes" : "no");

@@ -491,8 +491,8 @@ void Renderer::drawBatch(Batch& b, const FrameState& frame) {
         _slotScratch.push_back(draw.second);
     }
     const bool lines = b.key.kind == NodeKind::LineSegments;
-    // Where the order cannot show, buffer order joins neighbouring slots into
-    // few ranges: a software rasteriser pays for each range.
+    // Where the order cannot show, buffer order joins neighbouring slots into few
+    // ranges. Elsewhere nearest first pays: what it hides costs no shading later.
     if (!b.key.depthWrite && (!b.key.colorWrite || b.oneLook)) {
         std::sort(_slotScratch.begin(), _slotScratch.end());
     }
