@@ -66,7 +66,6 @@ out float vLineDistance;
 noperspective out float vAlong;
 noperspective out float vAcross;
 flat out float vSpan;
-flat out vec2 vEndDepths;
 #endif
 
 // Moves an end behind the camera onto the near plane, so both project.
@@ -122,9 +121,9 @@ void main() {
     vAlong = atStart ? -0.5 * uLineWidth : vSpan + 0.5 * uLineWidth;
     vAcross = aPosition.x;
     // The body's depth runs on over the caps, so that the quad's plane is the
-    // body's; the caps take their end's depth in the fragment stage.
+    // body's (the three parts give each cap its end's depth: a cap's few pixels
+    // differ by less than its slope).
     vec2 ends = vec2(clipStart.z / clipStart.w, clipEnd.z / clipEnd.w);
-    vEndDepths = ends * 0.5 + 0.5;
     float run = vSpan > 0.0 ? 0.5 * uLineWidth / vSpan : 0.0;
     float z = atStart ? ends.x - (ends.y - ends.x) * run : ends.y + (ends.y - ends.x) * run;
     gl_Position.z = clamp(z, -1.0, 1.0) * gl_Position.w;
@@ -412,7 +411,6 @@ in float vLineDistance;
 noperspective in float vAlong;
 noperspective in float vAcross;
 flat in float vSpan;
-flat in vec2 vEndDepths;
 uniform float uLineWidth;
 #endif
 uniform float uDashSize;
@@ -426,7 +424,6 @@ void fatLineCapsAndDashes() {
         discard;
     }
 #elif defined(FAT_SPAN)
-    gl_FragDepth = vAlong < 0.0 ? vEndDepths.x : (vAlong > vSpan ? vEndDepths.y : gl_FragCoord.z);
     float beyond = vAlong < 0.0 ? -vAlong : vAlong - vSpan;
     if (beyond > 0.0) {
         float along = beyond / (0.5 * uLineWidth);
