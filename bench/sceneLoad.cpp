@@ -106,6 +106,8 @@ int main(int argc, char* argv[]) {
         int uploadingFrames = 0;
         long long byKind[render::GL_CALL_KINDS] = {};
         long long byPass[render::RENDER_PASSES] = {};
+        double passMs[render::RENDER_PASSES] = {};
+        double prepareMs = 0;
         const double threadStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         const double processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
         timer.restart();
@@ -120,7 +122,9 @@ int main(int argc, char* argv[]) {
             }
             for (int p = 0; p < render::RENDER_PASSES; ++p) {
                 byPass[p] += c.drawCalls[p];
+                passMs[p] += c.passMs[p];
             }
+            prepareMs += c.prepareMs;
         });
         const double wallMs = double(timer.nsecsElapsed()) / 1e6;
         const double threadMs = cpuMs(CLOCK_THREAD_CPUTIME_ID) - threadStart;
@@ -177,6 +181,10 @@ int main(int argc, char* argv[]) {
         std::printf("uploads / frame       %.0f bytes (%d of %d frames upload)\n",
                     double(uploadBytes) / n, uploadingFrames, frames);
         std::printf("UI thread CPU / frame %.2f ms\n", threadMs / n);
+        std::printf("  in render() / frame %.2f ms (prepare %.2f, shadow %.2f, opaque %.2f, "
+                    "transparent %.2f, overlay %.2f)\n",
+                    (prepareMs + passMs[0] + passMs[1] + passMs[2] + passMs[3]) / n,
+                    prepareMs / n, passMs[0] / n, passMs[1] / n, passMs[2] / n, passMs[3] / n);
         std::printf("process CPU / frame   %.2f ms\n", processMs / n);
         std::printf("software path         %s\n", view.isSoftwarePathActive() ? "yes" : "no");
         std::printf("orbit, auto quality   %.2f ms (%d frames, pixel ratio %.2f-%.2f, "

@@ -6,6 +6,7 @@
 #include <QOpenGLVersionFunctionsFactory>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #ifdef __GLIBC__
@@ -35,6 +36,20 @@ Renderer::~Renderer() {
 }
 
 namespace {
+
+// Milliseconds between laps.
+class Stopwatch {
+  public:
+    double lap() {
+        const auto now = std::chrono::steady_clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - _last).count();
+        _last = now;
+        return ms;
+    }
+
+  private:
+    std::chrono::steady_clock::time_point _last = std::chrono::steady_clock::now();
+};
 
 // A software rasteriser allocates its vertex buffers per draw, megabytes for a
 // batch. glibc would hand each back to the system when freed and fault it in
@@ -242,6 +257,7 @@ void Renderer::render(Scene& scene, Camera& camera) {
     }
     ++_frame;
     ++_frameCounters.renders;
+    Stopwatch stopwatch;
     scene.updateWorldMatrix();
     if (!camera.parent()) {
         camera.updateWorldMatrix();
@@ -263,9 +279,11 @@ void Renderer::render(Scene& scene, Camera& camera) {
     // The programs are picked before the shadow pass, which shares the batches.
     frame.shadow = shadowsEnabled && frame.lights.shadowLight;
     prepareBatches(items, frame);
+    _frameCounters.prepareMs += stopwatch.lap();
     if (frame.shadow) {
         _pass = RenderPass::Shadow;
         frame.shadow = renderShadowMap(scene, *frame.lights.shadowLight, frame);
+        _frameCounters.passMs[int(RenderPass::Shadow)] += stopwatch.lap();
     }
     frame.viewport = viewportSize();
 
@@ -322,6 +340,7 @@ void Renderer::render(Scene& scene, Camera& camera) {
         }
         return a->order < b->order;
     });
+    _frameCounters.prepareMs += stopwatch.lap();
     // Others (the shadow pass, clears, Qt) set state directly: start the cache afresh.
     _state = {};
     if (frame.shadow) {
@@ -345,6 +364,7 @@ void Renderer::render(Scene& scene, Camera& camera) {
                 drawItem(*item, frame);
             }
         }
+        _frameCounters.passMs[int(pass)] += stopwatch.lap();
     }
     _pass = RenderPass::Opaque;
     // Leave the state that clears and the next pass expect.
