@@ -181,7 +181,7 @@ int main(int argc, char* argv[]) {
         std::printf("uploads / frame       %.0f bytes (%d of %d frames upload)\n",
                     double(uploadBytes) / n, uploadingFrames, frames);
         std::printf("UI thread CPU / frame %.2f ms\n", threadMs / n);
-        std::printf("  in render() / frame %.2f ms (prepare %.2f, shadow %.2f, opaque %.2f, "
+        std::printf("  of it in render()    %.2f ms (prepare %.2f, shadow %.2f, opaque %.2f, "
                     "transparent %.2f, overlay %.2f)\n",
                     (prepareMs + passMs[0] + passMs[1] + passMs[2] + passMs[3]) / n,
                     prepareMs / n, passMs[0] / n, passMs[1] / n, passMs[2] / n, passMs[3] / n);

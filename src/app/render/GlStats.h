@@ -39,8 +39,8 @@ struct FrameCounters {
     long long glCalls[GL_CALL_KINDS] = {};
     long long uploadBytes = 0;  // buffer and texture data sent to GL
     int renders = 0;
-    // Milliseconds the calling thread spent in each pass, and before them
-    // (collecting, sorting, batching).
+    // CPU milliseconds the calling thread spent in each pass, and before them
+    // (collecting, sorting, batching, clearing).
     double passMs[RENDER_PASSES] = {};
     double prepareMs = 0;
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #ifdef __GLIBC__
@@ -37,18 +38,30 @@ Renderer::~Renderer() {
 
 namespace {
 
-// Milliseconds between laps.
+// CPU milliseconds of the calling thread between laps (wall time where the
+// system has no thread clock).
 class Stopwatch {
   public:
     double lap() {
-        const auto now = std::chrono::steady_clock::now();
-        const double ms = std::chrono::duration<double, std::milli>(now - _last).count();
+        const double now = nowMs();
+        const double ms = now - _last;
         _last = now;
         return ms;
     }
 
   private:
-    std::chrono::steady_clock::time_point _last = std::chrono::steady_clock::now();
+    static double nowMs() {
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+#else
+        return std::chrono::duration<double, std::milli>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+#endif
+    }
+    double _last = nowMs();
 };
 
 // A software rasteriser allocates its vertex buffers per draw, megabytes for a
