@@ -103,8 +103,11 @@ int main(int argc, char* argv[]) {
             return frames;
         };
         long long draws = 0, glCalls = 0, uploadBytes = 0;
+        int uploadingFrames = 0;
         long long byKind[render::GL_CALL_KINDS] = {};
         long long byPass[render::RENDER_PASSES] = {};
+        double passMs[render::RENDER_PASSES] = {};
+        double prepareMs = 0;
         const double threadStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         const double processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
         timer.restart();
@@ -113,12 +116,15 @@ int main(int argc, char* argv[]) {
             draws += c.totalDraws();
             glCalls += c.totalGlCalls();
             uploadBytes += c.uploadBytes;
+            uploadingFrames += c.uploadBytes > 0 ? 1 : 0;
             for (int k = 0; k < render::GL_CALL_KINDS; ++k) {
                 byKind[k] += c.glCalls[k];
             }
             for (int p = 0; p < render::RENDER_PASSES; ++p) {
                 byPass[p] += c.drawCalls[p];
+                passMs[p] += c.passMs[p];
             }
+            prepareMs += c.prepareMs;
         });
         const double wallMs = double(timer.nsecsElapsed()) / 1e6;
         const double threadMs = cpuMs(CLOCK_THREAD_CPUTIME_ID) - threadStart;
@@ -171,8 +177,14 @@ int main(int argc, char* argv[]) {
                     double(glCalls) / n, double(byKind[0]) / n, double(byKind[1]) / n,
                     double(byKind[2]) / n, double(byKind[3]) / n, double(byKind[4]) / n,
                     double(byKind[5]) / n, double(byKind[6]) / n, double(byKind[7]) / n);
-        std::printf("uploads / frame       %.0f bytes\n", double(uploadBytes) / n);
+        // Parts seen for the first time take slots (and may grow a batch's stores).
+        std::printf("uploads / frame       %.0f bytes (%d of %d frames upload)\n",
+                    double(uploadBytes) / n, uploadingFrames, frames);
         std::printf("UI thread CPU / frame %.2f ms\n", threadMs / n);
+        std::printf("  of it in render()    %.2f ms (prepare %.2f, shadow %.2f, opaque %.2f, "
+                    "transparent %.2f, overlay %.2f)\n",
+                    (prepareMs + passMs[0] + passMs[1] + passMs[2] + passMs[3]) / n,
+                    prepareMs / n, passMs[0] / n, passMs[1] / n, passMs[2] / n, passMs[3] / n);
         std::printf("process CPU / frame   %.2f ms\n", processMs / n);
         std::printf("software path         %s\n", view.isSoftwarePathActive() ? "yes" : "no");
         std::printf("orbit, auto quality   %.2f ms (%d frames, pixel ratio %.2f-%.2f, "

@@ -39,6 +39,10 @@ struct FrameCounters {
     long long glCalls[GL_CALL_KINDS] = {};
     long long uploadBytes = 0;  // buffer and texture data sent to GL
     int renders = 0;
+    // CPU milliseconds the calling thread spent in each pass, and before them
+    // (collecting, sorting, batching, clearing).
+    double passMs[RENDER_PASSES] = {};
+    double prepareMs = 0;
 
     long long draws(RenderPass pass) const { return drawCalls[int(pass)]; }
     long long calls(GlCall kind) const { return glCalls[int(kind)]; }

@@ -27,24 +27,32 @@ void decompose(const QMatrix4x4& m, QVector3D& position, QQuaternion& rotation, 
     rotation = QQuaternion::fromAxes(axes[0], axes[1], axes[2]).normalized();
 }
 
+// The mask marks every silhouette, whatever stands in front of it.
+std::shared_ptr<Material> maskMaterial(Side side) {
+    auto m = std::make_shared<Material>(Shading::Unlit);
+    m->colorWrite = false;
+    m->depthWrite = false;
+    m->depthTest = false;
+    m->side = side;
+    m->stencil = {true,
+                  CompareFunc::Always,
+                  1,
+                  0xFF,
+                  0xFF,
+                  StencilOp::Keep,
+                  StencilOp::Keep,
+                  StencilOp::Replace};
+    return m;
+}
+
 }  // namespace
 
 OutlineRenderer::OutlineRenderer(Renderer* renderer, Options options)
     : _renderer(renderer), _linewidth(options.linewidth), _thresholdAngle(options.thresholdAngle) {
-    // The mask marks every silhouette, whatever stands in front of it.
-    _maskMaterial = std::make_shared<Material>(Shading::Unlit);
-    _maskMaterial->colorWrite = false;
-    _maskMaterial->depthWrite = false;
-    _maskMaterial->depthTest = false;
-    _maskMaterial->side = Side::Double;
-    _maskMaterial->stencil = {true,
-                              CompareFunc::Always,
-                              1,
-                              0xFF,
-                              0xFF,
-                              StencilOp::Keep,
-                              StencilOp::Keep,
-                              StencilOp::Replace};
+    _maskMaterial = maskMaterial(Side::Double);
+    // A closed mesh's faces turned to the viewer alone cover its silhouette: half
+    // the triangles.
+    _closedMaskMaterial = maskMaterial(Side::Front);
     // The lines show outside all silhouettes and in front of the scene's depth.
     _outlineMaterial = std::make_shared<Material>(Shading::Unlit, options.color);
     _outlineMaterial->lineWidth = options.linewidth;
@@ -71,6 +79,13 @@ bool OutlineRenderer::isOutlinedType(std::string_view objectType) {
 }
 
 void OutlineRenderer::copyPose(const Node& from, Entry& entry) {
+    // Most frames nothing moved: the pose is taken apart only when it changed.
+    if (entry.posed && entry.world == from.worldMatrix() && entry.visible == from.visible) {
+        return;
+    }
+    entry.posed = true;
+    entry.world = from.worldMatrix();
+    entry.visible = from.visible;
     for (Node* n : {static_cast<Node*>(entry.line.get()), static_cast<Node*>(entry.mask.get())}) {
         decompose(from.worldMatrix(), n->position, n->quaternion, n->scale);
         n->visible = from.visible;
@@ -88,11 +103,12 @@ void OutlineRenderer::add(Drawable& mesh, std::string_view objectType) {
         return;
     }
     Entry entry;
+    MeshEdges edges = meshEdges(outlined->data(), _thresholdAngle);
     MeshData segments;
-    segments.positions = featureEdges(outlined->data(), _thresholdAngle);
+    segments.positions = std::move(edges.features);
     entry.lineGeometry = std::make_shared<Geometry>(std::move(segments));
     entry.line = makeFatLines(entry.lineGeometry, _outlineMaterial);
-    entry.mask = makeMesh(outlined, _maskMaterial);
+    entry.mask = makeMesh(outlined, edges.closed ? _closedMaskMaterial : _maskMaterial);
     mesh.updateWorldMatrix(true, false);
     copyPose(mesh, entry);
     _outlineScene.add(entry.line);
@@ -160,6 +176,7 @@ void OutlineRenderer::dispose() {
     }
     _entries.clear();
     _maskMaterial->dispose();
+    _closedMaskMaterial->dispose();
     _outlineMaterial->dispose();
 }
 

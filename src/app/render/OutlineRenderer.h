@@ -5,6 +5,7 @@
 // clearing off.
 #pragma once
 
+#include <QMatrix4x4>
 #include <QVector3D>
 
 #include <functional>
@@ -66,6 +67,10 @@ class OutlineRenderer {
         std::shared_ptr<Drawable> line;
         std::shared_ptr<Geometry> lineGeometry;
         std::shared_ptr<Drawable> mask;
+        // The pose last copied.
+        bool posed = false;
+        QMatrix4x4 world;
+        bool visible = true;
     };
 
     void copyPose(const Node& from, Entry& entry);
@@ -77,6 +82,7 @@ class OutlineRenderer {
     Scene _maskScene;
     Scene _outlineScene;
     std::shared_ptr<Material> _maskMaterial;
+    std::shared_ptr<Material> _closedMaskMaterial;
     std::shared_ptr<Material> _outlineMaterial;
     std::unordered_map<const Node*, Entry> _entries;
 };

@@ -6,6 +6,13 @@
 #include <QOpenGLVersionFunctionsFactory>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <string>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/render/Camera.h"
 #include "app/render/Drawable.h"
@@ -29,6 +36,51 @@ Renderer::~Renderer() {
     }
 }
 
+namespace {
+
+// CPU milliseconds of the calling thread between laps (wall time where the
+// system has no thread clock).
+class Stopwatch {
+  public:
+    double lap() {
+        const double now = nowMs();
+        const double ms = now - _last;
+        _last = now;
+        return ms;
+    }
+
+  private:
+    static double nowMs() {
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+#else
+        return std::chrono::duration<double, std::milli>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+#endif
+    }
+    double _last = nowMs();
+};
+
+// A software rasteriser allocates its vertex buffers per draw, megabytes for a
+// batch. glibc would hand each back to the system when freed and fault it in
+// again on the next draw, a fifth of the interface thread's frame. Freed memory
+// is kept for reuse instead.
+void keepFreedMemory() {
+#ifdef __GLIBC__
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
+}  // namespace
+
 bool Renderer::initialize() {
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (!context) {
@@ -51,8 +103,10 @@ bool Renderer::initialize() {
     }
     const auto* name = reinterpret_cast<const char*>(gl(GlCall::Other)->glGetString(GL_RENDERER));
     const std::string rasteriser = name ? name : "";
-    batchFatLines = rasteriser.find("llvmpipe") == std::string::npos &&
-                    rasteriser.find("softpipe") == std::string::npos;
+    if (rasteriser.find("llvmpipe") != std::string::npos ||
+        rasteriser.find("softpipe") != std::string::npos) {
+        keepFreedMemory();
+    }
     GLint texels = 0;
     gl(GlCall::Other)->glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &texels);
     _maxPartSlots = texels / ShaderPrograms::PART_TEXELS;
@@ -216,6 +270,7 @@ void Renderer::render(Scene& scene, Camera& camera) {
     }
     ++_frame;
     ++_frameCounters.renders;
+    Stopwatch stopwatch;
     scene.updateWorldMatrix();
     if (!camera.parent()) {
         camera.updateWorldMatrix();
@@ -237,9 +292,11 @@ void Renderer::render(Scene& scene, Camera& camera) {
     // The programs are picked before the shadow pass, which shares the batches.
     frame.shadow = shadowsEnabled && frame.lights.shadowLight;
     prepareBatches(items, frame);
+    _frameCounters.prepareMs += stopwatch.lap();
     if (frame.shadow) {
         _pass = RenderPass::Shadow;
         frame.shadow = renderShadowMap(scene, *frame.lights.shadowLight, frame);
+        _frameCounters.passMs[int(RenderPass::Shadow)] += stopwatch.lap();
     }
     frame.viewport = viewportSize();
 
@@ -296,6 +353,7 @@ void Renderer::render(Scene& scene, Camera& camera) {
         }
         return a->order < b->order;
     });
+    _frameCounters.prepareMs += stopwatch.lap();
     // Others (the shadow pass, clears, Qt) set state directly: start the cache afresh.
     _state = {};
     if (frame.shadow) {
@@ -319,6 +377,7 @@ void Renderer::render(Scene& scene, Camera& camera) {
                 drawItem(*item, frame);
             }
         }
+        _frameCounters.passMs[int(pass)] += stopwatch.lap();
     }
     _pass = RenderPass::Opaque;
     // Leave the state that clears and the next pass expect.

@@ -79,9 +79,7 @@ class Renderer {
     // Opaque parts that share everything but colour, opacity and emissive draw
     // from shared buffers, one multi-draw per batch (off: every part on its own).
     bool batching = true;
-    // Fat lines (the outline's bands) batch too. Set by initialize(): off on a
-    // software rasteriser, where many small instanced draws cost its thread less
-    // than one large one.
+    // Fat lines (the outline's bands) batch too.
     bool batchFatLines = true;
     // Shadow maps on or off for every later render (materials follow by themselves).
     bool shadowsEnabled = false;
@@ -192,7 +190,6 @@ class Renderer {
     std::size_t slotFor(Batch& batch, const Item& item);
     void writePartRecord(Batch& batch, std::size_t slot, const Item& item);
     void writeSegments(Batch& batch, std::size_t slot);
-    void drawSegmentRuns(Batch& batch, std::vector<std::size_t>& slots);
     void prepareBatches(std::vector<Item>& items, const FrameState& frame);
     void uploadBatch(Batch& batch);
     void drawBatch(Batch& batch, const FrameState& frame);

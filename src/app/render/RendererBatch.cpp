@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "app/render/Drawable.h"
 #include "app/render/Geometry.h"
@@ -138,10 +139,12 @@ std::size_t Renderer::slotFor(Batch& batch, const Item& item) {
         indexCount += r.second;
     }
     if (fat) {
-        vertexCount = indexCount / 2;  // segments
-        indexCount = 0;
+        const FatBand band = fatBand(batch.key.features.dashed);
+        const std::size_t segments = indexCount / 2;
+        vertexCount = segments * band.cornerCount();
+        indexCount = segments * band.indices.size();
     }
-    const std::size_t stride = fat ? SEGMENT_FLOATS : VERTEX_FLOATS;
+    const std::size_t stride = fat ? FAT_VERTEX_FLOATS : VERTEX_FLOATS;
     std::size_t slot = batch.slots.size();
     bool rewrite = true;
     if (it != _slotIndex.end()) {
@@ -222,21 +225,36 @@ void Renderer::writeSegments(Batch& batch, std::size_t slot) {
     const bool hasColors = fatSegments(*s.node->geometry, ends, colors, distances);
     const std::size_t total = distances.size() / 2;
     const std::size_t first = std::min(s.ranges.front().first / 2, total);
-    float* out = batch.vertices.data() + s.firstVertex * SEGMENT_FLOATS;
-    for (std::size_t k = 0; k < s.vertexCount; ++k, out += SEGMENT_FLOATS) {
+    const FatBand band = fatBand(batch.key.features.dashed);
+    const std::size_t corners = band.cornerCount();
+    const std::size_t segments = s.vertexCount / corners;
+    float* out = batch.vertices.data() + s.firstVertex * FAT_VERTEX_FLOATS;
+    std::uint32_t* index = batch.indices.data() + s.firstIndex;
+    for (std::size_t k = 0; k < segments; ++k) {
         const std::size_t i = std::min(first + k, total - 1);
-        std::memcpy(out, &ends[i * 6], 6 * sizeof(float));
+        float segment[FAT_VERTEX_FLOATS - 2];
+        std::memcpy(segment, &ends[i * 6], 6 * sizeof(float));
         if (hasColors) {
-            std::memcpy(out + 6, &colors[i * 6], 6 * sizeof(float));
+            std::memcpy(segment + 6, &colors[i * 6], 6 * sizeof(float));
         } else {
-            std::fill(out + 6, out + 12, 1.0f);
+            std::fill(segment + 6, segment + 12, 1.0f);
         }
-        out[12] = distances[i * 2];
-        out[13] = distances[i * 2 + 1];
-        out[14] = float(slot);
+        segment[12] = distances[i * 2];
+        segment[13] = distances[i * 2 + 1];
+        segment[14] = float(slot);
+        for (std::size_t c = 0; c < corners; ++c, out += FAT_VERTEX_FLOATS) {
+            out[0] = band.corners[c * 3];
+            out[1] = band.corners[c * 3 + 1];
+            std::memcpy(out + 2, segment, sizeof segment);
+        }
+        const auto base = std::uint32_t(s.firstVertex + k * corners);
+        for (std::uint32_t corner : band.indices) {
+            *index++ = base + corner;
+        }
     }
-    batch.vertexDirty.add(s.firstVertex * SEGMENT_FLOATS,
-                          (s.firstVertex + s.vertexCount) * SEGMENT_FLOATS);
+    batch.vertexDirty.add(s.firstVertex * FAT_VERTEX_FLOATS,
+                          (s.firstVertex + s.vertexCount) * FAT_VERTEX_FLOATS);
+    batch.indexDirty.add(s.firstIndex, s.firstIndex + s.indexCount);
 }
 
 void Renderer::writePartRecord(Batch& batch, std::size_t slot, const Item& item) {
@@ -306,7 +324,9 @@ void Renderer::prepareBatches(std::vector<Item>& items, const FrameState& frame)
             b->node = item.node;
             b->material = item.material;
             b->order = item.order;
+            b->oneLook = true;
         }
+        b->oneLook = b->oneLook && item.material == b->material;
         const std::size_t slot = slotFor(*b, item);
         writePartRecord(*b, slot, item);
         b->slots[slot].lastUsed = _frame;
@@ -374,29 +394,20 @@ void Renderer::uploadBatch(Batch& b) {
     const bool fat = b.key.kind == NodeKind::FatLines;
     send(GL_ARRAY_BUFFER, b.vertexBuffer, b.vertexCapacity, b.vertices.size(), sizeof(float),
          b.vertices.data(), b.vertexDirty);
-    if (fat && fresh) {
-        // Every segment is an instance of the shared band; its attributes move per run.
-        ensureFatQuad();
-        gl(GlCall::Buffer)->glBindBuffer(GL_ARRAY_BUFFER, _fatQuadVertices);
-        gl(GlCall::Buffer)->glEnableVertexAttribArray(POSITION);
-        gl(GlCall::Buffer)->glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-        gl(GlCall::Buffer)->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _fatQuadIndices);
-        for (GLuint a : {SEGMENT_START, SEGMENT_END, COLOR_START, COLOR_END, DISTANCE_START,
-                         DISTANCE_END, PART}) {
-            gl(GlCall::Buffer)->glEnableVertexAttribArray(a);
-            gl(GlCall::Buffer)->glVertexAttribDivisor(a, 1);
-        }
-    } else if (!fat) {
-        send(GL_ELEMENT_ARRAY_BUFFER, b.indexBuffer, b.indexCapacity, b.indices.size(),
-             sizeof(std::uint32_t), b.indices.data(), b.indexDirty);
-    }
-    if (fresh && !fat) {
+    send(GL_ELEMENT_ARRAY_BUFFER, b.indexBuffer, b.indexCapacity, b.indices.size(),
+         sizeof(std::uint32_t), b.indices.data(), b.indexDirty);
+    if (fresh) {
         gl(GlCall::Buffer)->glBindBuffer(GL_ARRAY_BUFFER, b.vertexBuffer);
-        const GLsizei stride = GLsizei(VERTEX_FLOATS * sizeof(float));
-        const std::pair<GLuint, int> layout[] = {{POSITION, 3}, {NORMAL, 3}, {UV, 2}, {COLOR, 3},
-                                                 {PART, 1}};
+        const std::pair<GLuint, int> meshLayout[] = {
+            {POSITION, 3}, {NORMAL, 3}, {UV, 2}, {COLOR, 3}, {PART, 1}};
+        const std::pair<GLuint, int> fatLayout[] = {
+            {POSITION, 2},       {SEGMENT_START, 3},  {SEGMENT_END, 3}, {COLOR_START, 3},
+            {COLOR_END, 3},      {DISTANCE_START, 1}, {DISTANCE_END, 1}, {PART, 1}};
+        const GLsizei stride = GLsizei((fat ? FAT_VERTEX_FLOATS : VERTEX_FLOATS) * sizeof(float));
         std::size_t offset = 0;
-        for (const auto& [attribute, components] : layout) {
+        for (const auto& [attribute, components] :
+             fat ? std::span<const std::pair<GLuint, int>>(fatLayout)
+                 : std::span<const std::pair<GLuint, int>>(meshLayout)) {
             gl(GlCall::Buffer)->glEnableVertexAttribArray(attribute);
             gl(GlCall::Buffer)->glVertexAttribPointer(attribute, components, GL_FLOAT, GL_FALSE,
                                                       stride,
@@ -441,7 +452,9 @@ void Renderer::multiDrawSlots(Batch& b, const std::vector<std::size_t>& slots, u
     gl(GlCall::Draw)->glMultiDrawElements(mode, _multiCounts.data(), GL_UNSIGNED_INT,
                                           _multiOffsets.data(), GLsizei(_multiCounts.size()));
     countDraw();
-    if (mode == GL_TRIANGLES) {
+    if (b.key.kind == NodeKind::FatLines) {
+        _info.lines += static_cast<long long>(elements / fatBand(b.key.features.dashed).indices.size());
+    } else if (mode == GL_TRIANGLES) {
         _info.triangles += static_cast<long long>(elements / 3);
     } else {
         _info.lines += static_cast<long long>(elements / 2);
@@ -477,47 +490,13 @@ void Renderer::drawBatch(Batch& b, const FrameState& frame) {
     for (const auto& draw : b.draws) {
         _slotScratch.push_back(draw.second);
     }
-    if (b.key.kind == NodeKind::FatLines) {
-        drawSegmentRuns(b, _slotScratch);
-    } else {
-        multiDrawSlots(b, _slotScratch, triangles ? GL_TRIANGLES : GL_LINES);
+    const bool lines = b.key.kind == NodeKind::LineSegments;
+    // Where the order cannot show, buffer order joins neighbouring slots into few
+    // ranges. Elsewhere nearest first pays: what it hides costs no shading later.
+    if (!b.key.depthWrite && (!b.key.colorWrite || b.oneLook)) {
+        std::sort(_slotScratch.begin(), _slotScratch.end());
     }
-}
-
-void Renderer::drawSegmentRuns(Batch& b, std::vector<std::size_t>& slots) {
-    // Instances cannot skip: one instanced draw per run of neighbouring slots.
-    std::sort(slots.begin(), slots.end());
-    gl(GlCall::Buffer)->glBindVertexArray(b.vao);
-    gl(GlCall::Texture)->glActiveTexture(GL_TEXTURE0 + ShaderPrograms::PARTS);
-    gl(GlCall::Texture)->glBindTexture(GL_TEXTURE_BUFFER, b.partTexture);
-    gl(GlCall::Buffer)->glBindBuffer(GL_ARRAY_BUFFER, b.vertexBuffer);
-    const GLsizei stride = GLsizei(SEGMENT_FLOATS * sizeof(float));
-    const std::pair<GLuint, int> layout[] = {{SEGMENT_START, 3},  {SEGMENT_END, 3},
-                                             {COLOR_START, 3},    {COLOR_END, 3},
-                                             {DISTANCE_START, 1}, {DISTANCE_END, 1},
-                                             {PART, 1}};
-    for (std::size_t i = 0; i < slots.size();) {
-        const std::size_t first = b.slots[slots[i]].firstVertex;
-        std::size_t end = first + b.slots[slots[i]].vertexCount;
-        for (++i; i < slots.size() && b.slots[slots[i]].firstVertex == end; ++i) {
-            end += b.slots[slots[i]].vertexCount;
-        }
-        if (end == first) {
-            continue;
-        }
-        std::size_t offset = first * SEGMENT_FLOATS * sizeof(float);
-        for (const auto& [attribute, components] : layout) {
-            gl(GlCall::Buffer)->glVertexAttribPointer(attribute, components, GL_FLOAT, GL_FALSE,
-                                                      stride,
-                                                      reinterpret_cast<const void*>(offset));
-            offset += std::size_t(components) * sizeof(float);
-        }
-        gl(GlCall::Draw)->glDrawElementsInstanced(GL_TRIANGLES,
-                                                  GLsizei(std::size(FAT_QUAD_INDICES)),
-                                                  GL_UNSIGNED_INT, nullptr, GLsizei(end - first));
-        countDraw();
-        _info.lines += static_cast<long long>(end - first);
-    }
+    multiDrawSlots(b, _slotScratch, lines ? GL_LINES : GL_TRIANGLES);
 }
 
 void Renderer::drawBatchShadow(Batch& b) {
@@ -555,7 +534,7 @@ void Renderer::retireBatches() {
             }
         }
         const std::size_t stride =
-            b.key.kind == NodeKind::FatLines ? SEGMENT_FLOATS : VERTEX_FLOATS;
+            b.key.kind == NodeKind::FatLines ? FAT_VERTEX_FLOATS : VERTEX_FLOATS;
         if (b.deadVertices * 2 > b.vertices.size() / stride) {
             compactBatch(b);
         }
@@ -564,7 +543,7 @@ void Renderer::retireBatches() {
 }
 
 void Renderer::compactBatch(Batch& b) {
-    const std::size_t stride = b.key.kind == NodeKind::FatLines ? SEGMENT_FLOATS : VERTEX_FLOATS;
+    const std::size_t stride = b.key.kind == NodeKind::FatLines ? FAT_VERTEX_FLOATS : VERTEX_FLOATS;
     Batch packed;
     for (const BatchSlot& s : b.slots) {
         if (!s.live) {

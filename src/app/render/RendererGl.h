@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,14 @@ enum Attribute : GLuint {
 // Batched vertices: position 3, normal 3, uv 2, colour 3, part 1.
 constexpr std::size_t VERTEX_FLOATS = 12;
 constexpr std::size_t PART_FLOATS = std::size_t(ShaderPrograms::PART_TEXELS) * 4;
-// Batched fat-line segments: start 3, end 3, colour at each 3 + 3, distance at each 1 + 1, part 1.
-constexpr std::size_t SEGMENT_FLOATS = 15;
+// Batched fat lines: every segment's band is spelled out as vertices (no
+// instancing: a software rasteriser runs its whole vertex pipeline once per
+// instance). A vertex: the band's corner 2, then the segment's start 3, end 3,
+// colour at each 3 + 3, distance at each 1 + 1, part 1.
+constexpr std::size_t FAT_VERTEX_FLOATS = 17;
+// Solid bands are one quad, caps included; dashed ones keep FAT_QUAD's three parts.
+constexpr float FAT_SPAN_QUAD[] = {-1, -2, 0, 1, -2, 0, -1, 2, 0, 1, 2, 0};
+constexpr std::uint32_t FAT_SPAN_INDICES[] = {0, 2, 1, 2, 3, 1};
 // Fewer parts than this draw on their own: a shared copy does not pay for a handful.
 constexpr std::size_t MIN_BATCH_PARTS = 8;
 
@@ -56,6 +63,20 @@ constexpr std::size_t MIN_BATCH_PARTS = 8;
 constexpr float FAT_QUAD[] = {-1, 2,  0, 1, 2,  0, -1, 1,  0, 1, 1,  0,
                               -1, -1, 0, 1, -1, 0, -1, -2, 0, 1, -2, 0};
 constexpr std::uint32_t FAT_QUAD_INDICES[] = {0, 2, 1, 2, 3, 1, 2, 4, 3, 4, 5, 3, 4, 6, 5, 6, 7, 5};
+
+// The corners (x y z each) and triangles of one batched fat segment.
+struct FatBand {
+    std::span<const float> corners;
+    std::span<const std::uint32_t> indices;
+    std::size_t cornerCount() const { return corners.size() / 3; }
+};
+
+inline FatBand fatBand(bool dashed) {
+    if (dashed) {
+        return {FAT_QUAD, FAT_QUAD_INDICES};
+    }
+    return {FAT_SPAN_QUAD, FAT_SPAN_INDICES};
+}
 
 inline float srgbToLinear(float c) {
     return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
@@ -265,7 +286,7 @@ struct Renderer::BatchSlot {
     std::uint64_t geometryId = 0;
     std::uint64_t geometryVersion = 0;
     std::vector<std::pair<std::size_t, std::size_t>> ranges;  // the geometry's elements drawn
-    std::size_t firstVertex = 0, vertexCount = 0;  // segments for fat lines
+    std::size_t firstVertex = 0, vertexCount = 0;
     std::size_t firstIndex = 0, indexCount = 0;
     bool live = true;
     std::uint64_t lastUsed = 0;
@@ -299,7 +320,7 @@ struct Renderer::Batch {
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0, partBuffer = 0, partTexture = 0;
     // Sizes of the GL stores, in floats or indices.
     std::size_t vertexCapacity = 0, indexCapacity = 0, partCapacity = 0;
-    std::vector<float> vertices;  // VERTEX_FLOATS per vertex, or SEGMENT_FLOATS per fat segment
+    std::vector<float> vertices;  // VERTEX_FLOATS, or FAT_VERTEX_FLOATS for fat lines, per vertex
     std::vector<std::uint32_t> indices;
     std::vector<float> parts;  // PART_FLOATS per slot
     std::vector<BatchSlot> slots;
@@ -314,6 +335,7 @@ struct Renderer::Batch {
     Drawable* node = nullptr;
     Material* material = nullptr;
     std::size_t order = 0;
+    bool oneLook = true;  // every part drawn with that one material
 };
 
 struct Renderer::GroupRange {

@@ -60,6 +60,13 @@ uniform float uLineWidth;
 uniform float uDashScale;
 out vec2 vQuad;
 out float vLineDistance;
+#ifdef FAT_SPAN
+// One quad per segment, caps included (corners at y -2 and 2): where a fragment
+// lies along it, in the viewport's pixels and screen-linear, finds the caps.
+noperspective out float vAlong;
+noperspective out float vAcross;
+flat out float vSpan;
+#endif
 
 // Moves an end behind the camera onto the near plane, so both project.
 void toNearPlane(vec4 front, inout vec4 behind) {
@@ -109,6 +116,18 @@ void main() {
     clip.xy += offset * clip.w;
     gl_Position = clip;
     vQuad = aPosition.xy;
+#ifdef FAT_SPAN
+    vSpan = length((ndcEnd - ndcStart) * uResolution * 0.5);
+    vAlong = atStart ? -0.5 * uLineWidth : vSpan + 0.5 * uLineWidth;
+    vAcross = aPosition.x;
+    // The body's depth runs on over the caps, so that the quad's plane is the
+    // body's (the three parts give each cap its end's depth: a cap's few pixels
+    // differ by less than its slope).
+    vec2 ends = vec2(clipStart.z / clipStart.w, clipEnd.z / clipEnd.w);
+    float run = vSpan > 0.0 ? 0.5 * uLineWidth / vSpan : 0.0;
+    float z = atStart ? ends.x - (ends.y - ends.x) * run : ends.y + (ends.y - ends.x) * run;
+    gl_Position.z = clamp(z, -1.0, 1.0) * gl_Position.w;
+#endif
     vLineDistance = (atStart ? aDistanceStart : aDistanceEnd) * uDashScale;
     vColor = atStart ? aColorStart : aColorEnd;
     vWorldPosition = (model * vec4(atStart ? aStart : aEnd, 1.0)).xyz;
@@ -388,6 +407,12 @@ void main() {
 const char* FAT_LINE_CAPS = R"(
 in vec2 vQuad;
 in float vLineDistance;
+#ifdef FAT_SPAN
+noperspective in float vAlong;
+noperspective in float vAcross;
+flat in float vSpan;
+uniform float uLineWidth;
+#endif
 uniform float uDashSize;
 uniform float uGapSize;
 void fatLineCapsAndDashes() {
@@ -397,6 +422,14 @@ void fatLineCapsAndDashes() {
     }
     if (mod(vLineDistance, uDashSize + uGapSize) > uDashSize) {
         discard;
+    }
+#elif defined(FAT_SPAN)
+    float beyond = vAlong < 0.0 ? -vAlong : vAlong - vSpan;
+    if (beyond > 0.0) {
+        float along = beyond / (0.5 * uLineWidth);
+        if (vAcross * vAcross + along * along > 1.0) {
+            discard;
+        }
     }
 #else
     if (abs(vQuad.y) > 1.0) {
@@ -471,6 +504,8 @@ std::string header(const ProgramFeatures& f) {
     define(f.dashed, "DASHED");
     define(f.map && f.distanceField, "DISTANCE_FIELD");
     define(f.batched, "BATCHED");
+    // Batched solid fat lines draw one quad a segment; dashes keep the three parts.
+    define(f.batched && f.fatLine && !f.dashed, "FAT_SPAN");
     if (f.saturation < 0.999f) {
         h += "#define SATURATION " + formatFixed(f.saturation, 4) + "\n";
     }

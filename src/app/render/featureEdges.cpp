@@ -25,6 +25,12 @@ struct EdgeSide {
 }  // namespace
 
 std::vector<float> featureEdges(const MeshData& mesh, float thresholdDegrees) {
+    return meshEdges(mesh, thresholdDegrees).features;
+}
+
+MeshEdges meshEdges(const MeshData& mesh, float thresholdDegrees) {
+    MeshEdges result;
+    bool closed = mesh.elementCount() >= 3;
     const std::size_t vertices = mesh.vertexCount();
     const float thresholdDot = std::cos(thresholdDegrees * std::numbers::pi_v<float> / 180);
     // Weld by position: each vertex gets the id of the first vertex at its place.
@@ -43,7 +49,7 @@ std::vector<float> featureEdges(const MeshData& mesh, float thresholdDegrees) {
 
     auto edgeKey = [](std::uint32_t a, std::uint32_t b) { return (std::uint64_t(a) << 32) | b; };
     std::unordered_map<std::uint64_t, EdgeSide> open;
-    std::vector<float> out;
+    std::vector<float>& out = result.features;
     auto emit = [&](std::uint32_t a, std::uint32_t b) {
         const QVector3D pa = position(a), pb = position(b);
         out.insert(out.end(), {pa.x(), pa.y(), pa.z(), pb.x(), pb.y(), pb.z()});
@@ -56,6 +62,7 @@ std::vector<float> featureEdges(const MeshData& mesh, float thresholdDegrees) {
             v[k] = mesh.indices.empty() ? std::uint32_t(t + k) : mesh.indices[t + k];
         }
         if (v[0] >= vertices || v[1] >= vertices || v[2] >= vertices) {
+            closed = false;
             continue;
         }
         const std::uint32_t w[3] = {weldId[v[0]], weldId[v[1]], weldId[v[2]]};
@@ -76,6 +83,8 @@ std::vector<float> featureEdges(const MeshData& mesh, float thresholdDegrees) {
             } else if (!open.count(edgeKey(a, b))) {
                 open.emplace(edgeKey(a, b), EdgeSide{a, b, normal});
                 order.push_back(edgeKey(a, b));
+            } else {
+                closed = false;  // a third face, or two running the edge the same way
             }
         }
     }
@@ -83,9 +92,11 @@ std::vector<float> featureEdges(const MeshData& mesh, float thresholdDegrees) {
         const EdgeSide& side = open.at(key);
         if (!side.matched) {
             emit(side.from, side.to);
+            closed = false;
         }
     }
-    return out;
+    result.closed = closed;
+    return result;
 }
 
 }  // namespace tevro::render

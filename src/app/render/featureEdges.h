@@ -13,4 +13,12 @@ namespace tevro::render {
 // Segment end points, x y z per point, two points per edge.
 std::vector<float> featureEdges(const MeshData& mesh, float thresholdDegrees);
 
+struct MeshEdges {
+    std::vector<float> features;  // as featureEdges gives them
+    // Every edge has exactly two faces, which run it in opposite directions: the
+    // faces turned towards any viewer alone cover the mesh's silhouette.
+    bool closed = false;
+};
+MeshEdges meshEdges(const MeshData& mesh, float thresholdDegrees);
+
 }  // namespace tevro::render

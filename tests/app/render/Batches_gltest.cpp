@@ -27,12 +27,16 @@ constexpr int GRID = 5;  // 25 boxes, enough to batch
 // Where a box touches the floor, the depths are equal and the one drawn last
 // wins: nearest first changes a few such pixels, nothing else.
 constexpr int MAX_PIXELS_APART = 20;
+// The outline's bands along edges that lie on the floor tie with its depth too;
+// a batched band is one quad instead of three, which settles some ties the other way.
+constexpr int MAX_OUTLINE_PIXELS_APART = 300;
 
 struct Options {
     Shading shading = Shading::Lambert;
     bool shadows = false;
     bool edges = false;
     bool extras = false;  // a hidden, a tinted, a mirrored and a transparent part among them
+    float lift = 0;       // boxes above the floor: no edge ties with its depth
 };
 
 // A grid of boxes of many colours on a floor, seen from above at an angle.
@@ -55,7 +59,7 @@ struct GridScene {
                 m->roughness = 0.6f;
                 m->emissive = colorFromHex(0x101000u * std::uint32_t(i % 3));
             }
-            auto b = test::box(0.4f, QVector3D(float(i % GRID) - 2, 0.2f, float(i / GRID) - 2), m);
+            auto b = test::box(0.4f, QVector3D(float(i % GRID) - 2, 0.2f + o.lift, float(i / GRID) - 2), m);
             b->castShadow = b->receiveShadow = true;
             b->quaternion = QQuaternion::fromAxisAndAngle(0, 1, 0, float(i) * 7);
             if (o.edges) {
@@ -96,6 +100,7 @@ class BatchTest : public test::RendererFixture {
         renderer.render(g.scene, g.camera);
         return renderer.readPixels();
     }
+    void outlineOfManyParts(float lift);
 };
 
 TEST_F(BatchTest, BatchedPartsDrawAsEachPartDidOnItsOwn) {
@@ -164,7 +169,14 @@ TEST_F(BatchTest, AChangedPartUploadsOnlyItsOwnRanges) {
 }
 
 TEST_F(BatchTest, TheOutlineOfManyPartsIsOneMaskAndOneBandDraw) {
-    GridScene g({});
+    for (const float lift : {0.0f, 0.1f}) {
+        SCOPED_TRACE(lift);
+        outlineOfManyParts(lift);
+    }
+}
+
+void BatchTest::outlineOfManyParts(float lift) {
+    GridScene g({.lift = lift});
     OutlineRenderer outline{&renderer, {4, colorFromHex(0x333333), 1}};
     outline.setEnabled(true);
     std::vector<Node*> nodes;
@@ -172,7 +184,6 @@ TEST_F(BatchTest, TheOutlineOfManyPartsIsOneMaskAndOneBandDraw) {
         outline.add(*b, "board");
         nodes.push_back(b.get());
     }
-    renderer.batchFatLines = true;  // off by default on the software rasteriser the tests use
     const auto frame = [&](bool batching) {
         renderer.batching = batching;
         renderer.beginFrame();
@@ -185,7 +196,9 @@ TEST_F(BatchTest, TheOutlineOfManyPartsIsOneMaskAndOneBandDraw) {
     };
     const QImage alone = frame(false);
     const QImage batched = frame(true);
-    EXPECT_LE(tevro::test::compareImages(batched, alone, 1).pixelsOver, MAX_PIXELS_APART);
+    // In the air the one quad gives the three parts' band, a few rounding ties apart.
+    EXPECT_LE(tevro::test::compareImages(batched, alone, 1).pixelsOver,
+              lift > 0 ? MAX_PIXELS_APART : MAX_OUTLINE_PIXELS_APART);
     // The mask in one draw; the scene in one and the outline's bands in one.
     EXPECT_EQ(renderer.frameCounters().draws(RenderPass::Overlay), 1);
     EXPECT_EQ(renderer.frameCounters().draws(RenderPass::Opaque), 2);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "app/render/featureEdges.h"
 #include "app/render/primitives.h"
@@ -39,6 +40,32 @@ TEST(FeatureEdges, DegenerateAndOutOfRangeTrianglesAreSkipped) {
     bad.positions = {0, 0, 0, 1, 0, 0, 1, 0, 0};
     bad.indices = {0, 1, 2, 0, 1, 7};
     EXPECT_TRUE(featureEdges(bad, 1).empty());
+}
+
+// Closed meshes mask their silhouette with the faces turned to the viewer alone.
+TEST(FeatureEdges, ClosedOnlyWhenEveryEdgeHasTwoFacesRunningItBothWays) {
+    const MeshData box = boxMeshData(1, 2, 3);
+    MeshData openBox = box;  // one face (two triangles) left out
+    openBox.indices.resize(openBox.indices.size() - 6);
+    MeshData flipped = box;  // one triangle wound the other way
+    std::swap(flipped.indices[1], flipped.indices[2]);
+    MeshData doubled = box;  // a face twice: its edges have three or four faces
+    doubled.indices.insert(doubled.indices.end(), box.indices.begin(), box.indices.begin() + 6);
+    struct Case {
+        const char* what;
+        const MeshData& mesh;
+        bool closed;
+    };
+    const Case cases[] = {{"box", box, true},
+                          {"flat quad", planeMeshData(1, 1), false},
+                          {"box without a face", openBox, false},
+                          {"box with a flipped triangle", flipped, false},
+                          {"box with a face twice", doubled, false},
+                          {"nothing", MeshData{}, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(meshEdges(c.mesh, 1).closed, c.closed) << c.what;
+    }
+    EXPECT_EQ(meshEdges(box, 1).features, featureEdges(box, 1));
 }
 
 }  // namespace
