@@ -219,6 +219,7 @@ void MeshMirror::buildText(const SceneObject& source, Mirrored& out) {
 }
 
 void MeshMirror::build(const SceneObject& source, Mirrored& out) {
+    _shapeChanged = true;
     out = {};
     out.kind = kindFor(source);
     const bool line = source.kind == SceneObjectKind::LineSegments;
@@ -258,10 +259,12 @@ void MeshMirror::build(const SceneObject& source, Mirrored& out) {
 
 bool MeshMirror::update(const SceneObject& source, Mirrored& m) {
     render::Node& node = *m.node;
-    bool changed = false;
-    assign(node.position, toQt(source.position), changed);
-    assign(node.quaternion, toQt(source.quaternion), changed);
-    assign(node.scale, toQt(source.scale), changed);
+    bool posed = false;
+    assign(node.position, toQt(source.position), posed);
+    assign(node.quaternion, toQt(source.quaternion), posed);
+    assign(node.scale, toQt(source.scale), posed);
+    _shapeChanged = _shapeChanged || posed;
+    bool changed = posed;
     assign(node.visible, source.visible, changed);
     assign(node.renderOrder, source.renderOrder, changed);
     assign(node.castShadow, source.castShadow, changed);
@@ -293,6 +296,7 @@ bool MeshMirror::update(const SceneObject& source, Mirrored& m) {
             g.normals.data() != m.normals) {
             copyGeometry(source, m);
             changed = true;
+            _shapeChanged = true;
         }
         const bool line = source.kind == SceneObjectKind::LineSegments;
         // Into the mirror's own materials: a preview may have lent the slot
@@ -384,8 +388,12 @@ bool MeshMirror::syncOverlays(const SceneObject& source) {
 }
 
 bool MeshMirror::sync(const SceneObject& source) {
+    _shapeChanged = false;
     bool replaced = false;
     bool changed = syncTree(source, _root, replaced);
+    if (_shapeChanged) {
+        ++_shapeChanges;  // before the overlays, which are no part of the tree's shape
+    }
     changed = syncOverlays(source) || changed;
     if (changed) {
         ++_changes;

@@ -49,6 +49,9 @@ class MeshMirror {
     std::uint64_t geometryChanges() const { return _geometryChanges; }
     // Counts the syncs that changed anything the renderer draws.
     std::uint64_t changes() const { return _changes; }
+    // Counts the syncs (and rebuilds) that changed the tree's poses, geometry or
+    // nodes: what its bounds are made of, not its materials or tags.
+    std::uint64_t shapeChanges() const { return _shapeChanges; }
 
   private:
     struct Mirrored {
@@ -89,6 +92,8 @@ class MeshMirror {
     std::vector<std::shared_ptr<SdfText>> _unstarted;
     std::uint64_t _geometryChanges = 0;
     std::uint64_t _changes = 0;
+    std::uint64_t _shapeChanges = 0;
+    bool _shapeChanged = false;  // during one sync
 };
 
 }  // namespace tevro::scene

@@ -18,6 +18,7 @@
 #include "core/model/LayerStore.h"
 #include "core/model/ObjectStore.h"
 #include "core/model/layerList.h"
+#include "core/model/worldBoxOf.h"
 
 namespace tevro::scene {
 
@@ -179,6 +180,19 @@ std::pair<SceneObject*, BaseModel*> MeshRegistry::meshAndModel(const std::string
     return {found->mesh.get(), documentModel(id, *found)};
 }
 
+MeshRegistry::MeshWithBox MeshRegistry::meshAndKeptBox(const std::string& id) {
+    Entry* found = entry(id);
+    if (!found) {
+        return {};
+    }
+    const std::uint64_t shape = found->mirror->shapeChanges();
+    if (!found->keptBox || found->keptBoxShape != shape) {
+        found->keptBox = geometryBoxesInWorld(*found->mesh);
+        found->keptBoxShape = shape;
+    }
+    return {found->mesh.get(), documentModel(id, *found), *found->keptBox};
+}
+
 render::Node* MeshRegistry::renderNode(const std::string& id) {
     Entry* found = entry(id);
     if (!found) {
@@ -204,6 +218,24 @@ std::vector<MeshRegistry::Registered> MeshRegistry::lastInOrder() {
                        documentModel(_order[i], entry)});
     }
     return out;
+}
+
+void MeshRegistry::applySelection(const std::vector<std::string>& ids,
+                                  const std::optional<std::string>& primary) {
+    const std::uint64_t mark = ++_selectionMarks;
+    for (const std::string& id : ids) {
+        if (Entry* found = entry(id)) {
+            found->selectionMark = mark;
+        }
+    }
+    const Entry* primaryEntry = primary ? entry(*primary) : nullptr;
+    for (std::size_t i = 0; i < _order.size(); ++i) {
+        Entry& e = *_orderEntries[i];
+        if (BaseModel* model = documentModel(_order[i], e)) {
+            model->setPrimary(&e == primaryEntry);
+            model->setSelected(e.selectionMark == mark);
+        }
+    }
 }
 
 BaseModel* MeshRegistry::documentModel(const std::string& id, Entry& entry) const {

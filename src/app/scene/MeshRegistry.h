@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "app/scene/SceneStores.h"
 #include "app/scene/TextureLibrary.h"
 #include "app/scene/modelLookup.h"
+#include "core/geometry/BoundingBox.h"
 #include "core/geometry/SceneObject.h"
 #include "core/model/EditorStore.h"
 
@@ -59,6 +61,15 @@ class MeshRegistry {
     SceneObject* mesh(const std::string& id);
     // The mesh and the document's model of an id in one look-up; either may be null.
     std::pair<SceneObject*, BaseModel*> meshAndModel(const std::string& id);
+    struct MeshWithBox {
+        SceneObject* mesh = nullptr;
+        BaseModel* model = nullptr;
+        std::optional<BoundingBox> geometryBox;  // geometryBoxesInWorld of the mesh
+    };
+    // meshAndModel with the mesh's geometryBoxesInWorld, kept in the entry while
+    // its renderer copy's tree keeps its shape. Only for callers that have just
+    // brought the copies up to date, so that each core tree is its copy's.
+    MeshWithBox meshAndKeptBox(const std::string& id);
     // The renderer's node (brought up to date), or null.
     render::Node* renderNode(const std::string& id);
     // The renderer's node as it was last brought up to date, or null.
@@ -75,6 +86,10 @@ class MeshRegistry {
     std::vector<Registered> syncedInOrder();
     // The same without bringing anything up to date.
     std::vector<Registered> lastInOrder();
+    // Tells each registered mesh's document model, in order, whether it is
+    // `primary` and whether its id is among `ids`: one look-up per id, none per mesh.
+    void applySelection(const std::vector<std::string>& ids,
+                        const std::optional<std::string>& primary);
     std::vector<render::Node*> roots() const;
     // Counts meshes and renderer copies coming and going, not their changes.
     std::uint64_t membership() const { return _membership; }
@@ -115,6 +130,10 @@ class MeshRegistry {
         std::vector<std::shared_ptr<render::Node>> overlayNodes;  // in the scene
         // Where the id's model stood in the document's list when last looked up.
         std::size_t modelSlot = SIZE_MAX;
+        std::uint64_t selectionMark = 0;  // equals `_selectionMarks` while selected
+        // geometryBoxesInWorld of the mesh at the copy's shapeChanges `keptBoxShape`.
+        std::optional<std::optional<BoundingBox>> keptBox;
+        std::uint64_t keptBoxShape = 0;
     };
 
     BaseModel* findModel(const std::string& id);
@@ -147,6 +166,7 @@ class MeshRegistry {
     std::uint64_t _changes = 0;
     std::uint64_t _changesSynced = 0;
     std::uint64_t _membership = 0;
+    std::uint64_t _selectionMarks = 0;
     std::function<void()> _textLaidOut;
     // Text reports may come after the registry is gone.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);

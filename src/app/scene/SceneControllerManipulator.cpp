@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "app/manipulators/Manipulator.h"
 #include "app/manipulators/SnapRenderer.h"
@@ -216,13 +217,22 @@ void SceneController::applyResizeHandleConfigForPrimary() {
 }
 
 Vec3 SceneController::computeSelectionCenter(const std::vector<std::string>& ids) {
+    // A box selection's move has just brought every renderer copy up to date:
+    // the boxes of parts whose copies kept their shape are the ones of its last move.
+    const bool synced = _areaSelect.previewing;
     render::Box3 box;
     for (const std::string& id : ids) {
-        const auto [mesh, model] = _meshes.meshAndModel(id);
-        if (!mesh) {
+        MeshRegistry::MeshWithBox found;
+        if (synced) {
+            found = _meshes.meshAndKeptBox(id);
+        } else {
+            std::tie(found.mesh, found.model) = _meshes.meshAndModel(id);
+        }
+        if (!found.mesh) {
             continue;
         }
-        if (const auto points = model ? model->getSelectionBboxPoints(*mesh) : std::nullopt) {
+        if (const auto points =
+                found.model ? found.model->getSelectionBboxPoints(*found.mesh) : std::nullopt) {
             for (const Vec3& p : *points) {
                 box.expandByPoint(toQt(p));
             }
@@ -230,7 +240,9 @@ Vec3 SceneController::computeSelectionCenter(const std::vector<std::string>& ids
         }
         // The core tree is the master: its boxes are the renderer copy's, without
         // bringing that copy up to date for every selected part.
-        if (const std::optional<BoundingBox> core = geometryBoxesInWorld(*mesh)) {
+        const std::optional<BoundingBox> core =
+            synced ? found.geometryBox : geometryBoxesInWorld(*found.mesh);
+        if (core) {
             if (!core->isEmpty()) {
                 box.expandByPoint(toQt(core->min));
                 box.expandByPoint(toQt(core->max));

@@ -9,12 +9,14 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "app/manipulators/HoverRenderer.h"
 #include "app/manipulators/Manipulator.h"
 #include "app/manipulators/snapping.h"
 #include "app/render/GlView.h"
 #include "app/scene/OrbitControls.h"
+#include "app/scene/PickableFolders.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/RadialMenuControl.h"
 #include "app/scene/ViewPainter.h"
@@ -520,27 +522,49 @@ void SceneController::updateAreaSelectionPreview(QPointF canvasPx, bool shift) {
     _activeCamera->updateWorldMatrix();
     const QMatrix4x4 viewProjection =
         _activeCamera->projectionMatrix() * _activeCamera->worldMatrix().inverted();
-    std::vector<std::string> touched;
+    // The ids' strings are kept from move to move, so that they rarely allocate.
+    std::vector<std::string>& touched = _areaSelect.touched;
+    std::size_t count = 0;
     bool grouped = false;
-    for (const MeshRegistry::Registered& r : currentMeshes()) {
-        if (!r.node || !r.node->visible || !r.model || !isPickable(r.model)) {
+    static const std::vector<LayerRecord> NO_LAYERS;
+    PickableFolders folders(_stores.layers ? _stores.layers->state().layers : NO_LAYERS);
+    _areaSelect.crossings.begin(viewProjection, w, h, rect);
+    const std::vector<MeshRegistry::Registered> meshes = currentMeshes();
+    for (std::size_t slot = 0; slot < meshes.size(); ++slot) {
+        const MeshRegistry::Registered& r = meshes[slot];
+        if (!r.node || !r.node->visible || !r.model || !folders.pickable(r.model->record())) {
             continue;
         }
-        if (meshIntersectsScreenRect(*r.node, rect, viewProjection, w, h)) {
-            touched.push_back(r.id);
+        if (_areaSelect.crossings.crosses(slot, *r.node)) {
+            if (count == touched.size()) {
+                touched.push_back(r.id);
+            } else {
+                touched[count] = r.id;
+            }
+            ++count;
             grouped = grouped || r.model->record().groupId != 0;
         }
     }
+    touched.resize(count);
+    std::vector<std::string> expanded;
     if (grouped) {
-        touched = expandWithGroupMembers(touched);  // each mesh is met once: no group, no change
+        expanded = expandWithGroupMembers(touched);  // each mesh is met once: no group, no change
     }
-    std::vector<std::string> next =
-        shift ? unionSelectionIds(_areaSelect.baseIds, touched) : std::move(touched);
+    const std::vector<std::string>& found = grouped ? expanded : touched;
+    std::vector<std::string> added;
+    if (shift) {
+        added = unionSelectionIds(_areaSelect.baseIds, found);
+    }
+    const std::vector<std::string>& next = shift ? added : found;
     if (areaSelectionUnchanged(next)) {
         return;
     }
-    _areaSelect.lastIds = next;
+    struct Previewing {
+        bool& flag;
+        ~Previewing() { flag = false; }
+    } previewing{_areaSelect.previewing = true};
     _stores.editor->selectObjects(next);
+    _areaSelect.lastIds = next;  // into the last move's strings
     // The store's listener has followed the selection, unless it listens to
     // another store (stores connected after the mount) or to none.
     const auto& selected = _stores.editor->state().selectedObjectIds;

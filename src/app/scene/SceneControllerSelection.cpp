@@ -141,8 +141,10 @@ std::vector<std::string> SceneController::expandWithGroupMembers(
 std::vector<std::string> SceneController::unionSelectionIds(const std::vector<std::string>& base,
                                                             const std::vector<std::string>& added) {
     std::vector<std::string> out = base;
+    // A box under Shift may add thousands: one set rather than a scan per id.
+    std::unordered_set<std::string_view> present(base.begin(), base.end());
     for (const std::string& id : added) {
-        if (!contains(out, id)) {
+        if (present.insert(id).second) {
             out.push_back(id);
         }
     }
@@ -165,16 +167,9 @@ void SceneController::updateHighlights() {
     if (!_stores.editor) {
         return;
     }
-    const std::vector<std::string>& selection = _stores.editor->state().selectedObjectIds;
-    const std::unordered_set<std::string_view> ids(selection.begin(), selection.end());
     const std::optional<std::string> primary = effectivePrimary();
     const ModelLookup& models = _meshes.models();
-    for (const MeshRegistry::Registered& r : _meshes.lastInOrder()) {
-        if (r.model) {
-            r.model->setPrimary(primary == r.id);
-            r.model->setSelected(ids.count(r.id) > 0);
-        }
-    }
+    _meshes.applySelection(_stores.editor->state().selectedObjectIds, primary);
     const std::optional<std::string> before = _selectedMeshId;
     _selectedMeshId = primary && _meshes.mesh(*primary) ? primary : std::nullopt;
     const BaseModel* selected = _selectedMeshId ? models.find(*_selectedMeshId) : nullptr;

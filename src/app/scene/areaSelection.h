@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/scene/AreaCrossingCache.h"
+
 namespace tevro::scene {
 
 struct AreaSelection {
@@ -17,6 +19,12 @@ struct AreaSelection {
     std::vector<std::string> baseIds;  // the selection at the press (Shift adds to it)
     // What the last move gave the store: the same ids again leave the store alone.
     std::optional<std::vector<std::string>> lastIds;
+    std::vector<std::string> touched;  // what the last move's box crossed
+    // True while a move tells the store its selection, right after bringing the
+    // renderer copies up to date.
+    bool previewing = false;
+    // Kept from box to box: the camera mostly stays between two drags.
+    AreaCrossingCache crossings;
 };
 
 }  // namespace tevro::scene

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 #include <QMatrix4x4>
 #include <QVector3D>
@@ -29,36 +31,6 @@ std::array<std::pair<QPointF, QPointF>, 4> sides(const ScreenRect& r) {
     const QPointF tl(r.left, r.top), tr(r.right, r.top), br(r.right, r.bottom),
         bl(r.left, r.bottom);
     return {{{tl, tr}, {tr, br}, {br, bl}, {bl, tl}}};
-}
-
-// True when no triangle of the mesh can reach the rectangle. With all eight
-// corners of the local box between the near and far planes, the whole box is,
-// and every point of it projects inside the corners' screen bounds; otherwise
-// nothing is ruled out. The half-pixel margin keeps rounding on the safe side.
-bool boxMissesScreenRect(const render::Box3& box, const QMatrix4x4& toClip, const ScreenRect& rect,
-                         double width, double height) {
-    if (box.isEmpty()) {
-        return false;
-    }
-    double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
-    for (int corner = 0; corner < 8; ++corner) {
-        const QVector3D local((corner & 1) ? box.max.x() : box.min.x(),
-                              (corner & 2) ? box.max.y() : box.min.y(),
-                              (corner & 4) ? box.max.z() : box.min.z());
-        const QVector3D p = toClip.map(local);
-        if (!(p.z() >= -1 && p.z() <= 1)) {
-            return false;
-        }
-        const double x = width / 2 * (p.x() + 1);
-        const double y = height / 2 * (1 - p.y());
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-    }
-    constexpr double MARGIN_PX = 0.5;
-    return right + MARGIN_PX < rect.left || left - MARGIN_PX > rect.right ||
-           bottom + MARGIN_PX < rect.top || top - MARGIN_PX > rect.bottom;
 }
 
 }  // namespace
@@ -99,6 +71,81 @@ bool triangleIntersectsScreenRect(QPointF a, QPointF b, QPointF c, const ScreenR
     return false;
 }
 
+std::optional<ScreenRect> projectedBoxBounds(const render::Box3& box, const QMatrix4x4& toClip,
+                                             double width, double height) {
+    if (box.isEmpty()) {
+        return std::nullopt;
+    }
+    double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+    for (int corner = 0; corner < 8; ++corner) {
+        const QVector3D local((corner & 1) ? box.max.x() : box.min.x(),
+                              (corner & 2) ? box.max.y() : box.min.y(),
+                              (corner & 4) ? box.max.z() : box.min.z());
+        const QVector3D p = toClip.map(local);
+        if (!(p.z() >= -1 && p.z() <= 1)) {
+            return std::nullopt;
+        }
+        const double x = width / 2 * (p.x() + 1);
+        const double y = height / 2 * (1 - p.y());
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    return ScreenRect{left, top, right, bottom};
+}
+
+bool boundsMissScreenRect(const ScreenRect& bounds, const ScreenRect& rect) {
+    constexpr double MARGIN_PX = 0.5;
+    return bounds.right + MARGIN_PX < rect.left || bounds.left - MARGIN_PX > rect.right ||
+           bounds.bottom + MARGIN_PX < rect.top || bounds.top - MARGIN_PX > rect.bottom;
+}
+
+bool meshTriangleCrossesScreenRect(const MeshData& data, std::size_t triangle,
+                                   const QMatrix4x4& toClip, const ScreenRect& rect, double width,
+                                   double height) {
+    const std::size_t vertexCount = data.vertexCount();
+    QPointF s[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::size_t at = triangle * 3 + k;
+        const std::uint32_t i = data.indices.empty() ? std::uint32_t(at) : data.indices[at];
+        if (i >= vertexCount) {
+            return false;
+        }
+        const QVector3D p = toClip.map(
+            QVector3D(data.positions[i * 3], data.positions[i * 3 + 1], data.positions[i * 3 + 2]));
+        if (p.z() < -1 || p.z() > 1) {
+            return false;
+        }
+        s[k] = QPointF(width / 2 * (p.x() + 1), height / 2 * (1 - p.y()));
+    }
+    return triangleIntersectsScreenRect(s[0], s[1], s[2], rect);
+}
+
+std::optional<std::size_t> firstTriangleCrossingScreenRect(const MeshData& data,
+                                                           const QMatrix4x4& toClip,
+                                                           const ScreenRect& rect, double width,
+                                                           double height) {
+    const std::size_t triangles = data.elementCount() / 3;
+    for (std::size_t t = 0; t < triangles; ++t) {
+        if (meshTriangleCrossesScreenRect(data, t, toClip, rect, width, height)) {
+            return t;
+        }
+    }
+    return std::nullopt;
+}
+
+const MeshData* crossingTestData(const render::Node& node) {
+    if (node.kind() != render::NodeKind::Mesh) {
+        return nullptr;
+    }
+    const auto& mesh = static_cast<const render::Drawable&>(node);
+    if (!mesh.geometry || mesh.geometry->data().positions.empty()) {
+        return nullptr;
+    }
+    return &mesh.geometry->data();
+}
+
 bool meshIntersectsScreenRect(const render::Node& node, const ScreenRect& rect,
                               const render::Camera& camera, double width, double height) {
     return meshIntersectsScreenRect(node, rect,
@@ -108,48 +155,18 @@ bool meshIntersectsScreenRect(const render::Node& node, const ScreenRect& rect,
 
 bool meshIntersectsScreenRect(const render::Node& node, const ScreenRect& rect,
                               const QMatrix4x4& viewProjection, double width, double height) {
-    if (node.kind() != render::NodeKind::Mesh) {
+    const MeshData* data = crossingTestData(node);
+    if (!data) {
         return false;
     }
     const auto& mesh = static_cast<const render::Drawable&>(node);
-    if (!mesh.geometry) {
-        return false;
-    }
-    const MeshData& data = mesh.geometry->data();
-    if (data.positions.empty()) {
-        return false;
-    }
     const QMatrix4x4 toClip = viewProjection * mesh.worldMatrix();
-    if (boxMissesScreenRect(mesh.geometry->boundingBox(), toClip, rect, width, height)) {
+    const std::optional<ScreenRect> bounds =
+        projectedBoxBounds(mesh.geometry->boundingBox(), toClip, width, height);
+    if (bounds && boundsMissScreenRect(*bounds, rect)) {
         return false;
     }
-    const std::size_t vertexCount = data.vertexCount();
-    const auto screenPoint = [&](std::uint32_t i, QPointF& out) {
-        if (i >= vertexCount) {
-            return false;
-        }
-        const QVector3D p = toClip.map(
-            QVector3D(data.positions[i * 3], data.positions[i * 3 + 1], data.positions[i * 3 + 2]));
-        if (p.z() < -1 || p.z() > 1) {
-            return false;
-        }
-        out = QPointF(width / 2 * (p.x() + 1), height / 2 * (1 - p.y()));
-        return true;
-    };
-    const std::size_t elements = data.elementCount();
-    for (std::size_t t = 0; t + 2 < elements; t += 3) {
-        QPointF s[3];
-        bool front = true;
-        for (std::size_t k = 0; k < 3 && front; ++k) {
-            const std::uint32_t index =
-                data.indices.empty() ? std::uint32_t(t + k) : data.indices[t + k];
-            front = screenPoint(index, s[k]);
-        }
-        if (front && triangleIntersectsScreenRect(s[0], s[1], s[2], rect)) {
-            return true;
-        }
-    }
-    return false;
+    return firstTriangleCrossingScreenRect(*data, toClip, rect, width, height).has_value();
 }
 
 }  // namespace tevro::scene

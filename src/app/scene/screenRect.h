@@ -6,6 +6,12 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <cstddef>
+#include <optional>
+
+#include "app/render/Bounds.h"
+#include "core/geometry/MeshData.h"
+
 namespace tevro::render {
 class Camera;
 class Node;
@@ -31,6 +37,28 @@ struct ScreenRect {
 bool segmentsCross(QPointF a, QPointF b, QPointF c, QPointF d);
 bool segmentIntersectsScreenRect(QPointF a, QPointF b, const ScreenRect& rect);
 bool triangleIntersectsScreenRect(QPointF a, QPointF b, QPointF c, const ScreenRect& rect);
+// The screen bounds of a local box's corners under `toClip` (projection, view
+// and the mesh's world matrix); none for an empty box or a corner outside
+// depth -1..1, where nothing can be ruled out. With every corner in depth, every
+// point of the box projects inside these bounds.
+std::optional<ScreenRect> projectedBoxBounds(const render::Box3& box, const QMatrix4x4& toClip,
+                                             double width, double height);
+// True when bounds (from projectedBoxBounds) stay clear of the rectangle; the
+// half-pixel margin keeps rounding on the safe side.
+bool boundsMissScreenRect(const ScreenRect& bounds, const ScreenRect& rect);
+// One triangle of the mesh against the rectangle; false when a corner is out of
+// range or outside depth -1..1.
+bool meshTriangleCrossesScreenRect(const MeshData& data, std::size_t triangle,
+                                   const QMatrix4x4& toClip, const ScreenRect& rect, double width,
+                                   double height);
+// The first triangle that crosses the rectangle, in mesh order.
+std::optional<std::size_t> firstTriangleCrossingScreenRect(const MeshData& data,
+                                                           const QMatrix4x4& toClip,
+                                                           const ScreenRect& rect, double width,
+                                                           double height);
+// The mesh data a crossing test reads: a mesh node's own geometry with
+// positions, or null.
+const MeshData* crossingTestData(const render::Node& node);
 // The node's own triangles (not its children's) against the rectangle; a triangle
 // with a corner outside depth -1..1 is dropped. False without positions.
 bool meshIntersectsScreenRect(const render::Node& mesh, const ScreenRect& rect,

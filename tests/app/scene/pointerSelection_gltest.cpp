@@ -18,6 +18,7 @@
 #include <numbers>
 
 #include "app/manipulators/HoverRenderer.h"
+#include "app/manipulators/Manipulator.h"
 #include "app/manipulators/SnapRenderer.h"
 #include "app/render/GlView.h"
 #include "app/render/WorldBounds.h"
@@ -381,6 +382,49 @@ TEST_F(PointerSelectionTest, BoxMovesThatGiveTheSameIdsLeaveTheStoreAlone) {
     EXPECT_EQ(told - before, 1);
     mouse(QEvent::MouseButtonRelease, dAt + QPointF(5, 5), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(selection(), Ids{d});
+}
+
+// A box's moves keep each part's box for the gizmo's place while its drawn copy
+// keeps its shape: a part moved, removed or added during the drag must count as
+// it is now.
+TEST_F(PointerSelectionTest, TheGizmoOverABoxFollowsPartsChangedDuringTheDrag) {
+    using Ids = std::vector<std::string>;
+    scene().setManipulatorVisible(true);
+    std::string g;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::function<QPointF()> to;
+        std::function<Ids()> selected;
+    };
+    const Step steps[] = {
+        {"the box takes in d and e", [] {}, [&] { return over(e) + QPointF(5, 5); },
+         [&] { return Ids{d, e}; }},
+        {"d rises, and f joins",
+         [&] {
+             scene().getMesh(d)->position.y += 0.03;
+             scene().requestRender();
+         },
+         [&] { return over(f) + QPointF(5, 5); }, [&] { return Ids{d, e, f}; }},
+        {"e is removed", [&] { stores->objects.removeObject(e); },
+         [&] { return over(f) + QPointF(6, 6); }, [&] { return Ids{d, f}; }},
+        {"a new part joins", [&] { g = add(ObjectType::Lumber, {0.75, 0.5, 0}); },
+         [&] { return over(g) + QPointF(5, 5); }, [&] { return Ids{d, f, g}; }},
+    };
+    mouse(QEvent::MouseButtonPress, over(d) - QPointF(20, 20), Qt::LeftButton, Qt::LeftButton);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        mouse(QEvent::MouseMove, step.to(), Qt::NoButton, Qt::LeftButton);
+        ASSERT_EQ(selection(), step.selected());
+        // Outside a box's move the centre is worked out afresh from the meshes.
+        const Vec3 centre = scene().computeSelectionCenter(selection());
+        const Vec3 gizmo = scene().manipulator()->moveGizmo().position();
+        EXPECT_NEAR(gizmo.x, centre.x, 1e-9);
+        EXPECT_NEAR(gizmo.y, centre.y, 1e-9);
+        EXPECT_NEAR(gizmo.z, centre.z, 1e-9);
+    }
+    mouse(QEvent::MouseButtonRelease, over(g) + QPointF(5, 5), Qt::LeftButton, Qt::NoButton);
 }
 
 // The gizmo's place over a selection is worked out from the document's meshes;
