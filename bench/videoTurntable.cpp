@@ -3,17 +3,23 @@
 // 2,000-part design, whose recording should reach 90 % or more of the frame
 // rate of `renderOnce` alone over the same orbit (read-back, conversion and
 // encoding overlap the next render). Needs a display: run it under xvfb-run
-// with Mesa's software renderer. Prints one line per measure.
+// with Mesa's software renderer. The machine is shared, so the 2,000-part
+// measures alternate over a few rounds and their medians are compared.
+// Prints one line per measure.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <vector>
 
 #include "app/motion/videoRecorder.h"
 #include "app/render/Camera.h"
+#include "app/render/GlView.h"
+#include "app/render/Renderer.h"
 #include "app/scene/SceneController.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
@@ -29,6 +35,7 @@ constexpr int W = 1280;
 constexpr int H = 720;
 constexpr int FPS = 30;
 constexpr double SECONDS = 2;  // 60 frames per run
+constexpr int ROUNDS = 3;
 
 void load(DesignStores& stores, scene::SceneController& view, int parts) {
     std::vector<ObjectRecord> records = bench::sceneLoadFurniture();
@@ -83,12 +90,19 @@ double renderRate(scene::SceneController& view) {
         camera.updateWorldMatrix();
         view.renderOnce();
     }
-    view.captureFrame();  // one read-back: every frame queued is drawn
+    // One read-back without a further render: every frame sent is drawn.
+    view.canvas()->makeCurrent();
+    view.getRenderer()->readPixels();
     const double rate = frames / (double(timer.nsecsElapsed()) / 1e9);
     camera.position = start;
     camera.quaternion = turn;
     camera.updateWorldMatrix();
     return rate;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 }  // namespace
@@ -113,12 +127,21 @@ int main(int argc, char* argv[]) {
         std::printf("200 parts, recording   %.2f frames per second (target 4 or more)\n",
                     small.framesPerSecond);
         load(stores, view, bench::SCENE_LOAD_PARTS);
-        const double rendering = renderRate(view);
-        const RecordRate recording = recordRate(view, scratch.path());
-        std::printf("2000 parts, renderOnce %.2f frames per second\n", rendering);
-        std::printf("2000 parts, recording  %.2f frames per second\n", recording.framesPerSecond);
+        std::vector<double> renderings;
+        std::vector<double> recordings;
+        RecordRate recording;
+        for (int round = 0; round < ROUNDS; ++round) {
+            renderings.push_back(renderRate(view));
+            recording = recordRate(view, scratch.path());
+            recordings.push_back(recording.framesPerSecond);
+            std::printf("2000 parts, round %d    renderOnce %.2f, recording %.2f frames per second\n",
+                        round + 1, renderings.back(), recordings.back());
+        }
+        const double rendering = median(renderings);
+        std::printf("2000 parts, renderOnce %.2f frames per second (median)\n", rendering);
+        std::printf("2000 parts, recording  %.2f frames per second (median)\n", median(recordings));
         std::printf("recording / rendering  %.0f %% (target 90 %% or more)\n",
-                    100 * recording.framesPerSecond / rendering);
+                    100 * median(recordings) / rendering);
         std::printf("live frames meanwhile  %llu for %d recorded\n",
                     static_cast<unsigned long long>(recording.liveFrames), recording.frames);
         std::fflush(stdout);
