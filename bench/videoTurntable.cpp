@@ -3,17 +3,24 @@
 // 2,000-part design, whose recording should reach 90 % or more of the frame
 // rate of `renderOnce` alone over the same orbit (read-back, conversion and
 // encoding overlap the next render). Needs a display: run it under xvfb-run
-// with Mesa's software renderer. Prints one line per measure.
+// with Mesa's software renderer. The machine is shared, so the 2,000-part
+// measures alternate over a few rounds; each round compares its two runs, made
+// close together, and the median round is the answer.
+// Prints one line per measure.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <vector>
 
 #include "app/motion/videoRecorder.h"
 #include "app/render/Camera.h"
+#include "app/render/GlView.h"
+#include "app/render/Renderer.h"
 #include "app/scene/SceneController.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
@@ -29,6 +36,7 @@ constexpr int W = 1280;
 constexpr int H = 720;
 constexpr int FPS = 30;
 constexpr double SECONDS = 2;  // 60 frames per run
+constexpr int ROUNDS = 5;
 
 void load(DesignStores& stores, scene::SceneController& view, int parts) {
     std::vector<ObjectRecord> records = bench::sceneLoadFurniture();
@@ -37,6 +45,24 @@ void load(DesignStores& stores, scene::SceneController& view, int parts) {
     stores.objects.restoreSnapshot(records, {});
     const std::uint64_t before = view.framesRendered();
     bench::waitFor([&] { return view.framesRendered() > before + 2; }, 60000);
+}
+
+// Lets the view's own frame loop draw what it was asked to (the camera put
+// back after a recording asks for a frame), so that no frame of the loop
+// falls into the next measure.
+void settle(scene::SceneController& view) {
+    std::uint64_t drawn = view.framesRendered();
+    QElapsedTimer quiet;
+    QElapsedTimer total;
+    quiet.start();
+    total.start();
+    while (quiet.elapsed() < 300 && total.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (view.framesRendered() != drawn) {
+            drawn = view.framesRendered();
+            quiet.restart();
+        }
+    }
 }
 
 struct RecordRate {
@@ -83,12 +109,19 @@ double renderRate(scene::SceneController& view) {
         camera.updateWorldMatrix();
         view.renderOnce();
     }
-    view.captureFrame();  // one read-back: every frame queued is drawn
+    // One read-back without a further render: every frame sent is drawn.
+    view.canvas()->makeCurrent();
+    view.getRenderer()->readPixels();
     const double rate = frames / (double(timer.nsecsElapsed()) / 1e9);
     camera.position = start;
     camera.quaternion = turn;
     camera.updateWorldMatrix();
     return rate;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 }  // namespace
@@ -109,16 +142,30 @@ int main(int argc, char* argv[]) {
         }
         std::printf("load (1 min)           %s\n", bench::loadAverage().c_str());
         load(stores, view, 200);
+        settle(view);
         const RecordRate small = recordRate(view, scratch.path());
         std::printf("200 parts, recording   %.2f frames per second (target 4 or more)\n",
                     small.framesPerSecond);
         load(stores, view, bench::SCENE_LOAD_PARTS);
-        const double rendering = renderRate(view);
-        const RecordRate recording = recordRate(view, scratch.path());
-        std::printf("2000 parts, renderOnce %.2f frames per second\n", rendering);
-        std::printf("2000 parts, recording  %.2f frames per second\n", recording.framesPerSecond);
-        std::printf("recording / rendering  %.0f %% (target 90 %% or more)\n",
-                    100 * recording.framesPerSecond / rendering);
+        std::vector<double> renderings;
+        std::vector<double> recordings;
+        std::vector<double> ratios;
+        RecordRate recording;
+        for (int round = 0; round < ROUNDS; ++round) {
+            settle(view);
+            renderings.push_back(renderRate(view));
+            settle(view);
+            recording = recordRate(view, scratch.path());
+            recordings.push_back(recording.framesPerSecond);
+            ratios.push_back(recordings.back() / renderings.back());
+            std::printf("2000 parts, round %d    renderOnce %.2f, recording %.2f frames per second\n",
+                        round + 1, renderings.back(), recordings.back());
+        }
+        const double rendering = median(renderings);
+        std::printf("2000 parts, renderOnce %.2f frames per second (median)\n", rendering);
+        std::printf("2000 parts, recording  %.2f frames per second (median)\n", median(recordings));
+        std::printf("recording / rendering  %.0f %% (median round; target 90 %% or more)\n",
+                    100 * median(ratios));
         std::printf("live frames meanwhile  %llu for %d recorded\n",
                     static_cast<unsigned long long>(recording.liveFrames), recording.frames);
         std::fflush(stdout);

@@ -53,7 +53,8 @@ struct VideoEncoder::Muxer {
     AVFormatContext* format = nullptr;
     AVStream* stream = nullptr;
     CodecContextPtr codec;
-    SwsContext* scaler = nullptr;
+    SwsContext* scaler = nullptr;      // from BGRA (RGB32)
+    SwsContext* rgbaScaler = nullptr;  // from RGBA, the view's read-back
     AVFrame* frame = nullptr;
     AVFrame* source = nullptr;  // padded: the converter reads past a row's end
     AVPacket* packet = nullptr;
@@ -62,6 +63,7 @@ struct VideoEncoder::Muxer {
 
     ~Muxer() {
         sws_freeContext(scaler);
+        sws_freeContext(rgbaScaler);
         av_frame_free(&frame);
         av_frame_free(&source);
         av_packet_free(&packet);
@@ -98,12 +100,8 @@ struct VideoEncoder::Muxer {
         check(written, "cannot write the file header");
         headerWritten = true;
 
-        scaler = sws_getContext(s.width, s.height, AV_PIX_FMT_BGRA, s.width, s.height,
-                                AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!scaler) throw VideoRecordError("cannot convert the frames to YUV");
-        // Full-range RGB in, limited-range BT.709 out, as the stream is tagged.
-        sws_setColorspaceDetails(scaler, sws_getCoefficients(SWS_CS_DEFAULT), 1,
-                                 sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
+        scaler = openScaler(s, AV_PIX_FMT_BGRA);
+        rgbaScaler = openScaler(s, AV_PIX_FMT_RGBA);
         frame = av_frame_alloc();
         source = av_frame_alloc();
         packet = av_packet_alloc();
@@ -116,6 +114,16 @@ struct VideoEncoder::Muxer {
             check(av_frame_get_buffer(f, 0), "frame buffer");
         }
         frameDurationUs = videoFrameDurationUs(s.fps);
+    }
+
+    static SwsContext* openScaler(const VideoEncoderSettings& s, AVPixelFormat from) {
+        SwsContext* context = sws_getContext(s.width, s.height, from, s.width, s.height,
+                                             AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!context) throw VideoRecordError("cannot convert the frames to YUV");
+        // Full-range RGB in, limited-range BT.709 out, as the stream is tagged.
+        sws_setColorspaceDetails(context, sws_getCoefficients(SWS_CS_DEFAULT), 1,
+                                 sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
+        return context;
     }
 
     void send(const AVFrame* input) {
@@ -133,12 +141,13 @@ struct VideoEncoder::Muxer {
         }
     }
 
-    void encode(const QImage& image, int index, double fps) {
+    // The image is 32-bit BGRA in memory (RGB32, ARGB32) or RGBA (RGBA8888, RGBX8888).
+    void encode(const QImage& image, bool rgba, int index, double fps) {
         check(av_frame_make_writable(frame), "frame buffer");
         av_image_copy_plane(source->data[0], source->linesize[0], image.constBits(),
                             static_cast<int>(image.bytesPerLine()), image.width() * 4,
                             image.height());
-        sws_scale(scaler, source->data, source->linesize, 0, image.height(), frame->data,
+        sws_scale(rgba ? rgbaScaler : scaler, source->data, source->linesize, 0, image.height(), frame->data,
                   frame->linesize);
         frame->pts = videoFrameTimestampUs(index, fps);
         frame->pkt_duration = frameDurationUs;
@@ -252,8 +261,14 @@ void VideoEncoder::run() {
 
 void VideoEncoder::encodeOne(const QImage& frame, int index) {
     if (_s.beforeEncode) _s.beforeEncode(index);
-    const bool bgra = frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32;
-    _muxer->encode(bgra ? frame : frame.convertToFormat(QImage::Format_RGB32), index, _s.fps);
+    const QImage::Format format = frame.format();
+    const bool bgra = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32;
+    const bool rgba = format == QImage::Format_RGBA8888 || format == QImage::Format_RGBX8888;
+    if (bgra || rgba) {
+        _muxer->encode(frame, rgba, index, _s.fps);
+    } else {
+        _muxer->encode(frame.convertToFormat(QImage::Format_RGB32), false, index, _s.fps);
+    }
 }
 
 }  // namespace tevro

@@ -1,11 +1,14 @@
 #include "app/motion/VideoRecordSession.h"
 
 #include <QCoreApplication>
+#include <QOpenGLContext>
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/motion/videoRecordErrors.h"
+#include "app/render/GlView.h"
+#include "app/render/Renderer.h"
 #include "app/scene/SceneController.h"
 
 namespace tevro {
@@ -60,17 +63,80 @@ QImage VideoRecordSession::frameFrom(const QImage& view) {
     return cropToEvenSize(_canvas);
 }
 
-void VideoRecordSession::makeFrame(int index) {
-    const QImage view = _scene.captureFrame();
+VideoRecordSession::~VideoRecordSession() {
+    for (auto& target : _targets) {
+        if (target) target->dispose();
+    }
+}
+
+// The view's renderer with its context current; null when it cannot draw.
+render::Renderer* VideoRecordSession::currentRenderer() {
+    render::GlView* canvas = _scene.canvas();
+    if (!canvas) return nullptr;
+    canvas->makeCurrent();
+    render::Renderer& renderer = canvas->renderer();
+    if (!renderer.isInitialized() || QOpenGLContext::currentContext() != canvas->context())
+        return nullptr;
+    return &renderer;
+}
+
+// Draws or reads `target` instead of the view's canvas while alive.
+class VideoRecordSession::TargetScope {
+  public:
+    TargetScope(render::Renderer& renderer, render::RenderTarget& target) : _renderer(renderer) {
+        _renderer.setRenderTarget(&target);
+    }
+    ~TargetScope() { _renderer.setRenderTarget(nullptr); }
+    TargetScope(const TargetScope&) = delete;
+    TargetScope& operator=(const TargetScope&) = delete;
+
+  private:
+    render::Renderer& _renderer;
+};
+
+render::RenderTarget& VideoRecordSession::targetOf(int index, const render::Renderer& renderer) {
+    std::unique_ptr<render::RenderTarget>& target = _targets[std::size_t(index) % _targets.size()];
+    const QSize size = renderer.drawingBufferSize();
+    if (!target) {
+        target = std::make_unique<render::RenderTarget>(size, renderer.samples());
+    } else if (target->size() != size) {
+        target->setSize(size);
+    }
+    return *target;
+}
+
+void VideoRecordSession::encodeDrawnFrame() {
+    render::Renderer* renderer = currentRenderer();
+    if (!renderer || _drawnFrames.empty()) throw videoRecordFailure(msg::noRenderer);
+    const int oldest = _drawnFrames.front();
+    _drawnFrames.pop_front();
+    QImage view;
+    {
+        TargetScope scope(*renderer, *_targets[std::size_t(oldest) % _targets.size()]);
+        view = renderer->readPixels();
+    }
     if (view.isNull()) throw videoRecordFailure(msg::noRenderer);
-    if (_options.onFrameRendered) _options.onFrameRendered(index);
     _encoder->addFrame(frameFrom(view));
+}
+
+void VideoRecordSession::makeFrame(int index) {
+    render::Renderer* renderer = currentRenderer();
+    if (!renderer) throw videoRecordFailure(msg::noRenderer);
+    {
+        TargetScope scope(*renderer, targetOf(index, *renderer));
+        _scene.renderOnce();
+    }
+    if (_options.onFrameRendered) _options.onFrameRendered(index);
+    _drawnFrames.push_back(index);
+    // The frames before are read once later ones are on their way.
+    while (int(_drawnFrames.size()) > FRAMES_DRAWN_AHEAD) encodeDrawnFrame();
     QCoreApplication::processEvents();
 }
 
 VideoRecordResult VideoRecordSession::finish() {
     if (_options.onProgress) _options.onProgress(0.9);
     if (_options.onPhase) _options.onPhase(RecordingPhase::Finalizing);
+    while (!_drawnFrames.empty()) encodeDrawnFrame();
     QCoreApplication::processEvents();
     VideoRecordResult result;
     result.frameCount = _encoder->framesAdded();

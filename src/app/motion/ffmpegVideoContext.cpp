@@ -36,6 +36,9 @@ namespace {
 void setSpeedOptions(AVCodecContext* context, const VideoCodecChoice& choice) {
     if (choice.muxerCodec == "avc") {
         av_opt_set(context->priv_data, "preset", "veryfast", 0);
+        // Each frame is encoded as it arrives, while the next renders: no
+        // look-ahead backlog is left to encode after the last frame.
+        av_opt_set(context->priv_data, "tune", "zerolatency", 0);
         av_opt_set(context->priv_data, "profile", choice.h264Profile.c_str(), 0);
         context->level = choice.h264Level;
     } else {

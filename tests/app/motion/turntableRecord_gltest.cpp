@@ -12,6 +12,7 @@
 #include "app/motion/videoRecordErrors.h"
 #include "app/motion/videoRecorder.h"
 #include "app/render/Camera.h"
+#include "app/render/Renderer.h"
 #include "videoReadBack.h"
 
 namespace tevro {
@@ -111,7 +112,30 @@ TEST_F(TurntableRecordTest, CameraStraightAboveTurnsThePictureWithoutNaN) {
     }
 }
 
+// Frames are drawn ahead of their read-back: each must still reach the video
+// once, in the order drawn. Every frame has a brighter background than the one
+// before, so the decoded corners climb frame by frame (the camera looks level,
+// so the corner is sky at every angle).
+TEST_F(TurntableRecordTest, FramesReachTheVideoOnceInTheOrderDrawn) {
+    const auto grey = [](int index) { return QVector3D(1, 1, 1) * float(0.1 + 0.06 * index); };
+    scene().restoreCamera(Vec3{0, 0.3, 3.2}, Vec3{0, 0.3, 0});
+    scene().setBackgroundColor(grey(0));
+    TurntableRecordOptions o = options(1, 12);
+    o.resolution.reset();  // the view's own picture: its corner is the background
+    o.onFrameRendered = [&](int index) { scene().setBackgroundColor(grey(index + 1)); };
+    const VideoRecordResult result = recordTurntableVideo(scene(), o);
+    EXPECT_EQ(result.frameCount, 12);
+    QTemporaryDir out;
+    const test::VideoFacts facts =
+        test::readVideo(test::writeVideo(out.path(), result.bytes, "order.mp4"));
+    ASSERT_EQ(facts.cornerLuma.size(), 12u);
+    for (std::size_t i = 1; i < facts.cornerLuma.size(); ++i) {
+        EXPECT_GT(facts.cornerLuma[i], facts.cornerLuma[i - 1] + 5) << "frame " << i;
+    }
+}
+
 TEST_F(TurntableRecordTest, AbortAfterTenFramesLeavesNothingAndPutsTheCameraBack) {
+    const render::GlStats glBefore = scene().getRenderer()->stats();
     const QVector3D before = scene().getActiveCamera().position;
     const QQuaternion turn = scene().getActiveCamera().quaternion;
     TurntableRecordOptions o = options(3, 30);
@@ -124,6 +148,12 @@ TEST_F(TurntableRecordTest, AbortAfterTenFramesLeavesNothingAndPutsTheCameraBack
     EXPECT_THROW(recordTurntableVideo(scene(), o), Mp4RecordAbortedError);
     EXPECT_EQ(phases, std::vector<RecordingPhase>{RecordingPhase::Recording});
     EXPECT_TRUE(scratchEmpty());
+    // The frames drawn but not yet read are dropped with their targets, and
+    // the view draws into its own canvas again.
+    render::Renderer& renderer = *scene().getRenderer();
+    EXPECT_EQ(renderer.renderTarget(), nullptr);
+    EXPECT_EQ(renderer.stats().framebuffers, glBefore.framebuffers);
+    EXPECT_EQ(renderer.stats().renderbuffers, glBefore.renderbuffers);
     expectNear(scene().getActiveCamera().position, before, 1e-6f);
     EXPECT_TRUE(qFuzzyCompare(scene().getActiveCamera().quaternion, turn));
 }
@@ -148,6 +178,7 @@ TEST_F(TurntableRecordTest, SmallThreeSecondTurntableReadsBackAsH264) {
     EXPECT_EQ(facts.width, 640);
     EXPECT_EQ(facts.height, 360);
     EXPECT_EQ(facts.decodedFrames, 90);
+    EXPECT_EQ(result.frameCount, 90);
 }
 
 }  // namespace

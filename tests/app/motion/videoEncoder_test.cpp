@@ -203,6 +203,30 @@ TEST_F(VideoEncoderTest, OddPictureIsCroppedNotRescaledAndKeepsItsCornerMarkers)
     EXPECT_TRUE(near(f.pixel(500, 300), Qt::white));
 }
 
+// The view's read-back is RGBA and goes to the converter as it is; painted
+// frames are BGRA in memory; anything else is converted first. Red and blue
+// must not swap on any of these roads.
+TEST_F(VideoEncoderTest, EveryPictureLayoutKeepsItsColours) {
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32,
+                                        QImage::Format_RGBA8888, QImage::Format_RGBX8888,
+                                        QImage::Format_RGB888}) {
+        SCOPED_TRACE(int(format));
+        QImage picture(64, 64, format);
+        picture.fill(Qt::blue);
+        QPainter painter(&picture);
+        painter.fillRect(0, 0, 32, 64, Qt::red);
+        painter.end();
+        VideoEncoder encoder(settings("h264", 64, 64, 30));
+        for (int i = 0; i < 3; ++i) encoder.addFrame(picture);
+        const test::VideoFacts facts =
+            test::readVideo(test::writeVideo(work.path(), encoder.finish(), "layout.mp4"));
+        ASSERT_EQ(facts.firstFrame.size(), QSize(64, 64));
+        EXPECT_EQ(facts.decodedFrames, 3);
+        EXPECT_TRUE(near(facts.firstFrame.pixel(8, 32), Qt::red));
+        EXPECT_TRUE(near(facts.firstFrame.pixel(56, 32), Qt::blue));
+    }
+}
+
 TEST_F(VideoEncoderTest, DroppedEncoderLeavesNoTemporary) {
     {
         VideoEncoder encoder(settings("h264", 320, 240, 30));

@@ -32,6 +32,7 @@ struct VideoFacts {
     double frameRate = 0;
     AVColorSpace colorSpace = AVCOL_SPC_UNSPECIFIED;
     QImage firstFrame;  // RGB32
+    std::vector<int> cornerLuma;  // of each decoded frame at (4, 4), in display order
 };
 
 inline QImage toImage(const AVFrame* frame) {
@@ -76,6 +77,7 @@ inline VideoFacts readVideo(const QString& path) {
     auto drain = [&] {
         while (avcodec_receive_frame(decoder, frame) == 0) {
             if (facts.decodedFrames++ == 0) facts.firstFrame = toImage(frame);
+            facts.cornerLuma.push_back(frame->data[0][4 * frame->linesize[0] + 4]);
             av_frame_unref(frame);
         }
     };
