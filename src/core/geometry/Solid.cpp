@@ -159,6 +159,30 @@ Mesh combineSolids(const Mesh& a, const Mesh& b, Op op) {
     return combine(a, b, op);
 }
 
+// The volume two solids share. Only the volume is wanted, so the flat faces are
+// left as cut, and the smaller mesh takes the result: the corefinement then
+// removes the larger one's faces outside the other from neither copy.
+double commonVolume(Mesh moved, const Mesh& fixed) {
+    const auto volumeOf = [](const Mesh& mesh) {
+        return mesh.number_of_faces() == 0 ? 0.0 : CGAL::to_double(PMP::volume(mesh));
+    };
+    const std::optional<AxisBox> boxA = axisBoxOf(moved);
+    const std::optional<AxisBox> boxB = boxA ? axisBoxOf(fixed) : std::nullopt;
+    if (boxB) {
+        if (const std::optional<Mesh> grid = gridBoolean({*boxA, *boxB}, Op::Intersection)) {
+            return volumeOf(*grid);
+        }
+    }
+    Mesh other = fixed;
+    const bool movedSmaller = moved.number_of_faces() <= other.number_of_faces();
+    Mesh& small = movedSmaller ? moved : other;
+    Mesh& large = movedSmaller ? other : moved;
+    if (!PMP::corefine_and_compute_intersection(small, large, small)) {
+        throw SolidError("Solid: the boolean result is not a closed solid");
+    }
+    return volumeOf(small);
+}
+
 }  // namespace
 
 Solid Solid::add(const Solid& other) const {
@@ -425,8 +449,7 @@ bool SolidOverlapTest::overlapsAt(const Vec3& shift) const {
     for (const auto& [i, j] : meeting) {
         Mesh moved = *impl.moving[i];
         shiftMesh(moved, Vector(offset[0], offset[1], offset[2]));
-        const Mesh both = combineSolids(moved, *impl.fixed[j], Op::Intersection);
-        common += both.number_of_faces() == 0 ? 0.0 : CGAL::to_double(PMP::volume(both));
+        common += commonVolume(std::move(moved), *impl.fixed[j]);
         if (common > impl.emptyVolume) {
             return true;
         }
