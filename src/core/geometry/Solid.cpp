@@ -308,6 +308,11 @@ struct SolidOverlapTest::Impl {
     std::vector<std::vector<Point>> fixedShellCorners;
     mutable std::vector<std::unique_ptr<CGAL::Side_of_triangle_mesh<Mesh, Kernel>>> movingInside;
     mutable std::vector<std::unique_ptr<CGAL::Side_of_triangle_mesh<Mesh, Kernel>>> fixedInside;
+    // The parts of the moving solids that can reach the fixed ones for drops
+    // from cropLo to cropHi (none where the whole solid serves).
+    mutable std::vector<std::optional<Mesh>> cropped;
+    mutable double cropLo = 0;
+    mutable double cropHi = -1;
 
     // Whether two triangles share a point (touching counts).
     bool surfacesMeet(const std::array<Point, 3>& a, const std::array<Point, 3>& b) const;
@@ -400,6 +405,7 @@ SolidOverlapTest::SolidOverlapTest(const std::vector<const Solid*>& moving,
     collect(moving, impl.moving, impl.movingBoxes, impl.movingShellCorners);
     collect(fixed, impl.fixed, impl.fixedBoxes, impl.fixedShellCorners);
     impl.movingInside.resize(impl.moving.size());
+    impl.cropped.resize(impl.moving.size());
     impl.fixedInside.resize(impl.fixed.size());
     impl.movingTree = std::make_unique<TriangleTree>(impl.moving);
     impl.fixedTree = std::make_unique<TriangleTree>(impl.fixed);
@@ -445,9 +451,11 @@ bool SolidOverlapTest::overlapsAt(const Vec3& shift) const {
         }
     }
     // Where they meet, the common volume decides (faces that only touch have none).
+    const bool cropsServe =
+        offset[0] == 0 && offset[2] == 0 && -offset[1] >= impl.cropLo && -offset[1] <= impl.cropHi;
     double common = 0;
     for (const auto& [i, j] : meeting) {
-        Mesh moved = *impl.moving[i];
+        Mesh moved = cropsServe && impl.cropped[i] ? *impl.cropped[i] : *impl.moving[i];
         shiftMesh(moved, Vector(offset[0], offset[1], offset[2]));
         common += commonVolume(std::move(moved), *impl.fixed[j]);
         if (common > impl.emptyVolume) {
@@ -455,6 +463,63 @@ bool SolidOverlapTest::overlapsAt(const Vec3& shift) const {
         }
     }
     return false;
+}
+
+namespace {
+
+constexpr double CROP_MARGIN = 1e-3;
+
+// Part of `mesh` inside `box`, when that leaves out at least half its faces.
+std::optional<Mesh> cropToBox(const Mesh& mesh, const Box3& box) {
+    std::size_t inside = 0;
+    const std::array<double, 3> still{0, 0, 0};
+    for (const FaceIndex f : mesh.faces()) {
+        Box3 faceBox;
+        for (const Point& p : cornersOf(mesh, f)) {
+            faceBox.add(p);
+        }
+        inside += boxesMeet(faceBox, still, box);
+    }
+    if (2 * inside > mesh.number_of_faces()) {
+        return std::nullopt;
+    }
+    std::optional<Mesh> crop = gridBoolean({AxisBox{box.lo, box.hi}}, Op::Union);
+    Mesh copy = mesh;
+    if (!crop || !PMP::corefine_and_compute_intersection(*crop, copy, *crop)) {
+        return std::nullopt;
+    }
+    crop->collect_garbage();
+    return crop;
+}
+
+}  // namespace
+
+void SolidOverlapTest::expectDropsBetween(double lo, double hi) const {
+    const Impl& impl = *_impl;
+    // Cropped again once the range is down to half of the last crop's.
+    if (impl.fixed.empty() || lo > hi ||
+        (impl.cropLo <= impl.cropHi && hi - lo > 0.5 * (impl.cropHi - impl.cropLo))) {
+        return;
+    }
+    // In the moving solids' own frame the fixed ones rise by the drop.
+    Box3 reach;
+    for (const Box3& box : impl.fixedBoxes) {
+        reach.add(box);
+    }
+    for (std::size_t a = 0; a < 3; ++a) {
+        reach.lo[a] -= CROP_MARGIN;
+        reach.hi[a] += CROP_MARGIN;
+    }
+    reach.lo[1] += lo;
+    reach.hi[1] += hi;
+    for (std::size_t i = 0; i < impl.moving.size(); ++i) {
+        const Mesh& source = impl.cropped[i] ? *impl.cropped[i] : *impl.moving[i];
+        if (std::optional<Mesh> crop = cropToBox(source, reach)) {
+            impl.cropped[i] = std::move(crop);
+        }
+    }
+    impl.cropLo = lo;
+    impl.cropHi = hi;
 }
 
 double SolidOverlapTest::freeFallBound() const {
