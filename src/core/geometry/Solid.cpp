@@ -116,8 +116,9 @@ void shiftMesh(Mesh& mesh, const Vector& shift) {
     }
 }
 
-// Corefinement refines both inputs in place, so it works on copies; the result
-// is written over the first copy, which is quicker than building a third mesh.
+// Corefinement refines both inputs in place, so it works on copies; a union or
+// difference is written over the first copy, which is quicker than building a
+// third mesh where most of it is kept.
 Mesh combine(const Mesh& a, const Mesh& b, Op op) {
     Mesh left = a;
     Mesh right = b;
@@ -129,9 +130,13 @@ Mesh combine(const Mesh& a, const Mesh& b, Op op) {
         case Op::Difference:
             ok = PMP::corefine_and_compute_difference(left, right, left);
             break;
-        case Op::Intersection:
-            ok = PMP::corefine_and_compute_intersection(left, right, left);
+        case Op::Intersection: {
+            // What is kept is small: copied out rather than the rest cut away.
+            Mesh common;
+            ok = PMP::corefine_and_compute_intersection(left, right, common);
+            left = std::move(common);
             break;
+        }
     }
     if (!ok) {
         throw SolidError("Solid: the boolean result is not a closed solid");
