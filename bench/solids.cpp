@@ -110,6 +110,12 @@ void BM_drop10kMeshOnto10kMesh(benchmark::State& state) {
             sceneMesh(sphere(0.1, SEGMENTS, RINGS), {0.2, 0.2, 0.2}, {0, 0.1, 0}));
 }
 
+// The solids decide here: the ball's box meets the board where the ball does.
+void BM_drop10kMeshOntoBoard(benchmark::State& state) {
+    runDrop(state, sceneMesh(sphere(0.1, SEGMENTS, RINGS), {0.2, 0.2, 0.2}, {0.05, 0.5, 0}),
+            sceneMesh(boxGeometry({0.6, 0.018, 0.4}), {0.6, 0.018, 0.4}, {0, 0.1, 0}));
+}
+
 }  // namespace
 
 BENCHMARK(BM_unionBoxParts)->Unit(benchmark::kMillisecond);
@@ -118,6 +124,7 @@ BENCHMARK(BM_union10kMeshes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_difference10kMeshes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_dropBoxOntoBoard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_drop10kMeshOnto10kMesh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_drop10kMeshOntoBoard)->Unit(benchmark::kMillisecond);
 
 namespace {
 

@@ -43,106 +43,7 @@ namespace PMP = CGAL::Polygon_mesh_processing;
 
 #include "core/geometry/solidTriangleTree.inc"
 
-// Whether two faces cross other than along the edge or corner they share. Every
-// pair of faces whose boxes meet (touching counts) goes through the test that
-// PMP::does_self_intersect makes; the pairs come from a grid of cells about a
-// face's size instead of its sort of all boxes, which was most of an import.
-bool selfIntersects(const Mesh& mesh) {
-    std::vector<FaceIndex> faces;
-    std::vector<Box3> boxes;
-    faces.reserve(mesh.number_of_faces());
-    boxes.reserve(mesh.number_of_faces());
-    Box3 all;
-    double sides = 0;
-    for (const FaceIndex f : mesh.faces()) {
-        const std::array<Point, 3> c = cornersOf(mesh, f);
-        if (isSliver(c)) {
-            return true;  // a degenerate face counts as one
-        }
-        Box3& box = boxes.emplace_back();
-        for (const Point& p : c) {
-            box.add(p);
-        }
-        all.add(box);
-        sides += std::max({box.hi[0] - box.lo[0], box.hi[1] - box.lo[1], box.hi[2] - box.lo[2]});
-        faces.push_back(f);
-    }
-    const std::size_t n = faces.size();
-    if (n < 2) {
-        return false;
-    }
-    // Cells of twice the mean face size, at most a few per face along each side:
-    // few cells per face keep the sort short, few faces per cell the pairs.
-    const double span = std::max({all.hi[0] - all.lo[0], all.hi[1] - all.lo[1], all.hi[2] - all.lo[2]});
-    const double cell = std::max(2 * sides / static_cast<double>(n), span / (2 * std::cbrt(n)));
-    std::array<std::uint64_t, 3> dims{};
-    const auto cellOf = [&](double v, std::size_t a) {
-        return static_cast<std::uint64_t>(std::floor((v - all.lo[a]) / cell));
-    };
-    for (std::size_t a = 0; a < 3; ++a) {
-        dims[a] = cellOf(all.hi[a], a) + 1;
-    }
-    const auto key = [&](const std::array<std::uint64_t, 3>& c) {
-        return (c[2] * dims[1] + c[1]) * dims[0] + c[0];
-    };
-    std::vector<std::uint64_t> entries;  // cell in the high half, face in the low
-    entries.reserve(4 * n);
-    for (std::size_t i = 0; i < n; ++i) {
-        std::array<std::uint64_t, 3> lo{}, hi{};
-        for (std::size_t a = 0; a < 3; ++a) {
-            lo[a] = cellOf(boxes[i].lo[a], a);
-            hi[a] = cellOf(boxes[i].hi[a], a);
-        }
-        for (std::uint64_t z = lo[2]; z <= hi[2]; ++z) {
-            for (std::uint64_t y = lo[1]; y <= hi[1]; ++y) {
-                for (std::uint64_t x = lo[0]; x <= hi[0]; ++x) {
-                    entries.push_back(key({x, y, z}) << 32 | i);
-                }
-            }
-        }
-        if (entries.size() > 64 * n) {
-            return PMP::does_self_intersect(mesh);  // faces of very different sizes
-        }
-    }
-    std::sort(entries.begin(), entries.end());
-    const Kernel kernel;
-    const auto segment = kernel.construct_segment_3_object();
-    const auto triangle = kernel.construct_triangle_3_object();
-    const auto meet = kernel.do_intersect_3_object();
-    const auto points = mesh.points();
-    const std::array<double, 3> still{0, 0, 0};
-    const auto faceOf = [&](std::size_t e) { return entries[e] & 0xffffffffu; };
-    for (std::size_t run = 0; run < entries.size();) {
-        const std::uint64_t here = entries[run] >> 32;
-        std::size_t end = run + 1;
-        while (end < entries.size() && entries[end] >> 32 == here) {
-            ++end;
-        }
-        for (std::size_t i = run; i < end; ++i) {
-            const Box3& p = boxes[faceOf(i)];
-            for (std::size_t j = i + 1; j < end; ++j) {
-                const Box3& q = boxes[faceOf(j)];
-                if (!boxesMeet(p, still, q)) {
-                    continue;
-                }
-                // A pair is tested in the cell that holds the low corner of
-                // its common box only.
-                std::array<std::uint64_t, 3> corner{};
-                for (std::size_t a = 0; a < 3; ++a) {
-                    corner[a] = cellOf(std::max(p.lo[a], q.lo[a]), a);
-                }
-                if (key(corner) == here &&
-                    PMP::internal::do_faces_intersect<Kernel>(mesh.halfedge(faces[faceOf(i)]),
-                                                              mesh.halfedge(faces[faceOf(j)]), mesh,
-                                                              points, segment, triangle, meet)) {
-                    return true;
-                }
-            }
-        }
-        run = end;
-    }
-    return false;
-}
+#include "core/geometry/solidSelfIntersection.inc"
 
 }  // namespace
 
@@ -215,8 +116,9 @@ void shiftMesh(Mesh& mesh, const Vector& shift) {
     }
 }
 
-// Corefinement refines both inputs in place, so it works on copies; the result
-// is written over the first copy, which is quicker than building a third mesh.
+// Corefinement refines both inputs in place, so it works on copies; a union or
+// difference is written over the first copy, which is quicker than building a
+// third mesh where most of it is kept.
 Mesh combine(const Mesh& a, const Mesh& b, Op op) {
     Mesh left = a;
     Mesh right = b;
@@ -228,9 +130,13 @@ Mesh combine(const Mesh& a, const Mesh& b, Op op) {
         case Op::Difference:
             ok = PMP::corefine_and_compute_difference(left, right, left);
             break;
-        case Op::Intersection:
-            ok = PMP::corefine_and_compute_intersection(left, right, left);
+        case Op::Intersection: {
+            // What is kept is small: copied out rather than the rest cut away.
+            Mesh common;
+            ok = PMP::corefine_and_compute_intersection(left, right, common);
+            left = std::move(common);
             break;
+        }
     }
     if (!ok) {
         throw SolidError("Solid: the boolean result is not a closed solid");
@@ -256,6 +162,30 @@ Mesh combineSolids(const Mesh& a, const Mesh& b, Op op) {
         }
     }
     return combine(a, b, op);
+}
+
+// The volume two solids share. Only the volume is wanted, so the flat faces are
+// left as cut, and the smaller mesh takes the result: the corefinement then
+// removes the larger one's faces outside the other from neither copy.
+double commonVolume(Mesh moved, const Mesh& fixed) {
+    const auto volumeOf = [](const Mesh& mesh) {
+        return mesh.number_of_faces() == 0 ? 0.0 : CGAL::to_double(PMP::volume(mesh));
+    };
+    const std::optional<AxisBox> boxA = axisBoxOf(moved);
+    const std::optional<AxisBox> boxB = boxA ? axisBoxOf(fixed) : std::nullopt;
+    if (boxB) {
+        if (const std::optional<Mesh> grid = gridBoolean({*boxA, *boxB}, Op::Intersection)) {
+            return volumeOf(*grid);
+        }
+    }
+    Mesh other = fixed;
+    const bool movedSmaller = moved.number_of_faces() <= other.number_of_faces();
+    Mesh& small = movedSmaller ? moved : other;
+    Mesh& large = movedSmaller ? other : moved;
+    if (!PMP::corefine_and_compute_intersection(small, large, small)) {
+        throw SolidError("Solid: the boolean result is not a closed solid");
+    }
+    return volumeOf(small);
 }
 
 }  // namespace
@@ -383,6 +313,11 @@ struct SolidOverlapTest::Impl {
     std::vector<std::vector<Point>> fixedShellCorners;
     mutable std::vector<std::unique_ptr<CGAL::Side_of_triangle_mesh<Mesh, Kernel>>> movingInside;
     mutable std::vector<std::unique_ptr<CGAL::Side_of_triangle_mesh<Mesh, Kernel>>> fixedInside;
+    // The parts of the moving solids that can reach the fixed ones for drops
+    // from cropLo to cropHi (none where the whole solid serves).
+    mutable std::vector<std::optional<Mesh>> cropped;
+    mutable double cropLo = 0;
+    mutable double cropHi = -1;
 
     // Whether two triangles share a point (touching counts).
     bool surfacesMeet(const std::array<Point, 3>& a, const std::array<Point, 3>& b) const;
@@ -475,6 +410,7 @@ SolidOverlapTest::SolidOverlapTest(const std::vector<const Solid*>& moving,
     collect(moving, impl.moving, impl.movingBoxes, impl.movingShellCorners);
     collect(fixed, impl.fixed, impl.fixedBoxes, impl.fixedShellCorners);
     impl.movingInside.resize(impl.moving.size());
+    impl.cropped.resize(impl.moving.size());
     impl.fixedInside.resize(impl.fixed.size());
     impl.movingTree = std::make_unique<TriangleTree>(impl.moving);
     impl.fixedTree = std::make_unique<TriangleTree>(impl.fixed);
@@ -520,17 +456,75 @@ bool SolidOverlapTest::overlapsAt(const Vec3& shift) const {
         }
     }
     // Where they meet, the common volume decides (faces that only touch have none).
+    const bool cropsServe =
+        offset[0] == 0 && offset[2] == 0 && -offset[1] >= impl.cropLo && -offset[1] <= impl.cropHi;
     double common = 0;
     for (const auto& [i, j] : meeting) {
-        Mesh moved = *impl.moving[i];
+        Mesh moved = cropsServe && impl.cropped[i] ? *impl.cropped[i] : *impl.moving[i];
         shiftMesh(moved, Vector(offset[0], offset[1], offset[2]));
-        const Mesh both = combineSolids(moved, *impl.fixed[j], Op::Intersection);
-        common += both.number_of_faces() == 0 ? 0.0 : CGAL::to_double(PMP::volume(both));
+        common += commonVolume(std::move(moved), *impl.fixed[j]);
         if (common > impl.emptyVolume) {
             return true;
         }
     }
     return false;
+}
+
+namespace {
+
+constexpr double CROP_MARGIN = 1e-3;
+
+// Part of `mesh` inside `box`, when that leaves out at least half its faces.
+std::optional<Mesh> cropToBox(const Mesh& mesh, const Box3& box) {
+    std::size_t inside = 0;
+    const std::array<double, 3> still{0, 0, 0};
+    for (const FaceIndex f : mesh.faces()) {
+        Box3 faceBox;
+        for (const Point& p : cornersOf(mesh, f)) {
+            faceBox.add(p);
+        }
+        inside += boxesMeet(faceBox, still, box);
+    }
+    if (2 * inside > mesh.number_of_faces()) {
+        return std::nullopt;
+    }
+    std::optional<Mesh> crop = gridBoolean({AxisBox{box.lo, box.hi}}, Op::Union);
+    Mesh copy = mesh;
+    if (!crop || !PMP::corefine_and_compute_intersection(*crop, copy, *crop)) {
+        return std::nullopt;
+    }
+    crop->collect_garbage();
+    return crop;
+}
+
+}  // namespace
+
+void SolidOverlapTest::expectDropsBetween(double lo, double hi) const {
+    const Impl& impl = *_impl;
+    // Cropped again once the range is down to half of the last crop's.
+    if (impl.fixed.empty() || lo > hi ||
+        (impl.cropLo <= impl.cropHi && hi - lo > 0.5 * (impl.cropHi - impl.cropLo))) {
+        return;
+    }
+    // In the moving solids' own frame the fixed ones rise by the drop.
+    Box3 reach;
+    for (const Box3& box : impl.fixedBoxes) {
+        reach.add(box);
+    }
+    for (std::size_t a = 0; a < 3; ++a) {
+        reach.lo[a] -= CROP_MARGIN;
+        reach.hi[a] += CROP_MARGIN;
+    }
+    reach.lo[1] += lo;
+    reach.hi[1] += hi;
+    for (std::size_t i = 0; i < impl.moving.size(); ++i) {
+        const Mesh& source = impl.cropped[i] ? *impl.cropped[i] : *impl.moving[i];
+        if (std::optional<Mesh> crop = cropToBox(source, reach)) {
+            impl.cropped[i] = std::move(crop);
+        }
+    }
+    impl.cropLo = lo;
+    impl.cropHi = hi;
 }
 
 double SolidOverlapTest::freeFallBound() const {

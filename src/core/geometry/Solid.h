@@ -86,6 +86,11 @@ class SolidOverlapTest {
 
     bool overlapsAt(const Vec3& offset) const;
 
+    // Says that the coming offsets move the solids down by `lo` to `hi`: the
+    // volumes are then measured on the parts of the moving solids that can
+    // reach the fixed ones there (the answers stay the same, only quicker).
+    void expectDropsBetween(double lo, double hi) const;
+
     // How far the moving solids may go along -y before any triangle's box meets
     // one of the fixed solids' (0 when some already meet, infinity when none
     // ever does): up to there no surface touches another.

@@ -99,6 +99,7 @@ double solidDrop(const SolidOverlapTest& test, double lowest) {
     double hi = lowest;
     for (int step = 0; hi - lo > DROP_BISECTION_WIDTH && step < DROP_MAX_BISECTION_STEPS; ++step) {
         const double mid = (lo + hi) / 2;
+        test.expectDropsBetween(lo, hi);
         if (overlapAt(mid)) {
             hi = mid;
         } else {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace tevro {
 namespace {
@@ -91,6 +92,47 @@ TEST(SolidConversion, RefusesShellsThatCrossEachOther) {
             error = e.what();
         }
         EXPECT_EQ(error, c.crosses ? "Solid: the mesh intersects itself" : "") << c.name;
+    }
+}
+
+// A double pyramid over five corners on a circle, joined in the order of
+// `step` round it: 1 gives the plain solid, where every corner's faces go once
+// round it, 2 a star whose faces go twice round either tip and cross.
+SolidMesh doublePyramid(int step) {
+    SolidMesh mesh;
+    mesh.vertProperties = {0, 0, 1, 0, 0, -1};
+    for (int k = 0; k < 5; ++k) {
+        const double angle = 2 * std::numbers::pi * k / 5;
+        mesh.vertProperties.insert(
+            mesh.vertProperties.end(),
+            {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)), 0.0f});
+    }
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        const std::uint32_t p = 2 + i * step % 5;
+        const std::uint32_t q = 2 + (i + 1) * step % 5;
+        mesh.triVerts.insert(mesh.triVerts.end(), {0, p, q, 1, q, p});
+    }
+    return mesh;
+}
+
+TEST(SolidConversion, FacesGoingTwiceRoundACornerAreRefused) {
+    struct Case {
+        const char* name;
+        int step;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"plain double pyramid", 1, ""},
+        {"star double pyramid", 2, "Solid: the mesh intersects itself"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        try {
+            Solid::fromMesh(doublePyramid(c.step));
+        } catch (const SolidError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error) << c.name;
     }
 }
 
