@@ -24,6 +24,12 @@ void decompose(const QMatrix4x4& m, QVector3D& position, QQuaternion& rotation, 
             axes[i] /= scale[i];
         }
     }
+    // A mirrored part's axes are left-handed, which no rotation gives: the
+    // reflection goes into a negative scale.
+    if (QVector3D::dotProduct(QVector3D::crossProduct(axes[0], axes[1]), axes[2]) < 0) {
+        axes[0] = -axes[0];
+        scale[0] = -scale[0];
+    }
     rotation = QQuaternion::fromAxes(axes[0], axes[1], axes[2]).normalized();
 }
 

@@ -1,6 +1,7 @@
 // The stencil outline: two touching boxes show one outer contour and no line
-// along the face they share; hidden parts and skipped types get none; the
-// width override scales it for other outputs.
+// along the face they share; a mirrored part is outlined where it is drawn;
+// hidden parts and skipped types get none; the width override scales it for
+// other outputs.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -88,6 +89,32 @@ TEST_F(OutlineTest, DisabledHiddenAndSkippedPartsDrawNothing) {
     outline.refresh(*left, "board");
     EXPECT_FALSE(outline.has(*left));
     EXPECT_EQ(outline.size(), 1u);
+}
+
+// Regression: the outline took a mirrored part's pose apart into a rotation and
+// positive scales, so it outlined the part's unmirrored twin.
+TEST_F(OutlineTest, AMirroredPartIsOutlinedWhereItIsDrawn) {
+    left->visible = false;
+    right->visible = false;
+    MeshData offCentre = boxMeshData(0.5f, 0.5f, 0.5f);
+    for (std::size_t i = 0; i < offCentre.positions.size(); i += 3) {
+        offCentre.positions[i] += 0.3f;  // x from 0.05 to 0.55 in the part's own frame
+    }
+    auto mirrored = makeMesh(std::make_shared<Geometry>(std::move(offCentre)),
+                             material(Shading::Lambert, 0xF0F0F0));
+    mirrored->position = QVector3D(0, 0.25f, 0);
+    mirrored->scale = QVector3D(-1, 1, 1);  // drawn from x -0.55 to -0.05
+    scene.add(mirrored);
+    outline.add(*mirrored, "board");
+    renderer.render(scene, camera);
+    outline.syncTransforms({left.get(), right.get(), mirrored.get()});
+    renderer.autoClear = false;
+    outline.renderOutline(camera);
+    renderer.autoClear = true;
+    const QImage image = renderer.readPixels();
+    EXPECT_TRUE(dark(image, QVector3D(-0.55f, 0.25f, 0.25f), QPoint(-1, 0))) << "its outer left edge";
+    EXPECT_TRUE(dark(image, QVector3D(-0.3f, 0.5f, -0.25f), QPoint(0, -1))) << "its top back edge";
+    EXPECT_FALSE(dark(image, QVector3D(0.3f, 0.5f, -0.25f), QPoint(0, -1))) << "no line where its twin would be";
 }
 
 TEST_F(OutlineTest, OverriddenWidthIsRestored) {
