@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -54,12 +53,11 @@ const StandardPanelCategory& categoryInfo(const std::string& id) {
 }  // namespace
 
 // A group header or a size row: a text on the left, a muted one on the right.
-class StandardListRow : public QWidget {
+class StandardListRow : public ClickableRow {
   public:
     StandardListRow(const QString& text, const QString& side, bool highlighted, int indentPx,
                     QWidget* parent)
-        : QWidget(parent) {
-        setAttribute(Qt::WA_Hover);
+        : ClickableRow(highlighted, parent) {
         setMinimumHeight(uiPx(26));
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
@@ -80,30 +78,10 @@ class StandardListRow : public QWidget {
         muted.setColor(QPalette::WindowText, uiColor("fg-muted"));
         sideLabel->setPalette(muted);
         row->addWidget(sideLabel);
-        if (highlighted) {
-            setAutoFillBackground(true);
-            QPalette p = palette();
-            p.setColor(QPalette::Window, uiColor("selected-bg"));
-            p.setColor(QPalette::WindowText, uiColor("selected-fg"));
-            setPalette(p);
-        }
     }
-    std::function<void()> onClick, onDoubleClick;
     QLabel* icon = nullptr;
     QLabel* label = nullptr;
     QLabel* sideLabel = nullptr;
-
-  protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && onClick) {
-            onClick();
-        }
-    }
-    void mouseDoubleClickEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && onDoubleClick) {
-            onDoubleClick();
-        }
-    }
 };
 
 StandardPanel::StandardPanel(StandardSetStore& sets, ObjectStore& objects, EditorStore& editor,

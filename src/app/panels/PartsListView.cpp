@@ -3,7 +3,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -39,13 +38,12 @@ bool standardTabOpen(const LeftPanelState& s) {
 
 // One entry: its label cut to fit, the whole label as tooltip; clicks select,
 // a double-click adds.
-class PartsEntryRow : public QWidget {
+class PartsEntryRow : public ClickableRow {
   public:
     PartsEntryRow(const DmeshCatalogEntry& entry, bool selected, QWidget* parent)
-        : QWidget(parent), _label(QString::fromStdString(entry.label)), _selected(selected) {
+        : ClickableRow(selected, parent), _label(QString::fromStdString(entry.label)), _selected(selected) {
         setObjectName("partsEntry");
         setToolTip(_label);
-        setAttribute(Qt::WA_Hover);
         setMinimumHeight(uiPx(26));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(uiPx(PARTS_ENTRY_INDENT_PX), 0, uiPx(4), 0);
@@ -54,15 +52,7 @@ class PartsEntryRow : public QWidget {
         _text->setFont(uiFont(12));
         _text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(_text, 1);
-        if (selected) {
-            setAutoFillBackground(true);
-            QPalette p = palette();
-            p.setColor(QPalette::Window, uiColor("selected-bg"));
-            p.setColor(QPalette::WindowText, uiColor("selected-fg"));
-            setPalette(p);
-        }
     }
-    std::function<void()> onClick, onDoubleClick;
     QToolButton* remove = nullptr;
 
     void addDeleteButton(const QString& name) {
@@ -90,16 +80,6 @@ class PartsEntryRow : public QWidget {
     void leaveEvent(QEvent*) override {
         if (remove) {
             remove->setVisible(_selected);
-        }
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && onClick) {
-            onClick();
-        }
-    }
-    void mouseDoubleClickEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && onDoubleClick) {
-            onDoubleClick();
         }
     }
 

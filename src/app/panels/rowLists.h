@@ -1,12 +1,18 @@
-// Lists of rows rebuilt in place: a column of rows in a scroll area, and
-// emptying it when the rows are made again.
+// Lists of rows rebuilt in place: a column of rows in a scroll area, its
+// clickable rows, and emptying it when the rows are made again.
 #pragma once
 
 #include <QFrame>
 #include <QLayout>
+#include <QMouseEvent>
+#include <QPalette>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <functional>
+
+#include "app/panels/uiTheme.h"
 
 namespace tevro {
 
@@ -29,6 +35,35 @@ inline ScrolledRows makeScrolledRows(QWidget* parent) {
     scroll->setWidget(rows);
     return {scroll, rows, column};
 }
+
+// A row that hands on left clicks and double clicks, drawn in the selection
+// colours while it is the chosen one.
+class ClickableRow : public QWidget {
+  public:
+    ClickableRow(bool selected, QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_Hover);
+        if (selected) {
+            setAutoFillBackground(true);
+            QPalette p = palette();
+            p.setColor(QPalette::Window, uiColor("selected-bg"));
+            p.setColor(QPalette::WindowText, uiColor("selected-fg"));
+            setPalette(p);
+        }
+    }
+    std::function<void()> onClick, onDoubleClick;
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && onClick) {
+            onClick();
+        }
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && onDoubleClick) {
+            onDoubleClick();
+        }
+    }
+};
 
 // Empties a list's layout: its rows are hidden and unnamed now and deleted
 // later, since a click on a row may rebuild the list that holds it.
