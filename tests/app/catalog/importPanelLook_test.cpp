@@ -90,7 +90,7 @@ TEST_F(Look, CatalogueTabWithTilesFromTheFeed) {
     panel.openPanel();
     PartsCatalogTab* tab = dialog.catalogTab();
     ASSERT_TRUE(tab);
-    ASSERT_TRUE(test::waitUntil([&] {
+    ASSERT_TRUE(test::waitFor([&] {
         return tab->feedState() == PartsCatalogTab::FeedState::Success && tab->tile("a") &&
                tab->tile("a")->hasPicture() && tab->tile("b")->hasPicture() &&
                tab->tile("c")->hasPicture() && tab->tile("d")->hasPicture();
@@ -113,7 +113,7 @@ TEST_F(Look, FileTabWithATexturedGlbRead) {
     panel.openPanel();
     dialog.showTab(ImportPartDialog::Tab::File);
     dialog.fileTab()->chooseFile();
-    ASSERT_TRUE(test::waitUntil([&] { return dialog.fileTab()->convertedMesh().has_value(); }));
+    ASSERT_TRUE(test::waitFor([&] { return dialog.fileTab()->convertedMesh().has_value(); }));
     dialog.fileTab()->unitList()->setCurrentIndex(dialog.fileTab()->unitList()->findData("m"));
     EXPECT_TRUE(test::matchesGolden(pictureOf(dialog), "app/catalog/data/importFileTab.png",
                                     GOLDEN_TOLERANCE, GOLDEN_PIXELS_OVER));

@@ -84,7 +84,7 @@ struct Panel {
     void choose(const std::string& name, QByteArray bytes) {
         nextFile = ChosenMeshFile{std::move(bytes), name, {}};
         file().chooseFile();
-        test::waitUntil([this] { return !file().isReading(); });
+        test::waitFor([this] { return !file().isReading(); });
     }
 
     test::InterfaceLanguage language{"en"};
@@ -287,7 +287,7 @@ TEST(PartsCatalogTab, TilesLoadPreviewDeselectAndDimTheOthers) {
     CatalogPanel p;
     p.panel.openPanel();
     PartsCatalogTab& tab = p.tab();
-    ASSERT_TRUE(test::waitUntil([&] { return tab.feedState() == PartsCatalogTab::FeedState::Success; }));
+    ASSERT_TRUE(test::waitFor([&] { return tab.feedState() == PartsCatalogTab::FeedState::Success; }));
     ASSERT_TRUE(tab.tile("hinge") && tab.tile("set"));
     EXPECT_EQ(tab.tile("set")->badgeText(), "3 items");
     EXPECT_TRUE(tab.tile("hinge")->badgeText().isEmpty());
@@ -298,8 +298,8 @@ TEST(PartsCatalogTab, TilesLoadPreviewDeselectAndDimTheOthers) {
     tab.clickTile("set");
     EXPECT_EQ(tab.loadingId(), "hinge") << "a click while one loads does nothing";
     EXPECT_FALSE(tab.tile("set")->isEnabled());
-    ASSERT_TRUE(test::waitUntil([&] { return !tab.tile("hinge")->progressText().isEmpty(); }));
-    ASSERT_TRUE(test::waitUntil([&] { return tab.currentLoad().has_value(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !tab.tile("hinge")->progressText().isEmpty(); }));
+    ASSERT_TRUE(test::waitFor([&] { return tab.currentLoad().has_value(); }));
     EXPECT_TRUE(tab.tile("set")->isEnabled());
     const int previews = p.previews;
     EXPECT_GT(previews, 0);
@@ -311,7 +311,7 @@ TEST(PartsCatalogTab, TilesLoadPreviewDeselectAndDimTheOthers) {
     EXPECT_GT(p.clears, clears) << "deselecting clears the preview";
 
     tab.clickTile("gone");
-    ASSERT_TRUE(test::waitUntil([&] { return !tab.loadingId(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !tab.loadingId(); }));
     EXPECT_EQ(p.toasts.messages().back(), "Import failed: gone");
     EXPECT_TRUE(p.parts.state().parts.empty());
 }
@@ -320,11 +320,11 @@ TEST(PartsCatalogTab, CommittingSavesTheEntryAndClosingWhileLoadingSavesNothing)
     CatalogPanel p;
     p.panel.openPanel();
     PartsCatalogTab* tab = &p.tab();
-    ASSERT_TRUE(test::waitUntil([&] { return tab->feedState() == PartsCatalogTab::FeedState::Success; }));
+    ASSERT_TRUE(test::waitFor([&] { return tab->feedState() == PartsCatalogTab::FeedState::Success; }));
     tab->clickTile("hinge");
-    ASSERT_TRUE(test::waitUntil([&] { return tab->currentLoad().has_value(); }));
+    ASSERT_TRUE(test::waitFor([&] { return tab->currentLoad().has_value(); }));
     tab->commit();
-    ASSERT_TRUE(test::waitUntil([&] { return !tab->isCommitting(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !tab->isCommitting(); }));
     ASSERT_EQ(p.parts.state().parts.size(), 1u);
     EXPECT_EQ(p.parts.state().parts[0].label, "蝶番");
     EXPECT_EQ(p.toasts.messages().back(), "Imported \"蝶番\"");
@@ -333,7 +333,7 @@ TEST(PartsCatalogTab, CommittingSavesTheEntryAndClosingWhileLoadingSavesNothing)
     tab->clickTile("hinge");
     EXPECT_TRUE(tab->loadingId());
     p.panel.closePanel();
-    test::waitUntil([] { return false; }, 600);
+    test::waitFor([] { return false; }, 600);
     EXPECT_EQ(p.parts.state().parts.size(), 1u);
     EXPECT_FALSE(p.dialog->catalogTab()) << "closing drops the tab and its load";
 }
@@ -343,11 +343,11 @@ TEST(PartsCatalogTab, AFailedIndexShowsTheErrorAndRetryFetchesAgain) {
     p.server.answer("/assets/data/parts/index.json", {500, "{}"});
     p.panel.openPanel();
     PartsCatalogTab& tab = p.tab();
-    ASSERT_TRUE(test::waitUntil([&] { return tab.feedState() == PartsCatalogTab::FeedState::Error; }));
+    ASSERT_TRUE(test::waitFor([&] { return tab.feedState() == PartsCatalogTab::FeedState::Error; }));
     p.server.answer("/assets/data/parts/index.json", {200, R"({"categories":[],"items":[]})"});
     tab.retry();
     EXPECT_EQ(tab.feedState(), PartsCatalogTab::FeedState::Loading);
-    ASSERT_TRUE(test::waitUntil([&] { return tab.feedState() == PartsCatalogTab::FeedState::Success; }));
+    ASSERT_TRUE(test::waitFor([&] { return tab.feedState() == PartsCatalogTab::FeedState::Success; }));
 }
 
 }  // namespace importpanel

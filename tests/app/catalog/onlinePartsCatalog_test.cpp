@@ -23,9 +23,7 @@ using test::FakeAnswer;
 using test::LoopbackHttpsServer;
 
 using test::stlCube;
-constexpr auto waitFor = [](const std::function<bool()>& condition, int timeoutMs = 10000) {
-    return test::waitUntil(condition, timeoutMs);
-};
+using test::waitFor;
 using LoopbackClient = test::CatalogClient;
 
 QByteArray bytes(const MeshBytes& raw) {

@@ -1,42 +1,25 @@
-// Shared pieces of the online catalogue and import panel tests: a client
-// trusting the loopback server, waiting for callbacks, and model files. The
-// online tests' own helper header clashes with the mesh fixtures in one unit.
+// Shared pieces of the online catalogue and import panel tests: the online
+// tests' loopback client on the catalogue's bases, and model files.
 #pragma once
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
-#include <functional>
+#include <string>
 
-#include "app/online/HttpClient.h"
+#include "app/online/onlineTesting.h"
 #include "core/catalog/meshFixtures.h"
 #include "support/qt/LoopbackHttpsServer.h"
 
 namespace tevro::test {
 
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+// The catalogue's bases on the loopback server; it needs no video key.
+inline ServiceBases catalogBases(const LoopbackHttpsServer& server) {
+    const std::string base = server.baseText();
+    return {base, base + "/assets", base + "/yt", base + "/watch", "", ""};
 }
 
-struct CatalogClient {
-    explicit CatalogClient(LoopbackHttpsServer& server)
-        : client(ServiceBases{server.baseText(), server.baseText() + "/assets", server.baseText() + "/yt",
-                              server.baseText() + "/watch", "", ""},
-                 cacheFolder.path()) {
-        client.addCaCertificate(server.certificate());
-    }
-    QTemporaryDir cacheFolder;
-    HttpClient client;
+struct CatalogClient : LoopbackClient {
+    explicit CatalogClient(LoopbackHttpsServer& server) : LoopbackClient(server, catalogBases(server)) {}
 };
 
 inline QByteArray qbytes(const MeshBytes& raw) {

@@ -165,8 +165,8 @@ TEST(HttpClient, AFailedPlaylistRequestLogsNoKey) {
 
 TEST(HttpClient, PicturesWithinTheCapsOnly) {
     LoopbackHttpsServer server;
-    server.answer("/img/small.png", {200, test::pngBytes(40, 20), "image/png"});
-    server.answer("/img/wide.png", {200, test::pngBytes(300, 10), "image/png"});
+    server.answer("/img/small.png", {200, test::pngPicture(40, 20), "image/png"});
+    server.answer("/img/wide.png", {200, test::pngPicture(300, 10), "image/png"});
     server.answer("/img/text.png", {200, "not a picture", "image/png"});
     LoopbackClient online(server);
     online.client.limits().pictureSide = 256;

@@ -18,9 +18,9 @@ using test::waitFor;
 
 TEST(MarkdownView, ARelativePictureLoadsFromTheSiteAndNothingElseLoads) {
     LoopbackHttpsServer server;
-    server.answer("/img/a.png", {200, test::pngBytes(8, 6), "image/png"});
-    server.answer("/img/raw.png", {200, test::pngBytes(8, 6), "image/png"});
-    server.answer("/img/http.png", {200, test::pngBytes(8, 6), "image/png"});
+    server.answer("/img/a.png", {200, test::pngPicture(8, 6), "image/png"});
+    server.answer("/img/raw.png", {200, test::pngPicture(8, 6), "image/png"});
+    server.answer("/img/http.png", {200, test::pngPicture(8, 6), "image/png"});
     LoopbackClient online(server);
     std::string plainHttp = server.baseText() + "/img/http.png";
     plainHttp.replace(0, 5, "http");

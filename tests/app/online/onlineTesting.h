@@ -28,7 +28,7 @@ inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 1000
 }
 
 // A plain picture as PNG bytes, as a server would send it.
-inline QByteArray pngBytes(int width, int height) {
+inline QByteArray pngPicture(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     QByteArray bytes;

@@ -60,7 +60,7 @@ TEST(WelcomeScreenPictures, BackupsBesideTheHowToVideos) {
     I18n::getInstance().setLanguage("ja");
     test::WelcomeFixture f;
     const std::string base = f.server.baseText();
-    f.server.answer("/thumbs/a.png", {200, test::pngBytes(160, 90), "image/png"});
+    f.server.answer("/thumbs/a.png", {200, test::pngPicture(160, 90), "image/png"});
     f.server.answer("/youtube/v3/playlistItems",
                     {200, QByteArray::fromStdString(
                               R"({"items":[

@@ -27,7 +27,7 @@
 namespace tevro::test {
 
 inline std::string pngDataUrl(int width, int height) {
-    return "data:image/png;base64," + pngBytes(width, height).toBase64().toStdString();
+    return "data:image/png;base64," + pngPicture(width, height).toBase64().toStdString();
 }
 
 // 2026-05-14 10:59 local time, the clock of the pictures.
