@@ -1,6 +1,6 @@
 // The frame of a build-time generator that turns one JSON data file into one
 // C++ source: the arguments, the reading and writing, and a failure that names
-// the data file and stops the build.
+// the data file and stops the build; and the string literals it writes.
 #pragma once
 
 #include <cstdio>
@@ -17,6 +17,18 @@ namespace tevro::tools {
 using Json = nlohmann::ordered_json;
 
 [[noreturn]] inline void fail(const std::string& why) { throw std::runtime_error(why); }
+
+// The text as a C++ string literal.
+inline std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
 
 // `dataName` is the data file's name in the usage line.
 inline int runJsonTableMain(int argc, char** argv, const char* dataName,

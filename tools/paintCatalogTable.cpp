@@ -16,6 +16,7 @@ namespace {
 
 using tevro::tools::fail;
 using tevro::tools::Json;
+using tevro::tools::quoted;
 
 std::string number(double value) {
     char buffer[64];
@@ -25,17 +26,6 @@ std::string number(double value) {
         text += ".0";
     }
     return text;
-}
-
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out + "\"";
 }
 
 // Byte / 255 rounded to 4 decimals, halves up (never an exact half for a byte).

@@ -17,6 +17,7 @@ namespace {
 
 using tevro::tools::fail;
 using tevro::tools::Json;
+using tevro::tools::quoted;
 
 // "2438.4" (millimetres) -> "2.4384" (metres), digit for digit.
 std::string mmToMetres(const std::string& mm) {
@@ -51,17 +52,6 @@ std::string number(const Json& value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>());
     return std::string(buffer, result.ptr);
-}
-
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out + "\"";
 }
 
 std::string categoryFor(const std::string& target) {
