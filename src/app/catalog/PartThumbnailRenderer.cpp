@@ -9,6 +9,7 @@
 
 #include "app/render/Camera.h"
 #include "app/render/Light.h"
+#include "app/render/Renderer.h"
 #include "app/render/Scene.h"
 #include "app/render/offscreenRenderer.h"
 #include "app/scene/MeshMirror.h"
@@ -148,10 +149,12 @@ QImage PartThumbnailRenderer::renderPartImage(const DmeshData& mesh, const Color
     }
     _target.setSize(QSize(width, height));
     _renderer->setSize(QSize(width, height));
-    _renderer->setRenderTarget(&_target);
-    _renderer->render(scene, camera);
-    QImage image = _renderer->readPixels();
-    _renderer->setRenderTarget(nullptr);
+    QImage image;
+    {
+        render::RenderTargetScope drawn(*_renderer, _target);
+        _renderer->render(scene, camera);
+        image = _renderer->readPixels();
+    }
     _context->doneCurrent();
     if (previous != nullptr) {
         previous->makeCurrent(previousSurface);

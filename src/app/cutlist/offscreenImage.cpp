@@ -51,10 +51,12 @@ QImage renderOffscreenImage(render::Renderer& renderer,
         const QSize before = renderer.size();
         clearGlErrors(gl);
         renderer.setSize(size);
-        renderer.setRenderTarget(&target);
-        draw(renderer, size);
-        QImage image = renderer.readPixels();
-        renderer.setRenderTarget(nullptr);
+        QImage image;
+        {
+            render::RenderTargetScope drawn(renderer, target);
+            draw(renderer, size);
+            image = renderer.readPixels();
+        }
         const GLenum error = gl->glGetError();
         target.dispose();
         renderer.setSize(before);

@@ -80,20 +80,6 @@ render::Renderer* VideoRecordSession::currentRenderer() {
     return &renderer;
 }
 
-// Draws or reads `target` instead of the view's canvas while alive.
-class VideoRecordSession::TargetScope {
-  public:
-    TargetScope(render::Renderer& renderer, render::RenderTarget& target) : _renderer(renderer) {
-        _renderer.setRenderTarget(&target);
-    }
-    ~TargetScope() { _renderer.setRenderTarget(nullptr); }
-    TargetScope(const TargetScope&) = delete;
-    TargetScope& operator=(const TargetScope&) = delete;
-
-  private:
-    render::Renderer& _renderer;
-};
-
 render::RenderTarget& VideoRecordSession::targetOf(int index, const render::Renderer& renderer) {
     std::unique_ptr<render::RenderTarget>& target = _targets[std::size_t(index) % _targets.size()];
     const QSize size = renderer.drawingBufferSize();
@@ -112,7 +98,7 @@ void VideoRecordSession::encodeDrawnFrame() {
     _drawnFrames.pop_front();
     QImage view;
     {
-        TargetScope scope(*renderer, *_targets[std::size_t(oldest) % _targets.size()]);
+        render::RenderTargetScope scope(*renderer, *_targets[std::size_t(oldest) % _targets.size()]);
         view = renderer->readPixels();
     }
     if (view.isNull()) throw videoRecordFailure(msg::noRenderer);
@@ -123,7 +109,7 @@ void VideoRecordSession::makeFrame(int index) {
     render::Renderer* renderer = currentRenderer();
     if (!renderer) throw videoRecordFailure(msg::noRenderer);
     {
-        TargetScope scope(*renderer, targetOf(index, *renderer));
+        render::RenderTargetScope scope(*renderer, targetOf(index, *renderer));
         _scene.renderOnce();
     }
     if (_options.onFrameRendered) _options.onFrameRendered(index);

@@ -40,7 +40,6 @@ class VideoRecordSession {
     QSize encodedSize() const { return _encodedSize; }
 
   private:
-    class TargetScope;
     QImage frameFrom(const QImage& view);
     render::Renderer* currentRenderer();
     render::RenderTarget& targetOf(int index, const render::Renderer& renderer);

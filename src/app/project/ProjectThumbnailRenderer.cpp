@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/render/Camera.h"
+#include "app/render/Renderer.h"
 #include "app/render/Scene.h"
 #include "app/render/offscreenRenderer.h"
 
@@ -125,10 +126,9 @@ QImage ProjectThumbnailRenderer::renderThumbnailImage(render::Scene* scene,
     QImage image;
     {
         SquareCameraScope square(*camera);
-        _renderer->setRenderTarget(&_target);
+        render::RenderTargetScope drawn(*_renderer, _target);
         _renderer->render(*scene, *camera);
         image = _renderer->readPixels();
-        _renderer->setRenderTarget(nullptr);
     }
     _context->doneCurrent();
     if (previous != nullptr) {

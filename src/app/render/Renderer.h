@@ -279,4 +279,18 @@ class Renderer {
     int _maxPartSlots = 0;  // part records a texture buffer holds
 };
 
+// Draws and reads `target` instead of the canvas while alive.
+class RenderTargetScope {
+  public:
+    RenderTargetScope(Renderer& renderer, RenderTarget& target) : _renderer(renderer) {
+        _renderer.setRenderTarget(&target);
+    }
+    ~RenderTargetScope() { _renderer.setRenderTarget(nullptr); }
+    RenderTargetScope(const RenderTargetScope&) = delete;
+    RenderTargetScope& operator=(const RenderTargetScope&) = delete;
+
+  private:
+    Renderer& _renderer;
+};
+
 }  // namespace tevro::render
