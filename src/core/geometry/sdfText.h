@@ -30,7 +30,7 @@ struct Text3dFont {
 };
 
 inline constexpr Text3dFont TEXT3D_FONTS[] = {
-    {"noto-sans-jp", "notoSansJp", "/fonts/NotoSansJP/NotoSansCJK-Regular.ttc",
+    {"noto-sans-jp", "notoSansJp", "/fonts/NotoSansJP/NotoSansCJK-Medium.ttc",
      "/fonts/NotoSansJP/NotoSansCJK-Bold.ttc"},
 };
 inline constexpr const char* DEFAULT_TEXT3D_FONT_ID = "noto-sans-jp";

@@ -16,11 +16,12 @@
 namespace tevro::test {
 
 inline const std::map<std::string, std::string>& debianFontFiles() {
-    // The Japanese outline font and the regular distance-field font are one file.
     static const std::map<std::string, std::string> files = {
         {FONT_JP_FILE.path, "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"},
         {FONT_EN_FILE.path,
          "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Italic.ttf"},
+        {"/fonts/NotoSansJP/NotoSansCJK-Medium.ttc",
+         "/usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc"},
         {"/fonts/NotoSansJP/NotoSansCJK-Bold.ttc",
          "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"},
     };

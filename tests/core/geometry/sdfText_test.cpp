@@ -65,7 +65,7 @@ TEST(SdfText, FontUrlResolution) {
     const Case cases[] = {
         {"local:Meiryo", true, "", "/fonts/NotoSansJP/NotoSansCJK-Bold.ttc"},
         {"local:Meiryo", false, "blob:font-1", "blob:font-1"},
-        {"no-such-font", false, "", "/fonts/NotoSansJP/NotoSansCJK-Regular.ttc"},
+        {"no-such-font", false, "", "/fonts/NotoSansJP/NotoSansCJK-Medium.ttc"},
         {"noto-sans-jp", true, "blob:ignored", "/fonts/NotoSansJP/NotoSansCJK-Bold.ttc"},
     };
     for (const Case& c : cases) {
@@ -82,7 +82,7 @@ TEST(SdfText, DefaultsAndRecordedOptions) {
     EXPECT_EQ(text->options.color, 0x333333u);
     EXPECT_EQ(text->options.anchorX, "center");
     EXPECT_EQ(text->options.anchorY, "middle");
-    EXPECT_EQ(text->options.font, "/fonts/NotoSansJP/NotoSansCJK-Regular.ttc");
+    EXPECT_EQ(text->options.font, "/fonts/NotoSansJP/NotoSansCJK-Medium.ttc");
     EXPECT_TRUE(text->options.italic);
     EXPECT_EQ(text->options.maxWidth, 0);
 }
@@ -141,7 +141,7 @@ TEST_F(SdfTextEngineTest, LaysOutOffTheInterfaceThreadAndReportsBack) {
 }
 
 TEST_F(SdfTextEngineTest, AtlasHoldsDistancesAroundTheOutline) {
-    const auto atlas = engine.atlasFor("/fonts/NotoSansJP/NotoSansCJK-Regular.ttc");
+    const auto atlas = engine.atlasFor("/fonts/NotoSansJP/NotoSansCJK-Medium.ttc");
     ASSERT_TRUE(atlas);
     const auto glyph = atlas->glyph(U'口');
     ASSERT_TRUE(glyph);
