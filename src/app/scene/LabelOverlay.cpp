@@ -34,7 +34,8 @@ void paintBoxLabel(QPainter& painter, const BoxLabel& label) {
     painter.drawText(box, Qt::AlignCenter, label.text);
 }
 
-void paintStats(QPainter& painter, const QString& text) {
+// In the bottom left corner, clear of the panels and buttons that float over the top.
+void paintStats(QPainter& painter, const QString& text, double viewHeight) {
     QFont font;
     font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
     font.setStyleHint(QFont::Monospace);
@@ -42,7 +43,8 @@ void paintStats(QPainter& painter, const QString& text) {
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     const QRectF bounds = metrics.boundingRect(QRectF(0, 0, 4000, 4000), Qt::AlignLeft, text);
-    const QRectF box(8, 8, bounds.width() + 12, bounds.height() + 8);
+    const double height = bounds.height() + 8;
+    const QRectF box(8, viewHeight - height - 8, bounds.width() + 12, height);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 170));
     painter.drawRect(box);
@@ -126,7 +128,7 @@ void LabelOverlay::paintEvent(QPaintEvent*) {
         paintBoxLabel(painter, label);
     }
     if (!_statsText.isEmpty()) {
-        paintStats(painter, _statsText);
+        paintStats(painter, _statsText, height());
     }
 }
 

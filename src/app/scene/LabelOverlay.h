@@ -41,7 +41,7 @@ class LabelOverlay : public QWidget {
     const std::vector<ScreenLabel>& labels() const { return _labels; }
     void setBoxLabels(std::vector<BoxLabel> labels);
     const std::vector<BoxLabel>& boxLabels() const { return _boxLabels; }
-    // A debug read-out in the top left corner, several lines; empty: none.
+    // A debug read-out in the bottom left corner, several lines; empty: none.
     void setStatsText(const QString& text);
     const QString& statsText() const { return _statsText; }
 

@@ -17,8 +17,10 @@ class RenderStatsTest : public GizmoViewTest {
         GizmoViewTest::TearDown();
     }
     LabelOverlay& overlay() { return *scene().labelOverlay(); }
-    // The top left corner of the overlay, where the read-out goes.
-    QImage corner() { return overlay().grab(QRect(0, 0, 200, 60)).toImage(); }
+    // The bottom left corner of the overlay, where the read-out goes.
+    QImage corner() {
+        return overlay().grab(QRect(0, overlay().height() - 60, 200, 60)).toImage();
+    }
 };
 
 TEST_F(RenderStatsTest, TheReadOutIsOffByDefaultAndShowsTheCountersWhenAskedFor) {
