@@ -14,6 +14,21 @@ Material* Drawable::materialFor(std::uint32_t materialIndex) const {
     return materialIndex < materials.size() ? materials[materialIndex].get() : nullptr;
 }
 
+const Sphere& Drawable::worldSphere() const {
+    SphereCache& c = _sphereCache;
+    const std::uint64_t id = geometry ? geometry->id() : 0;
+    const std::uint64_t version = geometry ? geometry->version() : 0;
+    if (!c.valid || c.worldVersion != worldVersion() || c.geometryId != id ||
+        c.geometryVersion != version) {
+        c.sphere = geometry ? geometry->boundingSphere().transformed(worldMatrix()) : Sphere{};
+        c.worldVersion = worldVersion();
+        c.geometryId = id;
+        c.geometryVersion = version;
+        c.valid = true;
+    }
+    return c.sphere;
+}
+
 void Drawable::disposeResources() {
     if (geometry) {
         geometry->dispose();

@@ -4,9 +4,12 @@
 // are picked per material group by the group's material index.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "app/render/Bounds.h"
 #include "app/render/Geometry.h"
 #include "app/render/Material.h"
 #include "app/render/Node.h"
@@ -27,6 +30,30 @@ class Drawable : public Node {
 
     // Frees the GL side of the geometry and of every material (and their maps).
     void disposeResources();
+
+    // The world bounding sphere, made again only when the node moved or its
+    // geometry changed.
+    const Sphere& worldSphere() const;
+
+    // Where a renderer last put this node's faces of one look in a batch, so
+    // that a frame that changed nothing finds the slot without a look-up. The
+    // renderer checks the slot still holds them before it trusts this.
+    struct BatchHint {
+        const void* renderer = nullptr;
+        const void* look = nullptr;
+        const void* batch = nullptr;
+        std::size_t slot = 0;
+    };
+    mutable BatchHint batchHint;
+
+  private:
+    struct SphereCache {
+        bool valid = false;
+        std::uint64_t worldVersion = 0;
+        std::uint64_t geometryId = 0, geometryVersion = 0;
+        Sphere sphere;
+    };
+    mutable SphereCache _sphereCache;
 };
 
 std::shared_ptr<Drawable> makeMesh(std::shared_ptr<Geometry> geometry,

@@ -39,6 +39,8 @@ struct FrameCounters {
     long long glCalls[GL_CALL_KINDS] = {};
     long long uploadBytes = 0;  // buffer and texture data sent to GL
     int renders = 0;
+    // World matrices the renders computed (none when nothing moved).
+    long long worldMatrices = 0;
     // CPU milliseconds the calling thread spent in each pass, and before them
     // (collecting, sorting, batching, clearing).
     double passMs[RENDER_PASSES] = {};

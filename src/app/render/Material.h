@@ -47,6 +47,28 @@ struct PolygonOffset {
     bool operator==(const PolygonOffset&) const = default;
 };
 
+// Every value of a material but colour, opacity and emissive (what parts of
+// one batch may differ in); textures by id, values nothing reads as defaults
+// (dashes of solid lines, physical values of other shadings).
+struct MaterialState {
+    Shading shading = Shading::Unlit;
+    std::uint64_t map = 0, normalMap = 0, roughnessMap = 0;
+    bool distanceField = false, vertexColors = false, transparent = false, visible = true;
+    bool depthTest = true, depthWrite = true;
+    CompareFunc depthFunc = CompareFunc::LessEqual;
+    Side side = Side::Front;
+    PolygonOffset polygonOffset;
+    bool colorWrite = true;
+    StencilState stencil;
+    float roughness = 1, metalness = 0, envMapIntensity = 1;
+    QVector2D normalScale{1, 1};
+    float saturation = 1, pointSize = 1, lineWidth = 1;
+    bool dashed = false;
+    float dashSize = 3, gapSize = 1, dashScale = 1;
+
+    bool operator==(const MaterialState&) const = default;
+};
+
 class Material : public GpuResource {
   public:
     Material() = default;
@@ -98,6 +120,20 @@ class Material : public GpuResource {
     float dashSize = 3;
     float gapSize = 1;
     float dashScale = 1;
+
+    // Materials with equal state (every value but colour, opacity and emissive)
+    // share this key. It is worked out again only when a value changed since it
+    // was made, found by comparing with the values it was made from.
+    std::uint32_t stateKey() const;
+    // State keys worked out so far in the process (not those found unchanged).
+    static std::uint64_t stateKeyComputations();
+
+  private:
+    bool stateMatches(const MaterialState& s) const;
+    MaterialState currentState() const;
+
+    mutable MaterialState _keyState;
+    mutable std::uint32_t _stateKey = 0;  // 0: not yet made
 };
 
 // True when the two draw exactly alike (every value and texture the same), so

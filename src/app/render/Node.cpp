@@ -2,6 +2,7 @@
 #include "app/render/Node.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace tevro::render {
@@ -46,12 +47,47 @@ QMatrix4x4 Node::localMatrix() const {
     return m;
 }
 
+namespace {
+
+// Versions are unique across nodes, so that a new parent never looks like the old one.
+std::atomic<std::uint64_t> lastWorldVersion{0};
+std::atomic<std::uint64_t> worldComputations{0};
+
+// Exact, unlike the fuzzy comparison of QQuaternion: any change counts.
+bool sameQuaternion(const QQuaternion& a, const QQuaternion& b) {
+    return a.scalar() == b.scalar() && a.x() == b.x() && a.y() == b.y() && a.z() == b.z();
+}
+
+}  // namespace
+
+std::uint64_t Node::worldMatrixComputations() {
+    return worldComputations.load(std::memory_order_relaxed);
+}
+
+bool Node::worldSourceChanged() const {
+    const WorldSource& s = _worldSource;
+    return _worldVersion == 0 || s.parent != _parent ||
+           s.parentVersion != (_parent ? _parent->_worldVersion : 0) || s.position != position ||
+           s.scale != scale || !sameQuaternion(s.quaternion, quaternion);
+}
+
+void Node::refreshWorldMatrix() {
+    if (!worldSourceChanged()) {
+        return;
+    }
+    _world = _parent ? _parent->_world * localMatrix() : localMatrix();
+    _worldDeterminant = float(_world.determinant());
+    _worldSource = {_parent, _parent ? _parent->_worldVersion : 0, position, quaternion, scale};
+    _worldVersion = lastWorldVersion.fetch_add(1, std::memory_order_relaxed) + 1;
+    worldComputations.fetch_add(1, std::memory_order_relaxed);
+    worldMatrixChanged();
+}
+
 void Node::updateWorldMatrix(bool updateParents, bool updateChildren) {
     if (updateParents && _parent) {
         _parent->updateWorldMatrix(true, false);
     }
-    _world = _parent ? _parent->_world * localMatrix() : localMatrix();
-    worldMatrixChanged();
+    refreshWorldMatrix();
     if (updateChildren) {
         for (auto& c : _children) {
             c->updateWorldMatrix(false, true);

@@ -7,6 +7,7 @@
 #include <QQuaternion>
 #include <QVector3D>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,7 +55,15 @@ class Node {
     QMatrix4x4 localMatrix() const;
     const QMatrix4x4& worldMatrix() const { return _world; }
     // This node and, by default, its whole subtree, from the parent's current world matrix.
+    // A node whose pose and parent's matrix are as they were keeps its matrix: a
+    // frame that moved nothing computes none.
     void updateWorldMatrix(bool updateParents = false, bool updateChildren = true);
+    // Changes whenever the world matrix does (unique across nodes).
+    std::uint64_t worldVersion() const { return _worldVersion; }
+    // The world matrix's determinant, negative for a mirrored node.
+    float worldDeterminant() const { return _worldDeterminant; }
+    // World matrices computed so far by every node of the process.
+    static std::uint64_t worldMatrixComputations();
     QVector3D worldPosition() const { return _world.map(QVector3D()); }
     QQuaternion worldQuaternion() const;
     // Turns the node so that its front faces the target (world space); cameras and
@@ -72,10 +81,24 @@ class Node {
     virtual void worldMatrixChanged() {}
 
   private:
+    // What the world matrix was last computed from.
+    struct WorldSource {
+        const Node* parent = nullptr;
+        std::uint64_t parentVersion = 0;
+        QVector3D position;
+        QQuaternion quaternion;
+        QVector3D scale;
+    };
+    bool worldSourceChanged() const;
+    void refreshWorldMatrix();
+
     NodeKind _kind;
     Node* _parent = nullptr;
     std::vector<std::shared_ptr<Node>> _children;
     QMatrix4x4 _world;
+    std::uint64_t _worldVersion = 0;  // 0: never computed
+    float _worldDeterminant = 1;
+    WorldSource _worldSource;
 };
 
 }  // namespace tevro::render

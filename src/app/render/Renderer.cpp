@@ -271,17 +271,20 @@ void Renderer::render(Scene& scene, Camera& camera) {
     ++_frame;
     ++_frameCounters.renders;
     Stopwatch stopwatch;
+    const std::uint64_t worldBefore = Node::worldMatrixComputations();
     scene.updateWorldMatrix();
     if (!camera.parent()) {
         camera.updateWorldMatrix();
     }
+    _frameCounters.worldMatrices += (long long)(Node::worldMatrixComputations() - worldBefore);
     const QMatrix4x4 viewProjection = camera.projectionMatrix() * camera.viewMatrix();
     float planes[6][4];
     frustumPlanes(viewProjection, planes);
 
     FrameState frame;
     frame.camera = &camera;
-    std::vector<Item> items;
+    std::vector<Item>& items = _items;
+    items.clear();
     _ranges.clear();
     collect(scene, camera, planes, items, frame.lights);
     if (scene.environment) {
@@ -310,7 +313,12 @@ void Renderer::render(Scene& scene, Camera& camera) {
         _clearColor = keep;
     }
 
-    std::vector<const Item*> opaque, transparent, overlay;
+    std::vector<const Item*>& opaque = _opaque;
+    std::vector<const Item*>& transparent = _transparent;
+    std::vector<const Item*>& overlay = _overlay;
+    opaque.clear();
+    transparent.clear();
+    overlay.clear();
     for (const Item& item : items) {
         if (!item.material->depthTest) {
             overlay.push_back(&item);

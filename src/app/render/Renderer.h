@@ -274,6 +274,10 @@ class Renderer {
     std::vector<int> _multiFirsts;
     std::vector<std::unique_ptr<Batch>> _batches;
     std::unordered_map<SlotKey, std::pair<Batch*, std::size_t>, SlotKeyHash> _slotIndex;
+    // Reused by every render, so that a frame allocates nothing.
+    std::vector<Item> _items;
+    std::vector<const Item*> _opaque, _transparent, _overlay;
+    std::vector<std::pair<Batch*, std::size_t>> _candidates;
     std::vector<Batch*> _renderBatches;  // the batches drawn by this render
     std::vector<std::size_t> _slotScratch;
     int _maxPartSlots = 0;  // part records a texture buffer holds

@@ -32,26 +32,12 @@ void mix(std::size_t& h, const T& value) {
 
 }  // namespace
 
-bool Renderer::BatchKey::operator==(const BatchKey& o) const {
-    return features == o.features && kind == o.kind && renderOrder == o.renderOrder &&
-           map == o.map && normalMap == o.normalMap && roughnessMap == o.roughnessMap &&
-           depthTest == o.depthTest && depthWrite == o.depthWrite && depthFunc == o.depthFunc && side == o.side &&
-           polygonOffset == o.polygonOffset && offsetFactor == o.offsetFactor &&
-           offsetUnits == o.offsetUnits && colorWrite == o.colorWrite && stencil == o.stencil &&
-           roughness == o.roughness && metalness == o.metalness &&
-           envMapIntensity == o.envMapIntensity && normalScale == o.normalScale &&
-           lineWidth == o.lineWidth && dashSize == o.dashSize && gapSize == o.gapSize &&
-           dashScale == o.dashScale;
-}
-
 std::size_t Renderer::BatchKey::hash() const {
     std::size_t h = 0;
+    mix(h, stateKey);
     mix(h, features.shading);
     mix(h, int(kind));
     mix(h, renderOrder);
-    mix(h, static_cast<const void*>(map));
-    mix(h, int(side));
-    mix(h, roughness);
     mix(h, features.receivesShadow);
     return h;
 }
@@ -67,37 +53,17 @@ bool Renderer::batchKeyFor(const Item& item, bool shadow, bool environment, Batc
         return false;
     }
     if ((kind != NodeKind::Mesh && kind != NodeKind::LineSegments && !fat) || !orderFree ||
-        m.transparent || !node.geometry || node.worldMatrix().determinant() <= 0) {
+        m.transparent || !node.geometry || node.worldDeterminant() <= 0) {
         return false;
     }
     key.features = featuresFor(node, m, shadow, environment);
     key.features.batched = true;
-    if (m.shading == Shading::Standard) {
-        key.roughness = m.roughness;
-        key.metalness = m.metalness;
-        key.envMapIntensity = m.envMapIntensity;
-        key.normalMap = m.normalMap.get();
-        key.roughnessMap = m.roughnessMap.get();
-        key.normalScale = key.features.normalMap ? m.normalScale : QVector2D();
-    }
     key.kind = kind;
     key.renderOrder = node.renderOrder;
-    key.map = m.map.get();
-    key.depthTest = m.depthTest;
+    key.stateKey = m.stateKey();
     key.depthWrite = m.depthWrite;
-    key.depthFunc = m.depthFunc;
-    key.side = kind == NodeKind::Mesh ? m.side : Side::Double;
-    key.polygonOffset = m.polygonOffset.enabled;
-    key.offsetFactor = m.polygonOffset.enabled ? m.polygonOffset.factor : 0;
-    key.offsetUnits = m.polygonOffset.enabled ? m.polygonOffset.units : 0;
     key.colorWrite = m.colorWrite;
-    key.stencil = m.stencil;
-    if (fat) {
-        key.lineWidth = m.lineWidth;
-        key.dashSize = m.dashed ? m.dashSize : 0;
-        key.gapSize = m.dashed ? m.gapSize : 0;
-        key.dashScale = m.dashed ? m.dashScale : 0;
-    }
+    key.side = kind == NodeKind::Mesh ? m.side : Side::Double;
     return true;
 }
 
@@ -121,15 +87,25 @@ std::size_t Renderer::slotFor(Batch& batch, const Item& item) {
     const std::pair<std::size_t, std::size_t> single{item.start, item.count};
     const auto* rangesBegin = item.rangeCount > 1 ? &_ranges[item.firstRange] : &single;
     const auto* rangesEnd = rangesBegin + std::max<std::size_t>(item.rangeCount, 1);
+    auto unchanged = [&](const BatchSlot& s) {
+        return s.geometryId == geometry.id() && s.geometryVersion == geometry.version() &&
+               std::equal(rangesBegin, rangesEnd, s.ranges.begin(), s.ranges.end());
+    };
+    // Most renders: the part is where it was, as it was, and the node knows where.
+    Drawable::BatchHint& hint = item.node->batchHint;
+    if (hint.renderer == this && hint.look == item.material && hint.batch == &batch &&
+        hint.slot < batch.slots.size()) {
+        const BatchSlot& s = batch.slots[hint.slot];
+        if (s.live && s.node == item.node && s.look == item.material && unchanged(s)) {
+            return hint.slot;
+        }
+    }
     const SlotKey key{item.node, item.material};
     auto it = _slotIndex.find(key);
-    // Most renders: the part is where it was, as it was.
-    if (it != _slotIndex.end() && it->second.first == &batch) {
-        const BatchSlot& s = batch.slots[it->second.second];
-        if (s.geometryId == geometry.id() && s.geometryVersion == geometry.version() &&
-            std::equal(rangesBegin, rangesEnd, s.ranges.begin(), s.ranges.end())) {
-            return it->second.second;
-        }
+    if (it != _slotIndex.end() && it->second.first == &batch &&
+        unchanged(batch.slots[it->second.second])) {
+        hint = {this, item.material, &batch, it->second.second};
+        return it->second.second;
     }
     std::vector<std::pair<std::size_t, std::size_t>> ranges(rangesBegin, rangesEnd);
     const bool fat = batch.key.kind == NodeKind::FatLines;
@@ -177,6 +153,7 @@ std::size_t Renderer::slotFor(Batch& batch, const Item& item) {
     s.geometryId = geometry.id();
     s.geometryVersion = geometry.version();
     s.ranges = std::move(ranges);
+    hint = {this, item.material, &batch, slot};
     if (fat) {
         writeSegments(batch, slot);
         return slot;
@@ -296,7 +273,8 @@ void Renderer::prepareBatches(std::vector<Item>& items, const FrameState& frame)
         return;
     }
     // First count who would share, so that a handful keeps drawing on its own.
-    std::vector<std::pair<Batch*, std::size_t>> candidates;  // batch, item
+    std::vector<std::pair<Batch*, std::size_t>>& candidates = _candidates;  // batch, item
+    candidates.clear();
     for (std::size_t i = 0; i < items.size(); ++i) {
         BatchKey key;
         if (!batchKeyFor(items[i], frame.shadow, frame.environmentTexture != 0, key)) {

@@ -3,6 +3,7 @@
 #include "app/render/Renderer.h"
 
 #include <algorithm>
+#include <span>
 
 #include "app/render/Camera.h"
 #include "app/render/Drawable.h"
@@ -91,7 +92,11 @@ void Renderer::addGroups(Drawable& d, float z, std::size_t drawBegin, std::size_
     // Transparent faces keep their own items and their order.
     std::vector<GroupRange>& ranges = _groupScratch;
     ranges.clear();
-    for (const MaterialGroup& g : d.geometry->effectiveGroups()) {
+    const std::vector<MaterialGroup>& own = d.geometry->data().groups;
+    const MaterialGroup whole{0, std::uint32_t(d.geometry->data().elementCount()), 0};
+    const std::span<const MaterialGroup> groups =
+        own.empty() ? std::span<const MaterialGroup>(&whole, 1) : std::span(own);
+    for (const MaterialGroup& g : groups) {
         Material* m = d.materialFor(g.materialIndex);
         const std::size_t b = std::max(std::size_t(g.start), drawBegin);
         const std::size_t e = std::min(std::size_t(g.start) + std::size_t(g.count), drawEnd);

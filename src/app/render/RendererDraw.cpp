@@ -258,7 +258,7 @@ void Renderer::drawItem(const Item& item, const FrameState& frame) {
         return;
     }
     const QMatrix4x4& world = node.worldMatrix();
-    applyMaterialState(m, kind == NodeKind::Mesh, world.determinant() < 0);
+    applyMaterialState(m, kind == NodeKind::Mesh, node.worldDeterminant() < 0);
     if (fat) {
         setCap(Cap::CullFace, false);
     }

@@ -254,27 +254,19 @@ struct Renderer::Item {
 };
 
 // Everything the parts of one batch share: the program and each material value
-// but those the part table carries (colour, opacity, emissive).
+// but those the part table carries (colour, opacity, emissive), the latter by
+// the material's state key.
 struct Renderer::BatchKey {
     ProgramFeatures features;
     NodeKind kind = NodeKind::Mesh;
     int renderOrder = 0;
-    const Texture* map = nullptr;
-    const Texture* normalMap = nullptr;
-    const Texture* roughnessMap = nullptr;
-    bool depthTest = true;
+    std::uint32_t stateKey = 0;
+    // Read from the state when drawing.
     bool depthWrite = true;
-    CompareFunc depthFunc = CompareFunc::LessEqual;
-    Side side = Side::Front;
-    bool polygonOffset = false;
-    float offsetFactor = 0, offsetUnits = 0;
     bool colorWrite = true;
-    StencilState stencil;
-    float roughness = 0, metalness = 0, envMapIntensity = 0;
-    QVector2D normalScale;
-    float lineWidth = 0, dashSize = 0, gapSize = 0, dashScale = 0;
+    Side side = Side::Front;  // Double for all but meshes
 
-    bool operator==(const BatchKey& o) const;
+    bool operator==(const BatchKey& o) const = default;
     std::size_t hash() const;
 };
 

@@ -23,8 +23,7 @@ Sphere worldBoundingSphere(const Node& node) {
     if (!node.isDrawable()) {
         return {};
     }
-    const auto& d = static_cast<const Drawable&>(node);
-    return d.geometry ? d.geometry->boundingSphere().transformed(node.worldMatrix()) : Sphere{};
+    return static_cast<const Drawable&>(node).worldSphere();
 }
 
 }  // namespace tevro::render

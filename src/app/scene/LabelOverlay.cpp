@@ -34,6 +34,24 @@ void paintBoxLabel(QPainter& painter, const BoxLabel& label) {
     painter.drawText(box, Qt::AlignCenter, label.text);
 }
 
+// In the bottom left corner, clear of the panels and buttons that float over the top.
+void paintStats(QPainter& painter, const QString& text, double viewHeight) {
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(11);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, 4000, 4000), Qt::AlignLeft, text);
+    const double height = bounds.height() + 8;
+    const QRectF box(8, viewHeight - height - 8, bounds.width() + 12, height);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 170));
+    painter.drawRect(box);
+    painter.setPen(Qt::white);
+    painter.drawText(box.adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignTop, text);
+}
+
 bool sameLabels(const std::vector<ScreenLabel>& a, const std::vector<ScreenLabel>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const ScreenLabel& x, const ScreenLabel& y) {
@@ -70,8 +88,16 @@ void LabelOverlay::setBoxLabels(std::vector<BoxLabel> labels) {
     update();
 }
 
+void LabelOverlay::setStatsText(const QString& text) {
+    if (text == _statsText) {
+        return;
+    }
+    _statsText = text;
+    update();
+}
+
 void LabelOverlay::paintEvent(QPaintEvent*) {
-    if (_labels.empty() && _boxLabels.empty()) {
+    if (_labels.empty() && _boxLabels.empty() && _statsText.isEmpty()) {
         return;
     }
     QPainter painter(this);
@@ -100,6 +126,9 @@ void LabelOverlay::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     for (const BoxLabel& label : _boxLabels) {
         paintBoxLabel(painter, label);
+    }
+    if (!_statsText.isEmpty()) {
+        paintStats(painter, _statsText, height());
     }
 }
 

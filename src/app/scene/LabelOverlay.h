@@ -41,6 +41,9 @@ class LabelOverlay : public QWidget {
     const std::vector<ScreenLabel>& labels() const { return _labels; }
     void setBoxLabels(std::vector<BoxLabel> labels);
     const std::vector<BoxLabel>& boxLabels() const { return _boxLabels; }
+    // A debug read-out in the bottom left corner, several lines; empty: none.
+    void setStatsText(const QString& text);
+    const QString& statsText() const { return _statsText; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,6 +51,7 @@ class LabelOverlay : public QWidget {
   private:
     std::vector<ScreenLabel> _labels;  // far to near
     std::vector<BoxLabel> _boxLabels;
+    QString _statsText;
     double _fontPx = 18;
     double _haloPx = 2;
 };

@@ -37,6 +37,7 @@
 #include "app/scene/DimensionTools.h"
 #include "app/scene/LabelOverlay.h"
 #include "app/scene/OrbitControls.h"
+#include "app/scene/viewWarmUp.h"
 #include "core/model/WalkthroughStore.h"
 #include "app/scene/playSfx.h"
 #include "core/base/prefs/LeftPanelStore.h"
@@ -243,6 +244,9 @@ void SceneController::firstMount(QWidget* container) {
         _softwareRenderer = renderer.find("llvmpipe") != std::string::npos ||
                             renderer.find("softpipe") != std::string::npos;
         applyRenderPath();
+        if (render::Renderer* r = getRenderer()) {
+            warmUpViewPrograms(*r, _scene.environment);
+        }
     };
     _canvas->setGeometry(container->rect());
     _canvas->show();

@@ -19,6 +19,7 @@
 #include "app/render/Renderer.h"
 #include "app/scene/LabelOverlay.h"
 #include "app/scene/OrbitControls.h"
+#include "app/scene/renderStatsText.h"
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
 
@@ -245,6 +246,9 @@ void SceneController::updateLabels() {
     _labelOverlay->setLabels(std::move(labels), _partsLabelManager.fontPx(),
                              _partsLabelManager.haloPx());
     _labelOverlay->setBoxLabels(placementLabels(w, h));
+    _labelOverlay->setStatsText(renderStatsRequested()
+                                    ? renderStatsText(_canvas->renderer().frameCounters())
+                                    : QString());
     updateScrewQuickButtons(w, h);
 }
 

@@ -207,3 +207,41 @@ void BatchTest::outlineOfManyParts(float lift) {
 
 }  // namespace
 }  // namespace tevro::render
+
+namespace tevro::render {
+namespace {
+
+// What a frame recomputes: world matrices only for what moved, state keys only
+// for materials whose state changed, however many renders the frame has.
+TEST_F(BatchTest, AFrameRecomputesOnlyWhatChanged) {
+    GridScene g({Shading::Lambert, false, true});
+    draw(g, true, false);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        long long worldMatrices;
+        std::uint64_t stateKeys;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, 0, 0},
+        {"a box moved (and its edge lines)",
+         [&] { g.boxes[4]->position += QVector3D(0.1f, 0, 0); }, 2, 0},
+        {"a box tinted", [&] { g.boxes[5]->materials.front()->color = colorFromHex(0xFF0000); },
+         0, 0},
+        {"a box drawn on both sides", [&] { g.boxes[6]->materials.front()->side = Side::Double; },
+         0, 1},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        const std::uint64_t keysBefore = Material::stateKeyComputations();
+        renderer.beginFrame();
+        for (int i = 0; i < 3; ++i) {
+            renderer.render(g.scene, g.camera);
+        }
+        EXPECT_EQ(renderer.frameCounters().worldMatrices, c.worldMatrices) << c.what;
+        EXPECT_EQ(Material::stateKeyComputations() - keysBefore, c.stateKeys) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace tevro::render

@@ -1,6 +1,8 @@
 // Scene nodes: world matrices, inherited visibility, re-parenting, traversal.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "app/render/Node.h"
@@ -32,6 +34,31 @@ TEST(Node, WorldMatricesChangeOnlyWhenRefreshed) {
     EXPECT_EQ(child->worldPosition(), QVector3D());
     child->updateWorldMatrix(true, false);
     EXPECT_EQ(child->worldPosition(), QVector3D(0, 5, 0));
+}
+
+TEST(Node, OnlyWhatMovedComputesItsWorldMatrixAgain) {
+    auto root = std::make_shared<Node>();
+    auto a = std::make_shared<Node>();
+    auto b = std::make_shared<Node>();
+    auto leaf = std::make_shared<Node>();
+    root->add(a);
+    root->add(b);
+    a->add(leaf);
+    root->updateWorldMatrix();
+    auto computedBy = [&](const std::function<void()>& change) {
+        change();
+        const std::uint64_t before = Node::worldMatrixComputations();
+        root->updateWorldMatrix();
+        return Node::worldMatrixComputations() - before;
+    };
+    EXPECT_EQ(computedBy([] {}), 0u) << "nothing moved";
+    EXPECT_EQ(computedBy([&] { b->position = QVector3D(1, 0, 0); }), 1u) << "one leaf moved";
+    EXPECT_EQ(computedBy([&] { a->scale = QVector3D(2, 2, 2); }), 2u) << "a node and its child";
+    EXPECT_EQ(computedBy([&] { root->quaternion = QQuaternion::fromAxisAndAngle(0, 0, 1, 1); }),
+              4u)
+        << "the root turned";
+    EXPECT_EQ(computedBy([&] { b->add(leaf); }), 1u) << "moved to another parent";
+    EXPECT_NEAR(leaf->worldPosition().x(), b->worldPosition().x(), 1e-6);
 }
 
 TEST(Node, VisibilityIsInherited) {
