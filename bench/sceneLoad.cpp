@@ -149,10 +149,15 @@ int main(int argc, char* argv[]) {
         settle();
         float lowest = renderer.pixelRatio(), highest = lowest;
         timer.restart();
+        // How quickly the ratio goes down: the frames drawn before the first at the lowest.
+        std::vector<float> autoRatios;
         const int autoFrames = orbit([&] {
             lowest = std::min(lowest, renderer.pixelRatio());
             highest = std::max(highest, renderer.pixelRatio());
+            autoRatios.push_back(renderer.pixelRatio());
         });
+        const auto firstLowest = std::find(autoRatios.begin(), autoRatios.end(), lowest);
+        const long framesAtLowest = std::count(autoRatios.begin(), autoRatios.end(), lowest);
         const double autoWallMs = double(timer.nsecsElapsed()) / 1e6;
         settle();
         const float restRatio = renderer.pixelRatio();
@@ -191,6 +196,8 @@ int main(int argc, char* argv[]) {
                     "at rest %.2f)\n",
                     autoWallMs / (autoFrames > 0 ? autoFrames : 1), autoFrames, double(lowest),
                     double(highest), double(restRatio));
+        std::printf("  lowest ratio from    frame %ld on, %ld of %d frames at it\n",
+                    long(firstLowest - autoRatios.begin()) + 1, framesAtLowest, autoFrames);
         std::fflush(stdout);
         scene::SceneController::resetInstance();
     }

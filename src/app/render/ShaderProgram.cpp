@@ -202,30 +202,45 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowBias;
 uniform vec2 uShadowTexel;  // filter step, in shadow-map coordinates
 uniform int uShadowLight;   // which directional light casts it
-// 1 where lit, 0 in full shadow; a 3 x 3 filter over hardware-compared taps.
+// One axis of a 3 x 3 filter of hardware-compared bilinear taps one texel apart:
+// its weights over four texels are 1 - f, 1, 1, f (f the taps' fraction), which
+// two bilinear taps give exactly, each placed between its pair of texels (for a
+// step of other than one texel, a filter of the same footprint).
+void shadowTaps(float p, float step, out vec2 at, out vec2 weight) {
+    float texels = p / step - 0.5;
+    float first = floor(texels);
+    float f = texels - first;
+    at = vec2(first - 0.5 + 1.0 / (2.0 - f), first + 1.5 + f / (1.0 + f)) * step;
+    weight = vec2(2.0 - f, 1.0 + f);
+}
+// 1 where lit, 0 in full shadow: the 3 x 3 filter in four taps.
 float shadowFactor() {
     vec3 c = vShadowCoord.xyz / vShadowCoord.w;
     if (c.x < 0.0 || c.x > 1.0 || c.y < 0.0 || c.y > 1.0 || c.z > 1.0) {
         return 1.0;
     }
     float depth = c.z + uShadowBias;
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            lit += texture(uShadowMap, vec3(c.xy + vec2(x, y) * uShadowTexel, depth));
-        }
-    }
-    return lit / 9.0;
+    vec2 x, wx, y, wy;
+    shadowTaps(c.x, uShadowTexel.x, x, wx);
+    shadowTaps(c.y, uShadowTexel.y, y, wy);
+    vec4 lit = vec4(texture(uShadowMap, vec3(x.x, y.x, depth)), texture(uShadowMap, vec3(x.y, y.x, depth)),
+                    texture(uShadowMap, vec3(x.x, y.y, depth)), texture(uShadowMap, vec3(x.y, y.y, depth)));
+    return dot(lit, vec4(wx.x * wy.x, wx.y * wy.x, wx.x * wy.y, wx.y * wy.y)) / 9.0;
 }
 #endif
 
-float lightShadow(int i) {
 #ifdef SHADOW
-    return i == uShadowLight ? shadowFactor() : 1.0;
-#else
-    return 1.0;
-#endif
+float lightShadow(int i, float shadow) {
+    return i == uShadowLight ? shadow : 1.0;
 }
+#else
+float shadowFactor() {
+    return 1.0;
+}
+float lightShadow(int i, float shadow) {
+    return shadow;
+}
+#endif
 
 // The sky colour on faces turned up, the ground colour on faces turned down.
 vec3 hemisphereIrradiance(vec3 n) {
@@ -295,7 +310,10 @@ float visibilitySmith(float a2, float nDotL, float nDotV) {
     return 0.5 / max(gv + gl, 1e-6);
 }
 vec3 fresnel(vec3 f0, float cosine) {
-    return f0 + (1.0 - f0) * pow(1.0 - cosine, 5.0);
+    // The fifth power multiplied out: a software rasteriser's pow is a log and an exp.
+    float x = 1.0 - cosine;
+    float x2 = x * x;
+    return f0 + (1.0 - f0) * (x2 * x2 * x);
 }
 // The split-sum environment term, fitted analytically.
 vec3 environmentBrdf(vec3 f0, float roughness, float nDotV) {
@@ -320,12 +338,15 @@ vec3 shadeStandard(vec3 albedo) {
     roughness *= texture(uRoughnessMap, (uRoughnessMapTransform * vec3(vUv, 1.0)).xy).g;
 #endif
     roughness = clamp(roughness, 0.0525, 1.0);
-    float a2 = pow(roughness, 4.0);
+    float r2 = roughness * roughness;
+    float a2 = r2 * r2;
     vec3 diffuseColor = albedo * (1.0 - uMetalness);
     vec3 f0 = mix(vec3(0.04), albedo, uMetalness);
     vec3 v = normalize(uCameraPosition - vWorldPosition);
     float nDotV = clamp(abs(dot(n, v)), 1e-4, 1.0);
     vec3 direct = vec3(0.0);
+    // Once per pixel, not per light: a software rasteriser runs both sides of a branch.
+    float shadow = shadowFactor();
     for (int i = 0; i < uLightCount; ++i) {
         vec3 l = uLightDirections[i];
         float nDotL = clamp(dot(n, l), 0.0, 1.0);
@@ -336,7 +357,7 @@ vec3 shadeStandard(vec3 albedo) {
         float nDotH = clamp(dot(n, h), 0.0, 1.0);
         vec3 f = fresnel(f0, clamp(dot(v, h), 0.0, 1.0));
         vec3 specular = f * visibilitySmith(a2, nDotL, nDotV) * distributionGgx(a2, nDotH);
-        direct += (diffuseColor / PI + specular) * nDotL * uLightColors[i] * lightShadow(i);
+        direct += (diffuseColor / PI + specular) * nDotL * uLightColors[i] * lightShadow(i, shadow);
     }
     vec3 indirect = diffuseColor / PI * (uAmbient + hemisphereIrradiance(n));
 #ifdef ENVIRONMENT
@@ -386,8 +407,9 @@ void main() {
 #elif defined(LAMBERT)
     vec3 n = surfaceNormal();
     vec3 irradiance = uAmbient + hemisphereIrradiance(n);
+    float shadow = shadowFactor();
     for (int i = 0; i < uLightCount; ++i) {
-        irradiance += max(dot(n, uLightDirections[i]), 0.0) * uLightColors[i] * lightShadow(i);
+        irradiance += max(dot(n, uLightDirections[i]), 0.0) * uLightColors[i] * lightShadow(i, shadow);
     }
     vec3 outgoing = diffuse.rgb / PI * irradiance;
 #else

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 #include "core/base/prefs/SettingsStore.h"
 
@@ -55,6 +56,7 @@ void AdaptivePixelRatio::measureMovingFrame(double frameMs) {
         return;
     }
     const double current = frameRatio(true);
+    _scaledFrame = current < pixelRatio();
     // Within this band the ratio stays, so that it does not swing between two grains.
     const bool slow = frameMs > MOVING_FRAME_MS;
     const bool fast = frameMs < MOVING_FRAME_MS * 0.6;
@@ -74,8 +76,14 @@ bool AdaptivePixelRatio::update(const SetPixelRatio& renderer, std::optional<dou
     if (!renderer) {
         return false;
     }
-    ++_frameCount;
     const double time = now.value_or(nowMs());
+    // A frame drawn below the step's ratio tells nothing of the step: on a
+    // software path a slow orbit would lower the picture at rest too.
+    if (std::exchange(_scaledFrame, false)) {
+        restartWindow(time);
+        return false;
+    }
+    ++_frameCount;
     if (time - _frameLastTime < WINDOW_MS) {
         return false;
     }

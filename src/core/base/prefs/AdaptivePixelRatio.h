@@ -3,7 +3,7 @@
 // windows average under 30 frames the step goes down by one. It never goes up.
 // With moving scaling on (a renderer that rasterises on the CPU), frames drawn
 // while the view moves may go further down, to half resolution, and come back
-// to the step's ratio when the view rests.
+// to the step's ratio when the view rests; such frames leave the step alone.
 #pragma once
 
 #include <functional>
@@ -48,7 +48,9 @@ class AdaptivePixelRatio {
     // on, the moving ratio; else the step's.
     double frameRatio(bool moving) const;
     // A frame drawn while moving came `frameMs` after the one before it: the
-    // moving ratio follows, so that pixels (what a CPU rasteriser pays for) match the time.
+    // moving ratio follows, so that pixels (what a CPU rasteriser pays for) match
+    // the time. A frame it drew below the step's ratio starts the measuring of
+    // the step afresh at the next update.
     void measureMovingFrame(double frameMs);
 
     // Called after every rendered frame. `renderer` sets the renderer's pixel
@@ -67,6 +69,7 @@ class AdaptivePixelRatio {
     std::function<void(double ratio)> _onStepChanged;
     bool _movingScaling = false;
     std::optional<double> _movingRatio;  // none: the step's ratio
+    bool _scaledFrame = false;           // the frame measured last was drawn below the step
 };
 
 }  // namespace tevro

@@ -108,6 +108,23 @@ TEST(AdaptivePixelRatio, WithoutMovingScalingEveryFrameHasTheStepsRatio) {
     EXPECT_EQ(adaptive.frameRatio(true), 1) << "the hardware path again";
 }
 
+// A software path orbiting at ten frames a second draws them at half resolution;
+// that slowness must not lower the picture at rest as well.
+TEST(AdaptivePixelRatio, SlowFramesDrawnBelowTheStepLeaveTheStep) {
+    double clock = 0;
+    AdaptivePixelRatio adaptive(1, clock);
+    adaptive.setMovingScaling(true);
+    const auto renderer = [](double) {};
+    for (int frame = 0; frame < 100; ++frame) {
+        adaptive.measureMovingFrame(100);
+        clock += 100;
+        EXPECT_FALSE(adaptive.update(renderer, clock)) << frame;
+    }
+    EXPECT_EQ(adaptive.step(), 1);
+    EXPECT_EQ(adaptive.frameRatio(true), 0.5);
+    EXPECT_EQ(adaptive.frameRatio(false), 1);
+}
+
 TEST(AdaptivePixelRatio, AStepDownCapsTheMovingRatio) {
     double clock = 0;
     AdaptivePixelRatio adaptive(1, clock);
