@@ -435,6 +435,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     bool isCameraKeyModeActive() const { return _camKeyModeActive; }
     // The key and fill lights for this frame (they follow the camera when set so).
     void updateFollowLights();
+    void followCamera();
     render::Light& fillLight() { return *_fillLight; }
 
     // Walking through the design (SceneControllerWalkthrough.cpp): the view

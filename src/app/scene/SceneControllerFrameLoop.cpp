@@ -90,7 +90,6 @@ void SceneController::frame(double) {
         const bool spinning = _importPreviewMesh != nullptr ||
                               (preview.visible() && preview.mode() == manipulators::PreviewMode::Add);
         spinImportPreview();
-        updateFollowLights();
         if (_manipulator) {
             _activeCamera->updateWorldMatrix();
             _manipulator->updateScale(*_activeCamera);
@@ -98,9 +97,7 @@ void SceneController::frame(double) {
                 refreshBalloonScreenPos();
             }
         }
-        updateFloorLift();
-        updateGrid();
-        applyAnnotationPass();
+        followCamera();
         _movable->frame(*_activeCamera, _canvas->height());
         const std::uint64_t requestsAtSync = _renderRequests;
         const bool sceneChanged = _meshes.syncAll() || reported || spinning;
@@ -191,6 +188,15 @@ void SceneController::renderMainPasses(bool loopFrame) {
     }
 }
 
+// What follows the camera: the lights, the floor's lift, the grid and the
+// annotations that face or scale with the view.
+void SceneController::followCamera() {
+    updateFollowLights();
+    updateFloorLift();
+    updateGrid();
+    applyAnnotationPass();
+}
+
 void SceneController::renderOnce() {
     if (!_canvas) {
         return;
@@ -199,8 +205,12 @@ void SceneController::renderOnce() {
     if (!canRender()) {
         return;
     }
-    _meshes.syncAll();
-    _canvas->renderer().invalidateShadowMap();
+    // Lit and annotated for the camera it is taken from; the shadow map stays
+    // unless a caster changed (what was reported through requestRender dropped it already).
+    followCamera();
+    if (_meshes.syncAll()) {
+        _canvas->renderer().invalidateShadowMap();
+    }
     // A capture is a picture at rest, whatever the view was doing.
     applyFrameRatio(false);
     renderMainPasses(false);

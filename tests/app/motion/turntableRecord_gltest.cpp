@@ -158,6 +158,52 @@ TEST_F(TurntableRecordTest, AbortAfterTenFramesLeavesNothingAndPutsTheCameraBack
     EXPECT_TRUE(qFuzzyCompare(scene().getActiveCamera().quaternion, turn));
 }
 
+// Regression: recorded frames were lit from wherever the last live frame had
+// left the key light, not from their own camera.
+TEST_F(TurntableRecordTest, RecordedFramesAreLitFromTheirOwnCamera) {
+    settings->setLightFollowEnabled(true);
+    std::vector<QVector3D> lights;
+    TurntableRecordOptions o = options(0.4, 30);
+    o.onFrameRendered = [&](int) {
+        log.push_back({scene().getActiveCamera().position, {}});
+        lights.push_back(scene().keyLight().position);
+    };
+    recordTurntableVideo(scene(), o);
+    ASSERT_EQ(lights.size(), 12u);
+    for (std::size_t n = 0; n < lights.size(); ++n) {
+        SCOPED_TRACE(n);
+        expectNear(lights[n], log[n].position);
+    }
+}
+
+// Regression: every capture drew the shadow map again, though turning the
+// camera moves no shadow.
+TEST_F(TurntableRecordTest, CapturesKeepTheShadowMapWhileCastersAndLightStay) {
+    const std::string part = add(ObjectType::Board, Vec3{0, 0.2, 0}, Vec3{0.6, 0.4, 0.3});
+    scene().setShadowEnabled(true);
+    settle();
+    render::Renderer& renderer = *scene().getRenderer();
+    render::Camera& camera = scene().getActiveCamera();
+    const auto turnCamera = [&](float x) {
+        camera.position = QVector3D(x, 1.6f, 3.2f);
+        camera.lookAt(centre());
+        camera.updateWorldMatrix();
+    };
+    const auto shadowDraws = [&] {
+        renderer.beginFrame();
+        scene().renderOnce();
+        return renderer.frameCounters().draws(render::RenderPass::Shadow);
+    };
+    shadowDraws();
+    turnCamera(-1);
+    EXPECT_EQ(shadowDraws(), 0) << "turned camera";
+    stores->objects.updateObject(part, Json{{"position", jsonVec3(Vec3{0.3, 0.2, 0})}});
+    EXPECT_GT(shadowDraws(), 0) << "moved caster";
+    settings->setLightFollowEnabled(true);
+    turnCamera(1);
+    EXPECT_GT(shadowDraws(), 0) << "light following the camera";
+}
+
 TEST_F(TurntableRecordTest, SmallThreeSecondTurntableReadsBackAsH264) {
     add(ObjectType::Board, Vec3{0, 0.2, 0}, Vec3{0.6, 0.4, 0.3});
     TurntableRecordOptions o = options(3, 30);
