@@ -11,6 +11,7 @@
 #include "app/render/OutlineRenderer.h"
 #include "app/scene/SdfAtlasTextures.h"
 #include "app/scene/drawModes.h"
+#include "app/scene/meshBuildPool.h"
 #include "app/scene/sceneTexts.h"
 #include "core/base/consoleLog.h"
 #include "core/geometry/annotationMeshes.h"
@@ -113,6 +114,11 @@ void MeshRegistry::placeOverlays(Entry& entry) {
 }
 
 void MeshRegistry::add(const std::string& id, SceneObject mesh, BaseModel& model) {
+    add(id, std::move(mesh), model, std::nullopt, nullptr);
+}
+
+void MeshRegistry::add(const std::string& id, SceneObject mesh, BaseModel& model,
+                       std::optional<render::MeshEdges> outlineEdges, const void* edgesSource) {
     registerEntry(id, std::move(mesh), &model);
     Entry& entry = *this->entry(id);
     applyVisibility(id);
@@ -122,7 +128,12 @@ void MeshRegistry::add(const std::string& id, SceneObject mesh, BaseModel& model
     syncEntry(id, entry);
     if (_outline) {
         if (auto* drawable = dynamic_cast<render::Drawable*>(entry.mirror->root().get())) {
-            _outline->add(*drawable, objectTypeText(model.type()));
+            if (outlineEdges && entry.mesh->kind == SceneObjectKind::Mesh &&
+                edgesSource == outlineSourceOf(*entry.mesh)) {
+                _outline->add(*drawable, objectTypeText(model.type()), std::move(*outlineEdges));
+            } else {
+                _outline->add(*drawable, objectTypeText(model.type()));
+            }
         }
     }
     _labels.attachLabel(id, model);

@@ -19,6 +19,7 @@
 
 #include "app/render/Node.h"
 #include "app/render/Scene.h"
+#include "app/render/featureEdges.h"
 #include "app/scene/MeshMirror.h"
 #include "app/scene/PartsLabelManager.h"
 #include "app/scene/SceneStores.h"
@@ -53,6 +54,10 @@ class MeshRegistry {
 
     // Takes the mesh over and binds it to the model; an id already there is replaced.
     void add(const std::string& id, SceneObject mesh, BaseModel& model);
+    // The same with the outline's edges found with the mesh (buildMeshes);
+    // they are used while the mesh's outlined geometry is still `edgesSource`.
+    void add(const std::string& id, SceneObject mesh, BaseModel& model,
+             std::optional<render::MeshEdges> outlineEdges, const void* edgesSource);
     // No model: no draw mode, tint, outline or label.
     void addWithoutModel(const std::string& id, SceneObject mesh);
     void remove(const std::string& id);

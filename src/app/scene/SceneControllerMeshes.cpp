@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "app/render/OutlineRenderer.h"
 #include "app/scene/meshBuildPool.h"
 #include "core/model/BaseModel.h"
 
@@ -19,13 +20,19 @@ void SceneController::addMeshes(const std::vector<BaseModel*>& models) {
         SceneSink::addMeshes(models);
         return;
     }
-    std::vector<BuiltMesh> built = buildMeshes(models);
+    std::optional<float> outlineThreshold;
+    if (_outlineRenderer) {
+        outlineThreshold = _outlineRenderer->thresholdAngle();
+    }
+    std::vector<BuiltMesh> built = buildMeshes(models, outlineThreshold);
     // As the serial way: the meshes before a failed build are registered, then it throws.
     for (std::size_t i = 0; i < models.size(); ++i) {
         if (built[i].error) {
             std::rethrow_exception(built[i].error);
         }
-        addMesh(models[i]->id(), std::move(built[i].mesh), *models[i]);
+        requestRender();
+        _meshes.add(models[i]->id(), std::move(built[i].mesh), *models[i],
+                    std::move(built[i].outlineEdges), built[i].outlineSource);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <latch>
 
+#include "app/render/OutlineRenderer.h"
 #include "core/model/BaseModel.h"
 
 namespace tevro::scene {
@@ -22,7 +23,26 @@ QThreadPool& pool() {
     return workers;
 }
 
+// The outline's edges as OutlineRenderer::add finds them on the mesh's copy,
+// for a root that is drawn with the mesh's own geometry.
+void findOutlineEdges(const BaseModel& model, BuiltMesh& built, float threshold) {
+    const SceneObject& mesh = built.mesh;
+    if (mesh.kind != SceneObjectKind::Mesh || mesh.tags.skipOutline ||
+        !render::OutlineRenderer::isOutlinedType(objectTypeText(model.type()))) {
+        return;
+    }
+    const MeshData& outlined =
+        mesh.tags.outlineGeometry ? *mesh.tags.outlineGeometry : mesh.geometry;
+    built.outlineEdges = render::meshEdges(outlined, threshold);
+    built.outlineSource = outlineSourceOf(mesh);
+}
+
 }  // namespace
+
+const void* outlineSourceOf(const SceneObject& mesh) {
+    return mesh.tags.outlineGeometry ? static_cast<const void*>(mesh.tags.outlineGeometry.get())
+                                     : static_cast<const void*>(mesh.geometry.positions.data());
+}
 
 void setMeshBuildThreads(int threads) {
     requestedThreads = std::max(0, threads);
@@ -33,13 +53,17 @@ int meshBuildThreads() {
     return requested > 0 ? requested : std::max(1, QThread::idealThreadCount());
 }
 
-std::vector<BuiltMesh> buildMeshes(const std::vector<BaseModel*>& models) {
+std::vector<BuiltMesh> buildMeshes(const std::vector<BaseModel*>& models,
+                                   std::optional<float> outlineThreshold) {
     std::vector<BuiltMesh> out(models.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < models.size(); i = next++) {
             try {
                 out[i].mesh = models[i]->createMesh();
+                if (outlineThreshold) {
+                    findOutlineEdges(*models[i], out[i], *outlineThreshold);
+                }
             } catch (...) {
                 out[i].error = std::current_exception();
             }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <vector>
 
+#include "app/render/featureEdges.h"
 #include "core/geometry/SceneObject.h"
 
 namespace tevro {
@@ -20,7 +22,15 @@ inline constexpr std::size_t PARALLEL_MESH_BUILD_MIN = 32;
 struct BuiltMesh {
     SceneObject mesh;
     std::exception_ptr error;  // what the build threw, raised again by the caller in turn
+    // The outline's edges of a part, found beside its mesh, and the geometry
+    // they were found on (outlineSourceOf the mesh then).
+    std::optional<render::MeshEdges> outlineEdges;
+    const void* outlineSource = nullptr;
 };
+
+// Which geometry a mesh's outline follows, as an identity: its tags' outline
+// geometry, else its own (a geometry replaced since gives another).
+const void* outlineSourceOf(const SceneObject& mesh);
 
 // Threads that build one batch: 0 (the default) is one per core, 1 builds on
 // the calling thread alone.
@@ -29,6 +39,8 @@ int meshBuildThreads();
 
 // Each model's createMesh, in the models' order. The calling thread builds too
 // and returns when all are built; nothing else may touch the models meanwhile.
-std::vector<BuiltMesh> buildMeshes(const std::vector<BaseModel*>& models);
+// With an outline threshold, the outlined parts' edges are found there too.
+std::vector<BuiltMesh> buildMeshes(const std::vector<BaseModel*>& models,
+                                   std::optional<float> outlineThreshold = std::nullopt);
 
 }  // namespace tevro::scene
