@@ -3,8 +3,12 @@
 // and what an orbit frame costs (outline on, shadows on, pixel ratio 1, 1280 x 720):
 // wall time, draw and GL calls per frame, CPU of the interface thread and of the
 // process; then the orbit again with the automatic quality (on a software
-// renderer, fewer pixels while moving). Needs a display: run it under
-// xvfb-run. Prints one line per measure.
+// renderer, fewer pixels while moving). Last, a freshly opened 2,000-part
+// design of mixed kinds (boards and lumber with cuts, catalogue parts, screws,
+// dimensions, pictures): its time to first frame with the meshes built on one
+// thread and on the build pool (the best of three opens each), and what that
+// first frame rendered and uploaded. Needs a display: run it under xvfb-run.
+// Prints one line per measure.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QOpenGLContext>
@@ -25,11 +29,13 @@
 #include "app/render/Renderer.h"
 #include "app/scene/OrbitControls.h"
 #include "app/scene/SceneController.h"
+#include "app/scene/meshBuildPool.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
 #include "core/records/recordFactories.h"
+#include "largeDesign.h"
 #include "viewBench.h"
 
 using namespace tevro;
@@ -42,6 +48,7 @@ namespace {
 
 constexpr int PARTS = bench::SCENE_LOAD_PARTS;
 constexpr int ORBIT_FRAMES = 60;
+constexpr int MIXED_ROUNDS = 3;
 
 std::string glRenderer(render::GlView& canvas) {
     canvas.makeCurrent();
@@ -162,6 +169,38 @@ int main(int argc, char* argv[]) {
         settle();
         const float restRatio = renderer.pixelRatio();
 
+        // The mixed design opened into an empty view, its meshes built with `threads`.
+        const std::vector<ObjectRecord> mixed = bench::largeDesign().records;
+        struct Opened {
+            double builtMs = 1e300;
+            double firstFrameMs = 1e300;
+            render::FrameCounters first;  // what the first frame's renders did
+        };
+        const auto openMixed = [&](int threads) {
+            stores.objects.restoreSnapshot({}, {});
+            settle();
+            scene::setMeshBuildThreads(threads);
+            timer.restart();
+            stores.objects.restoreSnapshot(mixed, {});
+            Opened opened;
+            opened.builtMs = double(timer.nsecsElapsed()) / 1e6;
+            const std::uint64_t at = view.framesRendered();
+            waitFor([&] { return view.framesRendered() > at; }, 60000);
+            opened.firstFrameMs = double(timer.nsecsElapsed()) / 1e6;
+            opened.first = renderer.frameCounters();
+            scene::setMeshBuildThreads(0);
+            return opened;
+        };
+        const auto best = [](const Opened& a, const Opened& b) {
+            return a.firstFrameMs <= b.firstFrameMs ? a : b;
+        };
+        openMixed(0);  // first uses: textures, fonts
+        Opened serial, pooled;
+        for (int round = 0; round < MIXED_ROUNDS; ++round) {
+            serial = best(serial, openMixed(1));
+            pooled = best(pooled, openMixed(0));
+        }
+
         const char* threads = std::getenv("LP_NUM_THREADS");
         std::printf("GL_RENDERER           %s\n", glRenderer(*view.canvas()).c_str());
         std::printf("LP_NUM_THREADS        %s\n", threads ? threads : "(unset)");
@@ -198,6 +237,18 @@ int main(int argc, char* argv[]) {
                     double(highest), double(restRatio));
         std::printf("  lowest ratio from    frame %ld on, %ld of %d frames at it\n",
                     long(firstLowest - autoRatios.begin()) + 1, framesAtLowest, autoFrames);
+        std::printf("mixed design          %zu parts, best of %d opens each\n", mixed.size(),
+                    MIXED_ROUNDS);
+        std::printf("mesh build threads    %d\n", scene::meshBuildThreads());
+        std::printf("  serial build         meshes %.1f ms, time to first frame %.1f ms\n",
+                    serial.builtMs, serial.firstFrameMs);
+        std::printf("  pooled build         meshes %.1f ms, time to first frame %.1f ms\n",
+                    pooled.builtMs, pooled.firstFrameMs);
+        const render::FrameCounters& f = pooled.first;
+        std::printf("  its first frame      %d renders, prepare %.1f ms, passes %.1f ms, "
+                    "uploads %.1f MB\n",
+                    f.renders, f.prepareMs, f.passMs[0] + f.passMs[1] + f.passMs[2] + f.passMs[3],
+                    double(f.uploadBytes) / 1e6);
         std::fflush(stdout);
         scene::SceneController::resetInstance();
     }

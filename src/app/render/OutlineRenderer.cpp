@@ -102,6 +102,19 @@ void OutlineRenderer::add(Drawable& mesh, std::string_view objectType) {
     if (!isOutlinedType(objectType) || mesh.tags.skipOutline) {
         return;
     }
+    const std::shared_ptr<Geometry>& outlined =
+        mesh.tags.outlineGeometry ? mesh.tags.outlineGeometry : mesh.geometry;
+    if (!outlined) {
+        remove(mesh);
+        return;
+    }
+    add(mesh, objectType, meshEdges(outlined->data(), _thresholdAngle));
+}
+
+void OutlineRenderer::add(Drawable& mesh, std::string_view objectType, MeshEdges edges) {
+    if (!isOutlinedType(objectType) || mesh.tags.skipOutline) {
+        return;
+    }
     remove(mesh);
     const std::shared_ptr<Geometry> outlined =
         mesh.tags.outlineGeometry ? mesh.tags.outlineGeometry : mesh.geometry;
@@ -109,7 +122,6 @@ void OutlineRenderer::add(Drawable& mesh, std::string_view objectType) {
         return;
     }
     Entry entry;
-    MeshEdges edges = meshEdges(outlined->data(), _thresholdAngle);
     MeshData segments;
     segments.positions = std::move(edges.features);
     entry.lineGeometry = std::make_shared<Geometry>(std::move(segments));

@@ -16,6 +16,7 @@
 
 #include "app/render/Drawable.h"
 #include "app/render/Scene.h"
+#include "app/render/featureEdges.h"
 
 namespace tevro::render {
 
@@ -45,6 +46,10 @@ class OutlineRenderer {
 
     // Outlines a part mesh (its tags' outline geometry when it has one).
     void add(Drawable& mesh, std::string_view objectType);
+    // The same with its edges found beforehand (meshEdges of that geometry at
+    // thresholdAngle(), on a worker thread while a design opens).
+    void add(Drawable& mesh, std::string_view objectType, MeshEdges edges);
+    float thresholdAngle() const { return _thresholdAngle; }
     void remove(const Node& mesh);
     // After a mesh was rebuilt in place: rebuilt, added or dropped (skipOutline).
     void refresh(Drawable& mesh, std::string_view objectType);

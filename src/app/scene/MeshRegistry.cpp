@@ -11,6 +11,7 @@
 #include "app/render/OutlineRenderer.h"
 #include "app/scene/SdfAtlasTextures.h"
 #include "app/scene/drawModes.h"
+#include "app/scene/meshBuildPool.h"
 #include "app/scene/sceneTexts.h"
 #include "core/base/consoleLog.h"
 #include "core/geometry/annotationMeshes.h"
@@ -47,6 +48,37 @@ MeshRegistry::Entry* MeshRegistry::entry(const std::string& id) const {
     return found == _byId.end() ? nullptr : found->second;
 }
 
+void MeshRegistry::markDirty(Entry& entry) {
+    if (!entry.dirty) {
+        entry.dirty = true;
+        _dirty.push_back(&entry);
+    }
+}
+
+void MeshRegistry::markAllDirty() {
+    for (Entry* e : _orderEntries) {
+        markDirty(*e);
+    }
+}
+
+void MeshRegistry::bindEntryModel(const std::string& id, Entry& entry, BaseModel* model) {
+    entry.model = model;
+    markDirty(entry);
+    if (!model) {
+        return;
+    }
+    // The model may outlive the entry, and the registry.
+    std::weak_ptr<int> alive = _alive;
+    model->setMeshTouchedListener([this, alive, id] {
+        if (alive.expired()) {
+            return;
+        }
+        if (Entry* touched = this->entry(id)) {
+            markDirty(*touched);
+        }
+    });
+}
+
 void MeshRegistry::registerEntry(const std::string& id, SceneObject mesh, BaseModel* model) {
     if (entry(id)) {
         remove(id);
@@ -55,8 +87,10 @@ void MeshRegistry::registerEntry(const std::string& id, SceneObject mesh, BaseMo
     entry.mesh = std::make_unique<SceneObject>(std::move(mesh));
     entry.mirror =
         std::make_unique<MeshMirror>(&_textures, model && isSolidBodyType(model->type()));
-    entry.model = model;
-    Entry& stored = _entries.emplace(id, std::move(entry)).first->second;
+    const auto placed = _entries.emplace(id, std::move(entry)).first;
+    Entry& stored = placed->second;
+    stored.id = &placed->first;
+    bindEntryModel(id, stored, model);
     _byId.emplace(id, &stored);
     _order.push_back(id);
     _orderEntries.push_back(&stored);
@@ -88,6 +122,7 @@ void MeshRegistry::onTextLaidOut(const std::string& id) {
     if (laidOut->tags.hasRole("isComment")) {
         fitCommentTextRects(*laidOut);
     }
+    markDirty(*entry(id));
     ++_changes;
     if (_textLaidOut) {
         _textLaidOut();
@@ -113,6 +148,11 @@ void MeshRegistry::placeOverlays(Entry& entry) {
 }
 
 void MeshRegistry::add(const std::string& id, SceneObject mesh, BaseModel& model) {
+    add(id, std::move(mesh), model, std::nullopt, nullptr);
+}
+
+void MeshRegistry::add(const std::string& id, SceneObject mesh, BaseModel& model,
+                       std::optional<render::MeshEdges> outlineEdges, const void* edgesSource) {
     registerEntry(id, std::move(mesh), &model);
     Entry& entry = *this->entry(id);
     applyVisibility(id);
@@ -122,7 +162,12 @@ void MeshRegistry::add(const std::string& id, SceneObject mesh, BaseModel& model
     syncEntry(id, entry);
     if (_outline) {
         if (auto* drawable = dynamic_cast<render::Drawable*>(entry.mirror->root().get())) {
-            _outline->add(*drawable, objectTypeText(model.type()));
+            if (outlineEdges && entry.mesh->kind == SceneObjectKind::Mesh &&
+                edgesSource == outlineSourceOf(*entry.mesh)) {
+                _outline->add(*drawable, objectTypeText(model.type()), std::move(*outlineEdges));
+            } else {
+                _outline->add(*drawable, objectTypeText(model.type()));
+            }
         }
     }
     _labels.attachLabel(id, model);
@@ -161,6 +206,9 @@ void MeshRegistry::remove(const std::string& id) {
         _orderEntries.erase(_orderEntries.begin() + (at - _order.begin()));
         _order.erase(at);
     }
+    if (entry.dirty) {
+        std::erase(_dirty, &entry);
+    }
     _byId.erase(removed);
     _entries.erase(found);
     ++_changes;
@@ -169,6 +217,15 @@ void MeshRegistry::remove(const std::string& id) {
 
 SceneObject* MeshRegistry::mesh(const std::string& id) {
     Entry* found = entry(id);
+    if (!found) {
+        return nullptr;
+    }
+    markDirty(*found);  // the caller may change it
+    return found->mesh.get();
+}
+
+const SceneObject* MeshRegistry::peekMesh(const std::string& id) const {
+    const Entry* found = entry(id);
     return found ? found->mesh.get() : nullptr;
 }
 
@@ -177,6 +234,7 @@ std::pair<SceneObject*, BaseModel*> MeshRegistry::meshAndModel(const std::string
     if (!found) {
         return {nullptr, nullptr};
     }
+    markDirty(*found);
     return {found->mesh.get(), documentModel(id, *found)};
 }
 
@@ -185,6 +243,7 @@ MeshRegistry::MeshWithBox MeshRegistry::meshAndKeptBox(const std::string& id) {
     if (!found) {
         return {};
     }
+    markDirty(*found);
     const std::uint64_t shape = found->mirror->shapeChanges();
     if (!found->keptBox || found->keptBoxShape != shape) {
         found->keptBox = geometryBoxesInWorld(*found->mesh);
@@ -199,6 +258,7 @@ render::Node* MeshRegistry::renderNode(const std::string& id) {
         return nullptr;
     }
     syncEntry(id, *found);
+    markDirty(*found);
     return found->mirror->root().get();
 }
 
@@ -210,6 +270,7 @@ std::vector<MeshRegistry::Registered> MeshRegistry::syncedInOrder() {
 }
 
 std::vector<MeshRegistry::Registered> MeshRegistry::lastInOrder() {
+    markAllDirty();  // every mesh is handed out
     std::vector<Registered> out;
     out.reserve(_order.size());
     for (std::size_t i = 0; i < _order.size(); ++i) {
@@ -287,7 +348,7 @@ void MeshRegistry::rebuildAll() {
 
 void MeshRegistry::bindModel(const std::string& id, BaseModel& model) {
     if (Entry* found = entry(id)) {
-        found->model = &model;
+        bindEntryModel(id, *found, &model);
     }
 }
 
@@ -302,6 +363,7 @@ void MeshRegistry::refreshOutlineFor(const std::string& id) {
         return;
     }
     Entry& entry = *found;
+    markDirty(entry);
     // The geometry may have been rebuilt in place: copy everything again.
     const std::shared_ptr<render::Node> old = entry.mirror->root();
     if (_outline && old) {
@@ -356,8 +418,18 @@ std::vector<render::Node*> MeshRegistry::roots() const {
 
 bool MeshRegistry::syncAll() {
     programGlyphPages().startFrame();
-    for (auto& [id, entry] : _entries) {
-        syncEntry(id, entry);
+    // In the entries' order, as a walk over them all takes them: roots built
+    // anew join the scene in that order.
+    std::vector<Entry*> dirty = std::move(_dirty);
+    _dirty.clear();
+    std::sort(dirty.begin(), dirty.end(),
+              [](const Entry* a, const Entry* b) { return *a->id < *b->id; });
+    for (Entry* entry : dirty) {
+        entry->dirty = false;
+    }
+    _lastSyncVisits = dirty.size();
+    for (Entry* entry : dirty) {
+        syncEntry(*entry->id, *entry);
     }
     const bool changed = _changes != _changesSynced;
     _changesSynced = _changes;
@@ -372,6 +444,7 @@ void MeshRegistry::applyVisibility(const std::string& id) {
         return;
     }
     Entry& entry = *found;
+    markDirty(entry);
     BaseModel* model = entry.model ? entry.model : findModel(id);
     if (!model) {
         return;
@@ -433,6 +506,7 @@ void MeshRegistry::setDrawMode(DrawMode mode) {
     _drawMode = mode;
     for (auto& [id, entry] : _entries) {
         applyDrawMode(entry, mode, false);
+        markDirty(entry);
     }
 }
 
@@ -441,7 +515,7 @@ void MeshRegistry::syncDrawModeFor(const std::string& id, BaseModel& model) {
     if (!found) {
         return;
     }
-    found->model = &model;
+    bindEntryModel(id, *found, &model);
     applyDrawMode(*found, currentDrawMode(), true);
 }
 

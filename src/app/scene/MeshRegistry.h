@@ -19,6 +19,7 @@
 
 #include "app/render/Node.h"
 #include "app/render/Scene.h"
+#include "app/render/featureEdges.h"
 #include "app/scene/MeshMirror.h"
 #include "app/scene/PartsLabelManager.h"
 #include "app/scene/SceneStores.h"
@@ -53,12 +54,18 @@ class MeshRegistry {
 
     // Takes the mesh over and binds it to the model; an id already there is replaced.
     void add(const std::string& id, SceneObject mesh, BaseModel& model);
+    // The same with the outline's edges found with the mesh (buildMeshes);
+    // they are used while the mesh's outlined geometry is still `edgesSource`.
+    void add(const std::string& id, SceneObject mesh, BaseModel& model,
+             std::optional<render::MeshEdges> outlineEdges, const void* edgesSource);
     // No model: no draw mode, tint, outline or label.
     void addWithoutModel(const std::string& id, SceneObject mesh);
     void remove(const std::string& id);
     void rebuild(const std::string& id);
     void rebuildAll();
     SceneObject* mesh(const std::string& id);
+    // The mesh to look at only (a pass choosing what to change through mesh()).
+    const SceneObject* peekMesh(const std::string& id) const;
     // The mesh and the document's model of an id in one look-up; either may be null.
     std::pair<SceneObject*, BaseModel*> meshAndModel(const std::string& id);
     struct MeshWithBox {
@@ -78,7 +85,7 @@ class MeshRegistry {
     struct Registered {
         const std::string& id;
         SceneObject& mesh;
-        render::Node* node;  // null while it has no renderer copy
+        render::Node* node;          // null while it has no renderer copy
         BaseModel* model = nullptr;  // the document's model of the id, or null
     };
     // Every mesh in registration order, its renderer copy brought up to date
@@ -112,8 +119,12 @@ class MeshRegistry {
     void notifyModelReplaced(const std::string& id, BaseModel& model);
     void refreshOutlineFor(const std::string& id);
     // Brings the renderer's copies up to date; true when anything drawn changed
-    // since the last call (a mesh added, removed or changed).
+    // since the last call (a mesh added, removed or changed). Only the meshes
+    // that may have changed are looked at: those handed out (to be changed),
+    // those whose model touched them, re-posed, re-tinted or re-laid-out ones.
     bool syncAll();
+    // How many meshes the last syncAll looked at.
+    std::size_t lastSyncVisits() const { return _lastSyncVisits; }
 
     void applyVisibility(const std::string& id);
     void applyAllVisibilities();
@@ -134,6 +145,8 @@ class MeshRegistry {
         // geometryBoxesInWorld of the mesh at the copy's shapeChanges `keptBoxShape`.
         std::optional<std::optional<BoundingBox>> keptBox;
         std::uint64_t keptBoxShape = 0;
+        const std::string* id = nullptr;  // its key in `_entries`
+        bool dirty = false;               // in `_dirty`
     };
 
     BaseModel* findModel(const std::string& id);
@@ -148,6 +161,11 @@ class MeshRegistry {
     void startTextLayouts(const std::string& id, Entry& entry);
     void onTextLaidOut(const std::string& id);
     void placeOverlays(Entry& entry);
+    // The next syncAll looks at the entry (at all of them).
+    void markDirty(Entry& entry);
+    void markAllDirty();
+    // Binds the model to the entry; its touches of the mesh mark the entry.
+    void bindEntryModel(const std::string& id, Entry& entry, BaseModel* model);
 
     render::Scene& _scene;
     PartsLabelManager& _labels;
@@ -159,8 +177,10 @@ class MeshRegistry {
     // The entries by id and in order, without a string comparison per step
     // (pointer moves walk them all).
     std::unordered_map<std::string, Entry*> _byId;
-    std::vector<std::string> _order;  // insertion order; a rebuilt mesh moves to the end
+    std::vector<std::string> _order;    // insertion order; a rebuilt mesh moves to the end
     std::vector<Entry*> _orderEntries;  // the entries of `_order`, in the same places
+    std::vector<Entry*> _dirty;         // what the next syncAll looks at
+    std::size_t _lastSyncVisits = 0;
     mutable ModelLookupCache _models;
     DrawMode _drawMode = DrawMode::FaceAndEdge;
     std::uint64_t _changes = 0;

@@ -124,6 +124,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     // SceneSink: the stores register, replace and drop meshes through these.
     // Each of them wakes the loop; the mirrors tell whether a frame is needed.
     void addMesh(const std::string& id, SceneObject mesh, BaseModel& model) override;
+    // Many at once: the meshes are built on worker threads, then registered here in order.
+    void addMeshes(const std::vector<BaseModel*>& models) override;
     void removeMesh(const std::string& id) override;
     // The caller may change the mesh.
     SceneObject* getMesh(const std::string& id) override;

@@ -72,7 +72,12 @@ void SceneController::applyDimensionMeshScales(const render::Camera& camera, dou
     const AnnotationCamera view = annotationCameraOf(camera, heightPx);
     const AnnotationObjectLookup objects = annotationObjects();
     const double textScale = annotationTextScale();
+    // Only the meshes it may change are taken to change (and synced after).
     for (const std::string& id : _meshes.ids()) {
+        const SceneObject* seen = _meshes.peekMesh(id);
+        if (!seen || !hasDimensionNodes(*seen)) {
+            continue;
+        }
         if (SceneObject* mesh = _meshes.mesh(id)) {
             applyDimensionScalesInTree(*mesh, view, textScale, objects);
         }
@@ -96,10 +101,11 @@ void SceneController::applyCommentMeshUpdates(const render::Camera& camera, doub
     const double textScale = annotationTextScale();
     options.moveTool = !_stores.editor || _stores.editor->state().toolMode == ToolMode::Move;
     for (const std::string& id : _meshes.ids()) {
-        SceneObject* mesh = _meshes.mesh(id);
-        if (!mesh || !mesh->tags.hasRole("isComment")) {
+        const SceneObject* seen = _meshes.peekMesh(id);
+        if (!seen || !seen->tags.hasRole("isComment")) {
             continue;
         }
+        SceneObject* mesh = _meshes.mesh(id);
         const AnnotationObjectState state = objects(id);
         if (!state.billboard && state.restingQuaternion) {
             mesh->quaternion = *state.restingQuaternion;
@@ -112,9 +118,9 @@ void SceneController::updatePictureMeshes(const render::Camera& camera) {
     const AnnotationCamera view = annotationCameraOf(camera, 1);
     const AnnotationObjectLookup objects = annotationObjects();
     for (const std::string& id : _meshes.ids()) {
-        SceneObject* mesh = _meshes.mesh(id);
-        if (mesh && (mesh->tags.hasRole("isPicture") || mesh->tags.hasRole("isTextBoard"))) {
-            applyPictureVisibility(*mesh, view, objects(id));
+        const SceneObject* seen = _meshes.peekMesh(id);
+        if (seen && (seen->tags.hasRole("isPicture") || seen->tags.hasRole("isTextBoard"))) {
+            applyPictureVisibility(*_meshes.mesh(id), view, objects(id));
         }
     }
 }

@@ -2,11 +2,38 @@
 // dropped through the mesh registry, each change waking the render loop.
 #include "app/scene/SceneController.h"
 
+#include <exception>
+
+#include "app/render/OutlineRenderer.h"
+#include "app/scene/meshBuildPool.h"
+#include "core/model/BaseModel.h"
+
 namespace tevro::scene {
 
 void SceneController::addMesh(const std::string& id, SceneObject mesh, BaseModel& model) {
     requestRender();
     _meshes.add(id, std::move(mesh), model);
+}
+
+void SceneController::addMeshes(const std::vector<BaseModel*>& models) {
+    if (models.size() < PARALLEL_MESH_BUILD_MIN || meshBuildThreads() <= 1) {
+        SceneSink::addMeshes(models);
+        return;
+    }
+    std::optional<float> outlineThreshold;
+    if (_outlineRenderer) {
+        outlineThreshold = _outlineRenderer->thresholdAngle();
+    }
+    std::vector<BuiltMesh> built = buildMeshes(models, outlineThreshold);
+    // As the serial way: the meshes before a failed build are registered, then it throws.
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        if (built[i].error) {
+            std::rethrow_exception(built[i].error);
+        }
+        requestRender();
+        _meshes.add(models[i]->id(), std::move(built[i].mesh), *models[i],
+                    std::move(built[i].outlineEdges), built[i].outlineSource);
+    }
 }
 
 void SceneController::removeMesh(const std::string& id) {

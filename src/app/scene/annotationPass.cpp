@@ -1,5 +1,6 @@
 #include "app/scene/annotationPass.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/render/Camera.h"
@@ -217,6 +218,14 @@ void applyDimensionScalesInTree(SceneObject& root, const AnnotationCamera& camer
                                 const AnnotationObjectLookup& objects) {
     walkDimensionNodes(root, {root.position, root.quaternion}, {1, 1, 1}, camera, textScale,
                        objects);
+}
+
+bool hasDimensionNodes(const SceneObject& root) {
+    if (root.tags.hasRole("isDimension") || root.tags.hasRole("isProtractor")) {
+        return true;
+    }
+    return std::any_of(root.children.begin(), root.children.end(),
+                       [](const SceneObject& child) { return hasDimensionNodes(child); });
 }
 
 namespace {

@@ -79,6 +79,8 @@ using AnnotationObjectLookup = std::function<AnnotationObjectState(const std::st
 // selected, then the fixed scale.
 void applyDimensionScalesInTree(SceneObject& root, const AnnotationCamera& camera, double textScale,
                                 const AnnotationObjectLookup& objects);
+// Whether applyDimensionScalesInTree has anything to change under the root.
+bool hasDimensionNodes(const SceneObject& root);
 
 struct CommentUpdateOptions {
     bool hideHandles = false;

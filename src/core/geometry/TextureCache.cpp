@@ -64,6 +64,7 @@ std::optional<Texture> TextureCache::getLegacyTextureRepeated(int textureId, dou
     if (!legacy) {
         return std::nullopt;
     }
+    std::lock_guard lock(_mutex);
     auto it = _legacy.find(textureId);
     if (it == _legacy.end()) {
         it = _legacy.emplace(textureId, load(legacy->url, TextureColorSpace::Srgb)).first;
@@ -80,6 +81,7 @@ std::optional<PbrTextureMaps> TextureCache::getPbrTextureMaps(int textureId, dou
     if (!set) {
         return std::nullopt;
     }
+    std::lock_guard lock(_mutex);
     auto it = _sets.find(textureId);
     if (it == _sets.end()) {
         SetTextures loaded{load(set->color(), TextureColorSpace::Srgb),
@@ -100,7 +102,13 @@ std::optional<PbrTextureMaps> TextureCache::getPbrTextureMaps(int textureId, dou
                           place(it->second.roughness), set->physicalSize};
 }
 
+int TextureCache::anisotropy() const {
+    std::lock_guard lock(_mutex);
+    return _anisotropy;
+}
+
 void TextureCache::setTextureAnisotropy(int max) {
+    std::lock_guard lock(_mutex);
     _anisotropy = std::max(1, max);
     auto apply = [this](Texture& texture) {
         texture.anisotropy = _anisotropy;

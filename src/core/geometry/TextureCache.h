@@ -1,10 +1,12 @@
 // The wood and metal textures of the texture kinds, each loaded once per id
 // and handed out as copies that share the picture, so one part's repeat never
 // moves another's. Also keeps the anisotropy level every texture samples with.
+// Safe to use from several threads at once (meshes are built on workers).
 #pragma once
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -37,7 +39,7 @@ class TextureCache {
 
     // At least 1; applies to every cached texture now and to those loaded later.
     void setTextureAnisotropy(int max);
-    int anisotropy() const { return _anisotropy; }
+    int anisotropy() const;
 
   private:
     struct SetTextures {
@@ -46,8 +48,10 @@ class TextureCache {
         Texture roughness;
     };
 
+    // With the lock held: each file is read once, however many ask at once.
     Texture load(const std::string& path, TextureColorSpace colorSpace);
 
+    mutable std::mutex _mutex;
     AssetSource& _assets;
     Warn _warn;
     std::map<int, Texture> _legacy;

@@ -228,6 +228,7 @@ void BaseModel::refreshAppearance() {
     if (_mesh == nullptr) {
         return;
     }
+    touchMesh();
     SceneObject& mesh = *_mesh;
     const auto materials = gatherMaterials(mesh);
     for (SceneMaterial* m : materials) {
@@ -339,6 +340,7 @@ void BaseModel::applySelectionTint(SceneObject& mesh, const std::vector<SceneMat
 
 void BaseModel::reapplyAppearanceAfterMaterialRebuild() {
     if (_mesh != nullptr) {
+        touchMesh();
         SceneTags& tags = _mesh->tags;
         tags.baseColor.reset();
         tags.baseTransparent.reset();
@@ -352,6 +354,7 @@ void BaseModel::updateSelectionBaseColor(const ColorRgb& color) {
     if (_mesh == nullptr) {
         return;
     }
+    touchMesh();
     SceneTags& tags = _mesh->tags;
     auto& entries = tags.folderBaseColor ? tags.folderBaseColor : tags.baseColor;
     if (entries) {

@@ -11,6 +11,7 @@
 #include "core/records/ObjectRecord.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,7 +111,16 @@ class BaseModel {
 
     virtual void attachMesh(SceneObject* mesh);
     void detachMesh() { _mesh = nullptr; }
-    SceneObject* getMesh() const { return _mesh; }
+    // The caller may change the mesh: the listener below hears of it.
+    SceneObject* getMesh() const {
+        touchMesh();
+        return _mesh;
+    }
+    // Runs whenever the model may change its attached mesh or hands it out, so
+    // that a view copying the mesh knows it must look again.
+    void setMeshTouchedListener(std::function<void()> listener) {
+        _meshTouched = std::move(listener);
+    }
 
     void setSelected(bool selected);
     bool isSelected() const { return _selected; }
@@ -172,6 +182,13 @@ class BaseModel {
     bool _hovered = false;
     std::optional<ColorRgb> _folderTint;
     SceneObject* _mesh = nullptr;
+    std::function<void()> _meshTouched;
+
+    void touchMesh() const {
+        if (_mesh && _meshTouched) {
+            _meshTouched();
+        }
+    }
 };
 
 // A world point of the mesh's local point (the mesh stands at the scene's root).

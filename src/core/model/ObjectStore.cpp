@@ -450,9 +450,12 @@ void ObjectStore::restoreSnapshot(const std::vector<ObjectRecord>& records,
     }
     update([&](ObjectStoreState& s) { s.objects = std::move(models); });
     resetDisplayIdCounter();
+    std::vector<BaseModel*> arrived;
+    arrived.reserve(state().objects.size());
     for (const auto& model : state().objects) {
-        registerMesh(*model);
+        arrived.push_back(model.get());
     }
+    _scene.addMeshes(arrived);
     _editor.selectObjects(selectIds);
     _bracket.settle(plainRecords());
 }

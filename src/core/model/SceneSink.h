@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tevro {
 
@@ -21,6 +22,10 @@ class SceneSink {
 
     // Takes the mesh over and binds it to the model (`attachMesh`).
     virtual void addMesh(const std::string& id, SceneObject mesh, BaseModel& model) = 0;
+    // A whole design arriving at once (a file opened, a snapshot restored):
+    // builds each model's mesh and adds it, in the models' order. A view may
+    // build them off its thread; the outcome must be the same as this.
+    virtual void addMeshes(const std::vector<BaseModel*>& models);
     // An id without a mesh is ignored.
     virtual void removeMesh(const std::string& id) = 0;
     virtual SceneObject* getMesh(const std::string& id) = 0;

@@ -165,5 +165,26 @@ TEST(AnnotationPass, OnlyTheTextHandleShowsOutsideTheMoveTool) {
     EXPECT_EQ(shownHandles, 1);
 }
 
+// The frame's pass takes only these meshes to change, so only these are synced.
+TEST(AnnotationPass, OnlyDimensionsAndProtractorsHaveDimensionNodes) {
+    struct Case {
+        const char* name;
+        ObjectRecord record;
+        bool has;
+    };
+    const Case cases[] = {
+        {"board", createBoardRecord(), false},
+        {"screw with its dimensions", createScrewRecord(), true},
+        {"screw without", createScrewRecord(Json{{"showDimension", false}}), false},
+        {"comment", createCommentRecord("Note", {0, 0, 0}), false},
+        {"dimension", createDimensionRecord({0, 0, 0}, {0.3, 0, 0}), true},
+        {"protractor", createProtractorRecord(), true},
+    };
+    for (const Case& c : cases) {
+        const SceneObject mesh = modelFromPlain(c.record)->createMesh();
+        EXPECT_EQ(hasDimensionNodes(mesh), c.has) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace tevro::scene

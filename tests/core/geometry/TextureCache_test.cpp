@@ -4,9 +4,12 @@
 
 #include "support/core/countingAssets.h"
 
+#include <latch>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace tevro {
 namespace {
@@ -31,6 +34,51 @@ TEST(TextureCache, EachIdIsLoadedOnceAndCopiesSharePictures) {
     EXPECT_TRUE(a->map.sharesPictureWith(b->map));
     EXPECT_EQ(a->map.repeatU, 0.5);  // one copy's repeat does not move the other's
     EXPECT_EQ(b->map.repeatU, 2);
+}
+
+// Meshes are built on several threads at once, each asking for the textures
+// of its parts: every first use races with others.
+TEST(TextureCache, ThreadsAskingAtOnceReadEachFileOnceAndShareItsPicture) {
+    constexpr int THREADS = 8;
+    constexpr int IDS = 7;
+    for (int round = 0; round < 50; ++round) {
+        CountingAssets assets;
+        TextureCache cache(assets);
+        // Per thread and id: the legacy picture and the set's colour picture.
+        std::vector<std::vector<Texture>> legacy(THREADS), colour(THREADS);
+        std::latch start(THREADS);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < THREADS; ++t) {
+            threads.emplace_back([&, t] {
+                legacy[t].resize(IDS);
+                colour[t].resize(IDS);
+                start.arrive_and_wait();
+                for (int k = 0; k < IDS; ++k) {
+                    const int id = 1 + (k + t) % IDS;
+                    legacy[t][id - 1] = *cache.getLegacyTextureRepeated(id, 1, 1);
+                    colour[t][id - 1] = cache.getPbrTextureMaps(id, 1, 1)->map;
+                    if (t == 0) {
+                        cache.setTextureAnisotropy(4);
+                    }
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        ASSERT_EQ(assets.reads.size(), std::size_t(IDS + 3 * IDS));
+        for (const auto& [path, count] : assets.reads) {
+            ASSERT_EQ(count, 1) << path;
+        }
+        for (int t = 1; t < THREADS; ++t) {
+            for (int i = 0; i < IDS; ++i) {
+                ASSERT_TRUE(legacy[t][i].sharesPictureWith(legacy[0][i]));
+                ASSERT_TRUE(colour[t][i].sharesPictureWith(colour[0][i]));
+            }
+        }
+        EXPECT_EQ(cache.anisotropy(), 4);
+        EXPECT_EQ(cache.getLegacyTextureRepeated(1, 1, 1)->anisotropy, 4);
+    }
 }
 
 TEST(TextureCache, IdsWithoutEntryGiveNothing) {

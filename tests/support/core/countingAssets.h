@@ -1,8 +1,10 @@
 // A stand-in for the program's files in texture tests: every path has a file
-// (its bytes are the path) unless listed as missing, and each read is counted.
+// (its bytes are the path) unless listed as missing, and each read is counted,
+// from any thread.
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -13,6 +15,7 @@ namespace tevro::test {
 class CountingAssets : public AssetSource {
   public:
     std::optional<std::vector<std::uint8_t>> read(const std::string& path) override {
+        std::lock_guard lock(_mutex);
         ++reads[path];
         if (missing.count(path)) {
             return std::nullopt;
@@ -21,6 +24,9 @@ class CountingAssets : public AssetSource {
     }
     std::map<std::string, int> reads;
     std::set<std::string> missing;
+
+  private:
+    std::mutex _mutex;
 };
 
 }  // namespace tevro::test
