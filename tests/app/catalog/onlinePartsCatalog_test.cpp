@@ -241,10 +241,13 @@ TEST(OnlinePartsCatalog, AFailedFileFailsTheEntryAndSavesNothing) {
         const char* what;
         std::string path;
         std::string expected;  // a part of the message
+        // Short only where the wait is the case: a loaded machine may take
+        // longer than that to answer the files that do answer.
+        int timeoutMs = 5000;
     };
     const std::vector<Case> cases{
         {"a 404", "/m/missing.stl", "fetch failed: " + c.url("/m/missing.stl") + " (status 404)"},
-        {"a model that never answers", "/m/silent.stl", "(aborted after 400 ms)"},
+        {"a model that never answers", "/m/silent.stl", "(aborted after 400 ms)", 400},
         {"an over-cap body", "/m/big.stl", "(larger than 1000 bytes)"},
         {"an unknown format", "/m/chair.fbx", "unsupported part format: " + c.url("/m/chair.fbx")},
         {"a file the reader refuses", "/m/junk.mqo", "parseMqo: no vertices or faces found"},
@@ -252,7 +255,8 @@ TEST(OnlinePartsCatalog, AFailedFileFailsTheEntryAndSavesNothing) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const std::string error =
-            c.loadAndSave({"e", "E", "", {c.file("/m/ok.stl"), c.file(k.path)}, "", ""}, "Mine", 400);
+            c.loadAndSave({"e", "E", "", {c.file("/m/ok.stl"), c.file(k.path)}, "", ""}, "Mine",
+                          k.timeoutMs);
         EXPECT_NE(error.find(k.expected), std::string::npos) << error;
         EXPECT_FALSE(c.load);
     }
