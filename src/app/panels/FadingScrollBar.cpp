@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/panels/easeTowards.h"
+
 namespace tevro {
 
 FadingScrollBar::FadingScrollBar(Qt::Orientation orientation, QWidget* list)
@@ -47,22 +49,8 @@ void FadingScrollBar::fadeTowards(bool shown) {
         return;
     }
     _target = target;
-    if (!_fade) {
-        _fade = new QVariantAnimation(this);
-        _fade->setEasingCurve(QEasingCurve::InOutQuad);
-        connect(_fade, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant& v) { setMix(v.toDouble()); });
-    }
-    _fade->stop();
-    // Off screen there is nothing to watch.
-    if (!isVisible()) {
-        setMix(target);
-        return;
-    }
-    _fade->setDuration(std::max(1, static_cast<int>(SCROLL_BAR_FADE_MS * std::abs(target - _mix))));
-    _fade->setStartValue(_mix);
-    _fade->setEndValue(target);
-    _fade->start();
+    easeTowards(_fade, *this, _mix, target, SCROLL_BAR_FADE_MS, QEasingCurve::InOutQuad,
+                [this](double mix) { setMix(mix); });
 }
 
 void FadingScrollBar::paintEvent(QPaintEvent* event) {

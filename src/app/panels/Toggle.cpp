@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/panels/MdiIcon.h"
+#include "app/panels/easeTowards.h"
 #include "app/panels/dimWhenDisabled.h"
 #include "app/panels/uiTheme.h"
 
@@ -37,26 +38,11 @@ Toggle::Toggle(const QString& label, QWidget* parent) : QAbstractButton(parent) 
 }
 
 void Toggle::moveTowards(bool checked) {
-    const double target = checked ? 1 : 0;
-    if (!_motion) {
-        _motion = new QVariantAnimation(this);
-        connect(_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            _onMix = v.toDouble();
-            update();
-        });
-    }
-    _motion->stop();
-    // Off screen there is nothing to watch: the switch is where its state says.
-    if (!isVisible()) {
-        _onMix = target;
-        update();
-        return;
-    }
-    _motion->setDuration(
-        std::max(1, static_cast<int>(TOGGLE_TRANSITION_MS * std::abs(target - _onMix))));
-    _motion->setStartValue(_onMix);
-    _motion->setEndValue(target);
-    _motion->start();
+    easeTowards(_motion, *this, _onMix, checked ? 1 : 0, TOGGLE_TRANSITION_MS,
+                QEasingCurve::Linear, [this](double mix) {
+                    _onMix = mix;
+                    update();
+                });
 }
 
 void Toggle::setThumbIcon(QString iconPath) {

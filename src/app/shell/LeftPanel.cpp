@@ -17,6 +17,7 @@
 
 #include "app/panels/MdiIcon.h"
 #include "app/panels/accessibleRoles.h"
+#include "app/panels/easeTowards.h"
 #include "app/panels/layoutProbes.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
@@ -269,23 +270,9 @@ void LeftPanel::moveContentTowards(bool open) {
         return;
     }
     _opennessTarget = target;
-    if (!_motion) {
-        _motion = new QVariantAnimation(this);
-        _motion->setEasingCurve(QEasingCurve::OutCubic);
-        connect(_motion, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant& v) { setOpenness(v.toDouble()); });
-    }
-    _motion->stop();
-    // Off screen there is nothing to watch: the content is where the state says.
-    if (!isVisible()) {
-        setOpenness(target);
-        return;
-    }
-    _motion->setDuration(
-        std::max(1, static_cast<int>(LEFT_PANEL_CONTENT_MS * std::abs(target - _openness))));
-    _motion->setStartValue(_openness);
-    _motion->setEndValue(target);
-    _motion->start();
+    easeTowards(_motion, *this, _openness, target, LEFT_PANEL_CONTENT_MS, QEasingCurve::OutCubic,
+                [this](double openness) { setOpenness(openness); });
+    // The clip follows the new target at once, even before the first step.
     setOpenness(_openness);
 }
 
