@@ -17,6 +17,7 @@
 #include <numbers>
 #include <vector>
 
+#include "app/motion/mp4ExportSettings.h"
 #include "app/motion/videoRecorder.h"
 #include "app/render/Camera.h"
 #include "app/render/GlView.h"
@@ -34,8 +35,11 @@ namespace {
 
 constexpr int W = 1280;
 constexpr int H = 720;
-constexpr int FPS = 30;
-constexpr double SECONDS = 2;  // 60 frames per run
+// The export dialog's defaults: 6 s at 60 fps and 8 Mbit/s, 360 frames a run,
+// so that the codec's set-up and final flush weigh as much as in a real export.
+const Mp4ExportSettings DEFAULTS;
+const int FPS = DEFAULTS.fps;
+const double SECONDS = DEFAULTS.durationSec();
 constexpr int ROUNDS = 5;
 
 void load(DesignStores& stores, scene::SceneController& view, int parts) {
@@ -76,7 +80,7 @@ RecordRate recordRate(scene::SceneController& view, const QString& scratch) {
     TurntableRecordOptions o;
     o.durationSec = SECONDS;
     o.fps = FPS;
-    o.bitsPerSec = 8000000;
+    o.bitsPerSec = long(DEFAULTS.mbitPerSec) * 1000000;
     o.resolution = QSize(W, H);
     o.tempDirectory = scratch;
     const std::uint64_t liveBefore = view.framesRendered();

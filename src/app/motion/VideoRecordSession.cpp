@@ -49,6 +49,7 @@ VideoRecordSession::VideoRecordSession(scene::SceneController& scene,
 
 void VideoRecordSession::startFrame(int index) {
     if (_options.signal && _options.signal->load()) throw Mp4RecordAbortedError();
+    throwIfReadFailed();
     _encoder->throwIfFailed();
     if (_options.onProgress) _options.onProgress(double(index) / _totalFrames * 0.9);
 }
@@ -64,6 +65,7 @@ QImage VideoRecordSession::frameFrom(const QImage& view) {
 }
 
 VideoRecordSession::~VideoRecordSession() {
+    waitForReads();
     for (auto& target : _targets) {
         if (target) target->dispose();
     }
@@ -91,38 +93,68 @@ render::RenderTarget& VideoRecordSession::targetOf(int index, const render::Rend
     return *target;
 }
 
-void VideoRecordSession::encodeDrawnFrame() {
-    render::Renderer* renderer = currentRenderer();
-    if (!renderer || _drawnFrames.empty()) throw videoRecordFailure(msg::noRenderer);
-    const int oldest = _drawnFrames.front();
-    _drawnFrames.pop_front();
-    QImage view;
+// On the reader's thread (or here when there is none).
+void VideoRecordSession::encodeRead(std::size_t target, const QImage& view) {
+    std::exception_ptr error;
+    bool failedBefore = false;
     {
-        render::RenderTargetScope scope(*renderer, *_targets[std::size_t(oldest) % _targets.size()]);
-        view = renderer->readPixels();
+        std::lock_guard lock(_readMutex);
+        failedBefore = bool(_readError);
     }
-    if (view.isNull()) throw videoRecordFailure(msg::noRenderer);
-    _encoder->addFrame(frameFrom(view));
+    if (!failedBefore) {
+        try {
+            if (view.isNull()) throw videoRecordFailure(msg::noRenderer);
+            _encoder->addFrame(frameFrom(view));
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    {
+        std::lock_guard lock(_readMutex);
+        if (error && !_readError) _readError = error;
+        _reading[target] = false;
+    }
+    _readDone.notify_all();
+}
+
+void VideoRecordSession::waitForTarget(std::size_t target) {
+    std::unique_lock lock(_readMutex);
+    _readDone.wait(lock, [&] { return !_reading[target]; });
+}
+
+void VideoRecordSession::waitForReads() {
+    for (std::size_t target = 0; target < TARGETS; ++target) waitForTarget(target);
+}
+
+void VideoRecordSession::throwIfReadFailed() {
+    std::lock_guard lock(_readMutex);
+    if (_readError) std::rethrow_exception(_readError);
 }
 
 void VideoRecordSession::makeFrame(int index) {
     render::Renderer* renderer = currentRenderer();
     if (!renderer) throw videoRecordFailure(msg::noRenderer);
+    const std::size_t target = std::size_t(index) % TARGETS;
+    waitForTarget(target);
+    throwIfReadFailed();
     {
         render::RenderTargetScope scope(*renderer, targetOf(index, *renderer));
         _scene.renderOnce();
+        {
+            std::lock_guard lock(_readMutex);
+            _reading[target] = true;
+        }
+        renderer->readPixelsAsync([this, target](QImage view) { encodeRead(target, view); });
     }
     if (_options.onFrameRendered) _options.onFrameRendered(index);
-    _drawnFrames.push_back(index);
-    // The frames before are read once later ones are on their way.
-    while (int(_drawnFrames.size()) > FRAMES_DRAWN_AHEAD) encodeDrawnFrame();
     QCoreApplication::processEvents();
 }
 
 VideoRecordResult VideoRecordSession::finish() {
     if (_options.onProgress) _options.onProgress(0.9);
     if (_options.onPhase) _options.onPhase(RecordingPhase::Finalizing);
-    while (!_drawnFrames.empty()) encodeDrawnFrame();
+    waitForReads();
+    throwIfReadFailed();
     QCoreApplication::processEvents();
     VideoRecordResult result;
     result.frameCount = _encoder->framesAdded();

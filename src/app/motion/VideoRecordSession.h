@@ -1,16 +1,18 @@
 // One recording's frames: prepares the frame, codec and encoder from the view,
 // then per frame reads the abort signal, reports progress, renders the view
 // once, copies it into the frame and hands it to the encoder. The view is
-// drawn into targets of its size in turn and each is read back two frames
-// later, so the read-back does not wait for the drawing just sent.
+// drawn into targets of its size in turn; each is read back, copied and
+// handed on by the renderer's reader thread while the next ones are drawn.
 #pragma once
 
 #include <QImage>
 #include <QSize>
 
 #include <array>
-#include <deque>
+#include <condition_variable>
+#include <exception>
 #include <memory>
+#include <mutex>
 
 #include "app/motion/VideoEncoder.h"
 #include "app/motion/videoRecorder.h"
@@ -43,7 +45,10 @@ class VideoRecordSession {
     QImage frameFrom(const QImage& view);
     render::Renderer* currentRenderer();
     render::RenderTarget& targetOf(int index, const render::Renderer& renderer);
-    void encodeDrawnFrame();
+    void encodeRead(std::size_t target, const QImage& view);
+    void waitForTarget(std::size_t target);
+    void waitForReads();
+    void throwIfReadFailed();
 
     scene::SceneController& _scene;
     const VideoRecordCommon& _options;
@@ -52,11 +57,14 @@ class VideoRecordSession {
     QSize _encodedSize;
     VideoCodecChoice _choice;
     std::unique_ptr<VideoEncoder> _encoder;
-    // Frames are drawn into these in turn; each is read back once the next
-    // is drawn, so reading waits for no frame drawn after it.
-    static constexpr int FRAMES_DRAWN_AHEAD = 2;
-    std::array<std::unique_ptr<render::RenderTarget>, FRAMES_DRAWN_AHEAD + 1> _targets;
-    std::deque<int> _drawnFrames;  // drawn, not yet read back, oldest first
+    // Frames are drawn into these in turn; one is drawn into again once its
+    // read is done. The reads run on another thread, in order.
+    static constexpr std::size_t TARGETS = 5;
+    std::array<std::unique_ptr<render::RenderTarget>, TARGETS> _targets;
+    std::mutex _readMutex;
+    std::condition_variable _readDone;
+    std::array<bool, TARGETS> _reading{};
+    std::exception_ptr _readError;  // the first failure of a read or of handing it on
 };
 
 }  // namespace tevro

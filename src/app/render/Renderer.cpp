@@ -17,6 +17,7 @@
 #include "app/render/Camera.h"
 #include "app/render/Drawable.h"
 #include "app/render/Environment.h"
+#include "app/render/FrameReader.h"
 #include "app/render/Light.h"
 #include "app/render/Scene.h"
 
@@ -178,6 +179,7 @@ void Renderer::releaseGlObjects() {
         return;
     }
     runDeferred();
+    _frameReader.reset();  // the reads queued run first, while what they read is there
     for (auto& [id, g] : _geometries) {
         g.owner->removeDisposeListener(this);
         deleteGeometry(g);
@@ -239,6 +241,8 @@ void Renderer::forgetGlObjects() {
     _environments.clear();
     _targets.clear();
     _materials.clear();
+    _frameReader.reset();
+    _frameReaderFailed = false;
     _batches.clear();
     _slotIndex.clear();
     _renderBatches.clear();

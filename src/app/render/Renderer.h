@@ -40,6 +40,7 @@ class Geometry;
 class Light;
 class Material;
 class Node;
+class FrameReader;
 class Scene;
 class Texture;
 enum class Side;
@@ -105,6 +106,14 @@ class Renderer {
 
     // The current target (or the canvas) resolved and read back, top row first.
     QImage readPixels();
+    // The same read on a thread of its own: `done` gets the picture there once
+    // what was drawn before is finished (null when reading failed), so the wait
+    // holds up no later drawing. Where no such thread can be had, `done` runs
+    // here at once. The target must not be drawn into or resized before `done`
+    // has run.
+    void readPixelsAsync(std::function<void(QImage)> done);
+    // Waits until every `done` handed to readPixelsAsync has run.
+    void waitForPixelReads();
     // Copies the canvas into a framebuffer (the widget's), scaled to its size.
     void present(unsigned framebuffer, QSize size);
 
@@ -220,6 +229,8 @@ class Renderer {
     std::unordered_map<std::uint64_t, TextureGl> _textures;
     std::unordered_map<std::uint64_t, MaterialGl> _materials;
     std::unordered_map<std::uint64_t, TargetGl> _targets;
+    std::unique_ptr<FrameReader> _frameReader;  // started by the first asynchronous read
+    bool _frameReaderFailed = false;
     std::unordered_map<std::uint64_t, EnvironmentGl> _environments;
     unsigned _shadowFbo = 0;
     struct ShadowKeep {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/render/FrameReader.h"
 #include "app/render/RendererGl.h"
 
 namespace tevro::render {
@@ -145,6 +146,39 @@ QImage Renderer::readPixels() {
                       image.bits());
     gl(GlCall::Buffer)->glBindFramebuffer(GL_FRAMEBUFFER, t.drawFbo);
     return image.mirrored(false, true);
+}
+
+void Renderer::readPixelsAsync(std::function<void(QImage)> done) {
+    if (!_gl) {
+        done({});
+        return;
+    }
+    if (!_frameReader && !_frameReaderFailed) {
+        _frameReader = FrameReader::start(*_context);
+        _frameReaderFailed = !_frameReader;
+    }
+    if (!_frameReader) {
+        done(readPixels());
+        return;
+    }
+    runDeferred();
+    TargetGl& t = ensureTarget(currentTarget());
+    resolve(t);
+    gl(GlCall::Buffer)->glBindFramebuffer(GL_FRAMEBUFFER, t.drawFbo);
+    GLsync fence = gl(GlCall::Other)->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (!fence) {
+        done(readPixels());
+        return;
+    }
+    // The reader's context sees the drawing once it has been sent.
+    gl(GlCall::Other)->glFlush();
+    _frameReader->queue(fence, t.resolveColor, t.size, std::move(done));
+}
+
+void Renderer::waitForPixelReads() {
+    if (_frameReader) {
+        _frameReader->waitIdle();
+    }
 }
 
 void Renderer::present(unsigned framebuffer, QSize size) {

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QThread>
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "app/render/Camera.h"
@@ -143,6 +145,59 @@ TEST_F(RendererTest, OffscreenTargetsOfAnySizeShareUploads) {
     // The canvas keeps its own frame.
     EXPECT_EQ(renderer.readPixels(), onScreen);
     target.dispose();
+}
+
+// Frames read on the reader's thread while later ones are drawn: each picture
+// is the frame drawn before its read, in the order read, single- or multisampled.
+TEST_F(RendererTest, FramesReadAsynchronouslyAreTheFramesDrawnBeforeTheirReads) {
+    for (const int samples : {0, 4}) {
+        SCOPED_TRACE(samples);
+        const unsigned colours[] = {0xCC3333, 0x33AA55, 0x3355CC};
+        std::vector<std::unique_ptr<RenderTarget>> targets;
+        std::vector<std::pair<unsigned, QImage>> read;  // colour drawn, picture read
+        std::mutex readMutex;
+        std::vector<QThread*> threads;
+        for (const unsigned colour : colours) {
+            Scene scene;
+            auto m = material(Shading::Unlit, colour);
+            m->side = Side::Double;
+            scene.add(quad(10, 10, QVector3D(), m));
+            targets.push_back(std::make_unique<RenderTarget>(QSize(64, 48), samples));
+            renderer.setRenderTarget(targets.back().get());
+            renderer.render(scene, flat);
+            renderer.readPixelsAsync([&, colour](QImage image) {
+                std::lock_guard lock(readMutex);
+                read.emplace_back(colour, std::move(image));
+                threads.push_back(QThread::currentThread());
+            });
+        }
+        renderer.setRenderTarget(nullptr);
+        renderer.waitForPixelReads();
+        ASSERT_EQ(read.size(), std::size(colours));
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            EXPECT_EQ(read[i].first, colours[i]);
+            ASSERT_EQ(read[i].second.size(), QSize(64, 48));
+            expectColor(read[i].second.pixelColor(32, 24), colours[i], 0, "frame read");
+            EXPECT_NE(threads[i], QThread::currentThread()) << "read on the drawing thread";
+        }
+        for (auto& target : targets) {
+            target->dispose();
+        }
+    }
+}
+
+// Letting GL go runs the reads still queued: none is lost or left to read freed memory.
+TEST_F(RendererTest, ReleasingGlObjectsRunsTheQueuedReadsFirst) {
+    Scene scene;
+    auto m = material(Shading::Unlit, 0x808080);
+    m->side = Side::Double;
+    scene.add(quad(10, 10, QVector3D(), m));
+    renderer.render(scene, flat);
+    QImage picture;
+    renderer.readPixelsAsync([&](QImage image) { picture = std::move(image); });
+    renderer.releaseGlObjects();
+    ASSERT_FALSE(picture.isNull());
+    expectColor(picture.pixelColor(128, 96), 0x808080, 0, "read before release");
 }
 
 TEST_F(RendererTest, SecondSceneAfterADepthOnlyClearDrawsInFront) {
