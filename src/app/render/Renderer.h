@@ -36,11 +36,11 @@ namespace tevro::render {
 class Camera;
 class Drawable;
 class Environment;
+class FrameReader;
 class Geometry;
 class Light;
 class Material;
 class Node;
-class FrameReader;
 class Scene;
 class Texture;
 enum class Side;
