@@ -13,6 +13,7 @@
 #include "app/motion/videoRecorder.h"
 #include "app/render/Camera.h"
 #include "app/render/Renderer.h"
+#include "ffprobeVideo.h"
 #include "videoReadBack.h"
 
 namespace tevro {
@@ -218,13 +219,19 @@ TEST_F(TurntableRecordTest, SmallThreeSecondTurntableReadsBackAsH264) {
     EXPECT_DOUBLE_EQ(progress.back(), 1);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     QTemporaryDir out;
-    const test::VideoFacts facts =
-        test::readVideo(test::writeVideo(out.path(), result.bytes, "turntable.mp4"));
+    const QString path = test::writeVideo(out.path(), result.bytes, "turntable.mp4");
+    const test::VideoFacts facts = test::readVideo(path);
     EXPECT_EQ(facts.codecName, "h264");
     EXPECT_EQ(facts.width, 640);
     EXPECT_EQ(facts.height, 360);
     EXPECT_EQ(facts.decodedFrames, 90);
     EXPECT_EQ(result.frameCount, 90);
+    const test::ProbedVideo probed = test::probeVideo(path);
+    ASSERT_TRUE(probed.read) << probed.error.toStdString();
+    EXPECT_EQ(probed.codecName, "h264");
+    EXPECT_EQ(probed.width, 640);
+    EXPECT_EQ(probed.height, 360);
+    EXPECT_EQ(probed.frames, 90);
 }
 
 }  // namespace

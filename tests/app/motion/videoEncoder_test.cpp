@@ -1,5 +1,5 @@
 // The codec choice and the encoder without a display: the candidate table, the
-// files read back by FFmpeg's own demuxer and decoder, the odd-size crop, abort
+// files read back by FFmpeg's demuxer and decoder and by ffprobe, the odd-size crop, abort
 // and injected encoder errors leaving nothing behind.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "app/motion/videoCodec.h"
 #include "app/motion/videoRecordErrors.h"
 #include "app/motion/videoRecorder.h"
+#include "ffprobeVideo.h"
 #include "videoReadBack.h"
 
 namespace tevro {
@@ -143,6 +144,18 @@ TEST_F(VideoEncoderTest, Mp4OfHdAt60ReadsBackAsH264HighWithItsIndexFirst) {
     ASSERT_NE(mdat, boxes.end());
     EXPECT_LT(moov, mdat);
     EXPECT_TRUE(scratchEmpty());
+
+    const test::ProbedVideo probed = test::probeVideo(run.path);
+    ASSERT_TRUE(probed.read) << probed.error.toStdString();
+    EXPECT_EQ(probed.codecName, "h264");
+    EXPECT_EQ(probed.profile, "High");
+    EXPECT_EQ(probed.width, 1280);
+    EXPECT_EQ(probed.height, 720);
+    EXPECT_EQ(probed.frames, 360);
+    EXPECT_TRUE(probed.firstIsKey);
+    ASSERT_EQ(probed.frameDurationsSec.size(), 360u);
+    for (std::size_t i = 0; i < probed.frameDurationsSec.size(); ++i)
+        ASSERT_NEAR(probed.frameDurationsSec[i], 1.0 / 60, 1e-5) << i;
 }
 
 TEST_F(VideoEncoderTest, WebmOfFullHdAt60ReadsBackAsVp9) {
@@ -158,6 +171,13 @@ TEST_F(VideoEncoderTest, WebmOfFullHdAt60ReadsBackAsVp9) {
     EXPECT_EQ(facts.decodedFrames, 12);
     EXPECT_TRUE(facts.firstIsKey);
     EXPECT_TRUE(scratchEmpty());
+
+    const test::ProbedVideo probed = test::probeVideo(run.path);
+    ASSERT_TRUE(probed.read) << probed.error.toStdString();
+    EXPECT_EQ(probed.codecName, "vp9");
+    EXPECT_EQ(probed.width, 1920);
+    EXPECT_EQ(probed.height, 1080);
+    EXPECT_EQ(probed.frames, 12);
 }
 
 TEST(VideoFrameTimingTest, MicrosecondTimestampsAndDurations) {
