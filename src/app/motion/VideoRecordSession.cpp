@@ -82,8 +82,9 @@ render::Renderer* VideoRecordSession::currentRenderer() {
     return &renderer;
 }
 
-render::RenderTarget& VideoRecordSession::targetOf(int index, const render::Renderer& renderer) {
-    std::unique_ptr<render::RenderTarget>& target = _targets[std::size_t(index) % _targets.size()];
+render::RenderTarget& VideoRecordSession::targetOf(std::size_t slot,
+                                                   const render::Renderer& renderer) {
+    std::unique_ptr<render::RenderTarget>& target = _targets[slot];
     const QSize size = renderer.drawingBufferSize();
     if (!target) {
         target = std::make_unique<render::RenderTarget>(size, renderer.samples());
@@ -138,7 +139,7 @@ void VideoRecordSession::makeFrame(int index) {
     waitForTarget(target);
     throwIfReadFailed();
     {
-        render::RenderTargetScope scope(*renderer, targetOf(index, *renderer));
+        render::RenderTargetScope scope(*renderer, targetOf(target, *renderer));
         _scene.renderOnce();
         {
             std::lock_guard lock(_readMutex);

@@ -44,7 +44,7 @@ class VideoRecordSession {
   private:
     QImage frameFrom(const QImage& view);
     render::Renderer* currentRenderer();
-    render::RenderTarget& targetOf(int index, const render::Renderer& renderer);
+    render::RenderTarget& targetOf(std::size_t slot, const render::Renderer& renderer);
     void encodeRead(std::size_t target, const QImage& view);
     void waitForTarget(std::size_t target);
     void waitForReads();
