@@ -347,11 +347,13 @@ void Renderer::uploadBatch(Batch& b) {
     }
     gl(GlCall::Buffer)->glBindVertexArray(b.vao);
     // Grown stores take everything; else only the span that changed goes up.
+    // They grow with room to spare: parts coming into view as the view turns
+    // are added at the end, and should send only themselves.
     auto send = [&](GLenum target, GLuint buffer, std::size_t& capacity, std::size_t size,
                     std::size_t element, const void* data, DirtySpan& dirty) {
         gl(GlCall::Buffer)->glBindBuffer(target, buffer);
         if (capacity < size) {
-            capacity = std::max(size, capacity * 2);
+            capacity = std::max(size + size / 2, capacity * 2);
             gl(GlCall::Upload)->glBufferData(target, GLsizeiptr(capacity * element), nullptr,
                                              GL_DYNAMIC_DRAW);
             dirty = {0, size};

@@ -139,13 +139,17 @@ TEST_F(BatchTest, OneDrawPerBatchAndPass) {
 
 TEST_F(BatchTest, AChangedPartUploadsOnlyItsOwnRanges) {
     GridScene g({});
+    // Hidden at first, so that it has no place in the batch yet.
+    g.boxes[12]->visible = false;
     draw(g, true, false);
-    const Drawable& changed = *g.boxes[9];
-    const MeshData& data = changed.geometry->data();
     using Bytes = long long;
+    const auto geometryOf = [](const Drawable& part) {
+        const MeshData& data = part.geometry->data();
+        return Bytes(data.vertexCount()) * 12 * Bytes(sizeof(float)) +
+               Bytes(data.elementCount()) * Bytes(sizeof(std::uint32_t));
+    };
     const Bytes record = ShaderPrograms::PART_TEXELS * 4 * Bytes(sizeof(float));
-    const Bytes geometry = Bytes(data.vertexCount()) * 12 * Bytes(sizeof(float)) +
-                           Bytes(data.elementCount()) * Bytes(sizeof(std::uint32_t));
+    const Bytes geometry = geometryOf(*g.boxes[9]);
     struct Case {
         const char* what;
         std::function<void()> change;
@@ -160,6 +164,10 @@ TEST_F(BatchTest, AChangedPartUploadsOnlyItsOwnRanges) {
              g.boxes[9]->geometry->setData(boxMeshData(0.3f, 0.5f, 0.3f));
          },
          geometry},
+        // Regression: the batch's stores had no room to spare, so a part that
+        // came into view sent the whole batch again.
+        {"come into view", [&] { g.boxes[12]->visible = true; },
+         geometryOf(*g.boxes[12]) + record},
     };
     for (const Case& c : cases) {
         c.change();
