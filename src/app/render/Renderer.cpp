@@ -106,6 +106,7 @@ bool Renderer::initialize() {
     const std::string rasteriser = name ? name : "";
     if (rasteriser.find("llvmpipe") != std::string::npos ||
         rasteriser.find("softpipe") != std::string::npos) {
+        _softwareRasteriser = true;
         keepFreedMemory();
     }
     GLint texels = 0;

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <span>
 #include <vector>
 
 #include "app/render/GlStats.h"
@@ -206,7 +207,7 @@ class Renderer {
     bool casterFaces(Drawable& caster, const FrameState& frame, std::vector<Item>& faces);
     void drawCasterAlone(Drawable& caster, Program& depth);
     void setShadowCulling(Side side);
-    void multiDrawSlots(Batch& batch, const std::vector<std::size_t>& slots, unsigned mode);
+    void multiDrawSlots(Batch& batch, std::span<const std::size_t> slots, unsigned mode);
     void endBatches();
     void retireBatches();
     void compactBatch(Batch& batch);
@@ -292,6 +293,9 @@ class Renderer {
     std::vector<Batch*> _renderBatches;  // the batches drawn by this render
     std::vector<std::size_t> _slotScratch;
     int _maxPartSlots = 0;  // part records a texture buffer holds
+    // A software rasteriser starts on what it was sent only at a flush: each
+    // batch is flushed, so that it is rasterised while the next is set up here.
+    bool _softwareRasteriser = false;
 };
 
 // Draws and reads `target` instead of the canvas while alive.

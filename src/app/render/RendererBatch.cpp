@@ -405,7 +405,7 @@ void Renderer::uploadBatch(Batch& b) {
     }
 }
 
-void Renderer::multiDrawSlots(Batch& b, const std::vector<std::size_t>& slots, unsigned mode) {
+void Renderer::multiDrawSlots(Batch& b, std::span<const std::size_t> slots, unsigned mode) {
     // Neighbouring slots in the buffer join into one range.
     _multiCounts.clear();
     _multiOffsets.clear();
@@ -477,6 +477,9 @@ void Renderer::drawBatch(Batch& b, const FrameState& frame) {
         std::sort(_slotScratch.begin(), _slotScratch.end());
     }
     multiDrawSlots(b, _slotScratch, lines ? GL_LINES : GL_TRIANGLES);
+    if (_softwareRasteriser) {
+        gl(GlCall::Other)->glFlush();
+    }
 }
 
 void Renderer::drawBatchShadow(Batch& b) {
