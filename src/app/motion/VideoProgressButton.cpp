@@ -16,6 +16,11 @@ namespace tevro {
 namespace {
 constexpr int MIN_WIDTH_PX = 200;
 constexpr int PULSE_MS = 1200;
+// The pulse is drawn in steps of this much opacity, repainted only when the
+// step changes: each repaint composes the whole window, which on a software
+// renderer costs a good part of a frame, and a pulse at the display's rate
+// kept the interface thread busy while the save dialog waited.
+constexpr double PULSE_STEP = 0.075;
 }  // namespace
 
 VideoProgressButton::VideoProgressButton(QWidget* parent) : QPushButton(parent) {
@@ -27,8 +32,11 @@ VideoProgressButton::VideoProgressButton(QWidget* parent) : QPushButton(parent) 
     _pulseMotion->setKeyValueAt(1, 1.0);
     _pulseMotion->setLoopCount(-1);
     connect(_pulseMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        _pulse = v.toDouble();
-        update();
+        const double stepped = 1 - std::round((1 - v.toDouble()) / PULSE_STEP) * PULSE_STEP;
+        if (stepped != _pulse) {
+            _pulse = stepped;
+            update();
+        }
     });
     refresh();
 }

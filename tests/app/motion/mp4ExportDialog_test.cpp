@@ -414,6 +414,30 @@ TEST_F(Mp4ExportDialogTest, TheProgressButtonShowsEachPhase) {
     }
 }
 
+// Regression: the pulse repainted at the display's rate, and each repaint
+// composes the whole window; on a software renderer that kept the interface
+// thread busy while the save dialog waited.
+TEST_F(Mp4ExportDialogTest, ThePulseRepaintsInAFewStepsPerCycle) {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    VideoProgressButton button;
+    button.resize(240, 32);
+    button.show();
+    button.setProgress(VideoExportPhase::Saving, 1);
+    QApplication::processEvents();
+    button.installEventFilter(&counter);
+    QElapsedTimer cycle;
+    cycle.start();
+    while (cycle.elapsed() < 1200) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GE(counter.paints, 3);
+    EXPECT_LE(counter.paints, 16);
+}
+
 TEST_F(Mp4ExportDialogTest, RecordingHalfWayMatchesItsPicture) {
     const test::ThemedInterface themed(Theme::Light);
     QWidget frame;
