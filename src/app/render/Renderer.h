@@ -21,7 +21,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <span>
 #include <vector>
 
 #include "app/render/GlStats.h"
@@ -207,7 +206,7 @@ class Renderer {
     bool casterFaces(Drawable& caster, const FrameState& frame, std::vector<Item>& faces);
     void drawCasterAlone(Drawable& caster, Program& depth);
     void setShadowCulling(Side side);
-    void multiDrawSlots(Batch& batch, std::span<const std::size_t> slots, unsigned mode);
+    void multiDrawSlots(Batch& batch, const std::vector<std::size_t>& slots, unsigned mode);
     void endBatches();
     void retireBatches();
     void compactBatch(Batch& batch);

@@ -405,7 +405,7 @@ void Renderer::uploadBatch(Batch& b) {
     }
 }
 
-void Renderer::multiDrawSlots(Batch& b, std::span<const std::size_t> slots, unsigned mode) {
+void Renderer::multiDrawSlots(Batch& b, const std::vector<std::size_t>& slots, unsigned mode) {
     // Neighbouring slots in the buffer join into one range.
     _multiCounts.clear();
     _multiOffsets.clear();
