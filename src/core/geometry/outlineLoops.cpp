@@ -212,8 +212,12 @@ std::vector<GridEdge> edgesOf(const Paths& paths) {
     return edges;
 }
 
-// Twice the median edge extent: most edges touch a cell or two.
+// Twice the median edge extent: most edges touch a cell or two. Loops of
+// repeated points alone have no edges, and no median.
 double crossingCellSize(const std::vector<GridEdge>& edges) {
+    if (edges.empty()) {
+        return 1.0;
+    }
     std::vector<double> extents(edges.size());
     for (std::size_t i = 0; i < edges.size(); ++i) {
         extents[i] = static_cast<double>(std::max(std::llabs(edges[i].b.X - edges[i].a.X),

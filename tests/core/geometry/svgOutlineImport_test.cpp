@@ -278,6 +278,14 @@ TEST(OutlineLoops, CrossingsAreCountedAgainstTheLimit) {
     EXPECT_FALSE(outlineLoopsTooTangled({ring}));
 }
 
+// Regression: loops of one repeated point have no edges, and the crossing
+// count took the median of no edge lengths.
+TEST(OutlineLoops, LoopsOfRepeatedPointsAreNotTangled) {
+    const std::vector<Loop2> points = {{{0, 0}, {0, 0}, {0, 0}}, {{-30, 0}, {-30, 0}, {-30, 0}}};
+    EXPECT_FALSE(outlineLoopsTooTangled(points));
+    EXPECT_TRUE(normalizeOutlineLoops(points).empty());
+}
+
 TEST(SvgOutlineImport, ManyPointsAreSimplifiedWithTheCounts) {
     // A star of 20,000 points with small ripples on its rays.
     std::string d;
