@@ -79,7 +79,9 @@ TEST_F(StockPanelWithPreview, LumberGroupOpenAndItsPreviewInTheView) {
         p.drawImage(0, 0, side);
         p.drawImage(side.width(), 0, view);
         p.end();
-        EXPECT_TRUE(tevro::test::matchesGolden(both, "app/catalog/data/standardPanelWithPreview.png", 8, 300));
+        EXPECT_TRUE(tevro::test::matchesGolden(both,
+                                               "app/catalog/data/standardPanelWithPreview.png",
+                                               tevro::test::WIDGET_PICTURE.withBudget(300)));
     }
     setModelEnvironment({});
 }

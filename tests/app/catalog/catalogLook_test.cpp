@@ -21,9 +21,6 @@
 namespace tevro {
 namespace {
 
-constexpr int GOLDEN_TOLERANCE = 8;
-constexpr int GOLDEN_PIXELS_OVER = 150;
-
 void settle() {
     for (int i = 0; i < 5; ++i) {
         QApplication::processEvents();
@@ -66,7 +63,7 @@ TEST_F(CatalogLook, SetManagerWithAUserSet) {
     StandardSetManagerModal manager(&window, sets, files.hooks());
     manager.setOpen(true);
     EXPECT_TRUE(test::matchesGolden(pictureOf(window), "app/catalog/data/standardSetManager.png",
-                                    GOLDEN_TOLERANCE, GOLDEN_PIXELS_OVER));
+                                    test::WIDGET_PICTURE));
 }
 
 TEST_F(CatalogLook, EditorOnATubeSizeWithItsSection) {
@@ -84,7 +81,7 @@ TEST_F(CatalogLook, EditorOnATubeSizeWithItsSection) {
     editor.selectSize("tube.tankan.48.6.2m");
     EXPECT_EQ(editor.tab(), "diyMaterial");
     EXPECT_TRUE(test::matchesGolden(pictureOf(window), "app/catalog/data/standardEditorTube.png",
-                                    GOLDEN_TOLERANCE, GOLDEN_PIXELS_OVER));
+                                    test::WIDGET_PICTURE));
 }
 
 TEST_F(CatalogLook, FirstSizeDialog) {
@@ -95,7 +92,7 @@ TEST_F(CatalogLook, FirstSizeDialog) {
     dialog.onAddToDrawing = [](const ExtrudeInitValue&) {};
     dialog.open("panel", 0.005, "");
     EXPECT_TRUE(test::matchesGolden(pictureOf(window), "app/catalog/data/extrudeInitDialog.png",
-                                    GOLDEN_TOLERANCE, GOLDEN_PIXELS_OVER));
+                                    test::WIDGET_PICTURE));
 }
 
 }  // namespace

@@ -28,9 +28,6 @@
 namespace tevro {
 namespace importlook {
 
-constexpr int GOLDEN_TOLERANCE = 8;
-constexpr int GOLDEN_PIXELS_OVER = 150;
-
 QImage pictureOf(QWidget& widget) {
     for (int i = 0; i < 5; ++i) {
         QApplication::processEvents();
@@ -97,7 +94,7 @@ TEST_F(Look, CatalogueTabWithTilesFromTheFeed) {
     }));
     EXPECT_EQ(tab->columnCount(), 4);
     EXPECT_TRUE(test::matchesGolden(pictureOf(dialog), "app/catalog/data/importCatalogTab.png",
-                                    GOLDEN_TOLERANCE, GOLDEN_PIXELS_OVER));
+                                    test::WIDGET_PICTURE));
 }
 
 TEST_F(Look, FileTabWithATexturedGlbRead) {
@@ -116,7 +113,7 @@ TEST_F(Look, FileTabWithATexturedGlbRead) {
     ASSERT_TRUE(test::waitFor([&] { return dialog.fileTab()->convertedMesh().has_value(); }));
     dialog.fileTab()->unitList()->setCurrentIndex(dialog.fileTab()->unitList()->findData("m"));
     EXPECT_TRUE(test::matchesGolden(pictureOf(dialog), "app/catalog/data/importFileTab.png",
-                                    GOLDEN_TOLERANCE, GOLDEN_PIXELS_OVER));
+                                    test::WIDGET_PICTURE));
 }
 
 TEST_F(Look, PartsTabWithACategoryOpen) {
@@ -137,7 +134,7 @@ TEST_F(Look, PartsTabWithACategoryOpen) {
     const DmeshCatalog catalog = dmeshCatalogWithUserParts(parts);
     list.toggleCategory(catalog.categories[1].id);
     EXPECT_TRUE(test::matchesGolden(pictureOf(list), "app/catalog/data/partsTabCategoryOpen.png",
-                                    GOLDEN_TOLERANCE, GOLDEN_PIXELS_OVER));
+                                    test::WIDGET_PICTURE));
     setModelEnvironment({});
 }
 

@@ -132,7 +132,8 @@ TEST_F(ImportPreviewLook, FileTabWithATexturedGlbPreviewedInTheView) {
         QApplication::processEvents();
     }
     const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(test::matchesGolden(image, "app/catalog/data/importFileTabWithPreview.png", 24, 400));
+    EXPECT_TRUE(test::matchesGolden(image, "app/catalog/data/importFileTabWithPreview.png",
+                                    test::VIEW_PICTURE));
 }
 
 }  // namespace

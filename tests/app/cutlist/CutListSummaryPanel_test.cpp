@@ -28,9 +28,6 @@ namespace {
 
 using namespace cutlistTest;
 
-constexpr int GOLDEN_TOLERANCE = 8;
-constexpr int GOLDEN_PIXELS_OVER = 150;
-
 Paint shelfPaint(const std::string& id, const std::string& name, std::vector<PaintSpec> specs,
                  ColorRgb color, std::optional<std::string> maker = std::nullopt) {
     Paint p;
@@ -267,14 +264,14 @@ class SummaryLook : public SummaryPanel {
 TEST_F(SummaryLook, Japanese) {
     I18n::getInstance().setLanguage("ja");
     EXPECT_TRUE(test::matchesGolden(picture(), "app/cutlist/goldens/summaryPanelJa.png",
-                                    GOLDEN_TOLERANCE, GOLDEN_PIXELS_OVER));
+                                    test::WIDGET_PICTURE));
 }
 
 TEST_F(SummaryLook, English) {
     I18n::getInstance().setLanguage("en");
     setRegion("en-US");
     EXPECT_TRUE(test::matchesGolden(picture(), "app/cutlist/goldens/summaryPanelEn.png",
-                                    GOLDEN_TOLERANCE, GOLDEN_PIXELS_OVER));
+                                    test::WIDGET_PICTURE));
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ TEST_F(PreviewDrawing, ThePreviewIsDrawnInFrontOfPartsBetweenItAndTheCamera) {
     const QImage image = renderer.readPixels();
     EXPECT_GT(std::abs(image.pixelColor(centre).blue() - before.blue()), 60)
         << "the preview covers the wall";
-    EXPECT_TRUE(tevro::test::matchesGolden(image, "app/manipulators/data/previewInFront.png", 3, 150));
+    EXPECT_TRUE(tevro::test::matchesGolden(image, "app/manipulators/data/previewInFront.png",
+                                           tevro::test::RENDER_PICTURE));
 }
 
 }  // namespace

@@ -322,8 +322,9 @@ TEST_F(LaserDialogTest, BoardWithAHoleMatchesItsPicture) {
     const auto frame = pictureFrame(1100, 900);
     open(frame.get());
     QApplication::processEvents();
-    EXPECT_TRUE(test::matchesGolden(frame->grab().toImage(), "app/motion/data/laserExportDialog.png",
-                                    8, 300));
+    EXPECT_TRUE(test::matchesGolden(frame->grab().toImage(),
+                                    "app/motion/data/laserExportDialog.png",
+                                    test::WIDGET_PICTURE.withBudget(300)));
     dialog.reset();
 }
 
@@ -461,7 +462,7 @@ TEST_F(DeflectionDialogTest, JapaneseDefaultsMatchTheirPicture) {
     open("ja", frame.get());
     QApplication::processEvents();
     EXPECT_TRUE(test::matchesGolden(frame->grab().toImage(), "app/motion/data/deflectionDialog.png",
-                                    8, 300));
+                                    test::WIDGET_PICTURE.withBudget(300)));
     dialog.reset();
 }
 

@@ -461,7 +461,8 @@ TEST_F(Mp4ExportDialogTest, RecordingHalfWayMatchesItsPicture) {
     QApplication::processEvents();
     shown->startRecording();
     ASSERT_FALSE(halfWay.isNull());
-    EXPECT_TRUE(test::matchesGolden(halfWay, "app/motion/data/videoExportRecording.png", 8, 150));
+    EXPECT_TRUE(test::matchesGolden(halfWay, "app/motion/data/videoExportRecording.png",
+                                    test::WIDGET_PICTURE));
     dialog.reset();  // before the frame that holds it
 }
 

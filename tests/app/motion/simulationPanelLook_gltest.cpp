@@ -87,7 +87,8 @@ TEST_F(SimulationLook, PageWithDoorAndDrawerAndTheDoorHalfOpen) {
     p.drawImage(0, 0, side);
     p.drawImage(side.width(), 0, view);
     p.end();
-    EXPECT_TRUE(test::matchesGolden(both, "app/motion/data/simulationPanelCabinet.png", 24, 900));
+    EXPECT_TRUE(test::matchesGolden(both, "app/motion/data/simulationPanelCabinet.png",
+                                    test::VIEW_PICTURE.withBudget(900)));
 }
 
 }  // namespace

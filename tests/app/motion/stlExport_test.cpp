@@ -254,7 +254,7 @@ TEST_F(StlExportDialogTest, OnGlbWithItsPreviewItMatchesItsPicture) {
     waitForPreview();
     QApplication::processEvents();
     EXPECT_TRUE(test::matchesGolden(frame.grab().toImage(), "app/motion/data/exportDialogGlb.png",
-                                    8, 150));
+                                    test::WIDGET_PICTURE));
     dialog.reset();  // before the frame that holds it
 }
 

@@ -42,7 +42,9 @@ TEST(OnlineDialogPictures, TheFourAboutTabs) {
         SCOPED_TRACE(name);
         f.dialog->showTab(tab);
         const QString golden = QString("app/online/data/%1.png").arg(name);
-        EXPECT_TRUE(test::matchesGolden(picture(f.window), golden, 8, 300)) << golden.toStdString();
+        EXPECT_TRUE(
+            test::matchesGolden(picture(f.window), golden, test::WIDGET_PICTURE.withBudget(300)))
+            << golden.toStdString();
     }
 }
 
@@ -58,7 +60,8 @@ TEST(OnlineDialogPictures, TheUpdateDialogWithNotes) {
                       std::nullopt, "4.1.7", std::nullopt};
     auto* dialog = new UpdateAvailableDialog(update, {online.client, {}}, &window);
     dialog->setVisible(true);
-    EXPECT_TRUE(test::matchesGolden(picture(window), "app/online/data/updateAvailable.png", 8, 300));
+    EXPECT_TRUE(test::matchesGolden(picture(window), "app/online/data/updateAvailable.png",
+                                    test::WIDGET_PICTURE.withBudget(300)));
 }
 
 TEST(DetectGpu, MesaCountsAsASoftwareRenderer) {

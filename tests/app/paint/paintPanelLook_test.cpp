@@ -9,9 +9,6 @@
 namespace tevro {
 namespace {
 
-constexpr int GOLDEN_TOLERANCE = 8;
-constexpr int GOLDEN_PIXELS_OVER = 200;
-
 struct JapaneseSwatches : test::PaintPanelFixture {
     JapaneseSwatches() : test::PaintPanelFixture("ja") {}
 };
@@ -23,8 +20,8 @@ TEST_F(JapaneseSwatches, Picture) {
     panel().show();
     settle();
     const QImage image = panel().grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(test::matchesGolden(image, "app/paint/data/swatchViewJa.png", GOLDEN_TOLERANCE,
-                                    GOLDEN_PIXELS_OVER));
+    EXPECT_TRUE(test::matchesGolden(image, "app/paint/data/swatchViewJa.png",
+                                    test::WIDGET_PICTURE.withBudget(200)));
 }
 
 struct ImperialEditor : test::PaintPanelFixture {
@@ -41,8 +38,8 @@ TEST_F(ImperialEditor, Picture) {
     panel().openEditor(std::nullopt);
     settle();
     const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(test::matchesGolden(image, "app/paint/data/editorEnImperial.png", GOLDEN_TOLERANCE,
-                                    GOLDEN_PIXELS_OVER));
+    EXPECT_TRUE(test::matchesGolden(image, "app/paint/data/editorEnImperial.png",
+                                    test::WIDGET_PICTURE.withBudget(200)));
     panel().editor()->close();
     panel().setParent(nullptr);
 }

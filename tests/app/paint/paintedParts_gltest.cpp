@@ -145,7 +145,8 @@ TEST_F(PaintedPartsTest, PictureOfTheShelfBesideAPaintedBoard) {
     p.drawImage(0, 0, side);
     p.drawImage(side.width(), 0, view);
     p.end();
-    EXPECT_TRUE(test::matchesGolden(both, "app/paint/data/shelfAndPaintedBoard.png", 24, 600));
+    EXPECT_TRUE(test::matchesGolden(both, "app/paint/data/shelfAndPaintedBoard.png",
+                                    test::VIEW_PICTURE.withBudget(600)));
 }
 
 }  // namespace

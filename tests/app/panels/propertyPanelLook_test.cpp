@@ -17,9 +17,6 @@ namespace {
 
 using test::part;
 
-constexpr int GOLDEN_TOLERANCE = 8;
-constexpr int GOLDEN_PIXELS_OVER = 150;
-
 struct PanelLook : test::PropertyFixture {
     test::ThemedInterface theme{Theme::Light};
 
@@ -40,8 +37,9 @@ struct PanelLook : test::PropertyFixture {
 
 TEST_F(PanelLook, Lumber) {
     EXPECT_TRUE(test::matchesGolden(
-        picture({part("a", "lumber", {{"color", jsonRgb({0.8, 0.64, 0.42})}, {"partName", "Leg"}})}),
-        "app/panels/data/propertyLumber.png", GOLDEN_TOLERANCE, GOLDEN_PIXELS_OVER));
+        picture(
+            {part("a", "lumber", {{"color", jsonRgb({0.8, 0.64, 0.42})}, {"partName", "Leg"}})}),
+        "app/panels/data/propertyLumber.png", test::WIDGET_PICTURE));
 }
 
 TEST_F(PanelLook, CylinderWithEndCuts) {
@@ -50,19 +48,20 @@ TEST_F(PanelLook, CylinderWithEndCuts) {
         picture({part("c", "cylinder",
                       {{"size", {{"x", 0.03}, {"y", 0.03}, {"z", 0.6}}}, {"roundEdgeCuts", cuts}})},
                 "Round-edge cuts"),
-        "app/panels/data/propertyCylinder.png", GOLDEN_TOLERANCE, GOLDEN_PIXELS_OVER));
+        "app/panels/data/propertyCylinder.png", test::WIDGET_PICTURE));
 }
 
 TEST_F(PanelLook, Comment) {
-    EXPECT_TRUE(test::matchesGolden(picture({part("m", "comment", {{"text", "Sand before oiling"}})}),
-                                    "app/panels/data/propertyComment.png", GOLDEN_TOLERANCE,
-                                    GOLDEN_PIXELS_OVER));
+    EXPECT_TRUE(
+        test::matchesGolden(picture({part("m", "comment", {{"text", "Sand before oiling"}})}),
+                            "app/panels/data/propertyComment.png", test::WIDGET_PICTURE));
 }
 
 TEST_F(PanelLook, Picture) {
     EXPECT_TRUE(test::matchesGolden(
-        picture({part("p", "picture", {{"size", {{"x", 0.4}, {"y", 0}, {"z", 0.2}}}, {"aspectRatio", 2}})}),
-        "app/panels/data/propertyPicture.png", GOLDEN_TOLERANCE, GOLDEN_PIXELS_OVER));
+        picture({part("p", "picture",
+                      {{"size", {{"x", 0.4}, {"y", 0}, {"z", 0.2}}}, {"aspectRatio", 2}})}),
+        "app/panels/data/propertyPicture.png", test::WIDGET_PICTURE));
 }
 
 TEST_F(PanelLook, OpenColourPopover) {
@@ -81,7 +80,7 @@ TEST_F(PanelLook, OpenColourPopover) {
     ASSERT_NE(field->popover(), nullptr);
     EXPECT_TRUE(test::matchesGolden(
         field->popover()->grab().toImage().convertToFormat(QImage::Format_RGB32),
-        "app/panels/data/colorPopover.png", GOLDEN_TOLERANCE, GOLDEN_PIXELS_OVER));
+        "app/panels/data/colorPopover.png", test::WIDGET_PICTURE));
 }
 
 }  // namespace

@@ -380,7 +380,8 @@ TEST(Questions, FooterWrapsButtonsThatDoNotFitOnOneLine) {
     EXPECT_EQ(cancel.right(), primary.right()) << "each line is pushed to the right";
     EXPECT_LE(primary.bottom(), box->height() - 12) << "the footer is cut off";
     EXPECT_TRUE(test::matchesGolden(box->grab().toImage().convertToFormat(QImage::Format_RGB32),
-                                    "app/panels/data/questionFooterWrap360.png", 8, 100));
+                                    "app/panels/data/questionFooterWrap360.png",
+                                    test::WIDGET_PICTURE.withBudget(100)));
     answerPendingQuestion(false);
 }
 

@@ -71,7 +71,8 @@ TEST_F(LightingTest, BoxWithSixFaceMaterials) {
     scene.add(flipped);
     renderer.render(scene, camera);
     const QImage image = renderer.readPixels();
-    EXPECT_TRUE(tevro::test::matchesGolden(image, "app/render/data/sixFaceBox.png", 3, 150));
+    EXPECT_TRUE(tevro::test::matchesGolden(image, "app/render/data/sixFaceBox.png",
+                                           tevro::test::RENDER_PICTURE));
 
     // Each visible face shows its own colour: red on +x, blue on +z, white on top,
     // and on the turned box black on top, yellow in front, green on the right.
@@ -144,7 +145,8 @@ TEST_F(LightingTest, ShadowOnTheCatcherFollowsTheSwitch) {
     renderer.shadowsEnabled = true;
     renderer.render(scene, camera);
     const QImage withShadow = renderer.readPixels();
-    EXPECT_TRUE(tevro::test::matchesGolden(withShadow, "app/render/data/shadowOn.png", 3, 150));
+    EXPECT_TRUE(tevro::test::matchesGolden(withShadow, "app/render/data/shadowOn.png",
+                                           tevro::test::RENDER_PICTURE));
     expectColor(withShadow.pixelColor(open), 0xF2F2F2, 1, "lit floor");
     // 30 % black over 0xF2F2F2 in full shadow.
     EXPECT_LT(withShadow.pixelColor(spot).red(), 0xF2 - 50);

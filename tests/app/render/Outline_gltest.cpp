@@ -60,7 +60,8 @@ class OutlineTest : public test::RendererFixture {
 
 TEST_F(OutlineTest, TouchingBoxesShowOnlyTheirOuterContour) {
     const QImage image = frame();
-    EXPECT_TRUE(tevro::test::matchesGolden(image, "app/render/data/outlineTwoBoxes.png", 3, 150));
+    EXPECT_TRUE(tevro::test::matchesGolden(image, "app/render/data/outlineTwoBoxes.png",
+                                           tevro::test::RENDER_PICTURE));
     // On the contour: the outer left edge of the front face, the top back edge.
     EXPECT_TRUE(dark(image, QVector3D(-0.5f, 0.25f, 0.25f), QPoint(-1, 0)));
     EXPECT_TRUE(dark(image, QVector3D(0.25f, 0.5f, -0.25f), QPoint(0, -1)));

@@ -94,7 +94,8 @@ TEST_F(RendererTest, FixtureSceneMatchesGolden) {
     ASSERT_EQ(image.size(), VIEW_SIZE);
     EXPECT_TRUE(renderer.shaderError().empty()) << renderer.shaderError();
     // Software rasterising is exact on one machine; the tolerance absorbs Mesa versions.
-    EXPECT_TRUE(tevro::test::matchesGolden(image, "app/render/data/fixtureScene.png", 3, 150));
+    EXPECT_TRUE(tevro::test::matchesGolden(image, "app/render/data/fixtureScene.png",
+                                           tevro::test::RENDER_PICTURE));
 
     // The marker behind the middle box shows through it: drawn last, without depth test.
     const QPoint marker = screenPoint(f.camera, f.overlay->position, VIEW_SIZE);

@@ -358,7 +358,7 @@ TEST_F(EdgeToolTest, PictureOfABoardWithItsSelectedEdgeConesAndPanel) {
     typeInto(manipulators::EdgeField::A, "30");
     ASSERT_TRUE(test::waitFrames(scene(), 3));
     const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(test::matchesGolden(image, "app/scene/data/edgeCutEditor.png", 24, 400));
+    EXPECT_TRUE(test::matchesGolden(image, "app/scene/data/edgeCutEditor.png", test::VIEW_PICTURE));
 }
 
 TEST_F(EdgeToolTest, PictureOfADowelWithItsSelectedRing) {
@@ -370,7 +370,8 @@ TEST_F(EdgeToolTest, PictureOfADowelWithItsSelectedRing) {
     select({dowel}, ToolMode::Edge);
     ASSERT_TRUE(test::waitFrames(scene(), 3));
     const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(test::matchesGolden(image, "app/scene/data/roundEdgeEditor.png", 24, 400));
+    EXPECT_TRUE(
+        test::matchesGolden(image, "app/scene/data/roundEdgeEditor.png", test::VIEW_PICTURE));
 }
 
 }  // namespace

@@ -362,15 +362,17 @@ TEST_F(GizmoEditsTest, PicturesOfTheMoveRotateAndResizeGizmosOnABoard) {
         return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     };
     select({board}, ToolMode::Move);
-    EXPECT_TRUE(test::matchesGolden(picture(), "app/scene/data/gizmoMove.png", 24, 400));
+    EXPECT_TRUE(test::matchesGolden(picture(), "app/scene/data/gizmoMove.png", test::VIEW_PICTURE));
     select({board}, ToolMode::Rotate);
     scene().getScene().updateWorldMatrix(false, true);
     hover(screenOf(gizmo().rotationGizmo().ringHandleWorldPoint(1)));
     ASSERT_EQ(gizmo().activeRotationHoveredAxis(), 1);
     EXPECT_TRUE(gizmo().rotationGizmo().isGuideShown(1));
-    EXPECT_TRUE(test::matchesGolden(picture(), "app/scene/data/gizmoRotateHovered.png", 24, 400));
+    EXPECT_TRUE(test::matchesGolden(picture(), "app/scene/data/gizmoRotateHovered.png",
+                                    test::VIEW_PICTURE));
     select({board}, ToolMode::Scale);
-    EXPECT_TRUE(test::matchesGolden(picture(), "app/scene/data/gizmoResize.png", 24, 400));
+    EXPECT_TRUE(
+        test::matchesGolden(picture(), "app/scene/data/gizmoResize.png", test::VIEW_PICTURE));
 }
 
 }  // namespace

@@ -299,7 +299,8 @@ TEST_F(MovableViewTest, GoldenCabinetWithDoorAndDrawerMidMotion) {
     EXPECT_TRUE(groups.state().isPlaying);
     expectNear(record(door).position, {0, 0.55, 0.21});
     const QImage shot = scene().captureFrame();
-    EXPECT_TRUE(test::matchesGolden(shot, "app/scene/data/movableCabinetMidMotion.png", 24, 600));
+    EXPECT_TRUE(test::matchesGolden(shot, "app/scene/data/movableCabinetMidMotion.png",
+                                    test::VIEW_PICTURE.withBudget(600)));
 }
 
 TEST_F(MovableViewTest, PlaybackKeepsFramesComingAndStopsWhenTheModeIsLeft) {

@@ -94,7 +94,7 @@ TEST_F(PartTexturesViewTest, PictureOfATexturedBoard) {
     scene().restoreCamera(Vec3{0.3, 1.4, 1.4}, Vec3{0, 0.3, 0});
     ASSERT_TRUE(test::waitFrames(scene(), 3));
     const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(test::matchesGolden(image, "app/scene/data/texturedBoard.png", 24, 400));
+    EXPECT_TRUE(test::matchesGolden(image, "app/scene/data/texturedBoard.png", test::VIEW_PICTURE));
 }
 
 }  // namespace

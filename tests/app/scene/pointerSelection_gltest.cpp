@@ -486,7 +486,8 @@ TEST_F(HoverPictures, AVertexDotAnEdgeAndTheSelectionRectangle) {
     EXPECT_TRUE(scene().hoverRenderer()->vertexMarker().materials.front()->map);
     ASSERT_NE(scene().snapRenderer(), nullptr);
     EXPECT_TRUE(scene().snapRenderer()->points().materials.front()->map);
-    EXPECT_TRUE(test::matchesGolden(viewPicture(), "app/scene/data/hoverVertex.png", 24, 300));
+    EXPECT_TRUE(test::matchesGolden(viewPicture(), "app/scene/data/hoverVertex.png",
+                                    test::VIEW_PICTURE.withBudget(300)));
 
     // An edge as the hover marks draw it.
     stores->editor.setToolMode(ToolMode::Move);
@@ -498,7 +499,8 @@ TEST_F(HoverPictures, AVertexDotAnEdgeAndTheSelectionRectangle) {
         return SceneController::getInstance().getMesh(id);
     });
     EXPECT_TRUE(scene().hoverRenderer()->edgeLine().visible);
-    EXPECT_TRUE(test::matchesGolden(viewPicture(), "app/scene/data/hoverEdge.png", 24, 300));
+    EXPECT_TRUE(test::matchesGolden(viewPicture(), "app/scene/data/hoverEdge.png",
+                                    test::VIEW_PICTURE.withBudget(300)));
     scene().hoverRenderer()->hide();
 
     // The rectangle over two parts, mid-drag.
@@ -508,8 +510,8 @@ TEST_F(HoverPictures, AVertexDotAnEdgeAndTheSelectionRectangle) {
     mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
     ASSERT_TRUE(scene().selectionBoxRect());
     EXPECT_EQ(scene().selectionBoxRect()->topLeft(), from.toPoint());
-    EXPECT_TRUE(
-        test::matchesGolden(viewPicture(), "app/scene/data/selectionRectangle.png", 24, 300));
+    EXPECT_TRUE(test::matchesGolden(viewPicture(), "app/scene/data/selectionRectangle.png",
+                                    test::VIEW_PICTURE.withBudget(300)));
     mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(selection(), (std::vector<std::string>{d, e}));
 }

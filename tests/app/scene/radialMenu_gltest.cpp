@@ -160,11 +160,13 @@ TEST_F(RadialMenuViewTest, PicturesOfTheOpenMenuInLightAndDark) {
     hold(onPart());
     ASSERT_TRUE(session());
     hover(QPointF(session()->centerX + 94, session()->centerY));  // sector 2 lit
-    EXPECT_TRUE(test::matchesGolden(picture(), "app/scene/data/radialMenuLight.png", 24, 400));
+    EXPECT_TRUE(
+        test::matchesGolden(picture(), "app/scene/data/radialMenuLight.png", test::VIEW_PICTURE));
     QPalette dark = window->palette();
     dark.setColor(QPalette::Window, QColor(0x1c, 0x24, 0x2e));
     radial().host()->setPalette(dark);
-    EXPECT_TRUE(test::matchesGolden(picture(), "app/scene/data/radialMenuDark.png", 24, 400));
+    EXPECT_TRUE(
+        test::matchesGolden(picture(), "app/scene/data/radialMenuDark.png", test::VIEW_PICTURE));
     I18n::getInstance().setLanguage(language);
 }
 

@@ -117,7 +117,8 @@ TEST_F(ScrewQuickButtonsTest, PictureOfASelectedScrewWithItsButtons) {
     test::InterfaceLanguage english("en");
     settle();
     const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(test::matchesGolden(picture, "app/scene/data/screwQuickButtons.png", 24, 600));
+    EXPECT_TRUE(test::matchesGolden(picture, "app/scene/data/screwQuickButtons.png",
+                                    test::VIEW_PICTURE.withBudget(600)));
 }
 
 }  // namespace

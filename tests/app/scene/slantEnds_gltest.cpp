@@ -174,7 +174,8 @@ TEST_F(SlantEndsTest, PictureOfATubeWithASlantCutAndItsCone) {
     type('A', "30");
     ASSERT_TRUE(test::waitFrames(scene(), 3));
     const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(test::matchesGolden(image, "app/scene/data/slantCutEditor.png", 24, 400));
+    EXPECT_TRUE(
+        test::matchesGolden(image, "app/scene/data/slantCutEditor.png", test::VIEW_PICTURE));
 }
 
 TEST_F(SlantEndsTest, TypingIntoANegativeAngleKeepsItsSide) {

@@ -237,7 +237,7 @@ TEST_F(TypedValuesTest, PicturesOfTheBalloonCollapsedAndOpen) {
         }
         QCoreApplication::processEvents();
         const QImage image = b.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        EXPECT_TRUE(test::matchesGolden(image, c.golden, 24, 20));
+        EXPECT_TRUE(test::matchesGolden(image, c.golden, test::VIEW_PICTURE.withBudget(20)));
     }
 }
 

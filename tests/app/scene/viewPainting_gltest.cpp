@@ -388,7 +388,8 @@ TEST_F(ViewPaintingTest, PictureOfAPaintHoverPreview) {
     hover(topOf(a));
     ASSERT_TRUE(test::waitFrames(scene(), 3));
     const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(test::matchesGolden(image, "app/scene/data/paintHoverPreview.png", 24, 400));
+    EXPECT_TRUE(
+        test::matchesGolden(image, "app/scene/data/paintHoverPreview.png", test::VIEW_PICTURE));
 }
 
 }  // namespace

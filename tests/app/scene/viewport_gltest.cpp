@@ -205,7 +205,8 @@ TEST_F(ViewportTest, TheShelfFixtureShowsLitShadowedAndOutlined) {
     EXPECT_EQ(scene().outlineRenderer()->size(), 6u);
     const QImage frame = scene().captureFrame();
     ASSERT_FALSE(frame.isNull());
-    EXPECT_TRUE(test::matchesGolden(frame, "app/scene/data/shelfFixture.png", 24, 600));
+    EXPECT_TRUE(test::matchesGolden(frame, "app/scene/data/shelfFixture.png",
+                                    test::VIEW_PICTURE.withBudget(600)));
 
     // The shadows are part of that picture: without them a good part of it changes.
     scene().setShadowEnabled(false);
@@ -225,7 +226,8 @@ TEST_F(ViewportTest, TheSoftwarePathDiffersOnlyInAntialiasing) {
     ASSERT_TRUE(test::waitFrames(scene(), 30));
     const QImage software = scene().captureFrame();
     ASSERT_FALSE(software.isNull());
-    EXPECT_TRUE(test::matchesGolden(software, "app/scene/data/shelfFixtureSoftware.png", 24, 600));
+    EXPECT_TRUE(test::matchesGolden(software, "app/scene/data/shelfFixtureSoftware.png",
+                                    test::VIEW_PICTURE.withBudget(600)));
 
     scene().setSoftwarePath(false);
     EXPECT_EQ(scene().getRenderer()->samples(), 4);
@@ -492,7 +494,8 @@ TEST_F(ViewportTest, EdgesOnlyDrawsTheEdgeLinesOfEachPartType) {
     ASSERT_TRUE(test::waitFrames(scene(), 30));
     const QImage frame = scene().captureFrame();
     ASSERT_FALSE(frame.isNull());
-    EXPECT_TRUE(test::matchesGolden(frame, "app/scene/data/edgesOnlyEachType.png", 24, 600));
+    EXPECT_TRUE(test::matchesGolden(frame, "app/scene/data/edgesOnlyEachType.png",
+                                    test::VIEW_PICTURE.withBudget(600)));
 }
 
 }  // namespace

@@ -279,7 +279,8 @@ TEST_F(WalkthroughTest, PictureOfTheWalkWithItsPanel) {
         EXPECT_TRUE(test::waitFrames(scene(), 3));
         return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }();
-    EXPECT_TRUE(test::matchesGolden(picture, "app/scene/data/walkthroughWithPanel.png", 24, 600));
+    EXPECT_TRUE(test::matchesGolden(picture, "app/scene/data/walkthroughWithPanel.png",
+                                    test::VIEW_PICTURE.withBudget(600)));
 }
 
 }  // namespace

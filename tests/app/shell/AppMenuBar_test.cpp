@@ -397,7 +397,8 @@ TEST(AppMenuBar, PicturesInEveryModeAtBothWidths) {
         {Theme::Dark, 1099, "app/shell/data/menuBarDark1099.png"},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(test::matchesGolden(takeBarPictures(c.theme, c.width), c.golden, 8, 100))
+        EXPECT_TRUE(test::matchesGolden(takeBarPictures(c.theme, c.width), c.golden,
+                                        test::WIDGET_PICTURE.withBudget(100)))
             << c.golden;
     }
 }
@@ -458,7 +459,8 @@ TEST(AppMenuBar, PicturesBetween1100And1200PxInBothLanguages) {
             const QString golden = QString("app/shell/data/menuBar_%1_%2.png")
                                        .arg(QString::fromLatin1(language))
                                        .arg(width);
-            EXPECT_TRUE(test::matchesGolden(takeTitledBar(language, width), golden, 8, 100))
+            EXPECT_TRUE(test::matchesGolden(takeTitledBar(language, width), golden,
+                                            test::WIDGET_PICTURE.withBudget(100)))
                 << golden.toStdString();
         }
     }

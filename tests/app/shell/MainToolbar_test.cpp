@@ -521,7 +521,8 @@ QImage takeBarPictures(int width) {
 TEST(MainToolbar, PicturesAtThreeWidths) {
     for (int width : {900, 1479, 1480}) {
         const QString golden = QString("app/shell/data/mainToolbar%1.png").arg(width);
-        EXPECT_TRUE(test::matchesGolden(takeBarPictures(width), golden, 8, 100))
+        EXPECT_TRUE(test::matchesGolden(takeBarPictures(width), golden,
+                                        test::WIDGET_PICTURE.withBudget(100)))
             << golden.toStdString();
     }
 }

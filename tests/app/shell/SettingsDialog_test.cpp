@@ -472,7 +472,7 @@ TEST(SettingsDialog, TabsMatchTheirPictures) {
         f.open(tab.id);
         QApplication::processEvents();
         const QString golden = QString("app/shell/data/settings_%1.png").arg(tab.id);
-        EXPECT_TRUE(test::matchesGolden(f.window->grab().toImage(), golden, 8, 150))
+        EXPECT_TRUE(test::matchesGolden(f.window->grab().toImage(), golden, test::WIDGET_PICTURE))
             << golden.toStdString();
     }
 }

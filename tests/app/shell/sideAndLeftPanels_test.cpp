@@ -414,9 +414,11 @@ QImage leftPanelPicture(Theme theme) {
 
 TEST(PanelPictures, LeftPanelOverAFolderTree) {
     EXPECT_TRUE(test::matchesGolden(leftPanelPicture(Theme::Light),
-                                    "app/shell/data/leftPanelLight.png", 8, 200));
+                                    "app/shell/data/leftPanelLight.png",
+                                    test::WIDGET_PICTURE.withBudget(200)));
     EXPECT_TRUE(test::matchesGolden(leftPanelPicture(Theme::Dark),
-                                    "app/shell/data/leftPanelDark.png", 8, 200));
+                                    "app/shell/data/leftPanelDark.png",
+                                    test::WIDGET_PICTURE.withBudget(200)));
 }
 
 TEST(PanelPictures, SidePanelAt320) {
@@ -433,7 +435,8 @@ TEST(PanelPictures, SidePanelAt320) {
     QApplication::processEvents();
     EXPECT_EQ(panel.width(), 320);
     EXPECT_TRUE(test::matchesGolden(panel.grab().toImage().convertToFormat(QImage::Format_RGB32),
-                                    "app/shell/data/sidePanel320.png", 8, 200));
+                                    "app/shell/data/sidePanel320.png",
+                                    test::WIDGET_PICTURE.withBudget(200)));
 }
 
 // Three slides, the show on the second, half of its stay run on the fake clock.
@@ -472,7 +475,8 @@ TEST(PanelPictures, SidePanelWithTheSlideShowOnTheSecondSlide) {
     EXPECT_EQ(album->progressStrip()->height(), SLIDE_PROGRESS_PX);
     EXPECT_DOUBLE_EQ(album->progressStrip()->progress(), 0.4);
     EXPECT_TRUE(test::matchesGolden(panel.grab().toImage().convertToFormat(QImage::Format_RGB32),
-                                    "app/shell/data/sidePanelSlideShow.png", 8, 200));
+                                    "app/shell/data/sidePanelSlideShow.png",
+                                    test::WIDGET_PICTURE.withBudget(200)));
     player.stop();
 }
 

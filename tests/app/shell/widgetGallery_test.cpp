@@ -128,21 +128,24 @@ QImage take(TimerSource& timers) {
 TEST(WidgetGallery, Light) {
     GalleryTheme theme;
     ManualTimerSource timers;
-    EXPECT_TRUE(test::matchesGolden(take(timers), "app/shell/data/galleryLight.png", 8, 200));
+    EXPECT_TRUE(test::matchesGolden(take(timers), "app/shell/data/galleryLight.png",
+                                    test::WIDGET_PICTURE.withBudget(200)));
 }
 
 TEST(WidgetGallery, Dark) {
     GalleryTheme theme;
     theme.themes.setTheme(Theme::Dark);
     ManualTimerSource timers;
-    EXPECT_TRUE(test::matchesGolden(take(timers), "app/shell/data/galleryDark.png", 8, 200));
+    EXPECT_TRUE(test::matchesGolden(take(timers), "app/shell/data/galleryDark.png",
+                                    test::WIDGET_PICTURE.withBudget(200)));
 }
 
 TEST(WidgetGallery, ZoomedLight) {
     GalleryTheme theme;
     theme.settings.setUiZoom(1.25);
     ManualTimerSource timers;
-    EXPECT_TRUE(test::matchesGolden(take(timers), "app/shell/data/galleryZoom125.png", 8, 200));
+    EXPECT_TRUE(test::matchesGolden(take(timers), "app/shell/data/galleryZoom125.png",
+                                    test::WIDGET_PICTURE.withBudget(200)));
 }
 
 // The design layout at 1280 x 800 with a plain stand-in for the 3D view.
@@ -168,9 +171,11 @@ QImage takeDesignLayout(Theme theme) {
 
 TEST(DesignLayout, LightAndDark) {
     EXPECT_TRUE(test::matchesGolden(takeDesignLayout(Theme::Light),
-                                    "app/shell/data/designLayoutLight.png", 8, 200));
+                                    "app/shell/data/designLayoutLight.png",
+                                    test::WIDGET_PICTURE.withBudget(200)));
     EXPECT_TRUE(test::matchesGolden(takeDesignLayout(Theme::Dark),
-                                    "app/shell/data/designLayoutDark.png", 8, 200));
+                                    "app/shell/data/designLayoutDark.png",
+                                    test::WIDGET_PICTURE.withBudget(200)));
 }
 
 // The Japanese question wrapped to three lines and showed two with a scroll bar.
@@ -209,7 +214,7 @@ TEST(QuestionLayout, TheUnsavedChangesQuestionShowsItsWholeTextInBothLanguages) 
             if (std::string_view(key) == "confirm.saveMessageClose") {
                 const QImage box =
                     modal->box()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-                EXPECT_TRUE(test::matchesGolden(box, golden, 8, 100));
+                EXPECT_TRUE(test::matchesGolden(box, golden, test::WIDGET_PICTURE.withBudget(100)));
             }
             answerPendingQuestion(std::string("cancel"));
             QApplication::processEvents();

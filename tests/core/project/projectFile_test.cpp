@@ -107,10 +107,13 @@ ProjectCamera orthographicCamera() {
 
 const char* THUMBNAIL = "data:image/webp;base64,UklGRhoAAABXRUJQVlA4TA0AAAAvAAAAEAcQERGIiP4HAA==";
 
-// With TEVRO_UPDATE_GOLDENS=1 the fixtures are written anew.
+// With TEVRO_UPDATE_GOLDENS=1 the fixtures are written anew, and the check fails
+// naming the file, so that a run with the variable left set cannot pass.
 void expectFixture(const std::string& name, const std::string& written) {
     if (std::getenv("TEVRO_UPDATE_GOLDENS")) {
         test::writeFile(dataFile(name), written);
+        ADD_FAILURE() << "fixture rewritten: " << dataFile(name) << " (nothing was compared)";
+        return;
     }
     EXPECT_EQ(written, test::readFile(dataFile(name)));
 }

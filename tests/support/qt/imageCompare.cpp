@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "support/core/testPaths.h"
 
@@ -39,34 +40,59 @@ ImageDiff compareImages(const QImage& actual, const QImage& expected, int tolera
     return diff;
 }
 
-::testing::AssertionResult matchesGolden(const QImage& actual, const QString& golden,
-                                         int tolerance, int maxPixelsOver) {
+namespace {
+
+::testing::AssertionResult compareWithGolden(const QImage& actual, const QString& golden,
+                                             const std::optional<QRect>& region,
+                                             const GoldenProfile& profile) {
     const QString goldenPath = QString::fromStdString((sourceRoot() / golden.toStdString()).string());
     const QString actualPath = QString::fromStdString(
         (artifactDir() / QFileInfo(golden).fileName().toStdString()).string());
     actual.save(actualPath);
     if (qEnvironmentVariableIntValue("TEVRO_UPDATE_GOLDENS") == 1) {
         QDir().mkpath(QFileInfo(goldenPath).absolutePath());
-        actual.save(goldenPath);
-        return ::testing::AssertionSuccess() << "golden rewritten";
+        if (!actual.save(goldenPath)) {
+            return ::testing::AssertionFailure()
+                   << "could not write the golden " << goldenPath.toStdString();
+        }
+        return ::testing::AssertionFailure() << "golden rewritten: " << goldenPath.toStdString()
+                                             << " (nothing was compared; run again without "
+                                                "TEVRO_UPDATE_GOLDENS)";
     }
     QImage expected(goldenPath);
     if (expected.isNull()) {
         return ::testing::AssertionFailure() << "no golden at " << goldenPath.toStdString()
                                              << " (actual image at " << actualPath.toStdString() << ")";
     }
-    const ImageDiff d = compareImages(actual, expected, tolerance);
-    if (!d.sameSize) {
+    if (actual.size() != expected.size()) {
         return ::testing::AssertionFailure()
                << "size " << actual.width() << "x" << actual.height() << " but golden is "
                << expected.width() << "x" << expected.height();
     }
-    if (d.pixelsOver > maxPixelsOver) {
+    const QRect area = region.value_or(actual.rect());
+    if (!actual.rect().contains(area) || area.isEmpty()) {
+        return ::testing::AssertionFailure() << "region outside the picture";
+    }
+    const ImageDiff d = compareImages(actual.copy(area), expected.copy(area), profile.tolerance);
+    if (d.pixelsOver > profile.maxPixelsOver) {
         return ::testing::AssertionFailure()
-               << d.pixelsOver << " pixels differ by more than " << tolerance << " (max delta "
-               << d.maxChannelDelta << "); actual image at " << actualPath.toStdString();
+               << d.pixelsOver << " pixels differ by more than " << profile.tolerance
+               << " (max delta " << d.maxChannelDelta << ", budget " << profile.maxPixelsOver
+               << "); actual image at " << actualPath.toStdString();
     }
     return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+::testing::AssertionResult matchesGolden(const QImage& actual, const QString& golden,
+                                         const GoldenProfile& profile) {
+    return compareWithGolden(actual, golden, std::nullopt, profile);
+}
+
+::testing::AssertionResult matchesGoldenIn(const QImage& actual, const QString& golden,
+                                           const QRect& region, const GoldenProfile& profile) {
+    return compareWithGolden(actual, golden, region, profile);
 }
 
 }  // namespace tevro::test
