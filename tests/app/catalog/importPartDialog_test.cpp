@@ -330,10 +330,13 @@ TEST(PartsCatalogTab, CommittingSavesTheEntryAndClosingWhileLoadingSavesNothing)
     EXPECT_EQ(p.toasts.messages().back(), "Imported \"蝶番\"");
     EXPECT_TRUE(p.panel.state().open) << "the panel stays for the next entry";
 
+    const auto modelRequests = [&] { return p.server.requests().count("/m/slow.stl"); };
+    const qsizetype loadsBefore = modelRequests();
     tab->clickTile("hinge");
     EXPECT_TRUE(tab->loadingId());
+    ASSERT_TRUE(test::waitFor([&] { return modelRequests() > loadsBefore; })) << "the model is on its way";
     p.panel.closePanel();
-    test::waitFor([] { return false; }, 600);
+    ASSERT_TRUE(test::waitFor([&] { return p.server.droppedByClient() == 1; })) << "the load is aborted";
     EXPECT_EQ(p.parts.state().parts.size(), 1u);
     EXPECT_FALSE(p.dialog->catalogTab()) << "closing drops the tab and its load";
 }

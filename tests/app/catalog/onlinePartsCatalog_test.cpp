@@ -304,9 +304,7 @@ TEST(OnlinePartsCatalog, ASlowModelShowsItsProgressAndCancellingSavesNothing) {
     ASSERT_TRUE(waitFor([&] { return !streamed.empty(); }));
     EXPECT_EQ(streamed.back().second, -1) << "no announced length: no share";
     context.reset();  // the panel closes
-    QElapsedTimer settle;
-    settle.start();
-    waitFor([] { return false; }, 800);
+    ASSERT_TRUE(waitFor([&] { return c.server.droppedByClient() == 2; })) << "both loads are aborted";
     EXPECT_FALSE(ended);
     EXPECT_TRUE(c.store.state().parts.empty());
 }

@@ -8,6 +8,8 @@
 #include "app/cutlist/CutListViewManager.h"
 
 #include <QApplication>
+#include <QWindow>
+#include <QTimer>
 #include <QDialog>
 #include <QMouseEvent>
 #include <QElapsedTimer>
@@ -40,6 +42,15 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// Runs the events until a zero-delay timer started now has fired. Timers of the
+// same delay fire in the order they were started, so whatever the last key queued
+// that way (leaving the mode is one) has run by then.
+bool drainZeroTimers() {
+    bool fired = false;
+    QTimer::singleShot(0, qApp, [&fired] { fired = true; });
+    return waitFor([&fired] { return fired; });
 }
 
 void escape(QWidget* target) {
@@ -150,18 +161,18 @@ TEST_F(CutListPane, CustomDialogStartsAtTheStandardLengthAndEscapeClosesOneThing
     EXPECT_NEAR(*field->value() * 1000, 1820, 1e-6);
     escape(dialog->focusWidget() ? dialog->focusWidget() : dialog);
     EXPECT_TRUE(waitFor([&] { return !dialog || !dialog->isVisible(); }));
-    waitFor([] { return false; }, 50);
+    ASSERT_TRUE(drainZeroTimers());
     EXPECT_EQ(design.stores->appMode.state().appMode, AppMode::CutList);
 
     view->openMenuAt(pixelOf(base));
     ASSERT_TRUE(waitFor([&] { return view->menu() && view->menu()->isVisible(); }));
     escape(view->menu());
     EXPECT_TRUE(waitFor([&] { return !view->menu() || !view->menu()->isVisible(); }));
-    waitFor([] { return false; }, 50);
+    ASSERT_TRUE(drainZeroTimers());
     EXPECT_EQ(design.stores->appMode.state().appMode, AppMode::CutList);
     // A text field keeps its Escape (it cancels the edit there).
     escape(new QLineEdit(view.get()));
-    waitFor([] { return false; }, 50);
+    ASSERT_TRUE(drainZeroTimers());
     EXPECT_EQ(design.stores->appMode.state().appMode, AppMode::CutList);
     escape(view->canvas());
     waitFor([this] { return design.stores->appMode.state().appMode == AppMode::Design; }, 2000);
@@ -311,7 +322,7 @@ TEST(CutListPaneSplitterDrag, ClampsThePaneWidth) {
     auto* splitter = new CutListPaneSplitter(settings, &row, &row);
     splitter->move(500, 0);
     row.show();
-    waitFor([] { return false; }, 50);
+    ASSERT_TRUE(waitFor([&] { return row.windowHandle() && row.windowHandle()->isExposed(); }));
     struct Case {
         int x, width;
     };

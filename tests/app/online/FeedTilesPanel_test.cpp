@@ -167,7 +167,7 @@ TEST(SamplesPanel, ASlowDownloadShowsProgressAndClosingLeavesNoFile) {
         ASSERT_TRUE(waitFor([&] { return !panel.progressText().isEmpty(); }));
         EXPECT_TRUE(panel.progressText().endsWith(" / 6 KB")) << panel.progressText().toStdString();
     }
-    waitFor([] { return false; }, 300);
+    ASSERT_TRUE(waitFor([&] { return server.droppedByClient() == 1; })) << "the download is aborted";
     EXPECT_TRUE(QDir(f.appData.path() + "/samples-cache")
                     .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
                     .isEmpty());

@@ -122,7 +122,7 @@ TEST(HttpClient, ACallerThatIsGoneGetsNoAnswer) {
                                 [&](JsonReply) { answered = true; });
         waitFor([&] { return !server.requests().isEmpty(); });
     }
-    waitFor([] { return false; }, 600);
+    ASSERT_TRUE(waitFor([&] { return server.droppedByClient() == 1; })) << "the transfer is aborted";
     EXPECT_FALSE(answered);
 }
 

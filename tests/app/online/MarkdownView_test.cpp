@@ -32,7 +32,12 @@ TEST(MarkdownView, ARelativePictureLoadsFromTheSiteAndNothingElseLoads) {
     view.show();
     view.document()->documentLayout()->documentSize();
     ASSERT_TRUE(waitFor([&] { return !server.requests().isEmpty(); }));
-    waitFor([] { return false; }, 300);
+    // Once the one picture is in, the document is laid out again with it, asking
+    // for every picture once more: the others have had their chance to be fetched.
+    ASSERT_TRUE(waitFor([&] {
+        return view.document()->resource(QTextDocument::ImageResource, QUrl("/img/a.png")).isValid();
+    }));
+    view.document()->documentLayout()->documentSize();
     EXPECT_EQ(server.requests(), QStringList{"/img/a.png"});
     // The raw tag is shown as its text.
     EXPECT_TRUE(view.toPlainText().contains("<img src="));

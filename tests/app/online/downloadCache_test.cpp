@@ -192,7 +192,7 @@ TEST(DownloadCache, ASlowDownloadReportsProgressAndLeavesNoFileWhenItsPanelClose
             [&](CachedPath) { answered = true; });
         ASSERT_TRUE(waitFor([&] { return !progress.empty(); }));
     }
-    waitFor([] { return false; }, 300);
+    ASSERT_TRUE(waitFor([&] { return server.droppedByClient() == 1; })) << "the download is aborted";
     EXPECT_FALSE(answered);
     EXPECT_EQ(progress.front().second, 4000);
     EXPECT_LT(progress.back().first, 4000);

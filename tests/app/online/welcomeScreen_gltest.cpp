@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGraphicsEffect>
+
+#include <algorithm>
 
 #include "app/online/BackupPanel.h"
 #include "app/online/HowToVideosPanel.h"
 #include "app/online/NewsPanel.h"
 #include "app/panels/Button.h"
+#include "app/panels/Modal.h"
 #include "core/base/i18n/I18n.h"
 #include "support/qt/imageCompare.h"
 #include "support/qt/themedInterface.h"
@@ -31,7 +35,13 @@ const char* NEWS = R"({"items":[
 QImage welcomePicture(QWidget& window) {
     window.setProperty("tevroRole", "root");
     window.setAttribute(Qt::WA_StyledBackground);
-    waitFor([] { return false; }, 400);  // the fade-in is over
+    // The fade-in is over once its opacity effect has gone from the dialog's frame.
+    EXPECT_TRUE(waitFor([&] {
+        const QList<Modal*> frames = window.findChildren<Modal*>();
+        return !frames.isEmpty() && std::none_of(frames.begin(), frames.end(), [](const Modal* m) {
+            return m->graphicsEffect() != nullptr;
+        });
+    }));
     return window.grab().toImage();
 }
 
@@ -52,7 +62,8 @@ TEST(WelcomeScreenPictures, RecentProjectsBesideTheNews) {
     ASSERT_NE(news, nullptr);
     ASSERT_TRUE(waitFor([&] { return news->shownIds().size() == 3; }));
     news->activateCard(0);
-    EXPECT_TRUE(test::matchesGolden(welcomePicture(f.window), "app/online/data/welcomeRecent.png", 8, 400));
+    EXPECT_TRUE(test::matchesGolden(welcomePicture(f.window), "app/online/data/welcomeRecent.png",
+                                    test::WIDGET_PICTURE.withBudget(400)));
 }
 
 TEST(WelcomeScreenPictures, BackupsBesideTheHowToVideos) {
@@ -79,7 +90,8 @@ TEST(WelcomeScreenPictures, BackupsBesideTheHowToVideos) {
     ASSERT_NE(videos, nullptr);
     ASSERT_TRUE(waitFor([&] { return backups->thumbnailsFilled() == 2 && videos->shownVideoIds().size() == 2; }));
     ASSERT_TRUE(waitFor([&] { return f.server.requests().contains("/thumbs/a.png"); }));
-    EXPECT_TRUE(test::matchesGolden(welcomePicture(f.window), "app/online/data/welcomeBackups.png", 8, 400));
+    EXPECT_TRUE(test::matchesGolden(welcomePicture(f.window), "app/online/data/welcomeBackups.png",
+                                    test::WIDGET_PICTURE.withBudget(400)));
 }
 
 }  // namespace

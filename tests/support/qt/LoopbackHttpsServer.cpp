@@ -15,6 +15,9 @@
 namespace tevro::test {
 namespace {
 
+// Set on a socket once the server has sent all it will send on it.
+constexpr char SERVED_WHOLE[] = "tevroServedWhole";
+
 QByteArray pemOf(BIO* bio) {
     char* data = nullptr;
     const long size = BIO_get_mem_data(bio, &data);
@@ -93,6 +96,7 @@ void LoopbackHttpsServer::stop() {
     close();
     for (const QPointer<QSslSocket>& socket : _sockets) {
         if (socket) {
+            socket->setProperty(SERVED_WHOLE, true);  // the server's own drop
             socket->abort();
             socket->deleteLater();
         }
@@ -107,6 +111,11 @@ void LoopbackHttpsServer::incomingConnection(qintptr descriptor) {
         return;
     }
     _sockets.append(socket);
+    connect(socket, &QSslSocket::disconnected, this, [this, socket] {
+        if (!socket->property(SERVED_WHOLE).toBool()) {
+            ++_droppedByClient;
+        }
+    });
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setLocalCertificate(_certificate);
     tls.setPrivateKey(_key);
@@ -161,6 +170,7 @@ void LoopbackHttpsServer::sendPieces(QPointer<QSslSocket> socket, QByteArray res
     }
     if (chunkBytes <= 0 || rest.size() <= chunkBytes) {
         socket->write(rest);
+        socket->setProperty(SERVED_WHOLE, true);
         socket->disconnectFromHost();
         return;
     }

@@ -47,6 +47,9 @@ class LoopbackHttpsServer : public QTcpServer {
     // answers any query. Everything else is a 404.
     void answer(const QString& target, FakeAnswer answer);
     QStringList requests() const { return _requests; }
+    // Connections the client closed before the server had sent its whole answer
+    // (an aborted transfer): what a test waits for to know a transfer is over.
+    int droppedByClient() const { return _droppedByClient; }
 
     // Stops listening and drops every connection.
     void stop();
@@ -63,6 +66,7 @@ class LoopbackHttpsServer : public QTcpServer {
     QMap<QString, FakeAnswer> _answers;
     QStringList _requests;
     QList<QPointer<QSslSocket>> _sockets;
+    int _droppedByClient = 0;
 };
 
 }  // namespace tevro::test
