@@ -65,8 +65,10 @@ TEST(SemVer, ParsesStrictly) {
     EXPECT_EQ(parseSemVer("1.2.3-beta.1+b5")->toString(), "1.2.3-beta.1+b5");
 }
 
-TEST(MainWindowCapability, Grants127KeysToTheMainWindowOnly) {
+TEST(MainWindowCapability, GrantsItsKeysToTheMainWindowOnly) {
     const MainWindowCapability capability;
+    // The main window's grant is a fixed list of 127 keys; a key more or less is a
+    // permission given or taken away, never a side effect of other work.
     EXPECT_EQ(capability.keys().size(), 127u);
     for (const char* key :
          {"plugin:fs|read_file", "plugin:dialog|save", "plugin:window|start_dragging",

@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "../../core/cutlist/cutListFixtures.h"
 #include "../../core/geometry/debianFonts.h"
 #include "core/base/prefs/LengthPresetStore.h"
 #include "core/cutlist/CutListSettingsStore.h"
+#include "host/bridgeTesting.h"
 #include "support/qt/designScene.h"
 #include "support/qt/imageCompare.h"
 
@@ -23,12 +26,17 @@ using namespace cutlistTest;
 
 const Vec3 SMALL_SHEET{0.45, 0.012, 0.9};
 
-void settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+// Pixels of the shortage red (0xFF3333 anti-aliased towards the light ground keeps
+// green and blue level, well under red); the parts' orange never has them level.
+int shortageRedPixels(const QImage& frame) {
+    int count = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const QColor c = frame.pixelColor(x, y);
+            count += c.red() - c.green() > 60 && std::abs(c.green() - c.blue()) < 25;
+        }
     }
+    return count;
 }
 
 TEST(CutListGolden, TwoLumberKindsAndOneSheetKind) {
@@ -52,14 +60,24 @@ TEST(CutListGolden, TwoLumberKindsAndOneSheetKind) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     ASSERT_FALSE(view.building());
+    auto* canvas = static_cast<QOpenGLWidget*>(view.canvas());
+    const auto picture = [&] { return canvas->grabFramebuffer().convertToFormat(QImage::Format_RGB32); };
+    EXPECT_EQ(shortageRedPixels(picture()), 0) << "every piece is long enough";
     // A stock piece shorter than its part shows the shortage in red.
     CutListBase& short900 = *manager.Diagram().Bases()[1];
     ASSERT_EQ(short900.PartsList().front()->ID(), "c");
+    int drawn = 0;
+    QObject::connect(canvas, &QOpenGLWidget::frameSwapped, canvas, [&] { ++drawn; });
     manager.SetBaseCustomLength(short900, 800);
-    settle(300);
-    auto* canvas = static_cast<QOpenGLWidget*>(view.canvas());
-    const QImage frame = canvas->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(test::matchesGolden(frame, "app/cutlist/goldens/cutListMode.png", 24, 1500));
+    ASSERT_TRUE(test::waitUntil([&] { return drawn > 0; }, 5000)) << "the change is drawn";
+    EXPECT_EQ(short900.RemainText().ForeColor(), CUT_LIST_SHORTAGE_COLOR);
+    EXPECT_TRUE(short900.RemainText().Mesh().visible);
+    const QImage frame = picture();
+    // The text (「不足 100 mm」) has some 65 pixels of clear red at this size; in black or
+    // left out it has none.
+    EXPECT_GT(shortageRedPixels(frame), 40) << "the shortage text is drawn in red";
+    EXPECT_TRUE(test::matchesGolden(frame, "app/cutlist/goldens/cutListMode.png",
+                                    test::VIEW_PICTURE.withBudget(1500)));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // paper, title, embedded caption font, lossless pictures, and page 1 itself.
 #include "app/cutlist/CutListViewManager.h"
 #include "app/cutlist/composeCutListPdf.h"
+#include "app/cutlist/summaryTableImage.h"
 #include "app/cutlist/exportCutListPdf.h"
 #include "app/cutlist/renderCutListPages.h"
 
@@ -150,7 +151,8 @@ TEST_F(CutListPdfTest, A4PortraitFixtureReadsBackWhole) {
     run("pdftoppm", {"-f", "1", "-l", "1", "-r", "40", "-png", "-singlefile", path, prefix});
     const QImage page1 = QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(page1.isNull());
-    EXPECT_TRUE(test::matchesGolden(page1, "app/cutlist/goldens/cutListPdfPage1.png", 40, 400));
+    EXPECT_TRUE(
+        test::matchesGolden(page1, "app/cutlist/goldens/cutListPdfPage1.png", test::PDF_PAGE));
 }
 
 TEST_F(CutListPdfTest, TablesOnAPageOfTheirOwnAreCaptionedInTheEmbeddedFont) {
@@ -196,6 +198,26 @@ TEST_F(CutListPdfTest, OversizedSheetAfterItsTitleStillLeavesEveryPiecePrinted) 
                             [&plan](const CutListPagePlan& p) { return p.scale < plan.scale; }));
 }
 
+// A table's rows and footer as the texts of their cells.
+void expectTable(const TableSpec& spec, const std::vector<std::vector<std::string>>& rows,
+                 const std::vector<std::string>& footer) {
+    SCOPED_TRACE(spec.title.toStdString());
+    const auto texts = [](const std::vector<TableCell>& cells) {
+        std::vector<std::string> out;
+        for (const TableCell& cell : cells) {
+            out.push_back(cell.text.toStdString());
+        }
+        return out;
+    };
+    std::vector<std::vector<std::string>> shown;
+    for (const TableRowSpec& row : spec.rows) {
+        shown.push_back(texts(row.cells));
+    }
+    EXPECT_EQ(shown, rows);
+    ASSERT_TRUE(spec.footer);
+    EXPECT_EQ(texts(*spec.footer), footer);
+}
+
 Paint deckStain() {
     Paint p;
     p.id = "deck";
@@ -237,6 +259,22 @@ TEST_F(CutListPdfTest, ShortListPrintsTheFourTablesUnderItsDrawing) {
     const CutListFigures figures = cutListFigures(manager, paints);
     input.tables = cutListTables(figures.all(), cutListPageGeometry(PdfOrientation::Portrait).drawWidthMm);
     ASSERT_EQ(input.tables.size(), 4u);
+    // The figures the four tables print, worked out by hand; the page's picture
+    // below holds only the layout.
+    const double width = cutListPageGeometry(PdfOrientation::Portrait).drawWidthMm;
+    // 900 + 600 mm on one 1820 mm length: 1500 / 1820 = 82 % used, a cut after each part.
+    expectTable(materialTableSpec(figures.summary, width), {{"Pine (89×38×1820 mm)", "1pcs", "82%", "-", "-"}},
+                {"2 cuts"});
+    // The painted side (900 mm): 2 (89 x 900 + 38 x 900 + 89 x 38) mm² = 0.235 m²; the
+    // other (600 mm) 0.159 m². One can covers 11 m²: 2 % of it, at 24.98 → ¥25.
+    expectTable(paintTableSpec(figures.paint, width),
+                {{"Deck stain", "Acme / Wood show-through", "0.24", "1", "2%", "¥25", "¥25"}, {"Unpainted", "0.16"}},
+                {"Paint cost: ¥25", "Paint area: 0.24 m²"});
+    expectTable(screwTableSpec(figures.screws, width),
+                {{"Screw", "3.3mm × 25mm", "2 pcs"}, {"Nail", "1.9mm × 30mm", "1 pcs"}}, {"Total count: 3"});
+    // Two hinges at ¥120 and 12 g each: ¥240 and 24 g.
+    expectTable(partsTableSpec(figures.parts, width), {{"Hinge (30 x 20 x 2)", "2 pcs", "¥240", "0.02 kg"}},
+                {"Total count: 2", "¥240", "0.02 kg"});
     const PdfDocument pdf = composeCutListPdf(input);
     const QString path = writePdf(pdf.bytes, "four-tables.pdf");
     EXPECT_EQ(infoField(run("pdfinfo", {path}), "Pages"), "1");
@@ -251,7 +289,8 @@ TEST_F(CutListPdfTest, ShortListPrintsTheFourTablesUnderItsDrawing) {
     run("pdftoppm", {"-f", "1", "-l", "1", "-r", "60", "-png", "-singlefile", path, prefix});
     const QImage page1 = QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(page1.isNull());
-    EXPECT_TRUE(test::matchesGolden(page1, "app/cutlist/goldens/cutListPdfFourTables.png", 40, 400));
+    EXPECT_TRUE(
+        test::matchesGolden(page1, "app/cutlist/goldens/cutListPdfFourTables.png", test::PDF_PAGE));
 }
 
 TEST_F(CutListPdfTest, NoStockPiecesGiveNoPages) {

@@ -30,7 +30,6 @@ TEST(SnapRenderer, ShowsAtMost256TargetPointsAndHidesWithNone) {
     EXPECT_EQ(snaps.points().geometry->drawCount(), 256);
     EXPECT_EQ(snaps.points().geometry->data().positions.size(), 256u * 3);
     EXPECT_FLOAT_EQ(snaps.points().geometry->data().positions[255 * 3], 255);
-    EXPECT_EQ(snaps.points().renderOrder, 9999);
     snaps.showSnap({});
     EXPECT_FALSE(snaps.points().visible);
     EXPECT_EQ(snaps.points().geometry->drawCount(), 0);

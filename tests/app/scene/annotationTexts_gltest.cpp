@@ -265,9 +265,32 @@ TEST_F(AnnotationTextsTest, WithBillboardsForAllACommentFacesTheCamera) {
 }
 
 TEST_F(AnnotationTextsTest, TextBoardTextsAreDrawn) {
+    test::InterfaceLanguage english("en");
     const std::string id = stores->objects.addTextBoardAt({{0, 0.2, 0}, IDENTITY_QUATERNION});
+    scene().restoreCamera(Vec3{0, 0.8, 0.05}, Vec3{0, 0.2, 0});  // over the board, lying flat
     settle();
-    EXPECT_TRUE(textDrawable(root(id)));
+    render::Drawable* text = textDrawable(root(id));
+    ASSERT_TRUE(text);
+    // The board's default text, "Text": four glyph quads of four corners each.
+    const auto& corners = text->geometry->data().positions;
+    ASSERT_EQ(corners.size(), 4u * 4 * 3);
+    EXPECT_TRUE(text->materials.front()->map);
+    // And it reaches the picture: black glyphs on the white board, where the quads lie.
+    text->updateWorldMatrix(true, false);
+    QRectF glyphs;
+    for (std::size_t i = 0; i < corners.size(); i += 3) {
+        const QPointF at = screenOf(text->worldMatrix().map(QVector3D(corners[i], corners[i + 1], corners[i + 2])));
+        glyphs = glyphs.isNull() ? QRectF(at, QSizeF(1, 1)) : glyphs.united(QRectF(at, QSizeF(1, 1)));
+    }
+    const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int dark = 0;
+    const QRect area = glyphs.toAlignedRect() & picture.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            dark += qGray(picture.pixel(x, y)) < 80;
+        }
+    }
+    EXPECT_GT(dark, area.width() * area.height() / 10) << "glyph strokes cover part of their quads";
 }
 
 TEST_F(AnnotationTextsTest, TheCommentPreviewShowsItsLeaderAndLeavesWithTheTool) {
@@ -384,7 +407,8 @@ TEST_F(AnnotationTextsTest, PictureOfACommentWithItsLeaderAndADimension) {
     stores->objects.addDimensionByPoints({-0.2, 0.1, 0.15}, {0.2, 0.1, 0.15});
     settle();
     const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(test::matchesGolden(picture, "app/scene/data/commentAndDimensionTexts.png", 24, 600));
+    EXPECT_TRUE(test::matchesGolden(picture, "app/scene/data/commentAndDimensionTexts.png",
+                                    test::VIEW_PICTURE.withBudget(600)));
 }
 
 }  // namespace

@@ -277,10 +277,25 @@ TEST_F(CameraAndEffectsTest, FollowLightsGoWithTheCameraOnlyWhenSet) {
     settings->setLightFollowEnabled(true);
     scene().updateFollowLights();
     expectNear(scene().keyLight().position, QVector3D(0, 1, 4));
-    const double y = std::atan2(-1.0, 4.0) - M_PI / 6;
-    expectNear(scene().fillLight().position,
-               QVector3D(float(5 * std::sin(y)), 5, float(5 * std::cos(y))));
     expectNear(scene().keyLight().target->position, QVector3D(1, 0, 0));
+    // The fill light stands 5 m high on a circle of 5 m around the vertical axis,
+    // 30 degrees to one side of the camera's bearing (as seen from above, the
+    // bearing of a point is its angle from +z towards +x).
+    const auto bearingDeg = [](double x, double z) { return std::atan2(x, z) * 180 / M_PI; };
+    const struct {
+        Vec3 camera, target;
+    } views[] = {{{0, 1, 4}, {1, 0, 0}}, {{3, 2, -3}, {0, 0, 0}}, {{-0.5, 1, -4}, {0, 0.5, 0}}};
+    for (const auto& view : views) {
+        scene().restoreCamera(view.camera, view.target);
+        scene().updateFollowLights();
+        const QVector3D fill = scene().fillLight().position;
+        EXPECT_NEAR(fill.y(), 5, 1e-4);
+        EXPECT_NEAR(std::hypot(fill.x(), fill.z()), 5, 1e-4);
+        double offset = bearingDeg(view.camera.x - view.target.x, view.camera.z - view.target.z) -
+                        bearingDeg(fill.x(), fill.z());
+        offset = std::remainder(offset, 360.0);
+        EXPECT_NEAR(offset, 30, 1e-3) << view.camera.x << ", " << view.camera.z;
+    }
 }
 
 TEST_F(CameraAndEffectsTest, ADroppedMeshLandsExactlyAndKeepsItsPartsApart) {
@@ -425,7 +440,8 @@ TEST_F(CameraAndEffectsTest, PictureOfTheTopViewWithTheCubeLocked) {
     ASSERT_TRUE(scene().isOrthoLocked());
     settle();
     const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(test::matchesGolden(picture, "app/scene/data/topViewCubeLocked.png", 24, 600));
+    EXPECT_TRUE(test::matchesGolden(picture, "app/scene/data/topViewCubeLocked.png",
+                                    test::VIEW_PICTURE.withBudget(600)));
 }
 
 TEST_F(CameraAndEffectsTest, PressesOnTheCubeTurnTheViewButNeverSelect) {

@@ -258,6 +258,19 @@ TEST_F(OrdinateToolTest, RowsAlternateWithin30MillimetresAndDistancesBehindTheOr
     EXPECT_EQ(tool(), ToolMode::AddOrdinateDimension);
 }
 
+// The texts an object's mesh shows, in the order of its tree.
+void collectShownTexts(const SceneObject& object, std::vector<std::string>& out) {
+    if (!object.visible) {
+        return;
+    }
+    if (object.kind == SceneObjectKind::Text && object.text) {
+        out.push_back(object.text->text);
+    }
+    for (const SceneObject& child : object.children) {
+        collectShownTexts(child, out);
+    }
+}
+
 // The chain's values in either language (the navigation cube's labels change with it).
 TEST_F(OrdinateToolTest, PictureOfAChainWithItsValuesInJapaneseAndEnglish) {
     setTool(ToolMode::AddOrdinateDimension);
@@ -271,9 +284,17 @@ TEST_F(OrdinateToolTest, PictureOfAChainWithItsValuesInJapaneseAndEnglish) {
         SCOPED_TRACE(language);
         test::InterfaceLanguage chosen(language);
         settle();
+        // Each dimension shows 0 at the origin corner (x = 50 mm) and its own corner's
+        // distance from it: 240 - 50, 260 - 50 and 300 - 50 mm, without a unit mark.
+        std::vector<std::string> values;
+        for (const DimensionModel* dim : dimensions()) {
+            collectShownTexts(mesh(dim->id()), values);
+        }
+        EXPECT_EQ(values, (std::vector<std::string>{"0", "190", "0", "210", "0", "250"}));
         const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_TRUE(test::matchesGolden(
-            picture, QString("app/scene/data/ordinateChainValues_%1.png").arg(language), 24, 600));
+            picture, QString("app/scene/data/ordinateChainValues_%1.png").arg(language),
+            test::VIEW_PICTURE.withBudget(600)));
     }
 }
 
@@ -362,7 +383,8 @@ TEST_F(DimensionToolsTest, PictureOfAMeasurementWithItsLegs) {
     hover(at({0.2, 0.2, -0.2}));
     settle();
     const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(test::matchesGolden(picture, "app/scene/data/measureLegs.png", 24, 600));
+    EXPECT_TRUE(test::matchesGolden(picture, "app/scene/data/measureLegs.png",
+                                    test::VIEW_PICTURE.withBudget(600)));
 }
 
 }  // namespace

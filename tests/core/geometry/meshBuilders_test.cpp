@@ -79,8 +79,14 @@ TEST(MeshBuilders, WrongRecordTypesThrowWithTheBuildersName) {
             EXPECT_STREQ(e.what(), c.message);
         }
     }
-    // The beam builder takes what it is given.
-    EXPECT_NO_THROW(createBeamMesh(record(ObjectType::Tube, {0.03, 0.03, 1})));
+    // The beam builder takes what it is given: a tube's record comes out as the plain
+    // beam of its 30 x 30 x 1000 mm box, closed: 0.03 * 0.03 * 1 = 0.0009 m3.
+    const SceneObject beam = createBeamMesh(record(ObjectType::Tube, {0.03, 0.03, 1}));
+    EXPECT_EQ(beam.geometry.triangleCount(), 12u);
+    EXPECT_EQ(test::distinctCorners(beam.geometry), 8u);
+    const MeshData surface = test::surfaceOf(beam);
+    EXPECT_EQ(test::watertightProblem(surface), "");
+    EXPECT_NEAR(test::signedVolume(surface), 0.0009, 1e-9);  // float positions
 }
 
 TEST(MeshBuilders, PlainLumberIsABoxWithTwelveEdgeLines) {

@@ -85,7 +85,8 @@ TEST(textTables, PluralPairsAreComplete) {
 TEST(textTables, KeysMatchTheInventory) {
     I18n texts;
     const std::vector<std::string> inventory = readLines("textKeys.txt");
-    EXPECT_EQ(inventory.size(), 2286u);
+    // An inventory that failed to read would make the comparison below say only "empty".
+    ASSERT_FALSE(inventory.empty()) << "textKeys.txt could not be read";
     const std::set<std::string> expected(inventory.begin(), inventory.end());
     EXPECT_EQ(expected.size(), inventory.size()) << "the inventory lists a key twice";
     EXPECT_EQ(keysOf(texts, "ja"), expected);
