@@ -37,6 +37,19 @@ bool isNewer(const std::string& published, const std::string& running) {
     return a && b && compareSemVer(*a, *b) > 0;
 }
 
+// The manifest's version is not signed; the trusted comment's is, and only
+// it may decide that a package is newer than the running program.
+std::string signedVersionProblem(const std::string& trustedComment, const std::string& running) {
+    const std::optional<std::string> version = signedVersionOf(trustedComment);
+    if (!version) {
+        return "its signature names no version";
+    }
+    if (!isNewer(*version, running)) {
+        return "its signed version " + *version + " is not above the running " + running;
+    }
+    return {};
+}
+
 Json checkAnswer(const UpdateManifest& manifest, const std::string& running) {
     return Json{{"version", manifest.version},
                 {"currentVersion", running},
@@ -222,7 +235,8 @@ void UpdaterService::verifyPackage(const UpdatePackage& package, StepDone done) 
     const std::string keySetting = _settings.pubkey;
     const std::string signatureText = package.signature;
     QObject* context = _context.get();
-    _checks.start([this, context, path, keySetting, signatureText, done] {
+    const std::string running = _runningVersion;
+    _checks.start([this, context, path, keySetting, signatureText, running, done] {
         std::string error;
         const auto key = readMinisignKeySetting(keySetting);
         const auto signature = readMinisignSignature(signatureText);
@@ -232,6 +246,9 @@ void UpdaterService::verifyPackage(const UpdatePackage& package, StepDone done) 
             error = signature.error;
         } else {
             error = verifyMinisignFile(*key.value, *signature.value, path);
+        }
+        if (error.empty()) {
+            error = signedVersionProblem(signature.value->trustedComment, running);
         }
         QMetaObject::invokeMethod(context, [this, error, done] {
             if (!error.empty()) {

@@ -123,10 +123,17 @@ MinisignRead<MinisignKey> readMinisignKeySetting(std::string_view base64KeyFile)
 }
 
 MinisignRead<MinisignSignature> readMinisignSignature(std::string_view signatureFile) {
+    if (signatureFile.size() > MINISIGN_SIGNATURE_MAX_BYTES) {
+        return {std::nullopt, "the signature is longer than a minisign signature file can be"};
+    }
     const std::vector<std::string_view> lines = splitLines(signatureFile);
     if (lines.size() < 4 || !lines[0].starts_with(UNTRUSTED_PREFIX) ||
         !lines[2].starts_with(TRUSTED_PREFIX)) {
         return {std::nullopt, "the signature is not a minisign signature file"};
+    }
+    if (lines[0].size() - UNTRUSTED_PREFIX.size() > MINISIGN_COMMENT_MAX_BYTES ||
+        lines[2].size() - TRUSTED_PREFIX.size() > MINISIGN_TRUSTED_COMMENT_MAX_BYTES) {
+        return {std::nullopt, "a comment of the signature is longer than minisign allows"};
     }
     const auto bytes = decodeBase64(lines[1]);
     const auto global = decodeBase64(lines[3]);
@@ -141,6 +148,22 @@ MinisignRead<MinisignSignature> readMinisignSignature(std::string_view signature
     signature.trustedComment = std::string(lines[2].substr(TRUSTED_PREFIX.size()));
     copyBytes(*global, 0, signature.globalSignature);
     return {signature, {}};
+}
+
+std::optional<std::string> signedVersionOf(std::string_view trustedComment) {
+    constexpr std::string_view FIELD = "version:";
+    while (!trustedComment.empty()) {
+        const std::size_t end = trustedComment.find('\t');
+        const std::string_view field = trustedComment.substr(0, end);
+        if (field.starts_with(FIELD)) {
+            return std::string(field.substr(FIELD.size()));
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        trustedComment.remove_prefix(end + 1);
+    }
+    return std::nullopt;
 }
 
 std::string verifyMinisignFile(const MinisignKey& key, const MinisignSignature& signature,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,8 +35,21 @@ struct MinisignRead {
 MinisignRead<MinisignKey> readMinisignPublicKey(std::string_view keyFile);
 // The updater's setting: the whole key file, itself in base64.
 MinisignRead<MinisignKey> readMinisignKeySetting(std::string_view base64KeyFile);
-// The four lines of a signature file.
+// minisign's own limits on the comment lines.
+inline constexpr std::size_t MINISIGN_COMMENT_MAX_BYTES = 1024;
+inline constexpr std::size_t MINISIGN_TRUSTED_COMMENT_MAX_BYTES = 8192;
+// The longest a signature file can be: both comments at their limits with
+// their prefixes, the two base64 lines and four line ends.
+inline constexpr std::size_t MINISIGN_SIGNATURE_MAX_BYTES =
+    19 + MINISIGN_COMMENT_MAX_BYTES + 100 + 17 + MINISIGN_TRUSTED_COMMENT_MAX_BYTES + 88 + 4 * 2;
+
+// The four lines of a signature file; a longer text is refused unread.
 MinisignRead<MinisignSignature> readMinisignSignature(std::string_view signatureFile);
+
+// The version a trusted comment signs: its tab-separated field "version:<v>"
+// (minisign's own fields, such as "timestamp:" and "file:", may stand beside
+// it); nothing when there is none.
+std::optional<std::string> signedVersionOf(std::string_view trustedComment);
 
 // Empty when the file at `path` is signed by `key`; otherwise why it is not.
 std::string verifyMinisignFile(const MinisignKey& key, const MinisignSignature& signature,

@@ -58,10 +58,11 @@ class MinisignKit {
     }
     QString path(const QString& name) const { return _dir.filePath(name); }
     QByteArray publicKey(const char* name = "ours") const { return readAll(path(QString(name) + ".pub")); }
-    // The signature file's text for `file`.
-    QByteArray sign(const QString& file, bool legacy, const char* key = "ours") const {
+    // The signature file's text for `file`, signing the version in its trusted comment.
+    QByteArray sign(const QString& file, bool legacy, const char* key = "ours",
+                    const QString& trustedComment = "file:tevrona-9.0.0.bin\tversion:9.0.0") const {
         QStringList args = {"-S", "-s", path(QString(key) + ".key"), "-m", file, "-x", file + ".minisig",
-                            "-t", "tevrona test package"};
+                            "-t", trustedComment};
         if (legacy) {
             args << "-l";
         }
@@ -200,6 +201,64 @@ TEST_F(UpdaterFixture, SignatureVerdictsMatchMinisignAndARefusedPackageLeavesNoF
             EXPECT_NE(downloaded.error().find("the update package was refused"), std::string::npos);
         }
         EXPECT_EQ(filesLeft(), c.accepted ? 1 : 0);
+    }
+}
+
+// The manifest's version is unsigned: an older, validly signed package was
+// accepted when offered under a higher number.
+TEST_F(UpdaterFixture, APackageWhoseSignedVersionIsNotAboveTheRunningOneIsRefused) {
+    const struct {
+        const char* trustedComment;
+        const char* refusal;  // empty: accepted
+    } cases[] = {
+        {"file:tevrona-9.0.0.bin\tversion:9.0.0", ""},
+        {"version:4.1.8", ""},
+        {"timestamp:1765000000\tfile:tevrona-4.1.6.bin\tversion:4.1.6",
+         "the update package was refused: its signed version 4.1.6 is not above the running 4.1.7"},
+        {"version:4.1.7", "the update package was refused: its signed version 4.1.7 is not above the running 4.1.7"},
+        {"version:nine", "the update package was refused: its signed version nine is not above the running 4.1.7"},
+        {"tevrona test package", "the update package was refused: its signature names no version"},
+        {"file:version:9.0.0", "the update package was refused: its signature names no version"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trustedComment);
+        const QString file = kit().path("versioned.bin");
+        writeAll(file, "installer bytes");
+        publish(readAll(file), kit().sign(file, false, "ours", c.trustedComment));  // offered as 9.0.0
+        service();
+        const CommandReply downloaded = run("download");
+        EXPECT_EQ(downloaded.isError() ? downloaded.error() : std::string(), c.refusal);
+        EXPECT_EQ(filesLeft(), *c.refusal ? 0 : 1);
+    }
+}
+
+TEST(MinisignSignature, TextsLongerThanASignatureCanBeAreRefusedUnread) {
+    const std::string untrusted = "untrusted comment: signature from minisign secret key\n";
+    const std::string lines = "RUQ" + std::string(96, 'A') + "=\ntrusted comment: ";  // "ED", zeros
+    const std::string global = "\n" + std::string(86, 'A') + "==\n";
+    const auto signatureWith = [&](std::size_t trustedBytes) {
+        return untrusted + lines + std::string(trustedBytes, 'x') + global;
+    };
+    ASSERT_TRUE(readMinisignSignature(signatureWith(8)).value) << readMinisignSignature(signatureWith(8)).error;
+    ASSERT_TRUE(readMinisignSignature(signatureWith(MINISIGN_TRUSTED_COMMENT_MAX_BYTES)).value);
+    const struct {
+        const char* what;
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"a trusted comment past minisign's limit", signatureWith(MINISIGN_TRUSTED_COMMENT_MAX_BYTES + 1),
+         "a comment of the signature is longer than minisign allows"},
+        {"an untrusted comment past minisign's limit",
+         "untrusted comment: " + std::string(MINISIGN_COMMENT_MAX_BYTES + 1, 'u') + "\n" + lines + "x" + global,
+         "a comment of the signature is longer than minisign allows"},
+        {"a signature followed by a megabyte", signatureWith(8) + std::string(1 << 20, '\n'),
+         "the signature is longer than a minisign signature file can be"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto read = readMinisignSignature(c.text);
+        EXPECT_FALSE(read.value);
+        EXPECT_EQ(read.error, c.error);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "app/panels/FolderSelect.h"
 #include "app/panels/LoadingButton.h"
 #include "app/panels/notify.h"
+#include "app/panels/plainText.h"
 #include "app/panels/uiText.h"
 #include "core/base/consoleLog.h"
 #include "core/catalog/UserPartStore.h"
@@ -326,7 +327,7 @@ void ImportFileTab::rederive() {
 void ImportFileTab::refreshForm() {
     const QString fileName = QString::fromStdString(_fileNameText);
     _fileName->setText(fileName.isEmpty() ? uiText("import.fileNoneSelected") : fileName);
-    _fileName->setToolTip(fileName);
+    _fileName->setToolTip(plainToolTip(fileName));
     _choose->setEnabled(!_saving && !_reading);
     _sizeBox->setVisible(_converted.has_value());
     if (_converted) {

@@ -22,6 +22,7 @@
 #include "app/panels/Spinner.h"
 #include "app/panels/WrapRowLayout.h"
 #include "app/panels/notify.h"
+#include "app/panels/plainText.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "core/base/consoleLog.h"
@@ -60,7 +61,7 @@ void failToast(const std::string& reason, int duration) {
 CatalogTile::CatalogTile(OnlinePartSummary summary, QWidget* parent)
     : QPushButton(parent), _summary(std::move(summary)) {
     setObjectName("catalogTile");
-    setToolTip(catalogtab::catalogName(_summary.name));
+    setToolTip(plainToolTip(catalogtab::catalogName(_summary.name)));
     setAccessibleName(catalogtab::catalogName(_summary.name));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -256,7 +257,7 @@ void PartsCatalogTab::fetchIndex() {
     const auto failed = [this](const std::string& message) {
         consoleWarn("[PartsCatalogTab] fetchPartsIndex failed: " + message);
         _state = FeedState::Error;
-        _errorText->setToolTip(QString::fromStdString(message));
+        _errorText->setToolTip(plainToolTip(QString::fromStdString(message)));
         _pages->setCurrentIndex(1);
     };
     if (!_hooks.client) {

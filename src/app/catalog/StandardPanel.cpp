@@ -18,6 +18,7 @@
 #include "app/panels/MdiIcon.h"
 #include "app/panels/Toggle.h"
 #include "app/panels/accessibleRoles.h"
+#include "app/panels/plainText.h"
 #include "app/panels/rowLists.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
@@ -441,10 +442,10 @@ void StandardPanel::refreshBottomBar() {
     _apply->setEnabled(canReplace && !_busy);
     const std::optional<std::string>& primary = _editor.state().primarySelectionId;
     const bool primaryExists = primary && _objects.findObject(*primary) != nullptr;
-    _apply->setToolTip(QString::fromStdString(standardReplaceTooltip(p, primaryExists, found)));
+    _apply->setToolTip(plainToolTip(QString::fromStdString(standardReplaceTooltip(p, primaryExists, found))));
     _add->setText(uiText("catalog.addToScene"));
     _add->setEnabled(p.has_value() && !_busy);
-    _add->setToolTip(p ? QString::fromStdString(p->name) : uiText("catalog.addTipPickStandard"));
+    _add->setToolTip(plainToolTip(p ? QString::fromStdString(p->name) : uiText("catalog.addTipPickStandard")));
 }
 
 void StandardPanel::refreshPreview() {

@@ -18,6 +18,7 @@
 #include "app/panels/MdiIcon.h"
 #include "app/panels/Modal.h"
 #include "app/panels/notify.h"
+#include "app/panels/plainText.h"
 #include "app/panels/rowLists.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
@@ -195,7 +196,7 @@ void StandardSetManagerModal::rebuild() {
             name->setTextFormat(Qt::PlainText);
             name->setFont(uiFont(13, QFont::DemiBold));
             name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            name->setToolTip(QString::fromStdString(set->name));
+            name->setToolTip(plainToolTip(QString::fromStdString(set->name)));
             top->addWidget(name, 1);
             if (readOnly) {
                 top->addWidget(mutedLabel(uiText("catalog.setManagerPresetLabel"), 11));

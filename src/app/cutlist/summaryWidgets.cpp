@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/panels/plainText.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 
@@ -63,7 +64,7 @@ class ElidedLabel : public QLabel {
     using QLabel::QLabel;
     void setFullText(const QString& full) {
         _full = full;
-        setToolTip(full);
+        setToolTip(plainToolTip(full));
         updateGeometry();
     }
     QSize minimumSizeHint() const override { return {uiPx(24), QLabel::minimumSizeHint().height()}; }

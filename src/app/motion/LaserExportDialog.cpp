@@ -24,6 +24,7 @@
 #include "app/panels/Modal.h"
 #include "app/panels/NumberInput.h"
 #include "app/panels/notify.h"
+#include "app/panels/plainText.h"
 #include "app/panels/uiText.h"
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
@@ -232,7 +233,7 @@ void LaserExportDialog::rebuildBoardList() {
         auto* radio = new QRadioButton(list);
         const QString name = QString::fromStdString(_targets[i].displayName);
         radio->setText(radio->fontMetrics().elidedText(name, Qt::ElideRight, 150));
-        radio->setToolTip(name);
+        radio->setToolTip(plainToolTip(name));
         _boardGroup->addButton(radio, int(i));
         _boardList->insertWidget(int(i) + 1, radio);
     }

@@ -14,6 +14,7 @@
 #include "app/online/backupUsage.h"
 #include "app/panels/Spinner.h"
 #include "app/panels/confirmDialog.h"
+#include "app/panels/plainText.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "core/base/consoleLog.h"
@@ -115,7 +116,7 @@ void BackupPanel::showList(std::vector<BackupEntry> backups) {
         tile->setLines(backupTileTitle(backup), backupTileDetail(backup));
         tile->setTag(QString::fromStdString(formatFileSize(double(backup.size))));
         tile->setAccessibleName(uiText("welcome.backupOpenAria"));
-        tile->setToolTip(QString::fromStdString(backup.path.filename().string()));
+        tile->setToolTip(plainToolTip(QString::fromStdString(backup.path.filename().string())));
         tile->setPlaceholder({}, true);
         tile->setRemoveTooltip(uiText("welcome.backupRemoveTooltip"));
         const std::string path = backup.path.string();

@@ -19,6 +19,7 @@
 #include "app/panels/LoadingButton.h"
 #include "app/panels/WrapRowLayout.h"
 #include "app/panels/notify.h"
+#include "app/panels/plainText.h"
 #include "app/panels/uiText.h"
 #include "core/base/consoleLog.h"
 #include "core/project/runAutoSave.h"
@@ -218,7 +219,7 @@ void FeedTilesPanel::rebuildTiles() {
         button->setIconSize(QSize(TILE_SIDE_PX - 8, TILE_SIDE_PX - 44));
         button->setText(tile.subtitle.isEmpty() ? tile.title
                                                 : tile.title + QLatin1Char('\n') + tile.subtitle);
-        button->setToolTip(tile.tooltip);
+        button->setToolTip(plainToolTip(tile.tooltip));
         connect(button, &QToolButton::clicked, this, [this, id = tile.id] { chooseTile(id); });
         const auto count = _counts.find(tile.countId);
         if (count != _counts.end() && count->second > 0) {

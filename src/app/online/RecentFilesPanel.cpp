@@ -9,6 +9,7 @@
 #include "app/online/WelcomeTiles.h"
 #include "app/panels/Button.h"
 #include "app/panels/confirmDialog.h"
+#include "app/panels/plainText.h"
 #include "app/panels/uiText.h"
 #include "core/project/RecentFilesStore.h"
 #include "core/project/runAutoSave.h"
@@ -61,7 +62,7 @@ void RecentFilesPanel::rebuild() {
     for (const RecentFileEntry& entry : list) {
         auto* tile = new WelcomeTile;
         tile->setLines(QString::fromStdString(entry.name), QString::fromStdString(formatBackupTime(entry.openedAt)));
-        tile->setToolTip(QString::fromStdString(entry.path));
+        tile->setToolTip(plainToolTip(QString::fromStdString(entry.path)));
         tile->setAccessibleName(QString::fromStdString(entry.name));
         const QImage picture = entry.thumbnail ? pictureFromDataUrl(*entry.thumbnail) : QImage();
         if (picture.isNull()) {

@@ -20,10 +20,18 @@ bool isKeptInCacheName(char c) {
 }  // namespace
 
 std::string cachedProjectFileName(std::string_view id) {
+    // "%" is never kept, so no two ids can meet in one name ("a/b" and "a_b"
+    // shared one file when every other character became "_").
+    static constexpr char HEX[] = "0123456789ABCDEF";
     std::string name;
     name.reserve(id.size() + 7);
     for (const char c : id) {
-        name += isKeptInCacheName(c) ? c : '_';
+        if (isKeptInCacheName(c)) {
+            name += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            name += {'%', HEX[byte >> 4], HEX[byte & 0xF]};
+        }
     }
     return name + ".tevro4";
 }

@@ -14,8 +14,8 @@
 
 namespace tevro {
 
-// The id with every character but A-Z, a-z, 0-9, ".", "_" and "-" replaced by
-// "_", and ".tevro4" after it.
+// The id with every byte but A-Z, a-z, 0-9, ".", "_" and "-" written as "%"
+// and two upper-case hex digits, and ".tevro4" after it: one name per id.
 std::string cachedProjectFileName(std::string_view id);
 
 struct CachedPath {

@@ -13,6 +13,7 @@
 #include "app/paint/paintIcons.h"
 #include "app/panels/MdiIcon.h"
 #include "app/panels/notify.h"
+#include "app/panels/plainText.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "core/base/i18n/I18n.h"
@@ -218,7 +219,7 @@ void PaintPanel::followTool() {
         case PaintToolKind::Paint:
             _current->setIcon(QIcon(colorTilePixmap(
                 paintQColor(tool.color.r, tool.color.g, tool.color.b), tilePx)));
-            _current->setToolTip(QString::fromStdString(tool.statusText));
+            _current->setToolTip(plainToolTip(QString::fromStdString(tool.statusText)));
             break;
         case PaintToolKind::Eraser:
             _current->setIcon(panelMdi("eraser"));

@@ -13,6 +13,7 @@
 #include "app/panels/accessibleRoles.h"
 #include "app/panels/confirmDialog.h"
 #include "app/panels/notify.h"
+#include "app/panels/plainText.h"
 #include "app/panels/rowLists.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
@@ -43,7 +44,7 @@ class PartsEntryRow : public ClickableRow {
     PartsEntryRow(const DmeshCatalogEntry& entry, bool selected, QWidget* parent)
         : ClickableRow(selected, parent), _label(QString::fromStdString(entry.label)), _selected(selected) {
         setObjectName("partsEntry");
-        setToolTip(_label);
+        setToolTip(plainToolTip(_label));
         setMinimumHeight(uiPx(26));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(uiPx(PARTS_ENTRY_INDENT_PX), 0, uiPx(4), 0);
@@ -236,8 +237,8 @@ QWidget* PartsListView::deleteButton(const std::string& modelName) const {
 void PartsListView::refreshFooter() {
     const DmeshCatalogEntry* chosen = _selected ? entry(*_selected) : nullptr;
     _add->setEnabled(_selected.has_value() && !_busy);
-    _add->setToolTip(chosen ? uiText("parts.addTipSelectedTpl", {{"name", chosen->label}})
-                            : uiText("parts.addTipNoSelection"));
+    _add->setToolTip(plainToolTip(chosen ? uiText("parts.addTipSelectedTpl", {{"name", chosen->label}})
+                                         : uiText("parts.addTipNoSelection")));
     _import->setEnabled(!_busy);
 }
 

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "app/panels/plainText.h"
 #include "app/panels/uiText.h"
 #include "app/shell/menuController.h"
 #include "app/shell/projectTitle.h"
@@ -281,7 +282,7 @@ void AppMenuBar::buildRecentMenu() {
         // "&" in a path is a letter, not a mnemonic.
         QAction* action = _recentMenu->addAction(
             fm.elidedText(path, Qt::ElideRight, 420).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        action->setToolTip(path);
+        action->setToolTip(plainToolTip(path));
         const std::string target = entry.path;
         connect(action, &QAction::triggered, this,
                 [this, target] { _s.menu.openRecentProject(target); });

@@ -33,6 +33,10 @@ std::vector<std::string> gltfExternalUris(const MeshBytes& bytes);
 
 // Textures larger than this on either side are dropped.
 inline constexpr int MAX_TEXTURE_SIDE = 8192;
+// Pixels one import may decode over all its pictures (the largest single
+// texture's worth, 256 MiB as RGBA); pictures past it are dropped.
+inline constexpr std::uint64_t MAX_IMPORT_TEXTURE_PIXELS =
+    std::uint64_t{MAX_TEXTURE_SIDE} * MAX_TEXTURE_SIDE;
 // RGBA pixels as "data:image/png;base64,..."; nothing with why when it cannot.
 std::optional<std::string> pngDataUrl(const std::vector<unsigned char>& rgba, int width,
                                       int height, std::string* problem);

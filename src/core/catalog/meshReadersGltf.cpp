@@ -14,6 +14,7 @@
 #include <stb_image.h>
 
 #include "core/base/consoleLog.h"
+#include "core/base/jsonNesting.h"
 #include "core/catalog/meshReaders.h"
 
 #include <array>
@@ -184,14 +185,17 @@ std::vector<std::uint32_t> triangleList(std::vector<std::uint32_t> corners, int 
     return out;
 }
 
-// What the image loader could not decode, by image index.
+// What the image loader could not decode, by image index, and how many
+// pixels the import may still decode.
 struct ImageProblems {
     std::map<int, std::string> byImage;
+    std::uint64_t pixelsLeft = MAX_IMPORT_TEXTURE_PIXELS;
 };
 
 bool loadImage(tinygltf::Image* image, const int index, std::string*, std::string*, int, int,
                const unsigned char* bytes, int size, void* user) {
-    auto& problems = static_cast<ImageProblems*>(user)->byImage;
+    auto& loading = *static_cast<ImageProblems*>(user);
+    auto& problems = loading.byImage;
     int width = 0, height = 0, channels = 0;
     if (!bytes || size <= 0 || !stbi_info_from_memory(bytes, size, &width, &height, &channels)) {
         problems[index] = "the image data could not be decoded";
@@ -202,6 +206,16 @@ bool loadImage(tinygltf::Image* image, const int index, std::string*, std::strin
                           " pixels is larger than " + std::to_string(MAX_TEXTURE_SIDE) + " on a side";
         return true;
     }
+    // Counted by the header's size before decoding, so that many pictures
+    // claiming large sizes cannot be held at once.
+    const std::uint64_t claimed = std::uint64_t(width) * std::uint64_t(height);
+    if (claimed > loading.pixelsLeft) {
+        problems[index] = std::to_string(width) + " x " + std::to_string(height) +
+                          " pixels would pass the import's budget of " +
+                          std::to_string(MAX_IMPORT_TEXTURE_PIXELS) + " pixels for all its pictures";
+        return true;
+    }
+    loading.pixelsLeft -= claimed;
     unsigned char* pixels = stbi_load_from_memory(bytes, size, &width, &height, &channels, 4);
     if (!pixels) {
         problems[index] = stbi_failure_reason() ? stbi_failure_reason() : "decoding failed";
@@ -267,6 +281,22 @@ bool refuseWrite(std::string* err, const std::string&, const std::vector<unsigne
 
 bool isGlb(const MeshBytes& bytes) {
     return bytes.size() >= 4 && bytes[0] == 'g' && bytes[1] == 'l' && bytes[2] == 'T' && bytes[3] == 'F';
+}
+
+// The JSON text of a glTF file: all of a text file, a GLB's first chunk (as
+// far as it is there; a broken header is left to tinygltf to refuse).
+std::string_view gltfJsonText(const MeshBytes& bytes) {
+    const auto* chars = reinterpret_cast<const char*>(bytes.data());
+    if (!isGlb(bytes)) {
+        return {chars, bytes.size()};
+    }
+    constexpr std::size_t CHUNK_START = 20;  // file header, then the chunk's length and type
+    if (bytes.size() < CHUNK_START) {
+        return {};
+    }
+    const std::uint32_t length = std::uint32_t(bytes[12]) | std::uint32_t(bytes[13]) << 8 |
+                                 std::uint32_t(bytes[14]) << 16 | std::uint32_t(bytes[15]) << 24;
+    return {chars + CHUNK_START, std::min<std::size_t>(length, bytes.size() - CHUNK_START)};
 }
 
 // Extensions a file may require that change nothing we read.
@@ -465,7 +495,7 @@ class Converter {
 
 std::vector<std::string> gltfExternalUris(const MeshBytes& bytes) {
     std::vector<std::string> uris;
-    if (isGlb(bytes)) {
+    if (isGlb(bytes) || !jsonNestingWithin(gltfJsonText(bytes))) {
         return uris;
     }
     const nlohmann::json json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
@@ -493,6 +523,11 @@ std::vector<std::string> gltfExternalUris(const MeshBytes& bytes) {
 
 SceneRead readGltf(const MeshBytes& bytes, const MeshSidecars* sidecars) {
     SceneRead out;
+    // tinygltf copies `extras` and `extensions` one call per level.
+    if (!jsonNestingWithin(gltfJsonText(bytes))) {
+        out.error = "glTF: the JSON is nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
+        return out;
+    }
     Sidecars served;
     if (sidecars && !isGlb(bytes)) {
         for (const auto& [uri, answer] : *sidecars) {

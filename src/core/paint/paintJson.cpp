@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/base/jsonNesting.h"
 #include "core/geometry/paintedMaterial.h"
 
 namespace tevro {
@@ -221,6 +222,13 @@ PaintShelf withUserShelfIdentity(PaintShelf shelf) {
 
 PaintShelfFileReading readPaintShelfFileText(std::string_view text) {
     PaintShelfFileReading reading;
+    // Copying and writing members recurse once per level: a deep `schema` or
+    // `version` is refused while it is text.
+    if (!jsonNestingWithin(text)) {
+        reading.problem = PaintShelfFileReading::Problem::Unreadable;
+        reading.error = "nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
+        return reading;
+    }
     PaintJson file = PaintJson::parse(text.begin(), text.end(), nullptr, false);
     if (file.is_discarded()) {
         reading.problem = PaintShelfFileReading::Problem::Unreadable;

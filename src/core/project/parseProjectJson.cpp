@@ -2,6 +2,7 @@
 // picture data back into the records.
 #include "core/project/parseProjectJson.h"
 
+#include "core/base/jsonNesting.h"
 #include "core/project/recenterLegacyMerged.h"
 #include "core/records/readObjectRecord.h"
 #include "core/records/writeObjectRecord.h"
@@ -29,32 +30,6 @@ struct ProjectRefusal {
 
 [[noreturn]] void refuseBroken(const std::string& detail) {
     refuse("ファイルの内容が壊れています (" + detail + ")。");
-}
-
-// Deepest nesting of arrays and objects, counted on the text before parsing,
-// so that hostile nesting never reaches the recursive parts of the JSON library.
-bool nestingWithin(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) {
-                return false;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
 }
 
 const Json* memberOf(const Json& object, const char* key) {
@@ -440,7 +415,7 @@ ProjectReadResult parseProjectJson(std::string_view text) {
     if (text.size() > MAX_PROJECT_TEXT_BYTES) {
         return {std::nullopt, projectTooLargeMessage(text.size()), {}};
     }
-    if (!nestingWithin(text, MAX_PROJECT_JSON_DEPTH)) {
+    if (!jsonNestingWithin(text, MAX_PROJECT_JSON_DEPTH)) {
         return {std::nullopt, std::string(PROJECT_NOT_JSON_MESSAGE), {}};
     }
     const Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);

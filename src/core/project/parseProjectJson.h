@@ -3,6 +3,7 @@
 // for the user, and optional parts that are broken are left out or repaired.
 #pragma once
 
+#include "core/base/jsonNesting.h"
 #include "core/project/ProjectFile.h"
 
 #include <cstddef>
@@ -16,9 +17,8 @@ namespace tevro {
 
 // Larger texts are refused before they are parsed.
 inline constexpr std::size_t MAX_PROJECT_TEXT_BYTES = std::size_t{1} << 30;
-// Arrays and objects nested deeper than this are refused (a design needs far
-// fewer levels, even with merged solids inside merged solids).
-inline constexpr int MAX_PROJECT_JSON_DEPTH = 256;
+// Arrays and objects nested deeper than this are refused.
+inline constexpr int MAX_PROJECT_JSON_DEPTH = MAX_JSON_DEPTH;
 
 inline constexpr std::string_view PROJECT_NOT_JSON_MESSAGE =
     "JSONの解析に失敗しました。ファイルが破損している可能性があります。";

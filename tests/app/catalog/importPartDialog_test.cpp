@@ -30,6 +30,7 @@
 #include "core/model/DesignStores.h"
 #include "partsCatalogTesting.h"
 #include "support/core/interfaceLanguage.h"
+#include "support/qt/shownToolTip.h"
 
 namespace tevro {
 namespace importpanel {
@@ -339,6 +340,20 @@ TEST(PartsCatalogTab, CommittingSavesTheEntryAndClosingWhileLoadingSavesNothing)
     ASSERT_TRUE(test::waitFor([&] { return p.server.droppedByClient() == 1; })) << "the load is aborted";
     EXPECT_EQ(p.parts.state().parts.size(), 1u);
     EXPECT_FALSE(p.dialog->catalogTab()) << "closing drops the tab and its load";
+}
+
+// A part's name from the online feed went into its tile's hover title as rich text.
+TEST(PartsCatalogTab, ANameFromTheFeedThatLooksLikeMarkupShowsAsItIs) {
+    CatalogPanel p;
+    nlohmann::json index = nlohmann::json::parse(R"({"categories":[{"id":"hw","name":{"ja":"金具"},"order":1}],
+                                 "items":[{"id":"odd","categoryId":"hw","fileCount":1}]})");
+    index["items"][0]["name"] = {{"ja", test::MARKUP_NAME}, {"en", test::MARKUP_NAME}};
+    p.server.answer("/assets/data/parts/index.json", {200, QByteArray::fromStdString(index.dump())});
+    p.panel.openPanel();
+    PartsCatalogTab& tab = p.tab();
+    ASSERT_TRUE(test::waitFor([&] { return tab.feedState() == PartsCatalogTab::FeedState::Success; }));
+    ASSERT_TRUE(tab.tile("odd"));
+    EXPECT_EQ(test::shownToolTip(tab.tile("odd")->toolTip()), QString(test::MARKUP_NAME));
 }
 
 TEST(PartsCatalogTab, AFailedIndexShowsTheErrorAndRetryFetchesAgain) {

@@ -27,6 +27,7 @@
 #include "core/model/DesignStores.h"
 #include "core/records/ModelEnvironment.h"
 #include "support/core/interfaceLanguage.h"
+#include "support/qt/shownToolTip.h"
 
 namespace tevro {
 namespace {
@@ -271,7 +272,7 @@ TEST_F(StockPanel, ReplaceReachesEveryLumberPieceAndCountsThemOnApply) {
     stores.design.editor.selectObjects({b, a, c});
     show();
     panel->setReplaceMode(true);
-    EXPECT_EQ(panel->applyButton()->toolTip().toStdString(), t("catalog.replaceTipNoStandard"));
+    EXPECT_EQ(test::shownToolTip(panel->applyButton()->toolTip()).toStdString(), t("catalog.replaceTipNoStandard"));
     panel->toggleStandardGroup("SPF 2x4材");
     EXPECT_EQ(panel->applyButton()->text(), uiText("catalog.replaceSelection") + QString::fromUtf8("（3）"));
     EXPECT_TRUE(panel->applyButton()->isEnabled());
@@ -290,17 +291,17 @@ TEST_F(StockPanel, ApplyTooltipsNameTheOneTargetOrSayWhyThereIsNone) {
     show();
     panel->setReplaceMode(true);
     panel->toggleStandardGroup("SPF 2x4材");
-    EXPECT_EQ(panel->applyButton()->toolTip().toStdString(),
+    EXPECT_EQ(test::shownToolTip(panel->applyButton()->toolTip()).toStdString(),
               t("catalog.replaceTipSingleTpl", {{"from", "Leg"}, {"to", "SPF 2x4材"}}));
     panel->chooseCategory("board");
     panel->setReplaceMode(true);
     panel->toggleStandardGroup("メルクシパイン集成材 18mm");
-    EXPECT_EQ(panel->applyButton()->toolTip().toStdString(),
+    EXPECT_EQ(test::shownToolTip(panel->applyButton()->toolTip()).toStdString(),
               t("catalog.replaceTipSingleConvertTpl", {{"from", "Leg"}, {"to", "メルクシパイン集成材 18mm"}}));
 
     const std::string screw = stores.design.objects.addScrewAt({}, IDENTITY_QUATERNION, {0.004, 0.004, 0.03}, 0.03);
     stores.design.editor.selectObjects({screw});
-    EXPECT_EQ(panel->applyButton()->toolTip().toStdString(), t("catalog.replaceTipNoTargets"));
+    EXPECT_EQ(test::shownToolTip(panel->applyButton()->toolTip()).toStdString(), t("catalog.replaceTipNoTargets"));
     EXPECT_FALSE(panel->applyButton()->isEnabled());
 }
 

@@ -20,6 +20,7 @@
 #include "core/catalog/StandardSetStore.h"
 #include "core/catalog/standardSetFiles.h"
 #include "support/core/interfaceLanguage.h"
+#include "support/qt/shownToolTip.h"
 
 namespace tevro {
 namespace {
@@ -291,6 +292,25 @@ TEST(StandardSetManager, Cases) {
         Manager m;
         c.run(m);
     }
+}
+
+// An imported set's name went into its row's hover title as rich text.
+TEST(StandardSetManager, AnImportedSetNamedLikeMarkupShowsItsNameAsItIs) {
+    Manager m;
+    m.importFile("shop.tevro_std.json", jsonSetFile("ja-JP", test::MARKUP_NAME));
+    const StandardSetPtr made = m.newest();
+    ASSERT_EQ(made->name, test::MARKUP_NAME);
+    QApplication::processEvents();
+    QWidget* row = m.manager->row(made->id);
+    ASSERT_TRUE(row);
+    int named = 0;
+    for (const QLabel* label : row->findChildren<QLabel*>()) {
+        if (label->text() == QString(test::MARKUP_NAME)) {
+            ++named;
+            EXPECT_EQ(test::shownToolTip(label->toolTip()), label->text());
+        }
+    }
+    EXPECT_EQ(named, 1);
 }
 
 }  // namespace

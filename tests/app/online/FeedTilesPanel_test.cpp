@@ -126,7 +126,7 @@ TEST(SamplesPanel, OpeningGoesThroughTheCacheAndTheSampleOpener) {
     ASSERT_TRUE(waitFor([&] { return panel.hasWebLink(); }));
     panel.openChosen();
     ASSERT_TRUE(waitFor([&] { return f.actionsStarted == 1; }));
-    EXPECT_EQ(f.openedSamples, std::vector<std::string>{(f.appData.path() + "/samples-cache/s_1.tevro4").toStdString()});
+    EXPECT_EQ(f.openedSamples, std::vector<std::string>{(f.appData.path() + "/samples-cache/s%2F1.tevro4").toStdString()});
 }
 
 TEST(SamplesPanel, AnEntryMissingFromItsCategoryFileOpensNothing) {

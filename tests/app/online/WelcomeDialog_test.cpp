@@ -130,7 +130,7 @@ TEST(WelcomeDialog, ASampleOpenedFromTheScreenGoesThroughTheCacheAndClosesIt) {
     samples->chooseTile("a/b:c");
     samples->openChosen();
     ASSERT_TRUE(waitFor([&] { return !f.dialogs.state().welcomeOpen; }));
-    const std::string cached = (f.appData.path() + "/samples-cache/a_b_c.tevro4").toStdString();
+    const std::string cached = (f.appData.path() + "/samples-cache/a%2Fb%3Ac.tevro4").toStdString();
     EXPECT_EQ(f.calls, (std::vector<std::string>{"sample " + cached, "close"}));
 }
 

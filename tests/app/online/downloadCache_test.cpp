@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "app/online/downloadCache.h"
@@ -53,11 +54,39 @@ TEST(DownloadCache, FileNamesKeepOnlySafeCharacters) {
         const char* id;
         const char* name;
     };
-    for (const Case& c : {Case{"a/b:c", "a_b_c.tevro4"}, Case{"Shelf-01.v2_x", "Shelf-01.v2_x.tevro4"},
-                          Case{"../..", ".._...tevro4"}, Case{"棚", "___.tevro4"},
+    for (const Case& c : {Case{"a/b:c", "a%2Fb%3Ac.tevro4"}, Case{"Shelf-01.v2_x", "Shelf-01.v2_x.tevro4"},
+                          Case{"../..", "..%2F...tevro4"}, Case{"棚", "%E6%A3%9A.tevro4"},
                           Case{"", ".tevro4"}}) {
         EXPECT_EQ(cachedProjectFileName(c.id), c.name) << c.id;
     }
+}
+
+// "a/b" and "a_b" were both cached as a_b.tevro4: one sample opened for the other.
+TEST(DownloadCache, IdsThatDifferOnlyInReplacedCharactersGetFilesOfTheirOwn) {
+    const std::vector<std::string> ids = {"a/b", "a_b", "a:b", "a%2Fb", "a%b", "a\\b", "a b", "a_2Fb"};
+    std::set<std::string> names;
+    for (const std::string& id : ids) {
+        names.insert(cachedProjectFileName(id));
+    }
+    EXPECT_EQ(names.size(), ids.size());
+
+    LoopbackHttpsServer server;
+    server.answer("/files/slash.tevro4", {200, R"({"objects":[],"n":1})", "application/octet-stream"});
+    server.answer("/files/under.tevro4", {200, R"({"objects":[],"n":2})", "application/octet-stream"});
+    CacheFixture f(server);
+    QObject panel;
+    const auto ensure = [&](const std::string& id, const char* file) {
+        return waitForPath([&](auto done) {
+            f.cache.ensureSampleCached(id, server.baseText() + file, &panel, {}, done);
+        });
+    };
+    const CachedPath slash = ensure("a/b", "/files/slash.tevro4");
+    const CachedPath under = ensure("a_b", "/files/under.tevro4");
+    ASSERT_FALSE(slash.error || under.error);
+    EXPECT_NE(slash.path, under.path);
+    EXPECT_EQ(contentOf(slash.path), R"({"objects":[],"n":1})");
+    EXPECT_EQ(contentOf(under.path), R"({"objects":[],"n":2})");
+    EXPECT_EQ(server.requests().size(), 2);
 }
 
 TEST(DownloadCache, ACachedSampleOpensWithTheServerStopped) {
@@ -69,7 +98,7 @@ TEST(DownloadCache, ACachedSampleOpensWithTheServerStopped) {
     const CachedPath first = waitForPath(
         [&](auto done) { f.cache.ensureSampleCached("a/b:c", url, &panel, {}, done); });
     ASSERT_FALSE(first.error) << first.error->message;
-    EXPECT_EQ(first.path, f.sampleFolder() + "/a_b_c.tevro4");
+    EXPECT_EQ(first.path, f.sampleFolder() + "/a%2Fb%3Ac.tevro4");
     EXPECT_EQ(contentOf(first.path), PROJECT_BYTES);
 
     server.stop();

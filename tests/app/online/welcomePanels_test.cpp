@@ -16,6 +16,7 @@
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "support/core/interfaceLanguage.h"
+#include "support/qt/shownToolTip.h"
 #include "welcomeTesting.h"
 
 namespace tevro {
@@ -54,7 +55,7 @@ TEST(RecentFilesPanel, TilesNewestFirstAndEachOpensItsFileAfterTheScreenCloses) 
     RecentFilesPanel panel(f.recent, f.actions(), f.closing());
     ASSERT_EQ(panel.tileCount(), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(panel.tile(i)->toolTip().toStdString(), f.paths[std::size_t(i)]);
+        EXPECT_EQ(test::shownToolTip(panel.tile(i)->toolTip()).toStdString(), f.paths[std::size_t(i)]);
     }
     EXPECT_EQ(panel.tile(0)->firstLine(), "c.tevro4");
     EXPECT_EQ(panel.tile(0)->secondLine().toStdString(), formatBackupTime(1778749140000));
@@ -97,6 +98,18 @@ TEST(RecentFilesPanel, AnEmptyListSaysSoAndTheTwoButtonsCloseFirst) {
     EXPECT_EQ(calls, (std::vector<std::string>{"close", "menu_new", "close", "menu_open"}));
 }
 
+// A file named like markup showed as a picture in the hover title.
+TEST(RecentFilesPanel, APathThatLooksLikeMarkupShowsAsItIs) {
+    QTemporaryDir folder;
+    const std::string path = (folder.path() + "/" + test::MARKUP_NAME + ".tevro4").toStdString();
+    LocalStorage storage;
+    RecentFilesStore recent{storage, [] { return std::int64_t(1778749140000); }};
+    recent.addRecentFile(path, std::string(test::MARKUP_NAME) + ".tevro4", std::nullopt);
+    RecentFilesPanel panel(recent, {}, {});
+    ASSERT_EQ(panel.tileCount(), 1);
+    EXPECT_EQ(test::shownToolTip(panel.tile(0)->toolTip()).toStdString(), path);
+}
+
 struct BackupFixture {
     BackupServices services(int limitMb = 500) {
         return {disk, appData.path().toStdString(), [this](const std::string& p) { calls.push_back("backup " + p); },
@@ -130,6 +143,15 @@ TEST(BackupPanel, ListedNewestFirstThenPicturesFilledOneFileAtATime) {
     panel.tile(1)->onActivated();
     EXPECT_EQ(f.calls, (std::vector<std::string>{"close", "backup " + older}));
     (void)newer;
+}
+
+TEST(BackupPanel, AFileNameThatLooksLikeMarkupShowsAsItIs) {
+    BackupFixture f;
+    const std::string path = test::writeBackup(f.appData.path(), test::MARKUP_NAME, test::fixtureNow(), false);
+    BackupPanel panel(f.services(), f.closing());
+    ASSERT_TRUE(waitFor([&] { return panel.tileCount() == 1; }));
+    EXPECT_EQ(test::shownToolTip(panel.tile(0)->toolTip()).toStdString(),
+              QFileInfo(QString::fromStdString(path)).fileName().toStdString());
 }
 
 TEST(BackupPanel, TheUsageBarTurnsToTheWarningColourFromNinetyPercent) {

@@ -17,6 +17,7 @@
 #include "core/paint/paintCatalogs.h"
 #include "core/paint/paintJson.h"
 #include "paintPanelFixture.h"
+#include "support/qt/shownToolTip.h"
 
 namespace tevro {
 namespace {
@@ -35,7 +36,7 @@ TEST_F(PaintPanelTest, ChoosingOnePaintTwiceCopiesItOnceAndLoadsTheTool) {
     EXPECT_EQ(dirtyMarks, 1);
     EXPECT_EQ(tool.state().activeTool.paintId, "oak");
     EXPECT_EQ(tool.state().activeTool.statusText, "Oak / Acme");
-    EXPECT_EQ(panel().currentTile()->toolTip(), "Oak / Acme");
+    EXPECT_EQ(test::shownToolTip(panel().currentTile()->toolTip()), "Oak / Acme");
     EXPECT_EQ(design.editor.state().paintToolStatus, "Oak / Acme");
 }
 

@@ -25,6 +25,7 @@
 #include "core/model/DesignStores.h"
 #include "core/records/ModelEnvironment.h"
 #include "support/core/interfaceLanguage.h"
+#include "support/qt/shownToolTip.h"
 
 namespace tevro {
 namespace {
@@ -141,7 +142,7 @@ TEST_F(PartsList, WithoutACatalogueOnlyTheEmptyTextAndTheFooterShow) {
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->text(), "No parts available");
     EXPECT_FALSE(list->addButton()->isEnabled());
-    EXPECT_EQ(list->addButton()->toolTip(), "Select a part first");
+    EXPECT_EQ(test::shownToolTip(list->addButton()->toolTip()), "Select a part first");
     EXPECT_TRUE(list->importButton()->isEnabled());
 }
 
@@ -226,8 +227,8 @@ TEST_F(PartsList, TheAddTooltipNamesTheSelectedEntry) {
     show();
     list->toggleCategory("hinge");
     EXPECT_TRUE(list->addButton()->isEnabled());
-    EXPECT_EQ(list->addButton()->toolTip(), "Add Hinge 25mm with a rather long label");
-    EXPECT_EQ(list->entryRow(HINGE)->toolTip(), "Hinge 25mm with a rather long label");
+    EXPECT_EQ(test::shownToolTip(list->addButton()->toolTip()), "Add Hinge 25mm with a rather long label");
+    EXPECT_EQ(test::shownToolTip(list->entryRow(HINGE)->toolTip()), "Hinge 25mm with a rather long label");
 }
 
 TEST_F(PartsList, AddSelectsTheNewObjectsAndReturnsTheLeftPanel) {
@@ -418,10 +419,10 @@ TEST_F(PartsList, SwitchingTheLanguageRelabelsTheBuiltInEntriesAndKeepsTheUsers)
     ASSERT_TRUE(renamed);
     view.toggleCategory(renamed->first);
     ASSERT_TRUE(view.entryRow(renamed->second.modelName));
-    EXPECT_EQ(view.entryRow(renamed->second.modelName)->toolTip().toStdString(), renamed->second.label);
+    EXPECT_EQ(test::shownToolTip(view.entryRow(renamed->second.modelName)->toolTip()).toStdString(), renamed->second.label);
     view.toggleCategory("user:My hardware");
     ASSERT_TRUE(view.entryRow("User/up_bracket.dmesh"));
-    EXPECT_EQ(view.entryRow("User/up_bracket.dmesh")->toolTip(), "Corner bracket")
+    EXPECT_EQ(test::shownToolTip(view.entryRow("User/up_bracket.dmesh")->toolTip()), "Corner bracket")
         << "the user's parts keep their names";
     EXPECT_EQ(view.importButton()->text().toStdString(), "Import");
 }

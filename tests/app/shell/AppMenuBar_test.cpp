@@ -28,6 +28,7 @@
 #include "core/project/RecentFilesStore.h"
 #include "host/bridgeTesting.h"
 #include "support/qt/imageCompare.h"
+#include "support/qt/shownToolTip.h"
 #include "support/qt/themedInterface.h"
 #include "shellTesting.h"
 
@@ -350,7 +351,7 @@ TEST(AppMenuBar, RecentProjectsInTheDesktopHost) {
     EXPECT_TRUE(recentMenu->menuAction()->isEnabled());
     const QList<QAction*> entries = recentMenu->actions();
     ASSERT_EQ(entries.size(), 4);  // newest first, a separator, clear
-    EXPECT_EQ(entries[0]->toolTip(), "/d/Tom & Jerry.tevro4");
+    EXPECT_EQ(test::shownToolTip(entries[0]->toolTip()), "/d/Tom & Jerry.tevro4");
     EXPECT_EQ(entries[0]->text(), "/d/Tom && Jerry.tevro4");  // shown with its "&"
     entries[1]->trigger();
     EXPECT_EQ(opened, std::vector<std::string>{"/d/old.tevro4"});

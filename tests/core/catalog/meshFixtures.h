@@ -8,6 +8,7 @@
 #include "core/catalog/meshReaders.h"
 
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 #include <cstring>
 #include <string>
@@ -76,6 +77,34 @@ inline MeshBytes pngBytes(int width, int height) {
     return decodeBase64(url->substr(std::string("data:image/png;base64,").size())).value();
 }
 
+// A PNG whose header claims the size but that holds no pixel data: its size
+// reads at once, its decoding fails at once.
+inline MeshBytes pngClaiming(std::uint32_t width, std::uint32_t height) {
+    MeshBytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto u32 = [&out](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            out.push_back(static_cast<std::uint8_t>(v >> shift));
+        }
+    };
+    const auto chunk = [&](const char* type, const MeshBytes& data) {
+        u32(static_cast<std::uint32_t>(data.size()));
+        const std::size_t start = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), data.begin(), data.end());
+        u32(static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+    };
+    MeshBytes header;
+    for (std::uint32_t v : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            header.push_back(static_cast<std::uint8_t>(v >> shift));
+        }
+    }
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, no interlace
+    chunk("IHDR", header);
+    chunk("IEND", {});
+    return out;
+}
+
 class GltfScene {
   public:
     using Json = nlohmann::json;
@@ -126,11 +155,12 @@ class GltfScene {
         return static_cast<int>(json["textures"].size()) - 1;
     }
 
-    MeshBytes glb() const {
-        Json j = withBuffer(nullptr);
-        std::string text = j.dump();
-        while (text.size() % 4) {
-            text += ' ';
+    MeshBytes glb() const { return glbOf(withBuffer(nullptr).dump()); }
+
+    // A GLB of this scene's binary buffer with `jsonText` as its JSON chunk.
+    MeshBytes glbOf(std::string jsonText) const {
+        while (jsonText.size() % 4) {
+            jsonText += ' ';
         }
         MeshBytes bin = _bin;
         while (bin.size() % 4) {
@@ -144,15 +174,18 @@ class GltfScene {
         };
         out.insert(out.end(), {'g', 'l', 'T', 'F'});
         u32(2);
-        u32(static_cast<std::uint32_t>(12 + 8 + text.size() + 8 + bin.size()));
-        u32(static_cast<std::uint32_t>(text.size()));
+        u32(static_cast<std::uint32_t>(12 + 8 + jsonText.size() + 8 + bin.size()));
+        u32(static_cast<std::uint32_t>(jsonText.size()));
         u32(0x4E4F534A);
-        out.insert(out.end(), text.begin(), text.end());
+        out.insert(out.end(), jsonText.begin(), jsonText.end());
         u32(static_cast<std::uint32_t>(bin.size()));
         u32(0x004E4942);
         out.insert(out.end(), bin.begin(), bin.end());
         return out;
     }
+
+    // The JSON of text() or glb(), for tests that edit it as text.
+    std::string jsonText() const { return withBuffer(nullptr).dump(); }
 
     // glTF text whose buffer is at `uri`; the buffer inline as "data:" without one.
     MeshBytes text(const std::string& uri = {}) const {

@@ -4,6 +4,7 @@
 #include "meshFixtures.h"
 
 #include "core/base/consoleLog.h"
+#include "core/base/jsonNesting.h"
 #include "support/core/testPaths.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,83 @@ TEST(MeshImport, OversizedOrBrokenTexturesAreDroppedWithTheWarningAndTheMaterial
         EXPECT_EQ(warnings.lines[0].rfind("[meshImporter] テクスチャ dataURL 化に失敗:", 0), 0u);
         ASSERT_TRUE(d.faces[0].uvs);
         EXPECT_EQ((*d.faces[0].uvs)[1].u, 1);
+    }
+}
+
+// Twelve pictures claiming 8192 x 8192 held 3 GB at once: the import's pixels
+// are counted by each header before anything is decoded.
+TEST(MeshImport, PicturesPastTheImportsPixelBudgetAreDroppedBeforeDecoding) {
+    GltfScene scene;
+    const auto texturedMaterial = [&scene](const MeshBytes& png) {
+        return scene.addMaterial(
+            {{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", scene.addTexture(png)}}}}}});
+    };
+    // 16 x 16 = 256 pixels, then 8192 x 8192 = the whole budget: the second
+    // picture no longer fits, nor does any after it.
+    scene.addMesh(triangles(1), {}, texturedMaterial(test::pngBytes(16, 16)), {0, 0, 1, 0, 0, 1});
+    constexpr int CLAIMING = 11;
+    for (int i = 0; i < CLAIMING; ++i) {
+        scene.addMesh(triangles(1), {}, texturedMaterial(test::pngClaiming(8192, 8192)), {0, 0, 1, 0, 0, 1});
+    }
+    Warnings warnings;
+    const DmeshData& d = ok(extract(scene.glb(), MeshFormat::Gltf));
+    EXPECT_EQ(d.faces.size(), 1u + CLAIMING);
+    ASSERT_TRUE(d.materials && d.materials->size() == 1u + CLAIMING);
+    EXPECT_TRUE(d.materials->front().baseColorTextureDataUrl);
+    for (std::size_t i = 1; i < d.materials->size(); ++i) {
+        EXPECT_FALSE((*d.materials)[i].baseColorTextureDataUrl);
+    }
+    ASSERT_EQ(warnings.lines.size(), std::size_t{CLAIMING});
+    for (const std::string& line : warnings.lines) {
+        EXPECT_EQ(line.rfind("[meshImporter] テクスチャ dataURL 化に失敗:", 0), 0u);
+        EXPECT_NE(line.find("8192 x 8192 pixels would pass the import's budget"), std::string::npos) << line;
+    }
+}
+
+// `extras` nested 20,000 deep overflowed the stack inside tinygltf.
+TEST(MeshImport, GltfNestedDeeperThanTheProjectReaderAllowsIsRefusedBeforeParsing) {
+    GltfScene scene;
+    scene.addMesh(triangles(1));
+    const MeshBytes textFile = scene.text();
+    const std::string asGlb = scene.jsonText(), asText(textFile.begin(), textFile.end());
+    const std::string asset = R"("asset":{"version":"2.0"})";
+    // The member put into the asset of both forms of the file.
+    const auto files = [&](const std::string& member, const std::string& value) {
+        std::vector<MeshBytes> out;
+        for (std::string json : {asText, asGlb}) {
+            EXPECT_NE(json.find(asset), std::string::npos);
+            json.replace(json.find(asset), asset.size(),
+                         R"("asset":{")" + member + "\":" + value + R"(,"version":"2.0"})");
+            out.push_back(out.empty() ? test::bytesOf(json) : scene.glbOf(json));
+        }
+        return out;
+    };
+    const auto arrays = [](int depth) {
+        return std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']');
+    };
+    struct Case {
+        const char* what;
+        std::vector<MeshBytes> files;
+        bool reads;
+    };
+    const std::vector<Case> cases{
+        // The root object and the asset are two levels.
+        {"extras at the limit", files("extras", arrays(MAX_JSON_DEPTH - 2)), true},
+        {"extras one past the limit", files("extras", arrays(MAX_JSON_DEPTH - 1)), false},
+        {"extras 20,000 deep", files("extras", arrays(20000)), false},
+        {"extensions 20,000 deep", files("extensions", "{\"EXT_x\":" + arrays(20000) + "}"), false},
+        {"brackets inside a text do not count", files("extras", "[\"" + std::string(20000, '[') + "\"]"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const MeshBytes& file : c.files) {
+            const MeshImport result = extract(file, MeshFormat::Gltf);
+            EXPECT_EQ(result.data.has_value(), c.reads) << result.error;
+            if (!c.reads) {
+                EXPECT_EQ(result.error, "glTF: the JSON is nested deeper than 256 levels");
+                EXPECT_TRUE(meshSidecarUris(file, MeshFormat::Gltf).empty());
+            }
+        }
     }
 }
 

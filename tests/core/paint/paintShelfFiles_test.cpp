@@ -118,6 +118,43 @@ TEST_F(FolderFixture, UnusableFilesAreSkippedWithTheirWarningAndLeftOnDisk) {
     }
 }
 
+// A `schema` or `version` 100,000 deep overflowed the stack when it was
+// copied for the message or written back.
+TEST_F(FolderFixture, SchemaOrVersionNestedTooDeepIsSkippedBeforeAnythingCopiesIt) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string shallow = std::string(200, '[') + std::string(200, ']');
+    const struct {
+        const char* what;
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {"deep schema", R"({"schema":)" + deep + R"(,"version":1,"shelf":{"paints":[]}})", false},
+        {"deep version", R"({"schema":"tevro-paint-shelf","version":)" + deep + R"(,"shelf":{"paints":[]}})",
+         false},
+        {"deep member of the shelf", R"({"schema":"tevro-paint-shelf","version":1,"shelf":{"x":)" + deep +
+                                         R"(,"paints":[]}})",
+         false},
+        {"a version 200 deep still loads, with its warning",
+         R"({"schema":"tevro-paint-shelf","version":)" + shallow + R"(,"shelf":{"paints":[]}})", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        warnings.clear();
+        const PaintShelfFileReading reading = readPaintShelfFileText(c.text);
+        EXPECT_EQ(reading.problem == PaintShelfFileReading::Problem::None, c.loads);
+        EXPECT_FALSE(reading.schema && !c.loads);
+        writeShelfFile(c.text);
+        EXPECT_EQ(folder.loadPaintShelf().has_value(), c.loads);
+        ASSERT_EQ(warnings.size(), 1u);
+        if (!c.loads) {
+            EXPECT_EQ(reading.problem, PaintShelfFileReading::Problem::Unreadable);
+            EXPECT_EQ(warnings[0], "[paintPersistence] 読み込み失敗でスキップ: user.shelf.tevro_paint.json "
+                                   "nested deeper than 256 levels");
+            EXPECT_EQ(test::readFile(folder.paintShelfPath()), c.text);
+        }
+    }
+}
+
 TEST_F(FolderFixture, Version2LoadsWithItsWarning) {
     writeShelfFile(R"({"schema":"tevro-paint-shelf","version":2,"shelf":{"id":"q","paints":[]}})");
     const std::optional<PaintShelf> loaded = folder.loadPaintShelf();
