@@ -30,6 +30,7 @@
 #include "core/model/BaseModel.h"
 #include "core/model/DesignStores.h"
 #include "core/records/writeObjectRecord.h"
+#include "support/core/testPaths.h"
 #include "support/qt/frameWaiting.h"
 #include "support/qt/imageCompare.h"
 
@@ -486,6 +487,23 @@ TEST_F(HoverPictures, AVertexDotAnEdgeAndTheSelectionRectangle) {
     EXPECT_TRUE(scene().hoverRenderer()->vertexMarker().materials.front()->map);
     ASSERT_NE(scene().snapRenderer(), nullptr);
     EXPECT_TRUE(scene().snapRenderer()->points().materials.front()->map);
+    // The dot and the edge line lie along the top front edge: compared there, each
+    // picture must stray less from its golden than the two goldens differ.
+    const QPointF edgeFrom = screenOf(part.record().position + Vec3{-0.06, 0.06, 0.06});
+    const QPointF edgeTo = screenOf(corner);
+    const QRect marks = QRectF(edgeFrom, edgeTo).normalized().toAlignedRect().adjusted(-12, -12, 12, 12);
+    const QImage vertexGolden(QString::fromStdString((test::sourceRoot() / "app/scene/data/hoverVertex.png").string()));
+    const QImage edgeGolden(QString::fromStdString((test::sourceRoot() / "app/scene/data/hoverEdge.png").string()));
+    const int apart = test::compareImages(vertexGolden.copy(marks), edgeGolden.copy(marks),
+                                          test::VIEW_PICTURE.tolerance).pixelsOver;
+    const test::GoldenProfile markerBudget = test::VIEW_PICTURE.withBudget(apart / 3);
+    ASSERT_GT(apart, 60) << "the dot and the edge line look apart";
+    const QImage vertexPicture = viewPicture();
+    EXPECT_TRUE(test::matchesGoldenIn(vertexPicture, "app/scene/data/hoverVertex.png", marks, markerBudget));
+    EXPECT_GT(test::compareImages(vertexPicture.copy(marks), edgeGolden.copy(marks), test::VIEW_PICTURE.tolerance)
+                  .pixelsOver,
+              markerBudget.maxPixelsOver)
+        << "the dot's picture must not pass for the edge's";
     EXPECT_TRUE(test::matchesGolden(viewPicture(), "app/scene/data/hoverVertex.png",
                                     test::VIEW_PICTURE.withBudget(300)));
 
@@ -499,6 +517,8 @@ TEST_F(HoverPictures, AVertexDotAnEdgeAndTheSelectionRectangle) {
         return SceneController::getInstance().getMesh(id);
     });
     EXPECT_TRUE(scene().hoverRenderer()->edgeLine().visible);
+    EXPECT_FALSE(scene().hoverRenderer()->vertexMarker().visible) << "an edge, not a vertex";
+    EXPECT_TRUE(test::matchesGoldenIn(viewPicture(), "app/scene/data/hoverEdge.png", marks, markerBudget));
     EXPECT_TRUE(test::matchesGolden(viewPicture(), "app/scene/data/hoverEdge.png",
                                     test::VIEW_PICTURE.withBudget(300)));
     scene().hoverRenderer()->hide();
