@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace bench {
+namespace tevro::bench {
 
 using Measure = int (*)(int argc, char* argv[]);
 
@@ -29,4 +29,4 @@ inline int runOwnMeasure(int argc, char* argv[], const char* name, Measure measu
     return result;
 }
 
-}  // namespace bench
+}  // namespace tevro::bench
