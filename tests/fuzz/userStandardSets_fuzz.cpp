@@ -2,52 +2,21 @@
 // program reads that folder at start-up. Nothing may throw; each set that loads
 // is editable and holds only standards that pass the folder's own check
 // unchanged; a loaded set saved back to the folder loads the same again.
+#include "memoryFiles.h"
 #include "require.h"
 
-#include <map>
 #include <string>
 
 #include "core/catalog/standardSetFiles.h"
 #include "core/catalog/validateStandard.h"
-#include "core/project/FileSystem.h"
 
 namespace {
 
 using namespace tevro;
+using fuzz::MemoryFiles;
 using fuzz::require;
 
-// Files held in memory under their full path; a folder lists the names below it.
-class MemoryFolder : public FileSystem {
-  public:
-    std::map<std::string, std::string> files;
-    std::string createFolder(const std::filesystem::path&) override { return {}; }
-    std::optional<std::vector<std::string>> listFolder(const std::filesystem::path& folder,
-                                                       std::string*) override {
-        std::vector<std::string> names;
-        for (const auto& [path, text] : files) {
-            if (std::filesystem::path(path).parent_path() == folder) {
-                names.push_back(std::filesystem::path(path).filename().string());
-            }
-        }
-        return names;
-    }
-    std::optional<FileStatus> status(const std::filesystem::path& path) override {
-        const auto it = files.find(path.string());
-        return it == files.end() ? std::nullopt
-                                 : std::optional<FileStatus>(FileStatus{std::int64_t(it->second.size()), {}});
-    }
-    std::optional<std::string> readText(const std::filesystem::path& path) override {
-        const auto it = files.find(path.string());
-        return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
-    }
-    std::string writeText(const std::filesystem::path& path, std::string_view text) override {
-        files[path.string()] = std::string(text);
-        return {};
-    }
-    bool remove(const std::filesystem::path& path) override { return files.erase(path.string()) > 0; }
-};
-
-std::vector<StandardSet> loadAll(MemoryFolder& files) {
+std::vector<StandardSet> loadAll(MemoryFiles& files) {
     SaveQueue queue([&files](const std::string& path, const std::string& body, SaveQueue::Done done) {
         done(files.writeText(path, body));
     });
@@ -59,7 +28,7 @@ std::vector<StandardSet> loadAll(MemoryFolder& files) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
-    MemoryFolder files;
+    MemoryFiles files;
     files.writeText("/app/standards/set.tevro_std.json",
                     std::string(reinterpret_cast<const char*>(data), size));
     const std::vector<StandardSet> sets = loadAll(files);
@@ -73,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         const auto again = validateStoredStandard(standardToJson(standard));
         require(again && *again == standard);
     }
-    MemoryFolder saved;
+    MemoryFiles saved;
     saved.writeText("/app/standards/set.tevro_std.json", serializeStandardSet(set));
     const std::vector<StandardSet> reloaded = loadAll(saved);
     require(reloaded.size() == 1 && reloaded[0] == set);
