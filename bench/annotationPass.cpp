@@ -12,6 +12,7 @@
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
+#include "ownMeasure.h"
 #include "viewBench.h"
 
 using namespace tevro;
@@ -33,9 +34,7 @@ void addAnnotations(DesignStores& stores) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int measure(int argc, char* argv[]) {
     QApplication app(argc, argv);
     LocalStorage storage;
     SettingsStore settings(storage, SettingsEnvironment{"en", "en", 1.0});
@@ -69,4 +68,10 @@ int main(int argc, char* argv[]) {
         scene::SceneController::resetInstance();
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    return bench::runOwnMeasure(argc, argv, "annotationPass", measure);
 }

@@ -19,6 +19,7 @@
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
+#include "ownMeasure.h"
 #include "viewBench.h"
 
 using namespace tevro;
@@ -42,9 +43,7 @@ QPointF screenOf(render::Camera& camera, const QVector3D& world) {
     return QPointF((p.x() + 1) / 2 * W, (1 - p.y()) / 2 * H);
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int measure(int argc, char* argv[]) {
     QApplication app(argc, argv);
     LocalStorage storage;
     SettingsStore settings(storage, SettingsEnvironment{"en", "en", 1.0});
@@ -105,4 +104,10 @@ int main(int argc, char* argv[]) {
         scene::SceneController::resetInstance();
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    return bench::runOwnMeasure(argc, argv, "gizmoDrag", measure);
 }

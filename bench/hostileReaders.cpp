@@ -2,14 +2,21 @@
 // size, each timed at N and 2N: about twice the time at 2N is linear.
 //   tangled SVG path: N random straight segments, imported (and refused);
 //   stored path: the same as a freeform part's stored path text;
+//   holes: a stored path of one round outer of N points around N small squares;
 //   legacy pictures: N pictures sharing one table image that inflates past the cap;
-//   crease normals: a 1 cm sphere of 32 rings and N segments (N * 64 triangles).
+//   crease normals: a 1 cm sphere of 32 rings and N segments (N * 64 triangles);
+//   wide objects: one JSON object of N keys as the window-state file, the
+//   download-count feed and a design's root hold it (1,000, 4,000 and 16,000:
+//   linear is four times the time for four times the keys).
 #include "core/base/base64.h"
 #include "core/geometry/creaseNormals.h"
 #include "core/geometry/roundGeometry.h"
 #include "core/geometry/svgOutlineImport.h"
 #include "core/project/importLegacyProjectXml.h"
 #include "core/project/legacyPictureData.h"
+#include "core/project/parseProjectJson.h"
+#include "app/online/feedRecords.h"
+#include "host/windowStateFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +57,34 @@ void BM_tangledStoredPath(benchmark::State& state) {
 }
 BENCHMARK(BM_tangledStoredPath)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
+// A circle of radius 100,000 in `points` straight steps, then `holes` squares
+// of side 10 drawn the other way round, in rows inside it.
+std::string outerWithHoles(int points, int holes) {
+    std::string d;
+    for (int i = 0; i < points; ++i) {
+        const double angle = 2 * std::numbers::pi * i / points;
+        d += (i == 0 ? "M" : " L") + std::to_string(std::lround(100000 * std::cos(angle))) + " " +
+             std::to_string(std::lround(100000 * std::sin(angle)));
+    }
+    d += " Z";
+    const int perRow = static_cast<int>(std::ceil(std::sqrt(holes)));
+    for (int i = 0; i < holes; ++i) {
+        const int x = -50000 + (i % perRow) * 100000 / perRow;
+        const int y = -50000 + (i / perRow) * 100000 / perRow;
+        d += " M" + std::to_string(x) + " " + std::to_string(y) + "v10h10v-10z";
+    }
+    return d;
+}
+
+void BM_oneOuterManyHoles(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string path = outerWithHoles(n, n);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parseSvgPathOutlines(path));
+    }
+}
+BENCHMARK(BM_oneOuterManyHoles)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
 void BM_sharedOversizedPicture(benchmark::State& state) {
     static const std::string bomb = [] {
         const auto zlib = legacy::deflateZlib(
@@ -87,6 +122,46 @@ void BM_smallSphereCreaseNormals(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_smallSphereCreaseNormals)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
+
+// {"<prefix>0": <value>, "<prefix>1": <value>, ...}, after `lead` members.
+std::string wideObject(int keys, const std::string& prefix, const std::string& value,
+                       const std::string& lead = {}) {
+    std::string text = "{" + lead;
+    for (int i = 0; i < keys; ++i) {
+        if (i > 0 || !lead.empty())
+            text += ',';
+        text += '"' + prefix + std::to_string(i) + "\":" + (value.empty() ? std::to_string(i) : value);
+    }
+    return text + "}";
+}
+
+void BM_wideWindowState(benchmark::State& state) {
+    const int keys = static_cast<int>(state.range(0));
+    const std::string file =
+        wideObject(keys, "w", R"({"width":10,"height":10,"x":1,"y":2})");
+    const std::string last = "w" + std::to_string(keys - 1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readWindowState(file, last));
+    }
+}
+BENCHMARK(BM_wideWindowState)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+void BM_wideDownloadCounts(benchmark::State& state) {
+    const std::string feed = wideObject(static_cast<int>(state.range(0)), "c", {});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readDownloadCounts(FeedValue::parse(feed)));
+    }
+}
+BENCHMARK(BM_wideDownloadCounts)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+void BM_wideDesignRoot(benchmark::State& state) {
+    const std::string design = wideObject(static_cast<int>(state.range(0)), "k", {},
+                                          R"("version":1,"objects":[])");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parseProjectJson(design));
+    }
+}
+BENCHMARK(BM_wideDesignRoot)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "core/model/MovableGroupStore.h"
 #include "core/model/SlideStore.h"
 #include "core/records/recordFactories.h"
+#include "ownMeasure.h"
 #include "viewBench.h"
 
 using namespace tevro;
@@ -54,9 +55,7 @@ void addGroups(MovableGroupStore& groups) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int measure(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     LocalStorage storage;
@@ -98,4 +97,10 @@ int main(int argc, char* argv[]) {
         scene::SceneController::resetInstance();
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    return bench::runOwnMeasure(argc, argv, "movablePosing", measure);
 }

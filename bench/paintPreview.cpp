@@ -16,6 +16,7 @@
 #include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
 #include "core/paint/PaintToolStore.h"
+#include "ownMeasure.h"
 #include "viewBench.h"
 
 using namespace tevro;
@@ -26,9 +27,7 @@ constexpr int W = 1280;
 constexpr int H = 720;
 constexpr int MOVES = 40;
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int measure(int argc, char* argv[]) {
     QApplication app(argc, argv);
     LocalStorage storage;
     SettingsStore settings(storage, SettingsEnvironment{"en", "en", 1.0});
@@ -66,4 +65,10 @@ int main(int argc, char* argv[]) {
         scene::SceneController::resetInstance();
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    return bench::runOwnMeasure(argc, argv, "paintPreview", measure);
 }

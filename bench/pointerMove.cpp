@@ -21,6 +21,7 @@
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
+#include "ownMeasure.h"
 #include "viewBench.h"
 
 using namespace tevro;
@@ -45,9 +46,7 @@ QPointF ndcOf(QPointF px) {
     return QPointF(px.x() / W * 2 - 1, -(px.y() / H) * 2 + 1);
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int measure(int argc, char* argv[]) {
     QApplication app(argc, argv);
     LocalStorage storage;
     SettingsStore settings(storage, SettingsEnvironment{"en", "en", 1.0});
@@ -92,4 +91,10 @@ int main(int argc, char* argv[]) {
         scene::SceneController::resetInstance();
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    return bench::runOwnMeasure(argc, argv, "pointerMove", measure);
 }

@@ -36,6 +36,7 @@
 #include "core/model/DesignStores.h"
 #include "core/records/recordFactories.h"
 #include "largeDesign.h"
+#include "ownMeasure.h"
 #include "viewBench.h"
 
 using namespace tevro;
@@ -58,9 +59,7 @@ std::string glRenderer(render::GlView& canvas) {
     return name ? name : "?";
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int measure(int argc, char* argv[]) {
     QApplication app(argc, argv);
     LocalStorage storage;
     SettingsStore settings(storage, SettingsEnvironment{"en", "en", 1.0});
@@ -253,4 +252,10 @@ int main(int argc, char* argv[]) {
         scene::SceneController::resetInstance();
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    return bench::runOwnMeasure(argc, argv, "sceneLoad", measure);
 }

@@ -306,7 +306,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--reps" && i + 1 < argc) {
             reps = std::atoi(argv[++i]);
-        } else if (arg.size() > 5 && arg.substr(arg.size() - 5) == ".json") {
+        } else if (arg[0] != '-' && arg.size() > 5 && arg.substr(arg.size() - 5) == ".json") {
+            // A flag's value may end in .json too (--benchmark_out=FILE.json).
             files.push_back(arg);
         } else {
             rest.push_back(argv[i]);
@@ -321,6 +322,9 @@ int main(int argc, char** argv) {
     }
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) {
+        return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -18,6 +18,7 @@
 #include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
 #include "core/model/WalkthroughStore.h"
+#include "ownMeasure.h"
 #include "viewBench.h"
 
 using namespace tevro;
@@ -29,9 +30,7 @@ constexpr int H = 720;
 constexpr int FRAMES = 600;
 constexpr double FRAME_MS = 1000.0 / 60;
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int measure(int argc, char* argv[]) {
     QApplication app(argc, argv);
     LocalStorage storage;
     SettingsStore settings(storage, SettingsEnvironment{"en", "en", 1.0});
@@ -94,4 +93,10 @@ int main(int argc, char* argv[]) {
         scene::SceneController::resetInstance();
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    return bench::runOwnMeasure(argc, argv, "walkthroughFrame", measure);
 }

@@ -11,13 +11,13 @@
 #include <string>
 #include <variant>
 
-#include <nlohmann/json.hpp>
+#include "core/base/orderedJson.h"
 
 #include "config/MainWindowCapability.h"
 
 namespace tevro {
 
-using Json = nlohmann::ordered_json;
+using Json = OrderedJson;
 
 struct CommandRequest {
     std::string name;

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include <nlohmann/json.hpp>
+#include "core/base/orderedJson.h"
 
 namespace tevro {
 namespace {
 
-using StateJson = nlohmann::ordered_json;
+using StateJson = OrderedJson;
 
 StateJson parseRoot(std::string_view text) {
     StateJson root = StateJson::parse(text, nullptr, false);

@@ -1,6 +1,7 @@
 // Arbitrary bytes as a .dmesh text: the reader either gives a model with
 // vertices and faces or its one error, never throws, and every row it kept
-// is well formed (finite points, faces of three or more indices).
+// is well formed (finite points, faces of three or more indices, each naming
+// a vertex the model holds, as the mesh import requires).
 #include "require.h"
 
 #include "core/catalog/parseDmesh.h"
@@ -33,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     }
     for (const PolygonFace& f : d.faces) {
         require(f.indices.size() >= 3);
+        for (double index : f.indices) {
+            require(index >= 0 && index < static_cast<double>(d.vertices.size()));
+        }
     }
     for (const auto* list : {&d.snapVertices, &d.aabbVertices}) {
         if (*list) {

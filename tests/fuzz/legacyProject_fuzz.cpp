@@ -1,6 +1,8 @@
 // Arbitrary text as a legacy project: the import must refuse it with a message
 // or succeed, never crash; an accepted design must save as a project file that
-// the project reader reads back with the same objects, and its ids are unique.
+// the project reader reads back with equal objects, and its ids are unique.
+// The text is valid UTF-8, as every text file the program reads becomes.
+#include "core/catalog/decodeStandardSetFileBytes.h"
 #include "core/project/importLegacyProjectXml.h"
 #include "core/project/parseProjectJson.h"
 #include "core/project/stringifyProject.h"
@@ -10,7 +12,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string text = tevro::sanitizeUtf8(data, size);
     tevro::LegacyImportOptions options;
     options.dmeshResolver =
         [](const std::string& name) -> std::optional<tevro::legacy::ResolvedModel> {
@@ -36,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     }
     const tevro::ProjectFile document = tevro::legacyProjectDocument(*imported.result);
     const auto read = tevro::parseProjectJson(tevro::stringifyProject(document));
-    if (!read || read.project->objects.size() != document.objects.size()) {
+    if (!read || read.project->objects != document.objects) {
         std::abort();
     }
     if (imported.result->legacyThumbnailBase64) {

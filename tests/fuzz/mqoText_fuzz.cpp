@@ -1,6 +1,6 @@
 // Arbitrary bytes as an MQO text: the reader either gives a model with
 // vertices and faces or its one error, never throws, and every kept point is
-// finite and every face a triangle.
+// finite and every face a triangle of vertices the model holds.
 #include "require.h"
 
 #include "core/catalog/parseMqo.h"
@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     for (const PolygonFace& f : d.faces) {
         require(f.indices.size() == 3);
         for (double index : f.indices) {
-            require(std::isfinite(index));
+            require(std::isfinite(index) && index >= 0 &&
+                    index < static_cast<double>(d.vertices.size()));
         }
     }
     if (d.snapVertices) {

@@ -3,46 +3,21 @@
 // through has a text id, channels in 0..1, one of the five finishes and
 // finite spec numbers of at least 0; what a save writes loads back the same;
 // an import appended twice adds nothing the second time.
+#include "memoryFiles.h"
 #include "require.h"
 
 #include <cmath>
-#include <map>
 #include <string>
 
 #include "core/geometry/paintedMaterial.h"
 #include "core/paint/PaintShelfStore.h"
 #include "core/paint/paintShelfFiles.h"
-#include "core/project/FileSystem.h"
 
 namespace {
 
 using namespace tevro;
+using fuzz::MemoryFiles;
 using fuzz::require;
-
-// One file held in memory; writes replace it.
-class MemoryFiles : public FileSystem {
-  public:
-    std::map<std::string, std::string> files;
-    std::string createFolder(const std::filesystem::path&) override { return {}; }
-    std::optional<std::vector<std::string>> listFolder(const std::filesystem::path&,
-                                                       std::string*) override {
-        return std::vector<std::string>{};
-    }
-    std::optional<FileStatus> status(const std::filesystem::path& path) override {
-        const auto it = files.find(path.string());
-        return it == files.end() ? std::nullopt
-                                 : std::optional<FileStatus>(FileStatus{std::int64_t(it->second.size()), {}});
-    }
-    std::optional<std::string> readText(const std::filesystem::path& path) override {
-        const auto it = files.find(path.string());
-        return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
-    }
-    std::string writeText(const std::filesystem::path& path, std::string_view text) override {
-        files[path.string()] = std::string(text);
-        return {};
-    }
-    bool remove(const std::filesystem::path& path) override { return files.erase(path.string()) > 0; }
-};
 
 bool inUnit(double c) { return std::isfinite(c) && c >= 0 && c <= 1; }
 

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
             __builtin_trap();  // re-encoding never grows past the text it came from
         }
     }
-    // The bytes themselves as a zlib stream (through base64), with a small limit.
-    tevro::inflateStoredImage(tevro::encodeBase64(bytes), "image/png", std::size_t(1) << 20);
+    // The bytes themselves as a zlib stream (through base64), within the bound
+    // the program reads designs with.
+    tevro::inflateStoredImage(tevro::encodeBase64(bytes), "image/png");
     return 0;
 }

@@ -116,5 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     if (storage.writeProblem().empty()) {
         require(again.getItem("tevro4.fuzzCheck") == value);
     }
+    // Each run of the target would leave its folder behind otherwise.
+    std::filesystem::remove_all(folder());
     return 0;
 }

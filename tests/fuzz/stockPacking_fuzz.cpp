@@ -1,15 +1,20 @@
 // Arbitrary bytes as a packing job, with sizes and kerfs that may be NaN,
 // infinite, negative or huge: every packer must place every part exactly once
-// on a piece it counts, at finite coordinates, and never crash.
+// on a piece it counts, at finite coordinates, and never crash. The sheet
+// packers (shelf, guillotine) must also keep each part that fits a sheet
+// inside it, and two parts of one sheet apart by the kerf at least.
 #include "core/cutlist/packGuillotine.h"
 #include "core/cutlist/packPartsSkyline.h"
 #include "core/cutlist/packShelf.h"
 #include "core/cutlist/placeAdjacent.h"
+#include "core/cutlist/stockPacking.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +68,46 @@ void checkResult(const tevro::PackResult& r, std::size_t parts) {
     }
 }
 
+// The placed rectangle of each part that fits the sheet (as the packers see
+// sizes: cleaned), by placement; nothing for the others.
+struct Placed {
+    int sheet;
+    double x0, z0, x1, z1;
+};
+
+void checkSheets(const tevro::PackResult& r, const std::vector<tevro::PackPart>& parts, double W,
+                 double L, double k) {
+    W = tevro::packingSize(W);
+    L = tevro::packingSize(L);
+    k = tevro::packingKerf(k);
+    constexpr double TOL = tevro::PACK_TOLERANCE;
+    if (W <= 0 || L <= 0 || W > 1e3 || L > 1e3) {
+        return;
+    }
+    std::vector<Placed> placed;
+    for (const tevro::PackPlacement& p : r.placements) {
+        const tevro::PackPart part = tevro::packingPart(parts.at(std::stoul(p.id)));
+        if (part.width <= 0 || part.length <= 0 || part.width > W + TOL || part.length > L + TOL) {
+            continue;
+        }
+        require(p.x >= -TOL && p.z >= -TOL && p.x + part.width <= W + TOL &&
+                p.z + part.length <= L + TOL);
+        placed.push_back({p.baseIndex, p.x, p.z, p.x + part.width, p.z + part.length});
+    }
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+            const Placed& a = placed[i];
+            const Placed& b = placed[j];
+            if (a.sheet != b.sheet) {
+                continue;
+            }
+            const bool apart = a.x1 + k <= b.x0 + TOL || b.x1 + k <= a.x0 + TOL ||
+                               a.z1 + k <= b.z0 + TOL || b.z1 + k <= a.z0 + TOL;
+            require(apart);
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
@@ -86,8 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         parts.push_back(p);
     }
     checkResult(tevro::packPartsSkyline(parts, W, L, k), parts.size());
-    checkResult(tevro::packShelf(parts, W, L, k), parts.size());
-    checkResult(tevro::packGuillotine(parts, W, L, k), parts.size());
+    // The length packer nests parts by their outlines; the sheet packers place rectangles.
+    for (const auto pack : {tevro::packShelf, tevro::packGuillotine}) {
+        const tevro::PackResult packed = pack(parts, W, L, k);
+        checkResult(packed, parts.size());
+        checkSheets(packed, parts, W, L, k);
+    }
     checkResult(tevro::packAdjacent(parts, W, L, k, true), parts.size());
     checkResult(tevro::packAdjacent(parts, W, L, k, false), parts.size());
     const std::vector<double> z = tevro::stackPartsSequential(footprints, k);

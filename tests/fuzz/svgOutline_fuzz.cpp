@@ -2,7 +2,8 @@
 // program's 24 points per curve: the import answers with clean outlines or ends
 // with its one error, never crashes, hangs or reads outside the text. Clean
 // outlines have finite points, outers counter-clockwise with clockwise holes,
-// and the counts the result reports; the path an import stores reads back.
+// and the counts the result reports; the path an import stores reads back to
+// as many outlines of the same area (its numbers are rounded, so nearly).
 #include "require.h"
 
 #include "core/geometry/svgOutlineImport.h"
@@ -32,6 +33,25 @@ void requireClean(const std::vector<Outline>& outlines) {
     }
 }
 
+double totalArea(const std::vector<Outline>& outlines) {
+    double doubled = 0;
+    for (const Outline& o : outlines) {
+        doubled += doubledSignedArea(o.outer);
+        for (const Loop2& hole : o.holes) {
+            doubled += doubledSignedArea(hole);
+        }
+    }
+    return doubled / 2;
+}
+
+void requireSameOutlines(const std::vector<Outline>& stored, const SvgImportResult& result) {
+    require(stored.size() == result.outlines.size());
+    // The stored text keeps four decimals: each point may move by 5e-5 each way.
+    const double area = totalArea(result.outlines);
+    const double slack = 0.01 * std::fabs(area) + 1e-3 * static_cast<double>(result.vertexCount);
+    require(std::fabs(totalArea(stored) - area) <= slack);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
@@ -43,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         require(result.vertexCount == outlineVertexCount(result.outlines));
         require(!hasUnfixedDiagnostics(result.diagnostics));
         require(result.svgPath.has_value());
-        requireClean(parseSvgPathOutlines(*result.svgPath));
+        const std::vector<Outline> stored = parseSvgPathOutlines(*result.svgPath);
+        requireClean(stored);
+        requireSameOutlines(stored, result);
     } else {
         require(!result.diagnostics.empty() && !result.diagnostics.back().autoFixed);
     }

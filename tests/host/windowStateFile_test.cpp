@@ -1,6 +1,11 @@
 #include "host/windowStateFile.h"
 
+#include "support/core/testPaths.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
 
 namespace tevro {
 namespace {
@@ -47,6 +52,22 @@ TEST(WindowStateFile, ABrokenFileIsWrittenAfreshInsteadOfFailingTheSave) {
     const WindowState state{0, 0, 1400, 900, false, true, false};
     const std::string written = writeWindowState("{\"main\": ", "main", state, WINDOW_STATE_FLAGS);
     EXPECT_EQ(readWindowState(written, "main"), state);
+}
+
+// The file's one object of 4,000 windows took seconds to read: each key was
+// found by a walk over the keys before it. It reads and writes as before, to
+// the byte: the same text as nlohmann's ordered JSON writes.
+TEST(WindowStateFile, AFileOfThousandsOfWindowsReadsAndWritesAsBefore) {
+    const std::string file =
+        test::readFile(std::filesystem::path(TEVRO_TEST_DIR) / "data" / "window-state-4000-entries.json");
+    EXPECT_EQ(readWindowState(file, "w3999"), (WindowState{1, 2, 10, 10, false, true, false}));
+    const WindowState state{30, 40, 1200, 800, true, true, false};
+    nlohmann::ordered_json expected = nlohmann::ordered_json::parse(file);
+    expected["w17"]["width"] = 1200;
+    expected["w17"]["height"] = 800;
+    expected["w17"]["maximized"] = true;
+    EXPECT_EQ(writeWindowState(file, "w17", state, StateFlag::SIZE | StateFlag::MAXIMIZED),
+              expected.dump(2));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "core/base/orderedJson.h"
 
 #include "app/online/endpoints.h"
 #include "host/HttpsTransfer.h"
@@ -25,7 +25,7 @@ class QNetworkRequest;
 
 namespace tevro {
 
-using FeedJson = nlohmann::ordered_json;
+using FeedJson = OrderedJson;
 
 // Bodies larger than these are refused, by the announced length and while
 // reading; tests lower them.

@@ -9,7 +9,7 @@
 namespace tevro {
 namespace {
 
-using NotesJson = nlohmann::ordered_json;
+using NotesJson = OrderedJson;
 
 NotesJson notesToJson(const NotesByLanguage& notes) {
     NotesJson object = NotesJson::object();

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "core/base/orderedJson.h"
 
 namespace tevro {
 
-using FeedValue = nlohmann::ordered_json;
+using FeedValue = OrderedJson;
 
 struct LocalizedText {
     std::string ja;

@@ -8,7 +8,7 @@
 namespace tevro {
 namespace {
 
-using NotesJson = nlohmann::ordered_json;
+using NotesJson = OrderedJson;
 
 bool holdsText(const std::string& text) {
     return std::any_of(text.begin(), text.end(), [](unsigned char c) { return !std::isspace(c); });

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "core/base/orderedJson.h"
 
 namespace tevro {
 
@@ -17,10 +17,10 @@ namespace tevro {
 using NotesByLanguage = std::vector<std::pair<std::string, std::string>>;
 
 // The text entries of a notes object; nothing when `value` is not an object.
-std::optional<NotesByLanguage> notesFromJson(const nlohmann::ordered_json& value);
+std::optional<NotesByLanguage> notesFromJson(const OrderedJson& value);
 
 // The notes of a release-notes answer ({"notes": {...}}); nothing for any other shape.
-std::optional<NotesByLanguage> readReleaseNotes(const nlohmann::ordered_json& answer);
+std::optional<NotesByLanguage> readReleaseNotes(const OrderedJson& answer);
 
 // The entry for `language`, else "ja", else the first that is not blank; each
 // only when it holds more than white space.

@@ -42,6 +42,7 @@ const std::vector<OpenSourceSection>& OPEN_SOURCE_LICENSES() {
               "oflLocation"},
              {"Roboto", "Apache License 2.0", "https://fonts.google.com/specimen/Roboto", ""},
              {"M PLUS 1", "SIL Open Font License 1.1", "https://mplusfonts.github.io", ""},
+             {"DejaVu Sans, DejaVu Sans Mono", "Bitstream Vera Fonts License", "https://dejavu-fonts.github.io", ""},
          }},
     };
     return sections;

@@ -1,7 +1,7 @@
 // Menu rows.
 #include "app/panels/MenuEntryRow.h"
 
-#include <QFontDatabase>
+#include <QFont>
 #include <QFrame>
 #include <QPainter>
 
@@ -38,7 +38,10 @@ constexpr int CHIP_HEIGHT = 20;
 const QString CAP_JOINER = QStringLiteral("+");
 
 QFont chipFont() {
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // The generic family, which the program resolves to its own face; the
+    // system's fixed font changes with what the computer has installed.
+    QFont mono(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(11);
     return mono;
 }

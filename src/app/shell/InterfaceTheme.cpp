@@ -25,6 +25,18 @@ const std::vector<QString>& interfaceFontFamilies() {
     return FAMILIES;
 }
 
+// Generic families the interface names (style sheets, number fields, labels)
+// and the embedded face each stands for, so that the fonts a computer has
+// installed never change how the program draws.
+const std::vector<std::pair<QString, QString>>& genericFontFamilies() {
+    static const std::vector<std::pair<QString, QString>> GENERIC = {
+        {"monospace", "DejaVu Sans Mono"},
+        {"sans-serif", "DejaVu Sans"},
+        {"sans", "DejaVu Sans"},
+        {"Sans Serif", "DejaVu Sans"}};
+    return GENERIC;
+}
+
 bool loadInterfaceFonts(const EmbeddedAssetTable& assets) {
     static bool loaded = false;
     if (loaded) {
@@ -33,11 +45,18 @@ bool loadInterfaceFonts(const EmbeddedAssetTable& assets) {
     bool any = false;
     // Medium is the weight of labels, chosen tabs and titles.
     for (const char* path : {"/fonts/NotoSansJP/NotoSansCJK-Regular.ttc", "/fonts/NotoSansJP/NotoSansCJK-Medium.ttc",
-                             "/fonts/NotoSansJP/NotoSansCJK-Bold.ttc"}) {
+                             "/fonts/NotoSansJP/NotoSansCJK-Bold.ttc", "/fonts/DejaVu/DejaVuSans.ttf",
+                             "/fonts/DejaVu/DejaVuSans-Bold.ttf", "/fonts/DejaVu/DejaVuSansMono.ttf",
+                             "/fonts/DejaVu/DejaVuSansMono-Bold.ttf"}) {
         if (auto bytes = assets.get(path)) {
             const QByteArray data(reinterpret_cast<const char*>(bytes->data()),
                                   static_cast<qsizetype>(bytes->size()));
             any = QFontDatabase::addApplicationFontFromData(data) >= 0 || any;
+        }
+    }
+    if (any) {
+        for (const auto& [generic, embedded] : genericFontFamilies()) {
+            QFont::insertSubstitution(generic, embedded);
         }
     }
     loaded = any;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/panels/themeTokens.h"
@@ -32,6 +33,10 @@ const std::vector<QString>& interfaceFontFamilies();
 // Registers the program's own interface font faces from the embedded files;
 // false when they are missing (the fallback families are used then).
 bool loadInterfaceFonts(const EmbeddedAssetTable& assets);
+
+// Each generic family ("monospace", "sans-serif", ...) with the embedded
+// family that loadInterfaceFonts resolves it to.
+const std::vector<std::pair<QString, QString>>& genericFontFamilies();
 
 // The system's dark colour-scheme preference, asked once (Qt has no query of its own).
 bool systemPrefersDark();

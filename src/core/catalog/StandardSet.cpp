@@ -2,6 +2,7 @@
 #include "core/catalog/StandardSet.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tevro {
 namespace {
@@ -143,7 +144,12 @@ Standard standardFromJson(const Json& in) {
     readNumbers(in, s, LEADING_NUMBERS);
     readTexts(in, s, LEADING_TEXTS);
     if (const auto texture = in.find("textureId"); texture != in.end() && texture->is_number()) {
-        s.textureId = static_cast<int>(texture->get<double>());
+        // A number outside int's range is no texture, and casting it is undefined.
+        const double id = texture->get<double>();
+        if (id > double(std::numeric_limits<int>::min()) - 1 &&
+            id < double(std::numeric_limits<int>::max()) + 1) {
+            s.textureId = static_cast<int>(id);
+        }
     }
     if (const auto color = in.find("diffuseColor"); color != in.end() && color->is_object()) {
         s.diffuseColor = ColorRgb{numberOr(*color, "r"), numberOr(*color, "g"), numberOr(*color, "b")};

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "core/base/orderedJson.h"
 #include "core/records/Standard.h"
 
 namespace tevro {
 
-using Json = nlohmann::ordered_json;
+using Json = OrderedJson;
 
 struct StandardSet {
     std::string id;

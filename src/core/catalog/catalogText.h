@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "core/base/orderedJson.h"
 
 namespace tevro::catalog {
 
@@ -14,7 +14,7 @@ inline bool endsWith(std::string_view text, std::string_view suffix) {
 }
 
 // The member when it is a non-empty text.
-inline std::optional<std::string> nonEmptyText(const nlohmann::ordered_json& in, const char* key) {
+inline std::optional<std::string> nonEmptyText(const OrderedJson& in, const char* key) {
     const auto it = in.find(key);
     if (it == in.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
         return std::nullopt;

@@ -135,6 +135,14 @@ DmeshData layoutDmeshDataRow(const std::vector<DmeshData>& meshes, double gap) {
     return centerDmeshData(mergeDmeshData(row));
 }
 
+void dropFacesOutsideVertices(DmeshData& mesh) {
+    const auto count = static_cast<double>(mesh.vertices.size());
+    std::erase_if(mesh.faces, [count](const PolygonFace& face) {
+        return std::any_of(face.indices.begin(), face.indices.end(),
+                           [count](double index) { return !(index >= 0 && index < count); });
+    });
+}
+
 std::optional<std::string> partFormatFromUrl(std::string_view url) {
     const std::string_view path = dmeshops::withoutQuery(url);
     const std::size_t dot = path.rfind('.');

@@ -23,6 +23,10 @@ DmeshData mergeDmeshData(const std::vector<DmeshData>& meshes);
 // Throws std::invalid_argument "layoutDmeshDataRow: empty list".
 DmeshData layoutDmeshDataRow(const std::vector<DmeshData>& meshes, double gap = 2);
 
+// Drops the faces that name a vertex the mesh does not hold (a negative index,
+// or one past the end): they would read outside its vertex list.
+void dropFacesOutsideVertices(DmeshData& mesh);
+
 // The part format of a model address by its extension ("mqo", "dmesh", "stl",
 // "obj", "gltf" for .gltf and .glb), without its query and fragment; nothing for others.
 std::optional<std::string> partFormatFromUrl(std::string_view url);

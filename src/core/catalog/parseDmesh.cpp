@@ -1,6 +1,7 @@
 // Reading .dmesh texts: every line trimmed (a byte-order mark included), blank
 // lines skipped, unknown "X {" sections dropped whole.
 #include "core/catalog/parseDmesh.h"
+#include "core/catalog/dmeshDataOps.h"
 
 #include <array>
 #include <cmath>
@@ -300,6 +301,7 @@ DmeshParse parseDmesh(std::string_view text) {
             applySection(out, *section, rows);
         }
     }
+    dropFacesOutsideVertices(out);
     if (out.vertices.empty() || out.faces.empty()) {
         return {std::nullopt, std::string(DMESH_EMPTY_ERROR)};
     }

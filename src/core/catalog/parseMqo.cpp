@@ -1,6 +1,7 @@
 // Reading MQO texts line by line with a cursor; only a line's first token
 // decides, so headers, other chunks and closing braces fall through.
 #include "core/catalog/parseMqo.h"
+#include "core/catalog/dmeshDataOps.h"
 
 #include <charconv>
 #include <cmath>
@@ -128,6 +129,8 @@ class MqoReader {
                 readObject();
             }
         }
+        // Negative indices, and ones past the end after dropped vertex lines.
+        dropFacesOutsideVertices(_mesh);
         if (_mesh.vertices.empty() || _mesh.faces.empty()) {
             return {std::nullopt, std::string(MQO_EMPTY_ERROR)};
         }

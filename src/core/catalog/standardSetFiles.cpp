@@ -1,6 +1,7 @@
 // Reading and writing the user's standard-set files.
 #include "core/catalog/standardSetFiles.h"
 #include "core/catalog/catalogText.h"
+#include "core/catalog/validateStandard.h"
 
 #include <algorithm>
 
@@ -52,6 +53,22 @@ std::optional<StandardSet> readSetFile(FileSystem& files, const std::filesystem:
     }
     std::optional<StandardSet> read = standardSetFromJson(*set);
     read->editable = true;
+    // A file in the folder is outside input like an import: a standard the
+    // import would refuse is left out here too, and said so.
+    read->standards.clear();
+    int skipped = 0;
+    if (const auto list = set->find("standards"); list != set->end() && list->is_array()) {
+        for (const Json& entry : *list) {
+            if (auto standard = validateStoredStandard(entry)) {
+                read->standards.push_back(std::move(*standard));
+            } else {
+                ++skipped;
+            }
+        }
+    }
+    if (skipped > 0) {
+        consoleWarn(std::string(TAG) + "不正な規格 " + std::to_string(skipped) + " 件をスキップ: " + name);
+    }
     return read;
 }
 

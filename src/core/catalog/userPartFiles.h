@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "core/base/orderedJson.h"
 
 namespace tevro {
 
@@ -26,10 +26,10 @@ inline constexpr std::string_view USER_PARTS_DIR = "parts";
 // The part id with every character but A-Z, a-z, 0-9, ".", "_", "-" made "_", and ".json".
 std::string userPartFileName(std::string_view partId);
 
-nlohmann::ordered_json dmeshToJson(const DmeshData& mesh);
-nlohmann::ordered_json userPartToJson(const UserPart& part);
+OrderedJson dmeshToJson(const DmeshData& mesh);
+OrderedJson userPartToJson(const UserPart& part);
 // The part, or nothing with why: a part needs an id and a mesh with vertices and faces.
-std::optional<UserPart> userPartFromJson(const nlohmann::ordered_json& part, std::string* problem);
+std::optional<UserPart> userPartFromJson(const OrderedJson& part, std::string* problem);
 // {schema, version, part} on one line.
 std::string serializeUserPart(const UserPart& part);
 

@@ -125,6 +125,21 @@ std::optional<Standard> validateStandard(const Json& in) {
     return s;
 }
 
+std::optional<Standard> validateStoredStandard(const Json& in) {
+    std::optional<Standard> s = validateStandard(in);
+    if (!s) {
+        return std::nullopt;
+    }
+    const Standard stored = standardFromJson(in);
+    if (stored.extrudeShape && std::find(EXTRUDE_SHAPES.begin(), EXTRUDE_SHAPES.end(),
+                                         *stored.extrudeShape) != EXTRUDE_SHAPES.end()) {
+        s->extrudeShape = stored.extrudeShape;
+    }
+    s->extrudeSvgPath = stored.extrudeSvgPath;
+    s->extrudeSvgLabel = stored.extrudeSvgLabel;
+    return s;
+}
+
 int compareStandardSizes(const Standard& a, const Standard& b) {
     const double va = a.size.x * a.size.y * a.size.z;
     const double vb = b.size.x * b.size.y * b.size.z;

@@ -3,14 +3,14 @@
 
 #include "core/geometry/BoundingBox.h"
 
-#include <nlohmann/json.hpp>
+#include "core/base/orderedJson.h"
 
 #include <cmath>
 #include <stdexcept>
 
 namespace tevro {
 
-using Json = nlohmann::ordered_json;
+using Json = OrderedJson;
 
 namespace {
 

@@ -4,17 +4,17 @@
 
 #include "core/geometry/MeshData.h"
 
-#include <nlohmann/json_fwd.hpp>
+#include "core/base/orderedJson.h"
 
 #include <string>
 
 namespace tevro {
 
 // Positions and normals (three per vertex, no index) with the bounding sphere.
-nlohmann::ordered_json toBufferGeometryJson(const MeshData& mesh, const std::string& uuid);
+OrderedJson toBufferGeometryJson(const MeshData& mesh, const std::string& uuid);
 
 // Reads position, normal and uv attributes, an index and groups; members it does
 // not know are skipped. Throws std::invalid_argument naming what is wrong.
-MeshData fromBufferGeometryJson(const nlohmann::ordered_json& document);
+MeshData fromBufferGeometryJson(const OrderedJson& document);
 
 }  // namespace tevro

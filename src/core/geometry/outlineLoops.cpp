@@ -8,7 +8,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <queue>
+#include <utility>
+#include <vector>
 
 namespace tevro {
 
@@ -109,26 +112,108 @@ double doubledArea(const Path& path) {
 
 enum class Where { inside, outside, boundary };
 
-Where locate(const IntPoint& p, const Path& polygon) {
-    bool inside = false;
-    for (std::size_t i = 0, n = polygon.size(); i < n; ++i) {
-        const IntPoint& a = polygon[i];
-        const IntPoint& b = polygon[(i + 1) % n];
-        if (cross(a, b, p) == 0 && p.X >= std::min(a.X, b.X) && p.X <= std::max(a.X, b.X) &&
-            p.Y >= std::min(a.Y, b.Y) && p.Y <= std::max(a.Y, b.Y)) {
-            return Where::boundary;
+// One edge's part in locating p: true when p lies on it; else flips `inside`
+// when the edge crosses the ray from p towards +x.
+bool onEdgeOrCrossing(const IntPoint& p, const IntPoint& a, const IntPoint& b, bool& inside) {
+    if (cross(a, b, p) == 0 && p.X >= std::min(a.X, b.X) && p.X <= std::max(a.X, b.X) &&
+        p.Y >= std::min(a.Y, b.Y) && p.Y <= std::max(a.Y, b.Y)) {
+        return true;
+    }
+    if ((a.Y > p.Y) != (b.Y > p.Y)) {
+        // Where the edge crosses the ray's line, compared without division.
+        const double t = static_cast<double>(p.Y - a.Y) / static_cast<double>(b.Y - a.Y);
+        const double x = static_cast<double>(a.X) + t * static_cast<double>(b.X - a.X);
+        if (x > static_cast<double>(p.X)) {
+            inside = !inside;
         }
-        if ((a.Y > p.Y) != (b.Y > p.Y)) {
-            // Where the edge crosses the ray's line, compared without division.
-            const double t = static_cast<double>(p.Y - a.Y) / static_cast<double>(b.Y - a.Y);
-            const double x = static_cast<double>(a.X) + t * static_cast<double>(b.X - a.X);
-            if (x > static_cast<double>(p.X)) {
-                inside = !inside;
+    }
+    return false;
+}
+
+// Locating many points in one big loop (its holes, say) walked the whole loop
+// for each point. Here its edges are sorted into horizontal bands once, and a
+// point meets only the edges whose height range reaches its band: the only
+// ones that can hold it or cross its ray.
+class BandedLoop {
+  public:
+    explicit BandedLoop(const Path& loop) : _loop(loop) {
+        if (loop.empty()) {
+            return;
+        }
+        _minY = _maxY = loop[0].Y;
+        for (const IntPoint& p : loop) {
+            _minY = std::min(_minY, p.Y);
+            _maxY = std::max(_maxY, p.Y);
+        }
+        // One band per edge, fewer where tall edges would fill too many.
+        const std::size_t n = loop.size();
+        _bands = n;
+        std::size_t entries = 0;
+        while (true) {
+            entries = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                entries += bandSpan(i).second - bandSpan(i).first + 1;
+            }
+            if (entries <= 16 * n || _bands == 1) {
+                break;
+            }
+            _bands = std::max<std::size_t>(1, _bands / 2);
+        }
+        _start.assign(_bands + 1, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto [first, last] = bandSpan(i);
+            for (std::size_t band = first; band <= last; ++band) {
+                ++_start[band + 1];
+            }
+        }
+        for (std::size_t band = 0; band < _bands; ++band) {
+            _start[band + 1] += _start[band];
+        }
+        _edges.resize(entries);
+        std::vector<std::size_t> next(_start.begin(), _start.end() - 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto [first, last] = bandSpan(i);
+            for (std::size_t band = first; band <= last; ++band) {
+                _edges[next[band]++] = i;
             }
         }
     }
-    return inside ? Where::inside : Where::outside;
-}
+
+    // As a walk over every edge would find it.
+    Where locate(const IntPoint& p) const {
+        if (_loop.empty() || p.Y < _minY || p.Y > _maxY) {
+            return Where::outside;
+        }
+        const std::size_t band = bandOf(p.Y);
+        bool inside = false;
+        for (std::size_t k = _start[band]; k < _start[band + 1]; ++k) {
+            const std::size_t i = _edges[k];
+            if (onEdgeOrCrossing(p, _loop[i], _loop[(i + 1) % _loop.size()], inside)) {
+                return Where::boundary;
+            }
+        }
+        return inside ? Where::inside : Where::outside;
+    }
+
+  private:
+    // Coordinates lie within OUTLINE_MAX_GRID, so the product stays in 64 bits.
+    std::size_t bandOf(cInt y) const {
+        const auto height = static_cast<std::int64_t>(_maxY - _minY) + 1;
+        return static_cast<std::size_t>(static_cast<std::int64_t>(y - _minY) *
+                                        static_cast<std::int64_t>(_bands) / height);
+    }
+    std::pair<std::size_t, std::size_t> bandSpan(std::size_t edge) const {
+        const cInt a = _loop[edge].Y;
+        const cInt b = _loop[(edge + 1) % _loop.size()].Y;
+        return {bandOf(std::min(a, b)), bandOf(std::max(a, b))};
+    }
+
+    const Path& _loop;
+    cInt _minY = 0, _maxY = 0;
+    std::size_t _bands = 1;
+    std::vector<std::size_t> _start;  // band b holds _edges[_start[b], _start[b + 1])
+    std::vector<std::size_t> _edges;
+};
 
 struct Box {
     cInt minX = std::numeric_limits<cInt>::max(), minY = minX;
@@ -150,7 +235,7 @@ Box boxOf(const Path& path) {
 }
 
 // The first edge midpoint that is not on the outer's boundary decides.
-bool holeInside(const Path& hole, const Path& outer) {
+bool holeInside(const Path& hole, const BandedLoop& outer) {
     for (std::size_t i = 0, n = hole.size(); i < n; ++i) {
         const IntPoint& a = hole[i];
         const IntPoint& b = hole[(i + 1) % n];
@@ -158,7 +243,7 @@ bool holeInside(const Path& hole, const Path& outer) {
                                (static_cast<double>(a.X) + static_cast<double>(b.X)) / 2)),
                            static_cast<cInt>(std::llround(
                                (static_cast<double>(a.Y) + static_cast<double>(b.Y)) / 2)));
-        const Where where = locate(mid, outer);
+        const Where where = outer.locate(mid);
         if (where != Where::boundary) {
             return where == Where::inside;
         }
@@ -376,12 +461,20 @@ std::vector<Outline> normalizeGridPaths(const Paths& subjects, FillRule rule) {
     for (std::size_t i = 0; i < outers.size(); ++i) {
         result[i].outer = loopFromGrid(outers[i].path, false);
     }
+    // Built for an outer when a hole is first located in it.
+    std::vector<std::unique_ptr<BandedLoop>> banded(outers.size());
+    auto bandedOuter = [&](std::size_t i) -> const BandedLoop& {
+        if (!banded[i]) {
+            banded[i] = std::make_unique<BandedLoop>(outers[i].path);
+        }
+        return *banded[i];
+    };
     for (const Piece& hole : holes) {
         std::size_t best = outers.size();
         for (std::size_t i = 0; i < outers.size(); ++i) {
             if (outers[i].box.holds(hole.box) &&
                 (best == outers.size() || outers[i].area < outers[best].area) &&
-                holeInside(hole.path, outers[i].path)) {
+                holeInside(hole.path, bandedOuter(i))) {
                 best = i;
             }
         }

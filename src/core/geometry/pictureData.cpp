@@ -154,6 +154,8 @@ std::string inflateStoredImage(std::string_view storedBase64, std::string_view m
     std::vector<std::uint8_t> out;
     std::array<std::uint8_t, 65536> chunk{};
     int status = Z_OK;
+    std::size_t limit = maxBytes;
+    bool headerRead = false;
     while (status == Z_OK) {
         stream.next_out = chunk.data();
         stream.avail_out = uInt(chunk.size());
@@ -162,7 +164,18 @@ std::string inflateStoredImage(std::string_view storedBase64, std::string_view m
             break;
         }
         out.insert(out.end(), chunk.data(), chunk.data() + (chunk.size() - stream.avail_out));
-        if (out.size() > maxBytes) {
+        if (!headerRead) {
+            // A picture's file is no larger than its pixels, whatever its header
+            // is followed by; a stream that grows past that lies about itself.
+            if (const auto size = decodeImageSize(out)) {
+                limit = std::min(limit, std::size_t(size->first) * std::size_t(size->second) * 4 +
+                                            IMAGE_METADATA_ALLOWANCE);
+                headerRead = true;
+            } else {
+                headerRead = out.size() >= IMAGE_HEADER_SEARCH_BYTES;
+            }
+        }
+        if (out.size() > limit) {
             status = Z_MEM_ERROR;
             break;
         }

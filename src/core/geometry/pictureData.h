@@ -37,8 +37,15 @@ std::variant<EncodedImage, std::string> encodeImageBytes(const std::vector<std::
 // Stored pictures come from files; a stream that would grow past this is refused.
 inline constexpr std::size_t MAX_INFLATED_IMAGE_BYTES = std::size_t(256) << 20;
 
-// "data:<mime>;base64,<bytes>" of a stored picture; "" for an empty text and
-// for stored text that is not base64 of a zlib stream.
+// A picture whose header names its size inflates to at most width x height x 4
+// bytes and this much for what files carry besides (profiles, thumbnails).
+inline constexpr std::size_t IMAGE_METADATA_ALLOWANCE = std::size_t(16) << 20;
+// How far into the inflated bytes a picture's header is looked for.
+inline constexpr std::size_t IMAGE_HEADER_SEARCH_BYTES = std::size_t(1) << 20;
+
+// "data:<mime>;base64,<bytes>" of a stored picture; "" for an empty text, for
+// stored text that is not base64 of a zlib stream, and for a stream that grows
+// past `maxBytes` or past what the picture's own header allows.
 std::string inflateStoredImage(std::string_view storedBase64, std::string_view mimeType,
                                std::size_t maxBytes = MAX_INFLATED_IMAGE_BYTES);
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 
 namespace tevro {
 
@@ -316,6 +318,13 @@ std::optional<TreeDragPayload> parseTreeDragPayload(std::string_view text) {
     }
     TreeDragPayload payload;
     if (*type == "layer" && id->is_number_integer()) {
+        // A number past int's range names no folder; narrowed, it named another.
+        const bool fits = id->is_number_unsigned()
+                              ? id->get<std::uint64_t>() <= std::uint64_t(INT_MAX)
+                              : id->get<std::int64_t>() >= INT_MIN && id->get<std::int64_t>() <= INT_MAX;
+        if (!fits) {
+            return std::nullopt;
+        }
         payload.folderId = id->get<int>();
         return payload;
     }

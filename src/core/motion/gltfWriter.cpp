@@ -8,7 +8,7 @@
 #include "core/motion/modelWriters.h"
 #include "core/motion/pngEncode.h"
 
-#include <nlohmann/json.hpp>
+#include "core/base/orderedJson.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@ namespace tevro {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = OrderedJson;
 
 constexpr int ARRAY_BUFFER = 34962;
 constexpr int ELEMENT_ARRAY_BUFFER = 34963;

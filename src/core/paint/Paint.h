@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "core/base/orderedJson.h"
 
 #include "core/records/ValueRecords.h"
 
@@ -34,7 +34,7 @@ struct Paint {
     std::vector<PaintSpec> specs;
     std::optional<std::string> category = std::nullopt;  // catalogue and imported paints only
     // Members a file held beyond these, kept until the paint is edited.
-    nlohmann::ordered_json extra = nlohmann::ordered_json::object();
+    OrderedJson extra = OrderedJson::object();
     friend bool operator==(const Paint&, const Paint&) = default;
 };
 
@@ -47,7 +47,7 @@ struct PaintShelf {
     std::string createdAt;
     std::string updatedAt;
     std::vector<Paint> paints;
-    nlohmann::ordered_json extra = nlohmann::ordered_json::object();
+    OrderedJson extra = OrderedJson::object();
     friend bool operator==(const PaintShelf&, const PaintShelf&) = default;
 };
 

@@ -1,6 +1,7 @@
 #include "core/paint/PaintShelfStore.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/paint/paintCatalogs.h"
 #include "core/paint/paintJson.h"
@@ -103,15 +104,33 @@ void PaintShelfStore::recordPaintUsage(const std::string& paintId, const Paint& 
 }
 
 ImportAppendCounts PaintShelfStore::appendImportedPaints(const std::vector<Paint>& incoming) {
+    // One update for the whole import, and ids looked up in a set: a paint at a
+    // time walked the shelf twice and told every listener each time.
     ImportAppendCounts counts;
+    std::unordered_set<std::string> ids;
+    ids.reserve(state().shelf.paints.size() + incoming.size());
+    for (const Paint& p : state().shelf.paints) {
+        ids.insert(p.id);
+    }
+    std::vector<const Paint*> added;
     for (const Paint& paint : incoming) {
-        if (paintWithId(state().shelf.paints, paint.id)) {
-            ++counts.skipped;
+        if (ids.insert(paint.id).second) {
+            added.push_back(&paint);
         } else {
-            addPaintToShelf(paint);
-            ++counts.added;
+            ++counts.skipped;
         }
     }
+    counts.added = static_cast<int>(added.size());
+    if (added.empty()) {
+        return counts;
+    }
+    update([&](PaintShelfState& s) {
+        s.shelf.paints.reserve(s.shelf.paints.size() + added.size());
+        for (const Paint* paint : added) {
+            s.shelf.paints.push_back(*paint);
+        }
+        s.shelf.updatedAt = _now();
+    });
     return counts;
 }
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "core/base/orderedJson.h"
 
 #include "core/paint/Paint.h"
 
 namespace tevro {
 
-using PaintJson = nlohmann::ordered_json;
+using PaintJson = OrderedJson;
 using PaintWarn = std::function<void(const std::string&)>;
 
 inline constexpr std::string_view PAINT_SHELF_SCHEMA = "tevro-paint-shelf";

@@ -2,7 +2,7 @@
 
 #include "core/project/projectFileNames.h"
 
-#include <nlohmann/json.hpp>
+#include "core/base/orderedJson.h"
 
 #include <cmath>
 
@@ -56,9 +56,9 @@ std::vector<RecentFileEntry> parseRecentFiles(std::string_view text) {
 }
 
 std::string stringifyRecentFiles(const std::vector<RecentFileEntry>& list) {
-    nlohmann::ordered_json json = nlohmann::ordered_json::array();
+    OrderedJson json = OrderedJson::array();
     for (const RecentFileEntry& entry : list) {
-        nlohmann::ordered_json item{
+        OrderedJson item{
             {"path", entry.path}, {"name", entry.name}, {"openedAt", entry.openedAt}};
         if (entry.thumbnail) {
             item["thumbnail"] = *entry.thumbnail;

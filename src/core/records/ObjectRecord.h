@@ -7,7 +7,7 @@
 #include "core/records/ObjectType.h"
 #include "core/records/ValueRecords.h"
 
-#include <nlohmann/json.hpp>
+#include "core/base/orderedJson.h"
 
 #include <array>
 #include <optional>
@@ -19,7 +19,7 @@
 
 namespace tevro {
 
-using Json = nlohmann::ordered_json;
+using Json = OrderedJson;
 
 // Degrees; entries 0-3 tilt the z ends, 4-7 the x sides.
 using CutAngles = std::array<double, 8>;

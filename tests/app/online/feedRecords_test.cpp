@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app/online/feedRecords.h"
+#include "support/core/testPaths.h"
+
+#include <filesystem>
 
 namespace tevro {
 namespace {
@@ -64,6 +67,17 @@ TEST(FeedRecords, DownloadCountsKeepOnlyWholeNumbers) {
         parsed(R"({"a":3,"b":"4","c":1.5,"d":null,"e":18446744073709551615,"f":0})"));
     EXPECT_EQ(counts, (std::map<std::string, long long>{{"a", 3}, {"f", 0}}));
     EXPECT_TRUE(readDownloadCounts(parsed("[1,2]")).empty());
+}
+
+// A feed of 16,000 counts took seconds to parse, each key found by a walk over
+// the keys before it. The fixture counts "c<i>": i for i below 16,000.
+TEST(FeedRecords, ADownloadCountFeedOfThousandsOfPartsReadsWhole) {
+    const std::string feed =
+        test::readFile(std::filesystem::path(TEVRO_TEST_DIR) / "data" / "download-counts-16000-keys.json");
+    const auto counts = readDownloadCounts(FeedValue::parse(feed));
+    ASSERT_EQ(counts.size(), 16000u);
+    EXPECT_EQ(counts.at("c0"), 0);
+    EXPECT_EQ(counts.at("c15999"), 15999);
 }
 
 TEST(FeedRecords, EnglishIsTheLanguageStartingWithEn) {

@@ -77,6 +77,8 @@ TEST(ParseMqo, FacesCornersAndOffsets) {
          mqoWithFaces("\t\t()\n\t\t3 V(0 1 2)\n", 2), {{2, 1, 0}}},
         {"a face without V is skipped",
          mqoWithFaces("\t\t3 M(0)\n\t\t3 V(0 1 2)\n", 2), {{2, 1, 0}}},
+        {"a face naming a vertex the file lacks is dropped (negative ones were kept)",
+         mqoWithFaces("\t\t3 V(0 1 -1)\n\t\t3 V(0 1 4)\n\t\t3 V(0 1 2)\n", 3), {{2, 1, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,6 +123,7 @@ TEST(ParseMqo, TextsWithoutVerticesOrFacesGiveTheOneError) {
         "Object \"o\" {\n face 1 {\n  3 V(0 1 2)\n }\n}\n",
         "Object \"o\" {\n vertex 3 {\n  0 0 0\n  1 0 0\n  0 1 0\n }\n face 1 {\n  2 V(0 1)\n }\n}\n",
         "Object \"o\" {\n vertex 99999999999 {\n  0 0 0\n",
+        "Object \"o\" {\n vertex 3 {\n  0 0 0\n  1 0 0\n  0 1 0\n }\n face 1 {\n  3 V(0 1 3)\n }\n}\n",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);

@@ -101,6 +101,12 @@ TEST(ParseDmesh, SectionsAndRows) {
         {"a section open at the end of the text ends there",
          "Vertex {\n0 0 0\n1 0 0\n0 1 0\n}\nFace {\n0 1 2",
          [](const DmeshData& d) { EXPECT_EQ(d.faces.size(), 1u); }},
+        {"a face naming a vertex the file lacks is dropped (it read outside the list)",
+         "Vertex {\n0 0 0\n1 0 0\n0 1 0\n}\nFace {\n0 1 3\n-1 0 1\n2 1 0\n}\n",
+         [](const DmeshData& d) {
+             ASSERT_EQ(d.faces.size(), 1u);
+             EXPECT_EQ(d.faces[0].indices, (std::vector<double>{2, 1, 0}));
+         }},
         {"a letters-only number token reads as not-a-number",
          withTriangle("Info {\nheavy 12yen\n}\n"),
          [](const DmeshData& d) {
@@ -115,7 +121,8 @@ TEST(ParseDmesh, SectionsAndRows) {
 }
 
 TEST(ParseDmesh, FacesWithoutVerticesFailWithTheFormatsError) {
-    for (const char* text : {"Face {\n0 1 2\n}\n", "Vertex {\n0 0 0\n}\n", ""}) {
+    for (const char* text : {"Face {\n0 1 2\n}\n", "Vertex {\n0 0 0\n}\n", "",
+                             "Vertex {\n0 0 0\n1 0 0\n}\nFace {\n0 1 2\n}\n"}) {
         const DmeshParse parsed = parseDmesh(text);
         EXPECT_FALSE(parsed.data);
         EXPECT_EQ(parsed.error, "parseDmesh: vertices または faces セクションが空です");

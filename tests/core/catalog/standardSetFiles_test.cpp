@@ -107,6 +107,67 @@ TEST_F(FilesFixture, UnusableFilesAreSkippedWithAWarningAndLeftOnDisk) {
     EXPECT_EQ(log.warnings[3], "[standardPersistence] バージョン差 (3.9 ≠ 4.0) が検出されましたが読み込みを続行: d.tevro_std.json");
 }
 
+std::string fixture(const char* name) {
+    return test::readFile(fs::path(TEVRO_TEST_DIR) / "data" / name);
+}
+
+// Start-up read the files of the folder without a check: a texture id of 1e300
+// was cast to int (undefined), and negative sizes and prices came in though the
+// import refuses them. Each row: the file, and what of its one standard loads.
+TEST_F(FilesFixture, StartUpChecksEachStandardAsTheImportDoes) {
+    struct Row {
+        const char* file;
+        bool loads;
+    };
+    const Row rows[] = {{"standard-set-textureId-1e300.tevro_std.json", true},
+                        {"standard-set-invalid-size.tevro_std.json", false}};
+    fs::create_directories(standards());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        fs::remove_all(standards());
+        fs::create_directories(standards());
+        test::writeFile(standards() / row.file, fixture(row.file));
+        CapturedLog log;
+        const LoadedStandardSets loaded = folder.loadUserStandardSets();
+        ASSERT_EQ(loaded.sets.size(), 1u) << "the set itself still loads";
+        if (row.loads) {
+            ASSERT_EQ(loaded.sets[0].standards.size(), 1u);
+            const Standard& standard = loaded.sets[0].standards[0];
+            EXPECT_EQ(standard.textureId, std::nullopt) << "no texture has that number";
+            EXPECT_EQ(standard.unitPrice, 600);
+            EXPECT_TRUE(log.warnings.empty());
+        } else {
+            EXPECT_TRUE(loaded.sets[0].standards.empty());
+            ASSERT_EQ(log.warnings.size(), 1u);
+            EXPECT_EQ(log.warnings[0],
+                      std::string("[standardPersistence] 不正な規格 1 件をスキップ: ") + row.file);
+        }
+    }
+}
+
+// A user's set cloned from a built-in one holds printer shapes and freeform
+// paths an import leaves out; the start-up check must keep every one of them.
+TEST_F(FilesFixture, BuiltInStandardsSavedAsAUserSetLoadUnchanged) {
+    for (const StandardSet* builtIn :
+         {&PRESET_BASIC_SET, &PRESET_BASIC_US_SET, &PRINTER_PARTS_SET, &PRINTER_PARTS_SET_US}) {
+        SCOPED_TRACE(builtIn->id);
+        StandardSet set = *builtIn;
+        set.id = "user.clone";
+        set.editable = true;
+        if (!set.standards.empty() && set.standards[0].targetType == "extrude") {
+            set.standards[0].extrudeShape = "freeform";
+            set.standards[0].extrudeSvgPath = "M0 0 L1 0 L1 1 Z";
+            set.standards[0].extrudeSvgLabel = "square";
+        }
+        save(set);
+        CapturedLog log;
+        const LoadedStandardSets loaded = folder.loadUserStandardSets();
+        ASSERT_EQ(loaded.sets.size(), 1u);
+        EXPECT_EQ(loaded.sets[0], set);
+        EXPECT_TRUE(log.warnings.empty());
+    }
+}
+
 // Writes half the text to its temporary file, then fails before the rename.
 class FailingDisk : public DiskFileSystem {
   public:

@@ -5,6 +5,11 @@
 #include <zlib.h>
 
 #include "core/base/base64.h"
+#include "support/core/testPaths.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
 
 namespace tevro {
 namespace {
@@ -91,6 +96,42 @@ TEST(PictureData, BrokenOrHugeStoredPicturesShowNothing) {
     packed.resize(size);
     EXPECT_EQ(inflateStoredImage(encodeBase64(packed), "image/png", std::size_t(1) << 20), "");
     EXPECT_NE(inflateStoredImage(encodeBase64(packed), "image/png", std::size_t(2) << 20), "");
+}
+
+std::string stored(const std::vector<std::uint8_t>& file) {
+    uLongf size = compressBound(uLong(file.size()));
+    std::vector<std::uint8_t> packed(size);
+    compress2(packed.data(), &size, file.data(), uLong(file.size()), 9);
+    packed.resize(size);
+    return encodeBase64(packed);
+}
+
+// A stored picture inflated up to 256 MB whatever it claimed to be: the
+// fixture's 255 KB stream names a 1000 x 1000 PNG and inflates to 250 MB (and
+// a data URL of 341 MB after it). The header's own size bounds it now:
+// 1000 x 1000 x 4 bytes of pixels and 16 MiB for what else a file carries.
+TEST(PictureData, AStoredPictureGrowingPastWhatItsHeaderNamesIsRefused) {
+    const auto design = nlohmann::json::parse(test::readFile(
+        std::filesystem::path(TEVRO_TEST_DIR) / "data" / "picture-inflates-to-250MB.tevro4"));
+    const std::string picture = design["pictureImageTable"][0]["imageBase64"];
+    EXPECT_EQ(inflateStoredImage(picture, "image/png"), "");
+
+    struct Case {
+        std::uint32_t width, height;
+        std::size_t fileBytes;
+        bool shown;
+    };
+    // 1000 x 1000: 4,000,000 + 16,777,216 = 20,777,216 bytes at most.
+    const Case cases[] = {{1000, 1000, 20'000'000, true},
+                          {1000, 1000, 21'000'000, false},
+                          {3, 2, 1'000'000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " +
+                     std::to_string(c.fileBytes) + " bytes");
+        std::vector<std::uint8_t> file = pngHeader(c.width, c.height);
+        file.resize(c.fileBytes, 0);
+        EXPECT_EQ(inflateStoredImage(stored(file), "image/png").empty(), !c.shown);
+    }
 }
 
 }  // namespace

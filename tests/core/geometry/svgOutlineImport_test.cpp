@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -400,6 +401,46 @@ TEST(OutlineLoops, NormalisationUnionsAndAssignsHoles) {
             .size(),
         1u);
     EXPECT_TRUE(normalizeOutlineLoops({}).empty());
+}
+
+// Each hole was located by a walk over every point of each outer that might
+// hold it, holes times points in all: the fixture (one round outer of 4,000
+// points around 4,000 small squares) took seconds. Every square stays a hole.
+TEST(OutlineLoops, ManyHolesInOneLongOuterAllStayItsHoles) {
+    const std::vector<Outline> outlines =
+        parseSvgPathOutlines(fixture("svg-path-one-outer-4000-holes.txt"));
+    ASSERT_EQ(outlines.size(), 1u);
+    ASSERT_EQ(outlines[0].holes.size(), 4000u);
+    for (const Loop2& hole : outlines[0].holes) {
+        EXPECT_EQ(hole.size(), 4u);
+    }
+}
+
+// Holes are located in bands of a long outer's edges: a comb of 100 teeth
+// (404 points) inside a square frame. A hole in a tooth or in the comb's back
+// belongs to the comb, not the frame around it; a square between two teeth is
+// an island of its own.
+TEST(OutlineLoops, HolesBetweenTheTeethOfALongOuterGoToTheRightOne) {
+    Loop2 comb = {{100, 100}, {900, 100}, {900, 200}};
+    for (int k = 99; k >= 0; --k) {
+        const double x = 100 + 8 * k;
+        comb.insert(comb.end(), {{x + 4, 200}, {x + 4, 800}, {x, 800}, {x, 200}});
+    }
+    std::vector<Loop2> loops = {square(0, 0, 1000), square(10, 10, 980), comb,
+                                square(500, 140, 10)};
+    for (int k = 0; k < 100; ++k) {
+        loops.push_back(square(100 + 8 * k + 1, 300 + 5 * k, 2));   // in tooth k
+    }
+    loops.push_back(square(105, 500, 2));  // between the first two teeth
+    const std::vector<Outline> outlines = normalizeOutlineLoops(loops, FillRule::evenOdd);
+    ASSERT_EQ(outlines.size(), 3u);
+    std::vector<std::size_t> holeCounts;
+    for (const Outline& o : outlines) {
+        holeCounts.push_back(o.holes.size());
+    }
+    std::sort(holeCounts.begin(), holeCounts.end());
+    // The island has none, the frame its inner edge, the comb 100 teeth + 1.
+    EXPECT_EQ(holeCounts, (std::vector<std::size_t>{0, 1, 101}));
 }
 
 TEST(OutlineLoops, SimplificationDropsSmallDeviationsOnly) {

@@ -189,6 +189,10 @@ TEST(LayerTree, DragPayloadReadsOnlyWhatThisTreeWrites) {
         {R"({"type":"object","id":3})", false},
         {R"({"type":"object","id":"a","ids":[1]})", false},
         {R"({"type":"slide","id":1})", false},
+        // Past int's range: narrowed, 4294967298 named folder 2.
+        {R"({"type":"layer","id":4294967298})", false},
+        {R"({"type":"layer","id":-2147483649})", false},
+        {R"({"type":"layer","id":2147483647})", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

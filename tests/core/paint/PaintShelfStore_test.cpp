@@ -3,6 +3,10 @@
 
 #include "core/paint/PaintShelfStore.h"
 #include "core/paint/paintCatalogs.h"
+#include "core/paint/paintJson.h"
+#include "support/core/testPaths.h"
+
+#include <filesystem>
 
 namespace tevro {
 namespace {
@@ -95,6 +99,35 @@ TEST_F(StoreFixture, AppendSkipsIdsOnTheShelfARepeatInsideTheFileIncluded) {
     EXPECT_EQ(counts.skipped, 2);
     ASSERT_EQ(store.state().shelf.paints.size(), 2u);
     EXPECT_EQ(store.state().shelf.paints[1].name, "B");
+}
+
+// An import added one paint at a time: each looked up along the whole shelf
+// twice and each its own update, every listener told 4,000 times. The fixture
+// is a shelf file of 4,000 paints "p0" ... "p3999".
+TEST_F(StoreFixture, AnImportOfThousandsIsOneUpdateInFileOrder) {
+    const PaintShelfFileReading reading = readPaintShelfFileText(
+        test::readFile(std::filesystem::path(TEVRO_TEST_DIR) / "data" / "paint-shelf-4000-paints.json"));
+    ASSERT_EQ(reading.problem, PaintShelfFileReading::Problem::None);
+    const PaintShelf incoming = paintShelfFromJson(reading.shelf, {});
+    ASSERT_EQ(incoming.paints.size(), 4000u);
+    store.addPaintToShelf(shelfPaint("p7", "Mine"));
+
+    int updates = 0;
+    const Subscription listening = store.subscribe([&](const PaintShelfState&) { ++updates; });
+    const ImportAppendCounts counts = store.appendImportedPaints(incoming.paints);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(counts.added, 3999);
+    EXPECT_EQ(counts.skipped, 1);
+    const std::vector<Paint>& paints = store.state().shelf.paints;
+    ASSERT_EQ(paints.size(), 4000u);
+    EXPECT_EQ(paints[0].name, "Mine") << "the shelf's own paint stays";
+    EXPECT_EQ(paints[1].id, "p0");
+    EXPECT_EQ(paints[7].id, "p6");
+    EXPECT_EQ(paints[8].id, "p8") << "p7 was skipped";
+    EXPECT_EQ(paints.back().id, "p3999");
+
+    EXPECT_EQ(store.appendImportedPaints(incoming.paints).added, 0);
+    EXPECT_EQ(updates, 1) << "an import that adds nothing changes nothing";
 }
 
 }  // namespace
