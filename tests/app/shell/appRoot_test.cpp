@@ -602,6 +602,42 @@ TEST(AppInput, StoreFeedbackReachesTheToasts) {
     EXPECT_TRUE(f.stores.design.editor.state().isDirty);
 }
 
+// Grouping parts of two folders moves them into the active one: the program's
+// confirm dialog asks first, and No leaves the document and the history alone.
+TEST(AppInput, GroupingAcrossFoldersAsksInTheConfirmDialog) {
+    struct Case {
+        const char* name;
+        bool answer;
+        bool grouped;
+    };
+    const std::vector<Case> cases = {{"no keeps everything", false, false},
+                                     {"yes groups into the active folder", true, true}};
+    for (const Case& c : cases) {
+        RootFixture f;
+        connectStoreFeedback(f.stores);
+        DesignStores& d = f.stores.design;
+        d.objects.addLumber();
+        const int legs = d.layers.addLayer("Legs").id;
+        d.layers.setActiveLayer(legs);
+        d.objects.addLumber();
+        const std::vector<std::string> ids = {d.objects.objects()[0]->id(),
+                                              d.objects.objects()[1]->id()};
+        d.editor.selectObjects(ids);
+        d.layers.setActiveLayer(legs);
+        const std::size_t steps = d.history.state().undoStack.size();
+        d.commands.groupSelected();
+        ASSERT_TRUE(hasPendingQuestion()) << c.name;
+        answerPendingQuestion(c.answer);
+        EXPECT_FALSE(hasPendingQuestion()) << c.name;
+        EXPECT_EQ(d.history.state().undoStack.size(), steps + (c.grouped ? 1 : 0)) << c.name;
+        for (const std::string& id : ids) {
+            const ObjectRecord& r = d.objects.findObject(id)->record();
+            EXPECT_EQ(r.groupId != 0, c.grouped) << c.name;
+            EXPECT_EQ(r.layerId == legs, c.grouped || id == ids[1]) << c.name;
+        }
+    }
+}
+
 TEST(StartupSteps, FailuresAreLoggedAndTheOthersStillRun) {
     CapturedLog log;
     std::vector<std::string> ran;
