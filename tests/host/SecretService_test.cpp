@@ -10,6 +10,9 @@
 #include <QProcess>
 #include <QThread>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "bridgeTesting.h"
 #include "config/AppContext.h"
 #include "host/HostSession.h"
@@ -190,11 +193,10 @@ TEST_F(SecretServiceTest, TheHostKeepsASecretAcrossRuns) {
     });
 }
 
-// Without any credential service on the session bus the commands fail with the
-// store's messages; nothing is kept in memory instead. (Declared after the
-// fixture's cases: a run of the whole program in one process has by then lost
-// the fixture's bus as well.)
-TEST(SecretServiceMissing, TheCommandsFailInsteadOfKeepingSecretsInMemory) {
+// Without any credential service the commands fail with the store's messages;
+// nothing is kept in memory instead. The session bus a process first talks to
+// stays its bus, so the case runs in a fresh copy of this program.
+void runCommandsWithoutACredentialService() {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tevro-no-bus");
     qunsetenv("XDG_CURRENT_DESKTOP");
     test::TempDir home;
@@ -203,11 +205,10 @@ TEST(SecretServiceMissing, TheCommandsFailInsteadOfKeepingSecretsInMemory) {
     options.folders = UserFolders::underRoot(QString::fromStdString(home.path().string()),
                                              QString::fromStdString(context.config.identifier));
     HostSession session(context, std::move(options));
-    CommandBridge& bridge = session.bridge();
     const struct {
         const char* command;
         Json args;
-        const char* messageStart;
+        std::string messageStart;
     } rows[] = {
         {"secure_store_set", Json{{"key", "k"}, {"value", "v"}}, "keyring set 'k' failed: "},
         {"secure_store_get", Json{{"key", "k"}}, "keyring get 'k' failed: "},
@@ -215,11 +216,21 @@ TEST(SecretServiceMissing, TheCommandsFailInsteadOfKeepingSecretsInMemory) {
         {"secure_store_delete_keys", Json{{"keys", {"k"}}},
          "delete 'k': keyring delete 'k' failed: "},
     };
+    int failures = 0;
     for (const auto& row : rows) {
-        const CommandReply reply = test::call(bridge, row.command, row.args);
-        ASSERT_TRUE(reply.isError()) << row.command << " answered " << reply.json().dump();
-        EXPECT_EQ(reply.error().rfind(row.messageStart, 0), 0u) << reply.error();
+        const CommandReply reply = test::call(session.bridge(), row.command, row.args);
+        if (!reply.isError() || reply.error().rfind(row.messageStart, 0) != 0) {
+            std::fprintf(stderr, "%s answered %s\n", row.command,
+                         reply.isError() ? reply.error().c_str() : reply.json().dump().c_str());
+            ++failures;
+        }
     }
+    std::exit(failures == 0 ? 0 : 1);
+}
+
+TEST(SecretServiceMissing, TheCommandsFailInsteadOfKeepingSecretsInMemory) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(runCommandsWithoutACredentialService(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
