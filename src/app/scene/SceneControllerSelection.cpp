@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "app/manipulators/Manipulator.h"
 #include "app/render/Camera.h"
 #include "app/scene/AnnotationPlacementTools.h"
 #include "app/scene/MovableGroupView.h"
@@ -324,7 +325,10 @@ void SceneController::performClickSelection(const PointerClick& click) {
 void SceneController::selectByClick(const PickCandidates& picked, const PointerClick& click) {
     EditorStore& editor = *_stores.editor;
     if (picked.candidates.empty()) {
-        selectObject(std::nullopt);
+        // A quarter turn still playing keeps its parts: the rest of its steps turn them.
+        if (!_manipulator || !_manipulator->isRotationAnimating()) {
+            selectObject(std::nullopt);
+        }
         return;
     }
     const std::string& id = picked.candidates.front().container->tags.objectId;
