@@ -324,11 +324,15 @@ void SceneController::performClickSelection(const PointerClick& click) {
 
 void SceneController::selectByClick(const PickCandidates& picked, const PointerClick& click) {
     EditorStore& editor = *_stores.editor;
-    if (picked.candidates.empty()) {
-        // A quarter turn still playing keeps its parts: the rest of its steps turn them.
-        if (!_manipulator || !_manipulator->isRotationAnimating()) {
-            selectObject(std::nullopt);
+    if (_manipulator && _manipulator->isRotationAnimating()) {
+        if (picked.candidates.empty()) {
+            return;  // the quarter turn goes on with its parts
         }
+        // Its remaining steps turn the selection of their frame: they end on its parts first.
+        _manipulator->finishRotationAnimation();
+    }
+    if (picked.candidates.empty()) {
+        selectObject(std::nullopt);
         return;
     }
     const std::string& id = picked.candidates.front().container->tags.objectId;

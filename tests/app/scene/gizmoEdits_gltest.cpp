@@ -215,6 +215,26 @@ TEST_F(GizmoEditsTest, AClickOnEmptySpaceDuringAQuarterTurnKeepsTheSelectionAndT
     expectNear(mesh(part).position, record(part).position, 1e-9);
 }
 
+// A click on another part during the quarter turn selected it at once, and the
+// turn's remaining steps then turned that part instead of the first.
+TEST_F(GizmoEditsTest, AClickOnAnotherPartDuringAQuarterTurnEndsTheTurnOnItsOwnPartsFirst) {
+    const std::string part = add(ObjectType::Lumber, {0.1, 0.3, 0}, {0.3, 0.05, 0.1});
+    const std::string other = add(ObjectType::Lumber, {-0.5, 0.3, 0.4}, {0.3, 0.05, 0.1});
+    select({part}, ToolMode::Rotate);
+    scene().getScene().updateWorldMatrix(false, true);
+    click(screenOf(gizmo().rotationGizmo().cubeWorldPoint(1)));
+    ASSERT_TRUE(gizmo().isRotationAnimating());
+    click(screenOf(QVector3D(-0.5f, 0.325f, 0.4f)));  // the other part's top face
+    EXPECT_FALSE(gizmo().isRotationAnimating());
+    EXPECT_EQ(stores->editor.state().selectedObjectIds, std::vector<std::string>{other});
+    settle();
+    EXPECT_NEAR(rotate(record(part).quaternion, {1, 0, 0}).z, -1, 1e-9) << "a whole quarter turn";
+    EXPECT_EQ(record(other).quaternion, IDENTITY_QUATERNION);
+    EXPECT_EQ(mesh(other).quaternion, IDENTITY_QUATERNION);
+    expectNear(rotate(mesh(part).quaternion, {1, 0, 0}), rotate(record(part).quaternion, {1, 0, 0}),
+               1e-9);
+}
+
 // The end of a comment's leader as the view draws it.
 Vec3 drawnLeaderTip(const SceneObject& comment) {
     for (const SceneObject& overlay : comment.overlayChildren) {
