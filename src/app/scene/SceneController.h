@@ -402,10 +402,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     // Undo and redo for every entry point: the wheel's and any open step first.
     void performUndo();
     void performRedo();
-    // Hooks of features built later; each answers whether it took the key.
+    // A typed character for the edge-cut editor's value; answers whether it took it.
     std::function<bool(const std::string& character)> edgeValueInput;
-    // Enter and Escape of the placement and measuring tools.
-    std::function<bool(const ViewKey&)> placementKeys;
 
     // Camera operations (SceneControllerCamera.cpp). Eased moves run 300 ms,
     // ease-out cubic, are never cancelled and write to the camera in use.

@@ -26,9 +26,7 @@
 #include "app/shell/AppStores.h"
 #include "app/shell/AutoSaveTimer.h"
 #include "app/shell/CloseGuard.h"
-#include "app/shell/PlaceholderSceneSink.h"
 #include "app/shell/ShortcutsDialog.h"
-#include "app/shell/StandInProjectFlows.h"
 #include "app/shell/menuController.h"
 #include "app/shell/mountMenus.h"
 #include "app/shell/ProjectFlowsBridge.h"
@@ -44,6 +42,8 @@
 #include "core/records/ModelEnvironment.h"
 #include "core/records/recordFactories.h"
 #include "support/core/testPaths.h"
+#include "support/qt/PlaceholderSceneSink.h"
+#include "support/qt/StandInProjectFlows.h"
 
 namespace tevro {
 namespace {
