@@ -35,7 +35,17 @@
 namespace tevro::scene {
 namespace {
 
-class GizmoEditsTest : public GizmoViewTest {};
+class GizmoEditsTest : public GizmoViewTest {
+  protected:
+    // Presses an arrow's tip and drags it by the world offset, still holding it.
+    void dragArrowTip(int axis, const QVector3D& offset, QPointF& end) {
+        const QPointF from = arrowTip(axis);
+        press(from);
+        ASSERT_TRUE(scene().isGizmoDragging());
+        end = arrowTipMovedBy(axis, offset);
+        moveTo(from, end);
+    }
+};
 
 TEST_F(GizmoEditsTest, ThreePartsDraggedAlongAnArrowAreOneUndoStep) {
     const std::vector<std::string> ids{add(ObjectType::Lumber, {-0.4, 0.3, 0}),
@@ -47,11 +57,8 @@ TEST_F(GizmoEditsTest, ThreePartsDraggedAlongAnArrowAreOneUndoStep) {
         before.push_back(record(id).position);
     }
     const std::size_t stepsBefore = steps();
-    const QPointF from = arrowTip(2);
-    press(from);
-    ASSERT_TRUE(scene().isGizmoDragging());
-    const QPointF to = arrowTipMovedBy(2, {0.12f, 0, 0});
-    moveTo(from, to);
+    QPointF to;
+    ASSERT_NO_FATAL_FAILURE(dragArrowTip(2, {0.12f, 0, 0}, to));
     // The meshes move by one displacement; the records wait for the release.
     const double dx = mesh(ids[0]).position.x - before[0].x;
     EXPECT_GT(dx, 0.05);
@@ -260,11 +267,8 @@ TEST_F(GizmoEditsTest, ACommentMovedOrTurnedWithOtherPartsTakesItsLeaderTipAlong
     settle();
     const std::size_t stepsBefore = steps();
 
-    const QPointF from = arrowTip(2);
-    press(from);
-    ASSERT_TRUE(scene().isGizmoDragging());
-    const QPointF to = arrowTipMovedBy(2, {0.12f, 0, 0});
-    moveTo(from, to);
+    QPointF to;
+    ASSERT_NO_FATAL_FAILURE(dragArrowTip(2, {0.12f, 0, 0}, to));
     ASSERT_TRUE(test::waitFrames(scene(), 1));
     const Vec3 d = mesh(comment).position - before.position;
     EXPECT_GT(d.x, 0.05);
