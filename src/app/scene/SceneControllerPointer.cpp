@@ -348,7 +348,7 @@ void SceneController::onMouseUp(QMouseEvent& event) {
 }
 
 void SceneController::onDoubleClick(QMouseEvent& event) {
-    if (event.button() != Qt::LeftButton || !_stores.editor ||
+    if (event.button() != Qt::LeftButton || !_stores.editor || isMovablePlayingBySlide() ||
         _stores.editor->state().selectedObjectIds.empty() ||
         (_manipulator && _manipulator->isAnyHandleHovered())) {
         return;

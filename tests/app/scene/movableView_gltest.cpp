@@ -391,6 +391,8 @@ TEST_F(SlideShowInputTest, PressesDoNothingWhileASlidesMotionPlays) {
     const int slide = slides.addSlide({}).id;
     const std::string door = add(ObjectType::Board, {0.6, 0.3, 0});
     const std::string shelf = add(ObjectType::Board, {-0.2, 0.3, 0}, {0.5, 0.02, 0.4});
+    stores->objects.addComment("c", CommentPose{{-0.4, 0.8, 0}, {-0.3, 0.5, 0}, IDENTITY_QUATERNION});
+    const std::string comment = stores->objects.objects().back()->id();
     addGroup("move", {0.6, 0.3, 0}, [&](MovableGroupRecord& g) {
         g.targetObjectIds = {door};
         g.playRepeat = 0;  // without end: it still plays through every gesture
@@ -429,6 +431,16 @@ TEST_F(SlideShowInputTest, PressesDoNothingWhileASlidesMotionPlays) {
              }
              release(onShelf);
              return open;
+         }},
+        {"a double click opens the selected comment's text",
+         [&] {
+             stores->editor.selectObjects({comment});
+             settle();
+             mouse(QEvent::MouseButtonDblClick, boxFrom, Qt::LeftButton, Qt::LeftButton);
+             const bool opened = stores->editor.state().pendingCommentPlacement.has_value();
+             stores->editor.endCommentPlacement();
+             release(boxFrom);
+             return opened;
          }},
     };
     for (const bool playing : {true, false}) {
