@@ -17,10 +17,10 @@
 
 #include "app/project/BackgroundAutoSave.h"
 #include "app/project/ProjectThumbnailRenderer.h"
-#include "app/shell/PlaceholderSceneSink.h"
 #include "core/base/LocalStorage.h"
 #include "core/model/DesignStores.h"
 #include "largeDesign.h"
+#include "support/qt/PlaceholderSceneSink.h"
 
 namespace {
 

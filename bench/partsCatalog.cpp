@@ -9,11 +9,11 @@
 #include "app/catalog/PartsCatalogTab.h"
 #include "app/catalog/importPanelHooks.h"
 #include "app/panels/PartsListView.h"
-#include "app/shell/PlaceholderSceneSink.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/LeftPanelStore.h"
 #include "core/catalog/UserPartStore.h"
 #include "core/model/DesignStores.h"
+#include "support/qt/PlaceholderSceneSink.h"
 
 namespace {
 

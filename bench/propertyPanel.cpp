@@ -6,12 +6,12 @@
 #include <QApplication>
 
 #include "app/panels/PropertyPanel.h"
-#include "app/shell/PlaceholderSceneSink.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/LeftPanelStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
 #include "core/records/readObjectRecord.h"
+#include "support/qt/PlaceholderSceneSink.h"
 
 namespace {
 

@@ -38,8 +38,10 @@ HostSession::HostSession(const AppContext& context, HostOptions options)
       _secrets(std::move(options.secrets)),
       _mount(std::move(options.mountApplication)),
       _bridge(std::make_unique<CommandBridge>(context.capability)) {
+    // The OS credential store, also when no service answers: the commands then fail
+    // with the store's words instead of keeping the secret for this run only.
     if (!_secrets)
-        _secrets = std::make_unique<MemorySecretBackend>();
+        _secrets = makePlatformSecretBackend();
     auto add = [this](std::unique_ptr<PlatformService> service) -> PlatformService& {
         _bridge->registerService(*service);
         _services.push_back(std::move(service));

@@ -1,12 +1,21 @@
 // The secure store against a real Secret Service: a private D-Bus session
-// with gnome-keyring, started and ended by the test itself. One test case, so
-// that no two keyring daemons run at once (they disturb each other).
+// with gnome-keyring, started and ended by the test itself. A lock file keeps
+// two keyring daemons from running at once (they disturb each other), also
+// when the test cases run in processes of their own side by side.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLockFile>
 #include <QProcess>
 #include <QThread>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "bridgeTesting.h"
+#include "config/AppContext.h"
+#include "host/HostSession.h"
 #include "host/KeychainSecretBackend.h"
 #include "host/secureStore.h"
 #include "support/core/testPaths.h"
@@ -22,6 +31,9 @@ class SecretServiceTest : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(setupError.empty()) << setupError; }
 
     static std::string startServices() {
+        keyringLock = new QLockFile(QDir::tempPath() + "/tevro-test-keyring.lock");
+        if (!keyringLock->tryLock(120000))
+            return "another keyring test held the lock for two minutes";
         home = new test::TempDir();
         // A session bus that activates no services: only our keyring answers.
         const QString root = QString::fromStdString(home->path().string());
@@ -98,6 +110,8 @@ class SecretServiceTest : public ::testing::Test {
         keyring = bus = nullptr;
         delete home;
         home = nullptr;
+        delete keyringLock;
+        keyringLock = nullptr;
     }
 
     // The daemon needs a moment to claim its name on the bus.
@@ -116,6 +130,7 @@ class SecretServiceTest : public ::testing::Test {
     }
 
     static inline std::string setupError;
+    static inline QLockFile* keyringLock = nullptr;
     static inline test::TempDir* home = nullptr;
     static inline QProcess* bus = nullptr;
     static inline QProcess* keyring = nullptr;
@@ -146,6 +161,76 @@ TEST_F(SecretServiceTest, NonAsciiValuesAndLimitsHoldInTheRealStore) {
     EXPECT_TRUE(secureStoreSet(backend, "limit.value", longest + "v"));
     EXPECT_EQ(secureStoreGet(backend, "limit.value").value, longest);  // the earlier value stays
     EXPECT_FALSE(secureStoreDeleteKeys(backend, {"limit.value", "limit.probe", "never.set"}));
+}
+
+// The program's host, built as the program builds it, keeps what it stored in the
+// OS store: a second run after the first has ended reads the value back.
+TEST_F(SecretServiceTest, TheHostKeepsASecretAcrossRuns) {
+    const AppContext context = generate_context({});
+    const auto run = [&](const std::function<void(CommandBridge&)>& body) {
+        HostOptions options;
+        options.folders = UserFolders::underRoot(QString::fromStdString(home->path().string()),
+                                                 QString::fromStdString(context.config.identifier));
+        HostSession session(context, std::move(options));
+        body(session.bridge());
+    };
+    const std::string token = "セッション-token-1";
+    run([&](CommandBridge& bridge) {
+        KeychainSecretBackend ready;  // the daemon may still be claiming its name
+        ASSERT_FALSE(setWhenReady(ready, "probe", "x"));
+        const CommandReply set = test::call(
+            bridge, "secure_store_set", Json{{"key", "auth.session_token"}, {"value", token}});
+        ASSERT_FALSE(set.isError()) << set.error();
+    });
+    run([&](CommandBridge& bridge) {
+        const CommandReply got =
+            test::call(bridge, "secure_store_get", Json{{"key", "auth.session_token"}});
+        ASSERT_FALSE(got.isError()) << got.error();
+        EXPECT_EQ(got.json(), token);
+        EXPECT_FALSE(test::call(bridge, "secure_store_delete_keys",
+                                Json{{"keys", {"auth.session_token", "probe"}}})
+                         .isError());
+    });
+}
+
+// Without any credential service the commands fail with the store's messages;
+// nothing is kept in memory instead. The session bus a process first talks to
+// stays its bus, so the case runs in a fresh copy of this program.
+void runCommandsWithoutACredentialService() {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tevro-no-bus");
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    test::TempDir home;
+    const AppContext context = generate_context({});
+    HostOptions options;
+    options.folders = UserFolders::underRoot(QString::fromStdString(home.path().string()),
+                                             QString::fromStdString(context.config.identifier));
+    HostSession session(context, std::move(options));
+    const struct {
+        const char* command;
+        Json args;
+        std::string messageStart;
+    } rows[] = {
+        {"secure_store_set", Json{{"key", "k"}, {"value", "v"}}, "keyring set 'k' failed: "},
+        {"secure_store_get", Json{{"key", "k"}}, "keyring get 'k' failed: "},
+        {"secure_store_delete", Json{{"key", "k"}}, "keyring delete 'k' failed: "},
+        {"secure_store_delete_keys", Json{{"keys", {"k"}}},
+         "delete 'k': keyring delete 'k' failed: "},
+    };
+    int failures = 0;
+    for (const auto& row : rows) {
+        const CommandReply reply = test::call(session.bridge(), row.command, row.args);
+        if (!reply.isError() || reply.error().rfind(row.messageStart, 0) != 0) {
+            std::fprintf(stderr, "%s answered %s\n", row.command,
+                         reply.isError() ? reply.error().c_str() : reply.json().dump().c_str());
+            ++failures;
+        }
+    }
+    std::exit(failures == 0 ? 0 : 1);
+}
+
+TEST(SecretServiceMissing, TheCommandsFailInsteadOfKeepingSecretsInMemory) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(runCommandsWithoutACredentialService(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -38,13 +38,4 @@ class CutListManager {
     virtual Subscription subscribeChange(std::function<void()> listener) = 0;
 };
 
-class EmptyCutListManager : public CutListManager {
-  public:
-    void CreateItemList(const std::vector<std::unique_ptr<BaseModel>>&, bool) override {}
-    std::vector<SelectedCutListPart> GetSelectedParts() const override { return {}; }
-    void ApplyPartsOperation(const std::string&) override {}
-    std::vector<CutListBaseOverride> SerializeBaseOverrides() const override { return {}; }
-    Subscription subscribeChange(std::function<void()>) override { return {}; }
-};
-
 }  // namespace tevro

@@ -4,12 +4,17 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+
+#include <utility>
+#include <vector>
 
 #include "app/panels/MdiIcon.h"
 #include "app/panels/uiText.h"
@@ -91,6 +96,32 @@ SimZones simZonesOf(const QRect& r, const SimViewRow& v) {
 QColor simAlpha(QColor c, double a) {
     c.setAlphaF(static_cast<float>(a));
     return c;
+}
+
+// The painted buttons of a row with their texts (tooltip and accessible name).
+std::vector<std::pair<QRect, QString>> simButtonsOf(const QRect& r, const SimViewRow& v) {
+    const SimZones z = simZonesOf(r, v);
+    std::vector<std::pair<QRect, QString>> buttons;
+    switch (v.row.kind) {
+        case SimRow::Kind::Page:
+            if (v.continuation) {
+                buttons.emplace_back(z.badge, uiText("panel.simulation.continuationBadge"));
+            }
+            break;
+        case SimRow::Kind::Group:
+            if (v.row.hasContent) {
+                buttons.emplace_back(z.chevron, uiText(v.row.expanded ? "panel.simulation.collapse"
+                                                                      : "panel.simulation.expand"));
+            }
+            buttons.emplace_back(z.remove, uiText("panel.simulation.removeGroup"));
+            break;
+        case SimRow::Kind::Target:
+            buttons.emplace_back(z.remove, uiText("panel.simulation.removeTarget"));
+            break;
+        case SimRow::Kind::DropZone:
+        case SimRow::Kind::EmptyState: break;
+    }
+    return buttons;
 }
 
 void simPaintIcon(QPainter& p, const QRect& box, const QString& name, const QColor& color) {
@@ -259,6 +290,14 @@ QVariant SimulationTreeModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
         return row(index.row()).name;
     }
+    if (role == Qt::AccessibleDescriptionRole) {
+        // The row's buttons are painted: a screen reader learns their names here.
+        QStringList names;
+        for (const auto& button : simButtonsOf({}, row(index.row()))) {
+            names.push_back(button.second);
+        }
+        return names.join(QStringLiteral(", "));
+    }
     return {};
 }
 
@@ -324,6 +363,32 @@ std::optional<std::pair<int, SimRowPart>> SimulationTreeView::hit(const QPoint& 
         part = SimRowPart::Name;
     }
     return std::make_pair(index.row(), part);
+}
+
+std::optional<QString> SimulationTreeView::buttonTipAt(const QPoint& pos) const {
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid()) {
+        return std::nullopt;
+    }
+    for (const auto& [box, text] : simButtonsOf(visualRect(index), _model->row(index.row()))) {
+        if (box.adjusted(-2, -2, 2, 2).contains(pos)) {
+            return text;
+        }
+    }
+    return std::nullopt;
+}
+
+bool SimulationTreeView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (const std::optional<QString> tip = buttonTipAt(help->pos())) {
+            QToolTip::showText(help->globalPos(), *tip, viewport());
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QTreeView::viewportEvent(event);
 }
 
 GroupDropZone SimulationTreeView::zoneAt(int row, const QPoint& pos) const {

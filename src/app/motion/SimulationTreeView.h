@@ -60,6 +60,9 @@ class SimulationTreeView : public QTreeView {
     void setRows(std::vector<SimViewRow> rows);
     // The row and part under `pos` (viewport coordinates).
     std::optional<std::pair<int, SimRowPart>> hit(const QPoint& pos) const;
+    // The tooltip of the row's painted button under `pos`: expand or collapse,
+    // remove, the continuation badge; none elsewhere.
+    std::optional<QString> buttonTipAt(const QPoint& pos) const;
     const std::optional<SimDragOver>& dragOver() const { return _dragOver; }
     // Whether a drag of the motion tree is running (for the page headers' badge).
     bool simDragActive() const { return _dragOver && _dragOver->simTree; }
@@ -100,6 +103,7 @@ class SimulationTreeView : public QTreeView {
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
   private:
     void startRowDrag(int row);

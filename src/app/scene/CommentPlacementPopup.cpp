@@ -4,14 +4,19 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/panels/uiText.h"
+#include "app/panels/uiTheme.h"
 #include "app/scene/SceneController.h"
 #include "core/model/ObjectStore.h"
 #include "core/records/writeObjectRecord.h"
@@ -23,6 +28,34 @@ namespace {
 std::string trimmedCommentText(const QString& text) {
     return text.trimmed().toStdString();
 }
+
+constexpr int GRIP_ICON_PX = 14;
+
+// The three diagonal strokes in the text area's corner; the text area itself
+// takes the presses, so that the strokes never hide the corner from it.
+class GripIcon : public QWidget {
+  public:
+    explicit GripIcon(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedSize(GRIP_ICON_PX, GRIP_ICON_PX);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(0.7);
+        p.setPen(QPen(uiColor("accent"), 1.5, Qt::SolidLine, Qt::RoundCap));
+        QPainterPath strokes;
+        for (const auto& [from, to] : {std::pair{QPointF(13, 5), QPointF(5, 13)},
+                                       std::pair{QPointF(13, 9), QPointF(9, 13)},
+                                       std::pair{QPointF(13, 1), QPointF(1, 13)}}) {
+            strokes.moveTo(from);
+            strokes.lineTo(to);
+        }
+        p.drawPath(strokes);
+    }
+};
 
 }  // namespace
 
@@ -49,9 +82,12 @@ CommentPlacementPopup::CommentPlacementPopup(SceneController& view, QWidget* par
     _text->setFont(font);
     _text->setPlaceholderText(uiText("dialog.commentPlaceholder"));
     _text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    _text->setFixedSize(COMMENT_BOX_MIN_WIDTH, 60);
+    _text->setFixedSize(COMMENT_BOX_MIN_WIDTH, COMMENT_BOX_MIN_HEIGHT);
     _text->installEventFilter(this);
     _text->viewport()->installEventFilter(this);
+    _text->viewport()->setMouseTracking(true);
+    _text->verticalScrollBar()->installEventFilter(this);
+    _grip = new GripIcon(_text);
     layout->addWidget(_text);
     _hint = new QLabel(this);
     _hint->setAlignment(Qt::AlignRight);
@@ -81,6 +117,7 @@ void CommentPlacementPopup::follow(const EditorState& state) {
 void CommentPlacementPopup::open(const CommentPlacement& placement) {
     _shown = placement;
     _autoSize = true;
+    _gripDrag.reset();
     _closing = false;
     {
         const QSignalBlocker quiet(_text);
@@ -118,9 +155,58 @@ void CommentPlacementPopup::resize() {
             _text->document()->documentLayout()->documentSize().height() *
                 QFontMetricsF(_text->font()).lineSpacing() +
             2 * _text->frameWidth() + 2 * _text->document()->documentMargin();
-        _text->setFixedHeight(std::clamp(int(std::ceil(contentHeight)), 60, COMMENT_BOX_MAX_HEIGHT));
+        _text->setFixedHeight(
+            std::clamp(int(std::ceil(contentHeight)), COMMENT_BOX_MIN_HEIGHT, COMMENT_BOX_MAX_HEIGHT));
     }
     adjustSize();
+}
+
+void CommentPlacementPopup::placeGrip() {
+    const int inset = _text->frameWidth() + 2;
+    _grip->move(_text->width() - GRIP_ICON_PX - inset, _text->height() - GRIP_ICON_PX - inset);
+    _grip->raise();
+}
+
+bool CommentPlacementPopup::gripEvent(QWidget* watched, QEvent* event) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const auto inGrip = [&] {
+        const QPoint p = watched->mapTo(_text, mouse->position().toPoint());
+        return p.x() >= _text->width() - COMMENT_GRIP_PX && p.y() >= _text->height() - COMMENT_GRIP_PX;
+    };
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (mouse->button() != Qt::LeftButton || !inGrip()) {
+                return false;
+            }
+            // The user takes over the size.
+            _autoSize = false;
+            _gripDrag = GripDrag{mouse->globalPosition().toPoint(), _text->size()};
+            return true;
+        case QEvent::MouseMove:
+            if (!_gripDrag) {
+                if (watched == _text->viewport()) {
+                    watched->setCursor(inGrip() ? Qt::SizeFDiagCursor : Qt::IBeamCursor);
+                }
+                return false;
+            } else {
+                const QPoint moved = mouse->globalPosition().toPoint() - _gripDrag->startGlobal;
+                _text->setFixedSize(
+                    std::clamp(_gripDrag->startSize.width() + moved.x(), COMMENT_BOX_MIN_WIDTH,
+                               COMMENT_BOX_MAX_WIDTH),
+                    std::clamp(_gripDrag->startSize.height() + moved.y(), COMMENT_BOX_MIN_HEIGHT,
+                               COMMENT_BOX_MAX_HEIGHT));
+                adjustSize();
+                return true;
+            }
+        case QEvent::MouseButtonRelease:
+            if (!_gripDrag || mouse->button() != Qt::LeftButton) {
+                return false;
+            }
+            _gripDrag.reset();
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool CommentPlacementPopup::eventFilter(QObject* watched, QEvent* event) {
@@ -139,14 +225,15 @@ bool CommentPlacementPopup::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && watched == _text && _shown && !_closing) {
         confirm();
     }
-    if (event->type() == QEvent::MouseButtonPress && watched == _text->viewport()) {
-        const QPointF p = static_cast<QMouseEvent*>(event)->position();
-        const QRect area = _text->rect();
-        const QPointF inText = _text->viewport()->mapTo(_text, p.toPoint());
-        if (inText.x() >= area.width() - COMMENT_GRIP_PX && inText.y() >= area.height() - COMMENT_GRIP_PX) {
-            // The user takes over the size.
-            _autoSize = false;
-        }
+    if (event->type() == QEvent::Resize && watched == _text) {
+        placeGrip();
+    }
+    const bool mouse = event->type() == QEvent::MouseButtonPress ||
+                       event->type() == QEvent::MouseMove ||
+                       event->type() == QEvent::MouseButtonRelease;
+    if (mouse && (watched == _text->viewport() || watched == _text->verticalScrollBar()) &&
+        gripEvent(static_cast<QWidget*>(watched), event)) {
+        return true;
     }
     return QFrame::eventFilter(watched, event);
 }

@@ -1,10 +1,14 @@
 // The small text box over the view that takes a comment's text: opened at the
 // click for a new comment or by a double click for an edit, it confirms with
 // Ctrl+Enter or by losing the focus and cancels with Escape. It keeps at most
-// 300 characters and widens with the text until the user drags its grip.
+// 300 characters and widens with the text until the user takes the grip in its
+// bottom-right corner and drags the box to a size of their own.
 #pragma once
 
 #include <QFrame>
+
+#include <QPoint>
+#include <QSize>
 
 #include <optional>
 
@@ -25,6 +29,7 @@ inline constexpr int COMMENT_WIDEN_FROM_CHARS = 80;
 inline constexpr int COMMENT_WIDEN_SPAN_CHARS = 140;
 inline constexpr int COMMENT_BOX_MAX_HEIGHT = 420;
 inline constexpr int COMMENT_GRIP_PX = 22;
+inline constexpr int COMMENT_BOX_MIN_HEIGHT = 60;
 
 // The text area's width for a text length while it sizes itself.
 int commentBoxWidthFor(int length);
@@ -37,6 +42,7 @@ class CommentPlacementPopup : public QFrame {
     QPlainTextEdit* textArea() const { return _text; }
     QLabel* hint() const { return _hint; }
     bool isAutoSizing() const { return _autoSize; }
+    QWidget* grip() const { return _grip; }
     void confirm();
     void cancel();
 
@@ -49,10 +55,19 @@ class CommentPlacementPopup : public QFrame {
     void onTextChanged();
     void resize();
     void close();
+    void placeGrip();
+    // The grip's press, drag and release on the text area (or its scroll bar).
+    bool gripEvent(QWidget* watched, QEvent* event);
 
     SceneController& _view;
     QPlainTextEdit* _text = nullptr;
     QLabel* _hint = nullptr;
+    QWidget* _grip = nullptr;
+    struct GripDrag {
+        QPoint startGlobal;
+        QSize startSize;
+    };
+    std::optional<GripDrag> _gripDrag;
     std::optional<CommentPlacement> _shown;
     bool _autoSize = true;
     bool _closing = false;

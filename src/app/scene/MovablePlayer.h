@@ -103,6 +103,8 @@ class MovablePlayer : public MovablePlayback {
     std::optional<int> activePlaybackSlideId() const { return _activePlaybackSlideId; }
     bool activeSlideIsManualEdit() const { return _activeSlideIsManualEdit; }
     bool isRecording() const { return _recording; }
+    // A slide started the motion that plays now (the video export's frames aside).
+    bool isPlayingBySlide() const { return _schedule && _bySlide && !_recording; }
     double elapsedMs() const { return _elapsedMs; }
     // Frames must keep coming: the clock drives a schedule.
     bool isAnimating() const { return _schedule && !_paused && !_recording; }

@@ -33,6 +33,7 @@ bool RadialMenuControl::canOpenRadialMenu() const {
     }
     const std::string tool = choiceToText(editor->state().toolMode, TOOL_MODE_NAMES);
     return !_scene.isWalkthroughActive() && !_scene.isCameraKeyModeActive() &&
+           !_scene.isMovablePlayingBySlide() &&
            !_scene.viewPainter().isInPaintMode() && tool.rfind("add", 0) != 0 &&
            tool.rfind("measure", 0) != 0 && !_scene.isGizmoDragging() &&
            _scene.hoverTarget() != nullptr;

@@ -342,6 +342,9 @@ class SceneController : public SceneSink, public MovablePlayback {
     void updateTransformMode() override;
     void refreshManipulatorPosition() override;
     void reattachManipulatorToSelection();
+    // Movable mode: whether some motion drives the part, and whether every selected part is so.
+    bool isObjectUnderMovableGroup(const std::string& id) const;
+    bool isSelectionMovableEditableMaterials() const;
     bool tryAttachManipulator(const Vec3& anchor, const Quat& orientation, const Vec3& size,
                               const Quat& space);
     void applyResizeHandleConfigForPrimary();
@@ -399,10 +402,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     // Undo and redo for every entry point: the wheel's and any open step first.
     void performUndo();
     void performRedo();
-    // Hooks of features built later; each answers whether it took the key.
+    // A typed character for the edge-cut editor's value; answers whether it took it.
     std::function<bool(const std::string& character)> edgeValueInput;
-    // Enter and Escape of the placement and measuring tools.
-    std::function<bool(const ViewKey&)> placementKeys;
 
     // Camera operations (SceneControllerCamera.cpp). Eased moves run 300 ms,
     // ease-out cubic, are never cancelled and write to the camera in use.
@@ -435,6 +436,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     void applyCameraKeyMode();
     void resetCameraKeyState();
     bool isCameraKeyModeActive() const { return _camKeyModeActive; }
+    // While a slide's motion plays, presses in the view only turn the camera.
+    bool isMovablePlayingBySlide() const;
     // The key and fill lights for this frame (they follow the camera when set so).
     void updateFollowLights();
     void followCamera();
@@ -542,6 +545,7 @@ class SceneController : public SceneSink, public MovablePlayback {
         Vec3 position;
         Quat quaternion;
         Vec3 size;
+        std::optional<Vec3> startArrowPoint;  // comments: where the leader ends
     };
     void createManipulator();
     void setupManipulatorCallbacks();
@@ -559,6 +563,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     bool paintPanelHidesGizmo() const;
     void captureDragStartStates();
     const DragStartState* dragStartOf(const std::string& id) const;
+    // A comment's leader end as the gesture has it now; none for other parts.
+    std::optional<Vec3> liveArrowPointOf(const std::string& id) const;
     void searchMultiResizeTargets();
     void handleManipulatorMove(const Vec3& position);
     void handleManipulatorRotation(char axis, double totalDeg);
@@ -649,6 +655,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     bool areaSelectionUnchanged(const std::vector<std::string>& next) const;
     void endAreaSelection(QPointF canvasPx, bool shift, bool select);
     bool isOrbitButton(Qt::MouseButton button) const;
+    // Starts the orbit controls' drag of the pressed button, when it has one.
+    void beginOrbitDrag(const QMouseEvent& event);
 
     static std::unique_ptr<SceneController> _instance;
 
@@ -750,6 +758,9 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::optional<manipulators::ResizeSnapResult> _activeResizeSnap;
     std::optional<Vec3> _animRotationCenter;
     std::map<std::string, Vec3> _snapBasePos;  // each moving mesh before the snap's offset
+    // The leader ends of comments carried along by a move or turn of several parts,
+    // until the gesture writes them into the records.
+    std::map<std::string, Vec3> _dragArrowPoints;
     DragSnapSet _dragSnaps;
 
     // Camera modes and effects.

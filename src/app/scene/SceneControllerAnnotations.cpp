@@ -106,7 +106,10 @@ void SceneController::applyCommentMeshUpdates(const render::Camera& camera, doub
             continue;
         }
         SceneObject* mesh = _meshes.mesh(id);
-        const AnnotationObjectState state = objects(id);
+        AnnotationObjectState state = objects(id);
+        if (const auto moved = _dragArrowPoints.find(id); moved != _dragArrowPoints.end()) {
+            state.commentEnds = CommentEnds{mesh->position, moved->second};
+        }
         if (!state.billboard && state.restingQuaternion) {
             mesh->quaternion = *state.restingQuaternion;
         }

@@ -70,7 +70,8 @@ void SceneController::captureDragStartStates() {
     const EditorState& e = _stores.editor->state();
     for (const std::string& id : e.selectedObjectIds) {
         if (const SceneObject* mesh = _meshes.mesh(id)) {
-            _dragStartStates.push_back({id, {mesh->position, mesh->quaternion, sizeOf(*mesh)}});
+            _dragStartStates.push_back(
+                {id, {mesh->position, mesh->quaternion, sizeOf(*mesh), liveArrowPointOf(id)}});
         }
     }
     const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
@@ -90,6 +91,15 @@ void SceneController::captureDragStartStates() {
             _dragStartCenter = *_dragStartCenter + *offset;
         }
     }
+}
+
+std::optional<Vec3> SceneController::liveArrowPointOf(const std::string& id) const {
+    if (const auto moved = _dragArrowPoints.find(id); moved != _dragArrowPoints.end()) {
+        return moved->second;  // a wheel step goes on from where the last one left it
+    }
+    const BaseModel* model = _stores.objects ? _stores.objects->findObject(id) : nullptr;
+    const auto* comment = model ? model->record().tryAs<CommentRecord>() : nullptr;
+    return comment ? std::optional<Vec3>(comment->arrowPoint) : std::nullopt;
 }
 
 const SceneController::DragStartState* SceneController::dragStartOf(const std::string& id) const {
@@ -165,6 +175,13 @@ void SceneController::handleManipulatorMove(const Vec3& position) {
         }
     }
     applyMoveSnap();
+    // A comment's leader end goes along by its text's displacement, snap included.
+    for (const auto& [id, state] : _dragStartStates) {
+        const SceneObject* mesh = _meshes.mesh(id);
+        if (state.startArrowPoint && mesh) {
+            _dragArrowPoints[id] = *state.startArrowPoint + (mesh->position - state.position);
+        }
+    }
     if (_dragStartStates.size() == 1) {
         if (const auto context = computeRefPositionContext()) {
             _manipulator->refreshRefPosition(context->meshCenter, primary->quaternion,
@@ -261,6 +278,10 @@ void SceneController::handleManipulatorRotation(char axis, double totalDeg) {
         if (SceneObject* mesh = _meshes.mesh(id)) {
             mesh->position = c + rotate(r, state.position - c);
             mesh->quaternion = normalized(r * state.quaternion);
+            // A comment turned alone keeps its leader end where it points.
+            if (state.startArrowPoint && _dragStartStates.size() > 1) {
+                _dragArrowPoints[id] = c + rotate(r, *state.startArrowPoint - c);
+            }
         }
     }
     if (manipulators::ValueBalloon* b = balloon();
@@ -282,10 +303,15 @@ void SceneController::handleManipulatorRotationDeltaStep(char axis, double delta
     }
     const Quat r = rotationAbout(axis, _manipulator->getRotationSpaceQuaternion(), deltaDeg);
     const Vec3 c = _animRotationCenter ? *_animRotationCenter : computeManipulatorAnchor();
-    for (const std::string& id : _stores.editor->state().selectedObjectIds) {
+    const std::vector<std::string>& ids = _stores.editor->state().selectedObjectIds;
+    for (const std::string& id : ids) {
         if (SceneObject* mesh = _meshes.mesh(id)) {
             mesh->position = c + rotate(r, mesh->position - c);
             mesh->quaternion = normalized(r * mesh->quaternion);
+            const std::optional<Vec3> arrow = ids.size() > 1 ? liveArrowPointOf(id) : std::nullopt;
+            if (arrow) {
+                _dragArrowPoints[id] = c + rotate(r, *arrow - c);
+            }
         }
     }
     requestRender();
@@ -477,9 +503,14 @@ void SceneController::commitDragTransformToStore() {
         if (!mesh || !_stores.objects->findObject(id)) {
             continue;
         }
-        _stores.objects->updateObject(id, Json{{"position", jsonVec3(mesh->position)},
-                                               {"quaternion", jsonQuat(mesh->quaternion)}});
+        Json patch{{"position", jsonVec3(mesh->position)},
+                   {"quaternion", jsonQuat(mesh->quaternion)}};
+        if (const auto arrow = _dragArrowPoints.find(id); arrow != _dragArrowPoints.end()) {
+            patch["arrowPoint"] = jsonVec3(arrow->second);
+        }
+        _stores.objects->updateObject(id, patch);
     }
+    _dragArrowPoints.clear();
 }
 
 void SceneController::commitActiveResizeSnap() {

@@ -128,13 +128,7 @@ KeyOutcome SceneController::onKeyDownAfterLookup(const ViewKey& key) {
         return KeyOutcome::NotTaken;
     }
     if (key.key == "enter") {
-        if (placementKey(key)) {
-            return KeyOutcome::Taken;
-        }
-        return placementKeys && _stores.editor->state().toolMode == ToolMode::AddOrdinateDimension &&
-                       placementKeys(key)
-                   ? KeyOutcome::Taken
-                   : KeyOutcome::NotTaken;
+        return placementKey(key) ? KeyOutcome::Taken : KeyOutcome::NotTaken;
     }
     if (key.key == "escape") {
         if (_radial->isOpen()) {
@@ -147,9 +141,6 @@ KeyOutcome SceneController::onKeyDownAfterLookup(const ViewKey& key) {
             return KeyOutcome::Taken;
         }
         if (placementKey(key)) {
-            return KeyOutcome::Taken;
-        }
-        if (placementKeys && placementKeys(key)) {
             return KeyOutcome::Taken;
         }
         selectObject(std::nullopt);

@@ -24,7 +24,9 @@
 #include "core/base/prefs/prefChoice.h"
 #include "core/geometry/roundGeometry.h"
 #include "core/model/BaseModel.h"
+#include "core/model/AppModeStore.h"
 #include "core/model/EditorStore.h"
+#include "core/model/MovableGroupStore.h"
 #include "core/model/ObjectStore.h"
 #include "core/model/worldBoxOf.h"
 #include "core/records/units.h"
@@ -154,6 +156,12 @@ void SceneController::reattachManipulatorToSelection() {
         return;
     }
     const ToolMode tool = _stores.editor->state().toolMode;
+    if (_stores.appMode && _stores.appMode->isMovableMode() &&
+        (!isMoveOrRotate(tool) || !isSelectionMovableEditableMaterials())) {
+        // Movable mode poses only the parts that motions drive, by moving and turning.
+        _manipulator->detach();
+        return;
+    }
     _manipulator->setMode(tool);
     if (tool == ToolMode::Edge) {
         // The cut editors work on box and round parts in their own frame.
@@ -171,6 +179,27 @@ void SceneController::reattachManipulatorToSelection() {
     _manipulator->attach(computeManipulatorAnchor(), mesh->quaternion, sizeOf(*mesh),
                          computeSpaceQuaternion(), computeRefPositionContext());
     applyResizeHandleConfigForPrimary();
+}
+
+bool SceneController::isObjectUnderMovableGroup(const std::string& id) const {
+    if (!_stores.movableGroups) {
+        return false;
+    }
+    const auto& groups = _stores.movableGroups->state().groups;
+    return std::any_of(groups.begin(), groups.end(), [&](const MovableGroupRecord& g) {
+        return std::find(g.targetObjectIds.begin(), g.targetObjectIds.end(), id) !=
+               g.targetObjectIds.end();
+    });
+}
+
+bool SceneController::isSelectionMovableEditableMaterials() const {
+    if (!_stores.editor || !_stores.objects) {
+        return false;
+    }
+    const std::vector<std::string>& ids = _stores.editor->state().selectedObjectIds;
+    return !ids.empty() && std::all_of(ids.begin(), ids.end(), [&](const std::string& id) {
+        return _stores.objects->findObject(id) && isObjectUnderMovableGroup(id);
+    });
 }
 
 void SceneController::rehoverGizmo() {

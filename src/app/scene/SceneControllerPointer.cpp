@@ -15,6 +15,7 @@
 #include "app/manipulators/Manipulator.h"
 #include "app/manipulators/snapping.h"
 #include "app/render/GlView.h"
+#include "app/scene/MovableGroupView.h"
 #include "app/scene/OrbitControls.h"
 #include "app/scene/PickableFolders.h"
 #include "app/scene/SceneController.h"
@@ -65,6 +66,20 @@ bool SceneController::isOrbitButton(Qt::MouseButton button) const {
     return action != OrbitControls::Action::None;
 }
 
+bool SceneController::isMovablePlayingBySlide() const {
+    return _movable && _movable->player().isPlayingBySlide();
+}
+
+void SceneController::beginOrbitDrag(const QMouseEvent& event) {
+    const Qt::MouseButton button = event.button();
+    if (isOrbitButton(button) && _dragAction == 0) {
+        _dragAction = int(button == Qt::LeftButton     ? _controls->leftButton
+                          : button == Qt::MiddleButton ? _controls->middleButton
+                                                       : _controls->rightButton);
+        _dragLast = event.position();
+    }
+}
+
 void SceneController::onMouseDown(QMouseEvent& event) {
     if (_walkthroughActive) {
         if (event.button() == Qt::LeftButton) {
@@ -80,6 +95,10 @@ void SceneController::onMouseDown(QMouseEvent& event) {
             _radial->updateRadialMenuHover(event.position());
             _radial->closeRadialMenu(true);
         }
+        return;
+    }
+    if (isMovablePlayingBySlide()) {
+        beginOrbitDrag(event);
         return;
     }
     if (button == Qt::LeftButton) {
@@ -114,12 +133,7 @@ void SceneController::onMouseDown(QMouseEvent& event) {
     }
     if (button != Qt::LeftButton || _camKeyModeActive) {
         // The orbit controls take the other buttons, and all of them while a camera key is held.
-        if (isOrbitButton(button) && _dragAction == 0) {
-            _dragAction = int(button == Qt::LeftButton     ? _controls->leftButton
-                              : button == Qt::MiddleButton ? _controls->middleButton
-                                                           : _controls->rightButton);
-            _dragLast = event.position();
-        }
+        beginOrbitDrag(event);
         return;
     }
     _pressConsumed = false;
@@ -334,7 +348,7 @@ void SceneController::onMouseUp(QMouseEvent& event) {
 }
 
 void SceneController::onDoubleClick(QMouseEvent& event) {
-    if (event.button() != Qt::LeftButton || !_stores.editor ||
+    if (event.button() != Qt::LeftButton || !_stores.editor || isMovablePlayingBySlide() ||
         _stores.editor->state().selectedObjectIds.empty() ||
         (_manipulator && _manipulator->isAnyHandleHovered())) {
         return;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "app/manipulators/Manipulator.h"
 #include "app/render/Camera.h"
 #include "app/scene/AnnotationPlacementTools.h"
 #include "app/scene/MovableGroupView.h"
@@ -323,6 +324,13 @@ void SceneController::performClickSelection(const PointerClick& click) {
 
 void SceneController::selectByClick(const PickCandidates& picked, const PointerClick& click) {
     EditorStore& editor = *_stores.editor;
+    if (_manipulator && _manipulator->isRotationAnimating()) {
+        if (picked.candidates.empty()) {
+            return;  // the quarter turn goes on with its parts
+        }
+        // Its remaining steps turn the selection of their frame: they end on its parts first.
+        _manipulator->finishRotationAnimation();
+    }
     if (picked.candidates.empty()) {
         selectObject(std::nullopt);
         return;

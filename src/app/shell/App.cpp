@@ -22,8 +22,8 @@
 #include "app/shell/ContextMenuBlocker.h"
 #include "app/shell/FramePlaceholder.h"
 #include "app/shell/PasteGuard.h"
+#include "app/shell/RootProjectFlows.h"
 #include "app/shell/Stage.h"
-#include "app/shell/StandInProjectFlows.h"
 #include "app/shell/Vignette.h"
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
@@ -54,10 +54,6 @@ App::App(AppStores& stores, AppSeams seams, QWidget* parent)
         _seams.timers = &TimerSource::system();
     }
     _flows = _seams.flows;
-    if (!_flows) {
-        _standInFlows = std::make_unique<StandInProjectFlows>(_stores.design);
-        _flows = _standInFlows.get();
-    }
     buildColumn();
     relayout();
 
@@ -408,7 +404,7 @@ void App::filesDropped(const std::vector<std::string>& paths) {
         std::string extension = file.extension().string();
         std::transform(extension.begin(), extension.end(), extension.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (extension == ".tevro4" || extension == ".tevro") {
+        if ((extension == ".tevro4" || extension == ".tevro") && _flows) {
             _flows->openDroppedPath(path, [] {});
             return;
         }
@@ -443,10 +439,10 @@ void App::start() {
         _seams.setManipulatorVisible(mode == AppMode::Design || mode == AppMode::Movable);
     }
     // 2. The close guard and 3. the autosave period, inside the desktop host.
-    if (_seams.desktopShell && _seams.closer) {
+    if (_seams.desktopShell && _seams.closer && _flows) {
         _closeGuard = std::make_unique<CloseGuard>(_stores.design.editor, *_flows, *_seams.closer);
     }
-    if (_seams.desktopShell) {
+    if (_seams.desktopShell && _flows) {
         RootProjectFlows* flows = _flows;
         AppStores* stores = &_stores;
         AutoSaveSource source;
@@ -536,7 +532,7 @@ void App::startStartupFile() {
     }
     try {
         const std::optional<std::string> file = _seams.startupFile();
-        if (!file || file->empty()) {
+        if (!file || file->empty() || !_flows) {
             return;
         }
         _stores.dialogs.closeWelcome();

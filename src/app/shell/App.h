@@ -27,7 +27,6 @@ class ContextMenuBlocker;
 class PasteGuard;
 class RootProjectFlows;
 class SnackbarProvider;
-class StandInProjectFlows;
 struct AppStores;
 
 class App : public QWidget {
@@ -77,7 +76,6 @@ class App : public QWidget {
     AppStores& _stores;
     AppSeams _seams;
     RootProjectFlows* _flows;
-    std::unique_ptr<StandInProjectFlows> _standInFlows;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     bool _started = false;
 

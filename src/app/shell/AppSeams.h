@@ -43,7 +43,8 @@ struct AppDialogs {
 struct AppSeams {
     AppSlots slots;
     AppDialogs dialogs;
-    // The project flows; null: the root's stand-in (clean designs only).
+    // The project flows; null (in tests of the root alone): no file is opened, and
+    // neither the close question nor the backups run.
     RootProjectFlows* flows = nullptr;
     // Inside the desktop host: close guard, autosave, start-up file, update check.
     bool desktopShell = false;

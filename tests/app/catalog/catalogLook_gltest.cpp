@@ -9,7 +9,6 @@
 #include "app/catalog/StandardPanel.h"
 #include "app/manipulators/PreviewSpace.h"
 #include "app/render/renderTestScenes.h"
-#include "app/shell/PlaceholderSceneSink.h"
 #include "app/shell/standardSetWiring.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/LeftPanelStore.h"
@@ -17,6 +16,7 @@
 #include "core/model/DesignStores.h"
 #include "core/records/ModelEnvironment.h"
 #include "support/core/interfaceLanguage.h"
+#include "support/qt/PlaceholderSceneSink.h"
 #include "support/qt/imageCompare.h"
 #include "support/qt/themedInterface.h"
 

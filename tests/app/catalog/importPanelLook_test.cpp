@@ -13,7 +13,6 @@
 #include "app/catalog/ImportPartDialog.h"
 #include "app/catalog/PartsCatalogTab.h"
 #include "app/panels/PartsListView.h"
-#include "app/shell/PlaceholderSceneSink.h"
 #include "catalogTesting.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/LeftPanelStore.h"
@@ -22,6 +21,7 @@
 #include "core/records/ModelEnvironment.h"
 #include "partsCatalogTesting.h"
 #include "support/core/interfaceLanguage.h"
+#include "support/qt/PlaceholderSceneSink.h"
 #include "support/qt/imageCompare.h"
 #include "support/qt/themedInterface.h"
 

@@ -22,7 +22,6 @@
 #include "app/panels/Button.h"
 #include "app/panels/ColorField.h"
 #include "app/panels/LoadingButton.h"
-#include "app/shell/PlaceholderSceneSink.h"
 #include "catalogTesting.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/LeftPanelStore.h"
@@ -30,6 +29,7 @@
 #include "core/model/DesignStores.h"
 #include "partsCatalogTesting.h"
 #include "support/core/interfaceLanguage.h"
+#include "support/qt/PlaceholderSceneSink.h"
 #include "support/qt/shownToolTip.h"
 
 namespace tevro {

@@ -18,7 +18,6 @@
 #include "app/panels/NumberInput.h"
 #include "app/panels/Toggle.h"
 #include "app/panels/uiText.h"
-#include "app/shell/PlaceholderSceneSink.h"
 #include "app/shell/standardSetWiring.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/LeftPanelStore.h"
@@ -27,6 +26,7 @@
 #include "core/model/DesignStores.h"
 #include "core/records/ModelEnvironment.h"
 #include "support/core/interfaceLanguage.h"
+#include "support/qt/PlaceholderSceneSink.h"
 #include "support/qt/shownToolTip.h"
 
 namespace tevro {

@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -532,6 +534,60 @@ TEST_F(SimulationPanelTest, ClicksActOnThePartOfTheRowTheyHit) {
     EXPECT_EQ(groups.state().openPageKey, b);
     EXPECT_FALSE(groups.state().selectedGroupId.has_value());
     EXPECT_EQ(panel->rowOfGroup(door), -1) << "only the open page shows its groups";
+}
+
+// The rows' painted buttons carried neither tooltips nor names: the chevron,
+// both remove crosses and the continuation badge now say what they do.
+TEST_F(SimulationPanelTest, TheRowButtonsCarryTheirTooltipsAndNames) {
+    LanguageScope scope("en");
+    const int a = addSlide("A");
+    slides.updateSlide(a, [](SlideRecord& s) { s.baseObjectPoses.emplace(); });
+    const std::string door = addGroup("rotate", a, "Door");
+    const std::string part = addObject();
+    groups.addTargets(door, {part});
+    groups.setOpenPageKey(a);
+    mount();
+    SimulationTreeView* tree = panel->tree();
+    const auto pointIn = [&](int row, int x) {
+        const QRect rect = tree->visualRect(tree->simModel()->index(row));
+        return QPoint(x < 0 ? rect.right() + x : rect.left() + x, rect.center().y());
+    };
+    const auto tipAt = [&](int row, int x) {
+        return tree->buttonTipAt(pointIn(row, x)).value_or(QString());
+    };
+    const auto names = [&](int row) {
+        return tree->simModel()->index(row).data(Qt::AccessibleDescriptionRole).toString();
+    };
+    struct Case {
+        const char* what;
+        std::function<int()> row;
+        int x;  // from the left, or from the right when negative
+        QString tip;
+    };
+    const std::vector<Case> cases = {
+        {"the chevron of a closed group", [&] { return panel->rowOfGroup(door); }, 14, "Expand"},
+        {"the group's cross", [&] { return panel->rowOfGroup(door); }, -14, "Remove"},
+        {"the group's name", [&] { return panel->rowOfGroup(door); }, 80, ""},
+        {"the continuation badge", [&] { return panel->rowOfPage(a); }, 37, "Continues from the previous slide's pose"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tipAt(c.row(), c.x), c.tip) << c.what;
+    }
+    // The view shows the tip when the pointer rests on the button.
+    const QPoint chevron = pointIn(panel->rowOfGroup(door), 14);
+    QHelpEvent rest(QEvent::ToolTip, chevron, tree->viewport()->mapToGlobal(chevron));
+    QApplication::sendEvent(tree->viewport(), &rest);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Expand");
+    QToolTip::hideText();
+    EXPECT_EQ(names(panel->rowOfGroup(door)), "Expand, Remove");
+    EXPECT_EQ(names(panel->rowOfPage(a)), "Continues from the previous slide's pose");
+
+    panel->expandAll();
+    EXPECT_EQ(tipAt(panel->rowOfGroup(door), 14), "Collapse");
+    EXPECT_EQ(tipAt(panel->rowOfTarget(door, part), -14), "Remove from targets");
+    EXPECT_EQ(names(panel->rowOfGroup(door)), "Collapse, Remove");
+    EXPECT_EQ(names(panel->rowOfTarget(door, part)), "Remove from targets");
 }
 
 // --- rows and renaming ----------------------------------------------------------------------------

@@ -17,12 +17,12 @@
 #include "app/panels/LayerTreeView.h"
 #include "app/panels/confirmDialog.h"
 #include "recordedQuestions.h"
-#include "app/shell/PlaceholderSceneSink.h"
 #include "core/base/LocalStorage.h"
 #include "core/model/DesignStores.h"
 #include "core/records/readObjectRecord.h"
 #include "core/records/recordFactories.h"
 #include "support/core/interfaceLanguage.h"
+#include "support/qt/PlaceholderSceneSink.h"
 #include "support/qt/widgetEvents.h"
 
 namespace tevro {

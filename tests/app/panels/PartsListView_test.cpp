@@ -17,7 +17,6 @@
 #include "app/panels/confirmDialog.h"
 #include "app/scene/EmbeddedAssetSource.h"
 #include "recordedQuestions.h"
-#include "app/shell/PlaceholderSceneSink.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/LeftPanelStore.h"
 #include "core/catalog/UserPartStore.h"
@@ -25,6 +24,7 @@
 #include "core/model/DesignStores.h"
 #include "core/records/ModelEnvironment.h"
 #include "support/core/interfaceLanguage.h"
+#include "support/qt/PlaceholderSceneSink.h"
 #include "support/qt/shownToolTip.h"
 
 namespace tevro {

@@ -2,11 +2,13 @@
 // previews, orientations, the records added, and the comment text box.
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 
 #include <cmath>
 #include <numbers>
 
+#include "app/panels/uiTheme.h"
 #include "app/scene/AnnotationPlacementTools.h"
 #include "app/scene/CommentPlacementPopup.h"
 #include "core/records/poseMath.h"
@@ -194,6 +196,58 @@ TEST_F(AnnotationPlacementTest, TheTextBoxKeeps300CharactersAndWidensUntilItsGri
     EXPECT_FALSE(popup().isAutoSizing());
     text->setPlainText("short");
     EXPECT_EQ(text->width(), COMMENT_BOX_MAX_WIDTH) << "fixed once the user took the size";
+}
+
+// The grip in the text area's corner resized nothing: the box kept the size it
+// had given itself. Dragged, it now sizes the box within 320-560 by 60-420 px.
+TEST_F(AnnotationPlacementTest, DraggingTheGripResizesTheTextBoxWithinItsBounds) {
+    add(ObjectType::Lumber, {0, 0.25, 0});
+    openCommentBox();
+    QPlainTextEdit* text = popup().textArea();
+    ASSERT_EQ(text->size(), QSize(COMMENT_BOX_MIN_WIDTH, 60));
+    QWidget* grip = popup().grip();
+    ASSERT_NE(grip, nullptr);
+    ASSERT_TRUE(grip->isVisible());
+    EXPECT_GT(grip->geometry().left(), text->width() - COMMENT_GRIP_PX);
+    EXPECT_GT(grip->geometry().top(), text->height() - COMMENT_GRIP_PX);
+    // The longest stroke runs through the icon's middle, in the accent colour.
+    const QColor stroke = grip->grab().toImage().pixelColor(7, 7);
+    const QColor accent = uiColor("accent");
+    EXPECT_NEAR(stroke.hueF(), accent.hueF(), 0.05);
+    EXPECT_GT(stroke.saturationF(), 0.3);
+
+    QWidget* area = text->viewport();
+    const QPoint corner = area->mapFrom(text, QPoint(text->width() - 6, text->height() - 6));
+    const QPoint global = area->mapToGlobal(corner);
+    const auto send = [&](QEvent::Type type, QPoint by, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(corner + by), QPointF(global + by),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(area, &event);
+    };
+    send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+    EXPECT_FALSE(popup().isAutoSizing());
+    struct Step {
+        QPoint by;
+        QSize size;
+    };
+    const Step steps[] = {
+        {{100, 80}, {420, 140}},                                     // 320 + 100, 60 + 80
+        {{1000, 1000}, {COMMENT_BOX_MAX_WIDTH, COMMENT_BOX_MAX_HEIGHT}},  // held at the largest
+        {{-1000, -1000}, {COMMENT_BOX_MIN_WIDTH, 60}},               // and at the smallest
+        {{40, 20}, {360, 80}},
+    };
+    for (const Step& step : steps) {
+        send(QEvent::MouseMove, step.by, Qt::LeftButton);
+        EXPECT_EQ(text->size(), step.size) << step.by.x() << ", " << step.by.y();
+    }
+    send(QEvent::MouseButtonRelease, {40, 20}, Qt::NoButton);
+    EXPECT_EQ(popup().size().width(), popup().sizeHint().width()) << "the box wraps the area";
+    text->insertPlainText(QString(150, 'a'));
+    EXPECT_EQ(text->size(), QSize(360, 80)) << "the user's size stays";
+    // The grip keeps to the corner of the resized area.
+    EXPECT_GT(grip->geometry().left(), text->width() - COMMENT_GRIP_PX);
+    EXPECT_GT(grip->geometry().top(), text->height() - COMMENT_GRIP_PX);
 }
 
 TEST_F(AnnotationPlacementTest, ConfirmingAddsTheTrimmedTextAndABlankTextAddsNothing) {

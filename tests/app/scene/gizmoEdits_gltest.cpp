@@ -35,7 +35,17 @@
 namespace tevro::scene {
 namespace {
 
-class GizmoEditsTest : public GizmoViewTest {};
+class GizmoEditsTest : public GizmoViewTest {
+  protected:
+    // Presses an arrow's tip and drags it by the world offset, still holding it.
+    void dragArrowTip(int axis, const QVector3D& offset, QPointF& end) {
+        const QPointF from = arrowTip(axis);
+        press(from);
+        ASSERT_TRUE(scene().isGizmoDragging());
+        end = arrowTipMovedBy(axis, offset);
+        moveTo(from, end);
+    }
+};
 
 TEST_F(GizmoEditsTest, ThreePartsDraggedAlongAnArrowAreOneUndoStep) {
     const std::vector<std::string> ids{add(ObjectType::Lumber, {-0.4, 0.3, 0}),
@@ -47,11 +57,8 @@ TEST_F(GizmoEditsTest, ThreePartsDraggedAlongAnArrowAreOneUndoStep) {
         before.push_back(record(id).position);
     }
     const std::size_t stepsBefore = steps();
-    const QPointF from = arrowTip(2);
-    press(from);
-    ASSERT_TRUE(scene().isGizmoDragging());
-    const QPointF to = arrowTipMovedBy(2, {0.12f, 0, 0});
-    moveTo(from, to);
+    QPointF to;
+    ASSERT_NO_FATAL_FAILURE(dragArrowTip(2, {0.12f, 0, 0}, to));
     // The meshes move by one displacement; the records wait for the release.
     const double dx = mesh(ids[0]).position.x - before[0].x;
     EXPECT_GT(dx, 0.05);
@@ -191,6 +198,107 @@ TEST_F(GizmoEditsTest, QuarterTurnClicksQueueOneStepAndAProjectOpenedMidwayKeeps
     EXPECT_EQ(stores->objects.objects()[0]->toPlain(), fromFile);
     EXPECT_FALSE(stores->history.canUndo());
     EXPECT_FALSE(stores->objects.hasPendingSnapshot());
+}
+
+// A click on empty space while the quarter turn plays used to clear the
+// selection, and the turn's remaining steps then had no parts to turn.
+TEST_F(GizmoEditsTest, AClickOnEmptySpaceDuringAQuarterTurnKeepsTheSelectionAndTheTurn) {
+    const std::string part = add(ObjectType::Lumber, {0.1, 0.3, 0}, {0.3, 0.05, 0.1});
+    select({part}, ToolMode::Rotate);
+    const std::size_t stepsBefore = steps();
+    scene().getScene().updateWorldMatrix(false, true);
+    click(screenOf(gizmo().rotationGizmo().cubeWorldPoint(1)));
+    ASSERT_TRUE(gizmo().isRotationAnimating());
+    click(QPointF(30, 30));  // the sky at the top left: nothing to pick
+    EXPECT_EQ(stores->editor.state().selectedObjectIds, std::vector<std::string>{part});
+    ASSERT_TRUE(test::waitUntil([&] { return !gizmo().isRotationAnimating(); }));
+    settle();
+    EXPECT_EQ(stores->editor.state().selectedObjectIds, std::vector<std::string>{part});
+    EXPECT_EQ(steps(), stepsBefore + 1);
+    // 90 degrees about y: +x turns to -z; the mesh stands where the record says.
+    EXPECT_NEAR(rotate(record(part).quaternion, {1, 0, 0}).z, -1, 1e-9);
+    expectNear(rotate(mesh(part).quaternion, {1, 0, 0}), rotate(record(part).quaternion, {1, 0, 0}),
+               1e-9);
+    expectNear(mesh(part).position, record(part).position, 1e-9);
+}
+
+// A click on another part during the quarter turn selected it at once, and the
+// turn's remaining steps then turned that part instead of the first.
+TEST_F(GizmoEditsTest, AClickOnAnotherPartDuringAQuarterTurnEndsTheTurnOnItsOwnPartsFirst) {
+    const std::string part = add(ObjectType::Lumber, {0.1, 0.3, 0}, {0.3, 0.05, 0.1});
+    const std::string other = add(ObjectType::Lumber, {-0.5, 0.3, 0.4}, {0.3, 0.05, 0.1});
+    select({part}, ToolMode::Rotate);
+    scene().getScene().updateWorldMatrix(false, true);
+    click(screenOf(gizmo().rotationGizmo().cubeWorldPoint(1)));
+    ASSERT_TRUE(gizmo().isRotationAnimating());
+    click(screenOf(QVector3D(-0.5f, 0.325f, 0.4f)));  // the other part's top face
+    EXPECT_FALSE(gizmo().isRotationAnimating());
+    EXPECT_EQ(stores->editor.state().selectedObjectIds, std::vector<std::string>{other});
+    settle();
+    EXPECT_NEAR(rotate(record(part).quaternion, {1, 0, 0}).z, -1, 1e-9) << "a whole quarter turn";
+    EXPECT_EQ(record(other).quaternion, IDENTITY_QUATERNION);
+    EXPECT_EQ(mesh(other).quaternion, IDENTITY_QUATERNION);
+    expectNear(rotate(mesh(part).quaternion, {1, 0, 0}), rotate(record(part).quaternion, {1, 0, 0}),
+               1e-9);
+}
+
+// The end of a comment's leader as the view draws it.
+Vec3 drawnLeaderTip(const SceneObject& comment) {
+    for (const SceneObject& overlay : comment.overlayChildren) {
+        if (overlay.tags.hasRole("isCommentLeader") && overlay.geometry.positions.size() == 6) {
+            const auto& p = overlay.geometry.positions;
+            return {p[3], p[4], p[5]};
+        }
+    }
+    ADD_FAILURE() << "the comment has no leader";
+    return {};
+}
+
+// A comment moved or turned together with other parts left its leader's tip
+// behind: only the text went along and the leader stretched back to the old tip.
+TEST_F(GizmoEditsTest, ACommentMovedOrTurnedWithOtherPartsTakesItsLeaderTipAlong) {
+    const std::string part = add(ObjectType::Lumber, {0, 0.3, 0});
+    stores->objects.addComment("c", CommentPose{{0.3, 0.5, 0}, {0.2, 0.35, 0}, IDENTITY_QUATERNION});
+    const std::string comment = stores->objects.objects().back()->id();
+    const ObjectRecord before = record(comment);
+    const Vec3 leader = before.as<CommentRecord>().arrowPoint - before.position;  // (-0.1, -0.15, 0)
+    select({part, comment});
+    stores->editor.setPrimarySelection(part);
+    settle();
+    const std::size_t stepsBefore = steps();
+
+    QPointF to;
+    ASSERT_NO_FATAL_FAILURE(dragArrowTip(2, {0.12f, 0, 0}, to));
+    ASSERT_TRUE(test::waitFrames(scene(), 1));
+    const Vec3 d = mesh(comment).position - before.position;
+    EXPECT_GT(d.x, 0.05);
+    expectNear(drawnLeaderTip(mesh(comment)), before.as<CommentRecord>().arrowPoint + d, 1e-6);
+    release(to);
+    EXPECT_EQ(steps(), stepsBefore + 1);
+    expectNear(record(comment).position, before.position + d, 1e-9);
+    expectNear(record(comment).as<CommentRecord>().arrowPoint - record(comment).position, leader,
+               1e-9);
+    settle();
+    expectNear(drawnLeaderTip(mesh(comment)), before.as<CommentRecord>().arrowPoint + d, 1e-6);
+    stores->objects.undo();
+    EXPECT_EQ(record(comment), before);
+    settle();
+    expectNear(drawnLeaderTip(mesh(comment)), before.as<CommentRecord>().arrowPoint, 1e-6);
+
+    // A quarter turn about y turns the leader with the text: (x, y, z) -> (z, y, -x),
+    // so (-0.1, -0.15, 0) becomes (0, -0.15, 0.1).
+    select({part, comment}, ToolMode::Rotate);
+    stores->editor.setPrimarySelection(part);
+    settle();
+    scene().getScene().updateWorldMatrix(false, true);
+    click(screenOf(gizmo().rotationGizmo().cubeWorldPoint(1)));
+    ASSERT_TRUE(test::waitUntil([&] { return !gizmo().isRotationAnimating(); }));
+    settle();
+    expectNear(record(comment).as<CommentRecord>().arrowPoint - record(comment).position,
+               {0, -0.15, 0.1}, 1e-9);
+    expectNear(drawnLeaderTip(mesh(comment)), record(comment).as<CommentRecord>().arrowPoint, 1e-6);
+    stores->objects.undo();
+    EXPECT_EQ(record(comment), before);
 }
 
 TEST_F(GizmoEditsTest, ResizeFollowersAndTheirExclusions) {

@@ -9,6 +9,8 @@
 #include <numbers>
 
 #include "app/manipulators/ValueBalloon.h"
+#include "app/panels/TimerSource.h"
+#include "app/scene/RadialMenuControl.h"
 #include "app/manipulators/pickOrdering.h"
 #include "app/scene/MovableGroupView.h"
 #include "app/scene/qtValues.h"
@@ -339,6 +341,124 @@ TEST_F(MovableViewTest, OpeningAnotherPageStopsPlaybackAndDropsTheHolds) {
     EXPECT_TRUE(movable().player().activeSlideIsManualEdit());
     settle();
     expectNear(mesh(door).position, {0.3, 0.3, 0});
+}
+
+// In movable mode only parts that a motion drives get the gizmo, and only to be
+// moved or turned; the others may be selected but show no gizmo at all.
+TEST_F(MovableViewTest, InMovableModeTheGizmoShowsOnlyOnDrivenPartsInTheMoveAndRotateTools) {
+    const std::string door = add(ObjectType::Board, {0.3, 0.3, 0}, {0.3, 0.02, 0.2});
+    const std::string shelf = add(ObjectType::Board, {-0.3, 0.3, 0}, {0.3, 0.02, 0.2});
+    addGroup("move", {0, 0.3, 0}, [&](MovableGroupRecord& g) { g.targetObjectIds = {door}; });
+    const auto shown = [&] {
+        return gizmo().moveGizmo().group->visible || gizmo().rotationGizmo().group->visible ||
+               gizmo().resizeHandles().isShown();
+    };
+    struct Row {
+        const char* what;
+        std::vector<std::string> selected;
+        ToolMode tool;
+        bool movable;
+        bool gizmo;
+    };
+    const std::vector<Row> rows = {
+        {"a driven part to move", {door}, ToolMode::Move, true, true},
+        {"a driven part to turn", {door}, ToolMode::Rotate, true, true},
+        {"a driven part to resize", {door}, ToolMode::Scale, true, false},
+        {"a part no motion drives", {shelf}, ToolMode::Move, true, false},
+        {"one driven part and one not", {door, shelf}, ToolMode::Move, true, false},
+        {"the same part out of movable mode", {shelf}, ToolMode::Move, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        stores->appMode.setAppMode(row.movable ? AppMode::Movable : AppMode::Design);
+        select(row.selected, row.tool);
+        EXPECT_EQ(stores->editor.state().selectedObjectIds, row.selected);
+        EXPECT_EQ(shown(), row.gizmo);
+    }
+}
+
+class SlideShowInputTest : public MovableViewTest {
+  protected:
+    void SetUp() override {
+        timerSource = &timers;
+        MovableViewTest::SetUp();
+    }
+    ManualTimerSource timers;
+};
+
+// While a slide's motion plays, presses in the view neither select nor draw a
+// box nor open the radial menu; once the show has stopped they all work again.
+TEST_F(SlideShowInputTest, PressesDoNothingWhileASlidesMotionPlays) {
+    const int slide = slides.addSlide({}).id;
+    const std::string door = add(ObjectType::Board, {0.6, 0.3, 0});
+    const std::string shelf = add(ObjectType::Board, {-0.2, 0.3, 0}, {0.5, 0.02, 0.4});
+    stores->objects.addComment("c", CommentPose{{-0.4, 0.8, 0}, {-0.3, 0.5, 0}, IDENTITY_QUATERNION});
+    const std::string comment = stores->objects.objects().back()->id();
+    addGroup("move", {0.6, 0.3, 0}, [&](MovableGroupRecord& g) {
+        g.targetObjectIds = {door};
+        g.playRepeat = 0;  // without end: it still plays through every gesture
+        g.triggerSlideId = slide;
+    });
+    settle();
+    const QPointF onShelf = screenOf(QVector3D(-0.1f, 0.31f, 0.1f));
+    const QPointF boxFrom(20, VIEW_H - 20);
+    const QPointF boxTo = boxFrom + QPointF(80, -60);
+    struct Gesture {
+        const char* name;
+        std::function<bool()> responds;
+    };
+    const std::vector<Gesture> gestures = {
+        {"a click selects",
+         [&] {
+             click(onShelf);
+             return !stores->editor.state().selectedObjectIds.empty();
+         }},
+        {"a drag draws a box",
+         [&] {
+             press(boxFrom);
+             moveTo(boxFrom, boxTo);
+             const bool box = scene().selectionBoxRect().has_value();
+             release(boxTo);
+             return box;
+         }},
+        {"a long press opens the radial menu",
+         [&] {
+             hover(onShelf);
+             press(onShelf);
+             timers.advance(RADIAL_PRESS_MS);
+             const bool open = scene().radialMenu().isOpen();
+             if (open) {
+                 scene().radialMenu().closeRadialMenu(false);
+             }
+             release(onShelf);
+             return open;
+         }},
+        {"a double click opens the selected comment's text",
+         [&] {
+             stores->editor.selectObjects({comment});
+             settle();
+             mouse(QEvent::MouseButtonDblClick, boxFrom, Qt::LeftButton, Qt::LeftButton);
+             const bool opened = stores->editor.state().pendingCommentPlacement.has_value();
+             stores->editor.endCommentPlacement();
+             release(boxFrom);
+             return opened;
+         }},
+    };
+    for (const bool playing : {true, false}) {
+        if (playing) {
+            movable().player().startMovablePlayBySlide(slide);
+            ASSERT_TRUE(movable().player().isPlayingBySlide());
+        } else {
+            movable().player().stopMovablePlay();
+        }
+        for (const Gesture& g : gestures) {
+            SCOPED_TRACE(std::string(g.name) + (playing ? " during the show" : " after it"));
+            stores->editor.selectObjects({});
+            settle();
+            EXPECT_EQ(g.responds(), !playing);
+        }
+    }
+    (void)shelf;
 }
 
 }  // namespace

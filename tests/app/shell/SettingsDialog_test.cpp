@@ -26,9 +26,8 @@
 #include "app/shell/AppStores.h"
 #include "app/shell/InterfaceTheme.h"
 #include "app/shell/LocalFontPicker.h"
-#include "app/shell/PlaceholderSceneSink.h"
 #include "app/shell/SettingsDialog.h"
-#include "app/shell/StandInProjectFlows.h"
+#include "support/qt/PlaceholderSceneSink.h"
 #include "app/shell/localFonts.h"
 #include "app/shell/menuController.h"
 #include "app/shell/mountMenus.h"
@@ -37,6 +36,7 @@
 #include "core/base/prefs/LengthPresetStore.h"
 #include "core/records/ModelEnvironment.h"
 #include "shellTesting.h"
+#include "support/qt/StandInProjectFlows.h"
 #include "support/qt/imageCompare.h"
 #include "support/qt/widgetEvents.h"
 

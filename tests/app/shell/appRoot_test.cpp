@@ -26,9 +26,7 @@
 #include "app/shell/AppStores.h"
 #include "app/shell/AutoSaveTimer.h"
 #include "app/shell/CloseGuard.h"
-#include "app/shell/PlaceholderSceneSink.h"
 #include "app/shell/ShortcutsDialog.h"
-#include "app/shell/StandInProjectFlows.h"
 #include "app/shell/menuController.h"
 #include "app/shell/mountMenus.h"
 #include "app/shell/ProjectFlowsBridge.h"
@@ -44,6 +42,8 @@
 #include "core/records/ModelEnvironment.h"
 #include "core/records/recordFactories.h"
 #include "support/core/testPaths.h"
+#include "support/qt/PlaceholderSceneSink.h"
+#include "support/qt/StandInProjectFlows.h"
 
 namespace tevro {
 namespace {
@@ -600,6 +600,42 @@ TEST(AppInput, StoreFeedbackReachesTheToasts) {
     EXPECT_EQ(f.app->toasts()->toasts()[0].duration, 1500);
     f.stores.cutList.setCutWidthMm(5);
     EXPECT_TRUE(f.stores.design.editor.state().isDirty);
+}
+
+// Grouping parts of two folders moves them into the active one: the program's
+// confirm dialog asks first, and No leaves the document and the history alone.
+TEST(AppInput, GroupingAcrossFoldersAsksInTheConfirmDialog) {
+    struct Case {
+        const char* name;
+        bool answer;
+        bool grouped;
+    };
+    const std::vector<Case> cases = {{"no keeps everything", false, false},
+                                     {"yes groups into the active folder", true, true}};
+    for (const Case& c : cases) {
+        RootFixture f;
+        connectStoreFeedback(f.stores);
+        DesignStores& d = f.stores.design;
+        d.objects.addLumber();
+        const int legs = d.layers.addLayer("Legs").id;
+        d.layers.setActiveLayer(legs);
+        d.objects.addLumber();
+        const std::vector<std::string> ids = {d.objects.objects()[0]->id(),
+                                              d.objects.objects()[1]->id()};
+        d.editor.selectObjects(ids);
+        d.layers.setActiveLayer(legs);
+        const std::size_t steps = d.history.state().undoStack.size();
+        d.commands.groupSelected();
+        ASSERT_TRUE(hasPendingQuestion()) << c.name;
+        answerPendingQuestion(c.answer);
+        EXPECT_FALSE(hasPendingQuestion()) << c.name;
+        EXPECT_EQ(d.history.state().undoStack.size(), steps + (c.grouped ? 1 : 0)) << c.name;
+        for (const std::string& id : ids) {
+            const ObjectRecord& r = d.objects.findObject(id)->record();
+            EXPECT_EQ(r.groupId != 0, c.grouped) << c.name;
+            EXPECT_EQ(r.layerId == legs, c.grouped || id == ids[1]) << c.name;
+        }
+    }
 }
 
 TEST(StartupSteps, FailuresAreLoggedAndTheOthersStillRun) {

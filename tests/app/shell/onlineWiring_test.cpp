@@ -14,11 +14,11 @@
 #include "app/shell/App.h"
 #include "app/shell/AppStores.h"
 #include "app/shell/CloseGuard.h"
-#include "app/shell/PlaceholderSceneSink.h"
-#include "app/shell/StandInProjectFlows.h"
+#include "support/qt/PlaceholderSceneSink.h"
 #include "app/shell/menuController.h"
 #include "app/shell/mountMenus.h"
 #include "app/shell/onlineWiring.h"
+#include "support/qt/StandInProjectFlows.h"
 
 namespace tevro {
 namespace {

@@ -28,9 +28,9 @@
 #include "app/shell/App.h"
 #include "app/shell/AppStores.h"
 #include "app/shell/InterfaceTheme.h"
-#include "app/shell/PlaceholderSceneSink.h"
 #include "config/EmbeddedAssetTable.h"
 #include "core/base/i18n/I18n.h"
+#include "support/qt/PlaceholderSceneSink.h"
 #include "support/qt/imageCompare.h"
 
 namespace tevro {

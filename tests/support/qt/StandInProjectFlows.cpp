@@ -1,5 +1,5 @@
 // The stand-in asks the same question as the real flows.
-#include "app/shell/StandInProjectFlows.h"
+#include "support/qt/StandInProjectFlows.h"
 
 #include "app/panels/confirmDialog.h"
 #include "core/base/consoleLog.h"

@@ -1,5 +1,5 @@
 // Meshes are owned and bound to their models, nothing is drawn.
-#include "app/shell/PlaceholderSceneSink.h"
+#include "support/qt/PlaceholderSceneSink.h"
 
 #include "core/model/BaseModel.h"
 

@@ -1,4 +1,4 @@
-// The project flows the root uses until the real ones plug in: a dirty design
+// Project flows for tests of the root without the real ones: a dirty design
 // asks save / discard / cancel, where save only succeeds through `saveProject`;
 // the backup content is the objects and the folders.
 #pragma once

@@ -1,4 +1,5 @@
-// Keeps the meshes the stores hand over until the 3D view takes that role.
+// The scene sink of tests and benchmarks without a 3D view: it keeps the meshes
+// the stores hand over and draws nothing.
 #pragma once
 
 #include <map>
