@@ -74,7 +74,7 @@ CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
     _view->setAttribute(Qt::WA_AcceptTouchEvents);
     layout->addWidget(_view);
 
-    _loading = new QLabel(uiText("cutlist.viewLoading"), this);
+    _loading = _texts.text(new QLabel(this), "cutlist.viewLoading");
     _loading->setObjectName("cutListLoading");
     _loading->setAlignment(Qt::AlignCenter);
     _loading->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -96,8 +96,8 @@ CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
                                       "min-height: 0; max-height: %3px; }")
                                   .arg(uiColor("bg-button").name(), uiColor("border-input").name())
                                   .arg(uiPx(ZOOM_BUTTON_PX)));
-        button->setToolTip(uiText(key));
-        button->setAccessibleName(uiText(key));
+        _texts.tooltip(button, key);
+        _texts.accessibleName(button, key);
         connect(button, &QPushButton::clicked, this, [this, factor] {
             _manager.ZoomBy(factor);
             scheduleFrame();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/panels/LanguageTexts.h"
 #include "core/base/Subscription.h"
 #include "core/geometry/SceneObject.h"
 
@@ -84,6 +85,7 @@ class CutListView : public QWidget {
     std::unique_ptr<CutListDrawingMirror> _mirror;
     std::uint64_t _drawnRevision = ~std::uint64_t(0);
     Subscription _changes;
+    LanguageTexts _texts;
     const SettingsStore* _graphics = nullptr;
     Subscription _graphicsSubscription;
     bool _building = true;
