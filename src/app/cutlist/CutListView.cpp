@@ -113,7 +113,19 @@ CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
     qApp->installEventFilter(this);
 
     _changes = _manager.subscribeChange([this] { scheduleFrame(); });
+    _texts.add([this] { relabelSheets(); });
     waitForFonts();
+}
+
+// The sheets' texts (remaining lengths, titles) are meshes made with the list:
+// it is made again in the new language, laid out as the user left it.
+void CutListView::relabelSheets() {
+    if (_building || !_manager.Built()) {
+        return;
+    }
+    _manager.StoreListAsPending();
+    _manager.BuildFromPending(_objects.objects(), true);
+    scheduleFrame();
 }
 
 double cutListPixelRatio(const SettingsState* settings, double devicePixelRatio) {

@@ -52,6 +52,7 @@ class CutListView : public QWidget {
     double pixelRatio() const;
 
     bool building() const { return _building; }
+    const CutListViewManager& manager() const { return _manager; }
     // The stock-length menu for the piece under a canvas point; none there: an open one closes.
     void openMenuAt(const QPoint& canvasPoint);
     QMenu* menu() const { return _menu; }
@@ -62,6 +63,7 @@ class CutListView : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void relabelSheets();
     void waitForFonts();
     void build();
     void scheduleFrame();

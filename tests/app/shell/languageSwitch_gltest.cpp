@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "app/cutlist/CutListView.h"
+#include "app/cutlist/CutListViewManager.h"
 #include "app/motion/LaserExportDialog.h"
 #include "app/motion/Mp4ExportDialog.h"
 #include "app/motion/StlExportDialog.h"
@@ -40,6 +42,7 @@
 #include "app/shell/frontEndMain.h"
 #include "config/AppContext.h"
 #include "core/base/i18n/I18n.h"
+#include "core/cutlist/CutListBase.h"
 #include "core/model/AppModeStore.h"
 #include "core/model/EditorStore.h"
 #include "core/model/ObjectStore.h"
@@ -285,6 +288,12 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
+// The view has no meta-object of its own: found by name.
+CutListView* cutListViewOf(const SwitchingProgram& program) {
+    return dynamic_cast<CutListView*>(
+        program.window()->findChild<QWidget*>(QStringLiteral("cutListView")));
+}
+
 struct ModeCase {
     const char* name;
     AppMode mode;
@@ -305,6 +314,12 @@ TEST_P(LanguageSwitch, LeavesNoTextOfTheOldLanguageInTheWindow) {
     }
     stores.appMode->setAppMode(GetParam().mode);
     program.settle();
+    if (GetParam().mode == AppMode::CutList) {
+        ASSERT_TRUE(waitUntil([&] {
+            auto* view = cutListViewOf(program);
+            return view && !view->building();
+        })) << "the cut list was never laid out";
+    }
     const std::vector<std::string> before = staleTexts(program, "en", "ja");
     ASSERT_TRUE(before.empty()) << "English before the switch:\n" << joined(before);
 
@@ -316,6 +331,20 @@ TEST_P(LanguageSwitch, LeavesNoTextOfTheOldLanguageInTheWindow) {
             ASSERT_NE(bar, nullptr);
             EXPECT_TRUE(bar->displayRow()->isVisible() && bar->alignRow()->isVisible())
                 << "the view toolbar's rows stay open through the switch";
+        }
+        if (GetParam().mode == AppMode::CutList) {
+            auto* view = cutListViewOf(program);
+            ASSERT_TRUE(view && view->manager().Built() && !view->building());
+            const std::vector<CutListBase*> sheets = view->manager().Diagram().Bases();
+            ASSERT_FALSE(sheets.empty());
+            for (const CutListBase* sheet : sheets) {
+                const std::string& drawn = sheet->RemainText().Text();
+                EXPECT_TRUE(drawn.starts_with(I18n::getInstance().tIn(to, "cutlist.summary.remainLabel",
+                                                                      {{"value", ""}})) ||
+                            drawn.starts_with(I18n::getInstance().tIn(to, "cutlist.summary.shortageLabel",
+                                                                      {{"value", ""}})))
+                    << "the sheet still reads \"" << drawn << "\"";
+            }
         }
         const std::vector<std::string> stale = staleTexts(program, from, to);
         EXPECT_TRUE(stale.empty()) << from << " to " << to << " in " << GetParam().name
