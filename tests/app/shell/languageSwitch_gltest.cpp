@@ -50,6 +50,7 @@
 #include "host/MainWindow.h"
 #include "host/bridgeTesting.h"
 #include "support/core/testPaths.h"
+#include "programSession.h"
 
 namespace tevro {
 namespace {
@@ -59,18 +60,7 @@ using test::waitUntil;
 struct SwitchingProgram {
     SwitchingProgram() : context(generate_context({})) {
         I18n::getInstance().setLanguage("ja");
-        HostOptions options;
-        options.folders = UserFolders::underRoot(QString::fromStdString(root.path().string()),
-                                                 QString::fromStdString(context.config.identifier));
-        options.secrets = std::make_unique<MemorySecretBackend>();
-        options.mountApplication = [](HostSession& s) {
-            return frontEndMain(s, {}, [] { return std::make_unique<HttpClient>(ServiceBases{}); });
-        };
-        session = std::make_unique<HostSession>(context, std::move(options));
-        session->start();
-        EXPECT_TRUE(waitUntil([&] {
-            return window() && window()->windowHandle() && window()->windowHandle()->isExposed();
-        }));
+        session = test::startShown(context, test::freshProfile(root, context, {}));
         // A fresh profile opens the welcome screen, which covers the window.
         if (waitUntil([&] { return welcomeShown(); }, 3000)) {
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -86,21 +76,10 @@ struct SwitchingProgram {
     }
 
     MainWindow* window() const { return session->window(); }
-    bool welcomeShown() const {
-        const WelcomeDialog* dialog = window() ? window()->findChild<WelcomeDialog*>() : nullptr;
-        return dialog && dialog->modal()->isOpen();
-    }
+    bool welcomeShown() const { return test::welcomeShownIn(window()); }
     scene::SceneStores stores() const { return scene::SceneController::getInstance().stores(); }
 
-    QAction* menuEntry(const char* key) const {
-        const QString label = QString::fromStdString(t(key));
-        for (QAction* action : window()->findChildren<QAction*>()) {
-            if (action->text().section('\t', 0, 0) == label) {
-                return action;
-            }
-        }
-        return nullptr;
-    }
+    QAction* menuEntry(const char* key) const { return test::menuEntryOf(window(), key); }
 
     // Lets queued rebuilds run and widgets given up by them go.
     void settle() const {
@@ -299,6 +278,10 @@ struct ModeCase {
     AppMode mode;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class LanguageSwitch : public ::testing::TestWithParam<ModeCase> {};
 
 // Both ways, with a board selected so that the property panel shows its rows.
@@ -364,6 +347,10 @@ struct DialogCase {
     const char* menuKey;
     std::function<Modal*(QWidget*)> modalOf;
 };
+
+void PrintTo(const DialogCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 template <typename Dialog>
 Modal* modalOf(QWidget* window) {
