@@ -164,6 +164,8 @@ CutListSummaryPanel::CutListSummaryPanel(CutListSummarySources sources, QWidget*
     if (_sources.regionChanges) {
         _subscriptions.push_back(_sources.regionChanges([this] { scheduleRebuild(); }));
     }
+    _subscriptions.push_back(
+        I18n::getInstance().subscribeLanguageChanged([this](const std::string&) { scheduleRebuild(); }));
     subscribeManager();
     rebuild();
 }

@@ -74,7 +74,7 @@ CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
     _view->setAttribute(Qt::WA_AcceptTouchEvents);
     layout->addWidget(_view);
 
-    _loading = new QLabel(uiText("cutlist.viewLoading"), this);
+    _loading = _texts.text(new QLabel(this), "cutlist.viewLoading");
     _loading->setObjectName("cutListLoading");
     _loading->setAlignment(Qt::AlignCenter);
     _loading->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -96,8 +96,8 @@ CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
                                       "min-height: 0; max-height: %3px; }")
                                   .arg(uiColor("bg-button").name(), uiColor("border-input").name())
                                   .arg(uiPx(ZOOM_BUTTON_PX)));
-        button->setToolTip(uiText(key));
-        button->setAccessibleName(uiText(key));
+        _texts.tooltip(button, key);
+        _texts.accessibleName(button, key);
         connect(button, &QPushButton::clicked, this, [this, factor] {
             _manager.ZoomBy(factor);
             scheduleFrame();
@@ -113,7 +113,19 @@ CutListView::CutListView(CutListViewManager& manager, ObjectStore& objects,
     qApp->installEventFilter(this);
 
     _changes = _manager.subscribeChange([this] { scheduleFrame(); });
+    _texts.add([this] { relabelSheets(); });
     waitForFonts();
+}
+
+// The sheets' texts (remaining lengths, titles) are meshes made with the list:
+// it is made again in the new language, laid out as the user left it.
+void CutListView::relabelSheets() {
+    if (_building || !_manager.Built()) {
+        return;
+    }
+    _manager.StoreListAsPending();
+    _manager.BuildFromPending(_objects.objects(), true);
+    scheduleFrame();
 }
 
 double cutListPixelRatio(const SettingsState* settings, double devicePixelRatio) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/panels/LanguageTexts.h"
 #include "core/base/Subscription.h"
 #include "core/geometry/SceneObject.h"
 
@@ -51,6 +52,7 @@ class CutListView : public QWidget {
     double pixelRatio() const;
 
     bool building() const { return _building; }
+    const CutListViewManager& manager() const { return _manager; }
     // The stock-length menu for the piece under a canvas point; none there: an open one closes.
     void openMenuAt(const QPoint& canvasPoint);
     QMenu* menu() const { return _menu; }
@@ -61,6 +63,7 @@ class CutListView : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void relabelSheets();
     void waitForFonts();
     void build();
     void scheduleFrame();
@@ -84,6 +87,7 @@ class CutListView : public QWidget {
     std::unique_ptr<CutListDrawingMirror> _mirror;
     std::uint64_t _drawnRevision = ~std::uint64_t(0);
     Subscription _changes;
+    LanguageTexts _texts;
     const SettingsStore* _graphics = nullptr;
     Subscription _graphicsSubscription;
     bool _building = true;

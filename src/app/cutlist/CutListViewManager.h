@@ -70,7 +70,8 @@ class CutListViewManager : public CutListManager {
     std::optional<std::vector<LegacyBaseOverride>> ConsumePendingLegacyBaseOverrides();
     // The view builds the list: from this document's pending layout and
     // lengths when it has them, else afresh.
-    void BuildFromPending(const std::vector<std::unique_ptr<BaseModel>>& objects);
+    void BuildFromPending(const std::vector<std::unique_ptr<BaseModel>>& objects,
+                          bool keepCamera = false);
     // The view closes: the list on show becomes the pending data again, unless
     // another document was opened meanwhile.
     void StoreListAsPending();

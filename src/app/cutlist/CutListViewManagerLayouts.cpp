@@ -38,14 +38,15 @@ CutListViewManager::ConsumePendingLegacyBaseOverrides() {
     return std::exchange(_pendingLegacyBaseOverrides, std::nullopt);
 }
 
-void CutListViewManager::BuildFromPending(const std::vector<std::unique_ptr<BaseModel>>& objects) {
+void CutListViewManager::BuildFromPending(const std::vector<std::unique_ptr<BaseModel>>& objects,
+                                          bool keepCamera) {
     const auto layouts = ConsumePendingLayouts();
     const auto overrides = ConsumePendingBaseOverrides();
     const auto legacy = ConsumePendingLegacyBaseOverrides();
     if (layouts && !layouts->empty()) {
-        RestoreItemList(objects, *layouts);
+        RestoreItemList(objects, *layouts, keepCamera);
     } else {
-        CreateItemList(objects, false);
+        CreateItemList(objects, keepCamera);
     }
     if (overrides) {
         ApplyBaseOverrides(*overrides);

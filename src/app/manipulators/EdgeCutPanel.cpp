@@ -75,8 +75,10 @@ EdgeCutPanel::EdgeCutPanel(QWidget* parent, std::string_view captionPrefix) : QF
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(2);
     for (std::size_t i = 0; i < PANEL_MODES.size(); ++i) {
-        auto* button = new QPushButton(
-            uiText(std::string(captionPrefix) + std::string(PANEL_MODE_CAPTIONS[i])), this);
+        auto* button = new QPushButton(this);
+        _texts.add([button, key = std::string(captionPrefix) + std::string(PANEL_MODE_CAPTIONS[i])] {
+            button->setText(uiText(key));
+        });
         button->setProperty("mode", QString::fromUtf8(PANEL_MODES[i].data(), int(PANEL_MODES[i].size())));
         button->setProperty("disabled", QStringLiteral("0"));
         button->setFocusPolicy(Qt::NoFocus);

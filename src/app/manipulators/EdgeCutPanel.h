@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/manipulators/edgeCutRules.h"
+#include "app/panels/LanguageTexts.h"
 
 class QLabel;
 class QLineEdit;
@@ -82,6 +83,7 @@ class EdgeCutPanel : public QFrame {
     std::array<Field, 3> _fields;
     std::string _mode;
     int _risePx = EDGE_PANEL_RISE_PX;
+    LanguageTexts _texts;
 };
 
 }  // namespace tevro::manipulators

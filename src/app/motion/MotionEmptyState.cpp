@@ -17,10 +17,11 @@ const char* groupKindIcon(const std::string& kind) {
 
 namespace {
 
-Button* emptyStateButton(const char* textKey, const std::string& kind, QWidget* parent) {
-    auto* button = new Button(uiText(textKey), Button::Variant::Primary, Button::Size::Sm, parent);
+Button* emptyStateButton(const char* textKey, const std::string& kind, LanguageTexts& texts,
+                         QWidget* parent) {
+    auto* button = new Button({}, Button::Variant::Primary, Button::Size::Sm, parent);
     button->setIcon(mdiButtonIcon(groupKindIcon(kind), uiPx(16), {uiColor("accent-fg"), std::nullopt, std::nullopt}));
-    button->setLabel(QStringLiteral("+ ") + uiText(textKey));
+    texts.add([button, textKey] { button->setLabel(QStringLiteral("+ ") + uiText(textKey)); });
     return button;
 }
 
@@ -33,10 +34,10 @@ MotionEmptyState::MotionEmptyState(bool compact, QWidget* parent) : QWidget(pare
     column->setSpacing(uiPx(6));
     if (!compact) {
         column->addStretch(1);
-        auto* heading = new QLabel(uiText("panel.simulation.emptyHeading"), this);
+        auto* heading = _texts.text(new QLabel(this), "panel.simulation.emptyHeading");
         heading->setAlignment(Qt::AlignCenter);
         heading->setFont(uiFont(13, QFont::DemiBold));
-        auto* sub = new QLabel(uiText("panel.simulation.emptySubheading"), this);
+        auto* sub = _texts.text(new QLabel(this), "panel.simulation.emptySubheading");
         sub->setAlignment(Qt::AlignCenter);
         sub->setObjectName("muted");
         column->addWidget(heading);
@@ -44,8 +45,8 @@ MotionEmptyState::MotionEmptyState(bool compact, QWidget* parent) : QWidget(pare
     }
     auto* row = new QHBoxLayout;
     row->setSpacing(uiPx(8));
-    _rotate = emptyStateButton("panel.simulation.addRotateGroup", "rotate", this);
-    _move = emptyStateButton("panel.simulation.addSlideGroup", "move", this);
+    _rotate = emptyStateButton("panel.simulation.addRotateGroup", "rotate", _texts, this);
+    _move = emptyStateButton("panel.simulation.addSlideGroup", "move", _texts, this);
     row->addStretch(1);
     row->addWidget(_rotate);
     row->addWidget(_move);

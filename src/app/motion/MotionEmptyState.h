@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "app/panels/LanguageTexts.h"
+
 namespace tevro {
 
 class Button;
@@ -27,6 +29,7 @@ class MotionEmptyState : public QWidget {
   private:
     Button* _rotate = nullptr;
     Button* _move = nullptr;
+    LanguageTexts _texts;
 };
 
 }  // namespace tevro

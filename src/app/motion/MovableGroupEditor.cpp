@@ -26,17 +26,20 @@ namespace {
 
 constexpr int EDITOR_LABEL_PX = 56;
 
-QLabel* editorLabel(const char* key, QWidget* parent) {
-    auto* label = new QLabel(uiText(key), parent);
+QLabel* editorLabel(const char* key, LanguageTexts& texts, QWidget* parent) {
+    auto* label = texts.text(new QLabel(parent), key);
     label->setObjectName("muted");
     label->setFont(uiFont(11));
     label->setFixedWidth(uiPx(EDITOR_LABEL_PX));
     return label;
 }
 
-NumberInput* timeField(double min, QWidget* parent) {
+NumberInput* timeField(double min, const char* labelKey, LanguageTexts& texts, QWidget* parent) {
     auto* field = new NumberInput(parent);
-    field->setUnit(uiText("panel.simulation.play.unitSec"));
+    texts.add([field, labelKey] {
+        field->setUnit(uiText("panel.simulation.play.unitSec"));
+        field->setAccessibleLabel(uiText(labelKey));
+    });
     field->setStep(MOVABLE_STEP_LIMITS.step);
     field->setInteger(false);
     field->setRange(min, MOVABLE_STEP_LIMITS.max);
@@ -44,9 +47,13 @@ NumberInput* timeField(double min, QWidget* parent) {
 }
 
 SegmentedControl* twoWay(const char* a, const char* aKey, const char* b, const char* bKey,
-                         QWidget* parent) {
-    return new SegmentedControl({{a, uiText(aKey)}, {b, uiText(bKey)}}, {},
-                                SegmentedControl::Size::Small, parent);
+                         LanguageTexts& texts, QWidget* parent) {
+    auto* control = new SegmentedControl({{a, {}}, {b, {}}}, {}, SegmentedControl::Size::Small, parent);
+    texts.add([control, a, aKey, b, bKey] {
+        control->setOptionLabel(a, uiText(aKey));
+        control->setOptionLabel(b, uiText(bKey));
+    });
+    return control;
 }
 
 bool isMove(const MovableGroupRecord& g) {
@@ -90,13 +97,13 @@ MovableGroupEditor::MovableGroupEditor(GroupEditorSources sources, QWidget* pare
     _range = new NumberInput(this);
     _range->setInteger(true);
     _range->setRange(0, NO_UPPER_BOUND);
-    _range->setAccessibleLabel(uiText("panel.simulation.range"));
+    _texts.add([this] { _range->setAccessibleLabel(uiText("panel.simulation.range")); });
     rangeRow->addWidget(_range, 1);
     _capture = new Button(uiText("panel.simulation.captureAxis"), Button::Variant::Default,
                           Button::Size::Sm, this);
-    _capture->setToolTip(uiText("panel.simulation.captureAxisTip"));
+    _texts.tooltip(_capture, "panel.simulation.captureAxisTip");
     rangeRow->addWidget(_capture);
-    grid->addWidget(editorLabel("panel.simulation.range", this), line, 0);
+    grid->addWidget(editorLabel("panel.simulation.range", _texts, this), line, 0);
     grid->addLayout(rangeRow, line++, 1);
 
     auto* currentRow = new QHBoxLayout;
@@ -107,11 +114,11 @@ MovableGroupEditor::MovableGroupEditor(GroupEditorSources sources, QWidget* pare
     _currentText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     currentRow->addWidget(_current, 1);
     currentRow->addWidget(_currentText);
-    grid->addWidget(editorLabel("panel.simulation.current", this), line, 0);
+    grid->addWidget(editorLabel("panel.simulation.current", _texts, this), line, 0);
     grid->addLayout(currentRow, line++, 1);
 
     auto* heading = new QHBoxLayout;
-    auto* headingText = new QLabel(uiText("panel.simulation.play.heading"), this);
+    auto* headingText = _texts.text(new QLabel(this), "panel.simulation.play.heading");
     headingText->setFont(uiFont(11.5, QFont::DemiBold));
     heading->addWidget(headingText, 1);
     _preview = new IconButton(mdiIconPath("play"), IconButton::Size::Sm, this);
@@ -121,36 +128,37 @@ MovableGroupEditor::MovableGroupEditor(GroupEditorSources sources, QWidget* pare
     grid->addLayout(heading, line++, 0, 1, 2);
 
     _trigger = twoWay("afterPrevious", "panel.simulation.play.triggerAfter", "withPrevious",
-                      "panel.simulation.play.triggerWith", this);
-    grid->addWidget(editorLabel("panel.simulation.play.trigger", this), line, 0);
+                      "panel.simulation.play.triggerWith", _texts, this);
+    grid->addWidget(editorLabel("panel.simulation.play.trigger", _texts, this), line, 0);
     grid->addWidget(_trigger, line++, 1, Qt::AlignLeft);
 
-    _delay = timeField(MOVABLE_STEP_LIMITS.delayMin, this);
-    _delay->setAccessibleLabel(uiText("panel.simulation.play.delay"));
-    grid->addWidget(editorLabel("panel.simulation.play.delay", this), line, 0);
+    _delay = timeField(MOVABLE_STEP_LIMITS.delayMin, "panel.simulation.play.delay", _texts, this);
+    grid->addWidget(editorLabel("panel.simulation.play.delay", _texts, this), line, 0);
     grid->addWidget(_delay, line++, 1);
-    _duration = timeField(MOVABLE_STEP_LIMITS.durationMin, this);
-    _duration->setAccessibleLabel(uiText("panel.simulation.play.duration"));
-    grid->addWidget(editorLabel("panel.simulation.play.duration", this), line, 0);
+    _duration =
+        timeField(MOVABLE_STEP_LIMITS.durationMin, "panel.simulation.play.duration", _texts, this);
+    grid->addWidget(editorLabel("panel.simulation.play.duration", _texts, this), line, 0);
     grid->addWidget(_duration, line++, 1);
 
     _mode = twoWay("roundTrip", "panel.simulation.play.modeRoundTrip", "once",
-                   "panel.simulation.play.modeOnce", this);
-    grid->addWidget(editorLabel("panel.simulation.play.mode", this), line, 0);
+                   "panel.simulation.play.modeOnce", _texts, this);
+    grid->addWidget(editorLabel("panel.simulation.play.mode", _texts, this), line, 0);
     grid->addWidget(_mode, line++, 1, Qt::AlignLeft);
 
     auto* repeatRow = new QHBoxLayout;
     _repeat = twoWay("count", "panel.simulation.play.repeatCount", "infinite",
-                     "panel.simulation.play.repeatInfinite", this);
+                     "panel.simulation.play.repeatInfinite", _texts, this);
     _repeatCount = new NumberInput(this);
-    _repeatCount->setUnit(uiText("panel.simulation.play.unitTimes"));
     _repeatCount->setStep(1);
     _repeatCount->setInteger(true);
     _repeatCount->setRange(1, 99);
-    _repeatCount->setAccessibleLabel(uiText("panel.simulation.play.repeat"));
+    _texts.add([this] {
+        _repeatCount->setUnit(uiText("panel.simulation.play.unitTimes"));
+        _repeatCount->setAccessibleLabel(uiText("panel.simulation.play.repeat"));
+    });
     repeatRow->addWidget(_repeat);
     repeatRow->addWidget(_repeatCount, 1);
-    grid->addWidget(editorLabel("panel.simulation.play.repeat", this), line, 0);
+    grid->addWidget(editorLabel("panel.simulation.play.repeat", _texts, this), line, 0);
     grid->addLayout(repeatRow, line++, 1);
     column->addStretch(1);
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "app/panels/LanguageTexts.h"
 #include "core/records/MovableGroupRecord.h"
 
 class QLabel;
@@ -80,6 +81,7 @@ class MovableGroupEditor : public QWidget {
     SegmentedControl* _mode = nullptr;
     SegmentedControl* _repeat = nullptr;
     NumberInput* _repeatCount = nullptr;
+    LanguageTexts _texts;
 };
 
 // "37.3°" and "123mm": the current value as the editor shows it.

@@ -111,10 +111,11 @@ ContextMenuItem menuSeparator() {
     return item;
 }
 
-IconButton* columnHeaderButton(std::string_view icon, const char* tipKey, QWidget* parent) {
+IconButton* columnHeaderButton(std::string_view icon, const char* tipKey, LanguageTexts& texts,
+                               QWidget* parent) {
     auto* button = new IconButton(mdiIconPath(icon), IconButton::Size::Sm, parent);
-    button->setToolTip(uiText(tipKey));
-    button->setAccessibleName(uiText(tipKey));
+    texts.tooltip(button, tipKey);
+    texts.accessibleName(button, tipKey);
     return button;
 }
 
@@ -161,7 +162,7 @@ SimulationPanel::SimulationPanel(SimulationPanelSources sources, QWidget* parent
     _editorArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _editors = new QStackedWidget;
     _noEditor = new QWidget(_editors);
-    _hint = new QLabel(uiText("panel.simulation.targetSelectedHint"), _editors);
+    _hint = _texts.text(new QLabel(_editors), "panel.simulation.targetSelectedHint");
     _hint->setWordWrap(true);
     _hint->setObjectName("muted");
     _hint->setContentsMargins(uiPx(12), uiPx(10), uiPx(12), uiPx(10));
@@ -289,26 +290,26 @@ QWidget* SimulationPanel::makeHeader() {
     auto* line = new QHBoxLayout(header);
     line->setContentsMargins(uiPx(10), uiPx(6), uiPx(6), uiPx(6));
     line->setSpacing(uiPx(4));
-    _title = new QLabel(uiText("panel.simulation.title"), header);
+    _title = _texts.text(new QLabel(header), "panel.simulation.title");
     _title->setFont(uiFont(13, QFont::DemiBold));
     line->addWidget(_title);
     line->addStretch(1);
-    auto* add = new QLabel(uiText("panel.simulation.addLabel"), header);
+    auto* add = _texts.text(new QLabel(header), "panel.simulation.addLabel");
     add->setObjectName("muted");
     add->setFont(uiFont(11));
     line->addWidget(add);
     _addRotate = columnHeaderButton(groupKindIcon("rotate"), "panel.simulation.addRotateGroupTip",
-                                    header);
+                                    _texts, header);
     _addMove = columnHeaderButton(groupKindIcon("move"), "panel.simulation.addSlideGroupTip",
-                                  header);
+                                  _texts, header);
     line->addWidget(_addRotate);
     line->addWidget(_addMove);
     auto* bar = new QFrame(header);
     bar->setFrameShape(QFrame::VLine);
     bar->setObjectName("separator");
     line->addWidget(bar);
-    auto* expand = columnHeaderButton("expand-all", "panel.layer.expandAll", header);
-    auto* collapse = columnHeaderButton("collapse-all", "panel.layer.collapseAll", header);
+    auto* expand = columnHeaderButton("expand-all", "panel.layer.expandAll", _texts, header);
+    auto* collapse = columnHeaderButton("collapse-all", "panel.layer.collapseAll", _texts, header);
     line->addWidget(expand);
     line->addWidget(collapse);
     connect(_addRotate, &QPushButton::clicked, this, [this] { addMotion("rotate"); });

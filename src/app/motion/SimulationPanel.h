@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/motion/simulationOperations.h"
+#include "app/panels/LanguageTexts.h"
 #include "core/base/Subscription.h"
 
 class QLabel;
@@ -114,6 +115,7 @@ class SimulationPanel : public QWidget {
     MovableGroupEditor* _groupEditor = nullptr;
     SlideStayEditor* _stayEditor = nullptr;
     QWidget* _noEditor = nullptr;
+    LanguageTexts _texts;
     std::vector<Subscription> _subscriptions;
 };
 

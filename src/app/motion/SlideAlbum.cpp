@@ -178,7 +178,7 @@ SlideAlbum::SlideAlbum(SlideAlbumSources sources, QWidget* parent)
     _rowColumn = new QVBoxLayout(_list);
     _rowColumn->setContentsMargins(0, uiPx(4), 0, uiPx(4));
     _rowColumn->setSpacing(0);
-    _empty = new QLabel(uiText("dialog.slideEmpty"), _list);
+    _empty = _texts.text(new QLabel(_list), "dialog.slideEmpty");
     _empty->setObjectName("slideAlbumEmpty");
     _empty->setFont(uiFont(12));
     _empty->setAlignment(Qt::AlignCenter);
@@ -201,6 +201,8 @@ SlideAlbum::SlideAlbum(SlideAlbumSources sources, QWidget* parent)
     }));
     _subscriptions.push_back(_s.groups.subscribe([this](const auto&) { syncState(); }));
     _subscriptions.push_back(_s.player.subscribe([this](bool) { followPlayer(); }));
+    _subscriptions.push_back(
+        I18n::getInstance().subscribeLanguageChanged([this](const std::string&) { syncState(); }));
     syncRows();
     followPlayer();
 }
@@ -218,10 +220,10 @@ QWidget* SlideAlbum::makeToolbar() {
     row->setContentsMargins(uiPx(8), uiPx(6), uiPx(8), uiPx(6));
 
     _take = toolButton("camera-plus-outline", bar);
-    setTip(_take, "dialog.slideCaptureTip");
+    _texts.add([this] { setTip(_take, "dialog.slideCaptureTip"); });
     connect(_take, &QPushButton::clicked, this, &SlideAlbum::takeSlide);
     _delete = toolButton("delete-outline", bar);
-    setTip(_delete, "dialog.slideDeleteTip");
+    _texts.add([this] { setTip(_delete, "dialog.slideDeleteTip"); });
     connect(_delete, &QPushButton::clicked, this, &SlideAlbum::deleteSelected);
     _show = toolButton("play", bar);
     connect(_show, &QPushButton::clicked, this, &SlideAlbum::startOrStopShow);
@@ -232,14 +234,21 @@ QWidget* SlideAlbum::makeToolbar() {
     _stay->setRange(0, 60);
     _stay->setStep(1);
     _stay->setInteger(true);
-    _stay->setUnit(uiText("view.stayDurationUnit"));
     _stay->setFixedWidth(uiPx(STAY_FIELD_WIDTH_PX));
-    _stay->setAccessibleLabel(uiText("dialog.slideDurationTip"));
-    new Tooltip(_stay, uiText("dialog.slideDurationTip"), {TooltipPlacement::Bottom});
+    new Tooltip(_stay, {}, {TooltipPlacement::Bottom});
+    _texts.add([this] {
+        _stay->setUnit(uiText("view.stayDurationUnit"));
+        _stay->setAccessibleLabel(uiText("dialog.slideDurationTip"));
+        setHelpText(_stay, uiText("dialog.slideDurationTip"));
+    });
     _stay->onChange = [this](double seconds) { _s.groups.setSequenceStaySec(seconds); };
 
-    _wait = new Toggle(uiText("view.movableWaitMotion"), bar);
-    new Tooltip(_wait, uiText("view.movableWaitMotionTip"), {TooltipPlacement::Bottom});
+    _wait = new Toggle({}, bar);
+    new Tooltip(_wait, {}, {TooltipPlacement::Bottom});
+    _texts.add([this] {
+        _wait->setText(uiText("view.movableWaitMotion"));
+        setHelpText(_wait, uiText("view.movableWaitMotionTip"));
+    });
     _wait->onChange = [this](bool on) { _s.groups.setSequenceWaitForMotionManual(on); };
 
     for (QWidget* w : {static_cast<QWidget*>(_take), static_cast<QWidget*>(_delete),

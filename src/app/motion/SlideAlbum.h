@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/motion/SlideAlbumRow.h"
+#include "app/panels/LanguageTexts.h"
 #include "core/base/Subscription.h"
 
 class QLabel;
@@ -146,6 +147,7 @@ class SlideAlbum : public QWidget {
     QVBoxLayout* _rowColumn = nullptr;
     std::map<int, QPointer<SlideAlbumRow>> _rows;
     QTimer _frames;
+    LanguageTexts _texts;
     std::vector<Subscription> _subscriptions;
 };
 

@@ -72,7 +72,8 @@ SlideAlbumRow::SlideAlbumRow(SlideRecord slide, QWidget* parent)
     // Icons let the pointer through; the grip takes it, for its drag and its tooltip.
     grip->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     grip->setCursor(Qt::OpenHandCursor);
-    new Tooltip(grip, uiText("dialog.slideDragHint"), {TooltipPlacement::Top});
+    new Tooltip(grip, {}, {TooltipPlacement::Top});
+    _texts.tooltip(grip, "dialog.slideDragHint");
     grip->installEventFilter(this);
     _grip = grip;
     row->addWidget(_grip);
@@ -109,14 +110,16 @@ SlideAlbumRow::SlideAlbumRow(SlideRecord slide, QWidget* parent)
     row->addWidget(_edit, 1);
 
     _retake = rowButton("camera-retake-outline", this);
-    label(_retake, "dialog.slideRetakeTip");
     connect(_retake, &QPushButton::clicked, this, [this] {
         if (onRetake) {
             onRetake();
         }
     });
     row->addWidget(_retake);
-    refresh();
+    _texts.add([this] {
+        label(_retake, "dialog.slideRetakeTip");
+        refresh();
+    });
 }
 
 void SlideAlbumRow::setSlide(const SlideRecord& slide) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/panels/LanguageTexts.h"
 #include "core/records/SlideRecord.h"
 
 class QLabel;
@@ -91,6 +92,7 @@ class SlideAlbumRow : public QWidget {
     IconButton* _retake = nullptr;
     std::optional<QPoint> _gripPress;
     bool _renaming = false;
+    LanguageTexts _texts;
 };
 
 }  // namespace tevro

@@ -16,8 +16,8 @@
 namespace tevro {
 namespace {
 
-QLabel* stayHint(const char* key, QWidget* parent) {
-    auto* hint = new QLabel(uiText(key), parent);
+QLabel* stayHint(const char* key, LanguageTexts& texts, QWidget* parent) {
+    auto* hint = texts.text(new QLabel(parent), key);
     hint->setObjectName("muted");
     hint->setFont(uiFont(10.5));
     hint->setWordWrap(true);
@@ -35,31 +35,34 @@ SlideStayEditor::SlideStayEditor(QWidget* parent) : QWidget(parent) {
     _title->setFont(uiFont(12.5, QFont::DemiBold));
     column->addWidget(_title);
 
-    _own = new QCheckBox(uiText("panel.simulation.slideStayOwn"), this);
+    _own = new QCheckBox(this);
+    _texts.add([this] { _own->setText(uiText("panel.simulation.slideStayOwn")); });
     column->addWidget(_own);
     _stayRow = new QWidget(this);
     auto* stayColumn = new QVBoxLayout(_stayRow);
     stayColumn->setContentsMargins(uiPx(20), 0, 0, 0);
     auto* stayLine = new QHBoxLayout;
-    stayLine->addWidget(new QLabel(uiText("panel.simulation.slideStayLabel"), _stayRow));
+    stayLine->addWidget(_texts.text(new QLabel(_stayRow), "panel.simulation.slideStayLabel"));
     _stay = new NumberInput(_stayRow);
-    _stay->setUnit(uiText("view.stayDurationUnit"));
     _stay->setStep(1);
     _stay->setInteger(true);
     _stay->setRange(0, 60);
-    _stay->setAccessibleLabel(uiText("panel.simulation.slideStayLabel"));
+    _texts.add([this] {
+        _stay->setUnit(uiText("view.stayDurationUnit"));
+        _stay->setAccessibleLabel(uiText("panel.simulation.slideStayLabel"));
+    });
     stayLine->addWidget(_stay, 1);
     stayColumn->addLayout(stayLine);
-    stayColumn->addWidget(stayHint("panel.simulation.slideStayHint", _stayRow));
+    stayColumn->addWidget(stayHint("panel.simulation.slideStayHint", _texts, _stayRow));
     column->addWidget(_stayRow);
 
     _play = new Button(uiText("panel.simulation.playSlide"), Button::Variant::Default,
                        Button::Size::Sm, this);
     column->addWidget(_play);
-    _continuation = new Button(uiText("panel.simulation.addContinuationSlide"),
-                               Button::Variant::Primary, Button::Size::Sm, this);
+    _continuation = new Button({}, Button::Variant::Primary, Button::Size::Sm, this);
+    _texts.add([this] { _continuation->setLabel(uiText("panel.simulation.addContinuationSlide")); });
     column->addWidget(_continuation);
-    column->addWidget(stayHint("panel.simulation.addContinuationSlideHint", this));
+    column->addWidget(stayHint("panel.simulation.addContinuationSlideHint", _texts, this));
 
     _noMotion = new QWidget(this);
     auto* noMotionColumn = new QVBoxLayout(_noMotion);
@@ -68,7 +71,7 @@ SlideStayEditor::SlideStayEditor(QWidget* parent) : QWidget(parent) {
     line->setFrameShape(QFrame::HLine);
     line->setObjectName("separator");
     noMotionColumn->addWidget(line);
-    noMotionColumn->addWidget(stayHint("panel.simulation.slideNoMotionHint", _noMotion));
+    noMotionColumn->addWidget(stayHint("panel.simulation.slideNoMotionHint", _texts, _noMotion));
     auto* adds = new MotionEmptyState(true, _noMotion);
     _addRotate = adds->rotateButton();
     _addMove = adds->moveButton();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/panels/LanguageTexts.h"
 #include "core/records/SlideRecord.h"
 
 class QCheckBox;
@@ -63,6 +64,7 @@ class SlideStayEditor : public QWidget {
     QWidget* _noMotion = nullptr;
     Button* _addRotate = nullptr;
     Button* _addMove = nullptr;
+    LanguageTexts _texts;
 };
 
 }  // namespace tevro

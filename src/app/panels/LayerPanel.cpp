@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/panels/IconButton.h"
+#include "app/panels/LanguageTexts.h"
 #include "app/panels/LayerTreeView.h"
 #include "app/panels/MdiIcon.h"
 #include "app/panels/Toggle.h"
@@ -37,12 +38,12 @@ std::vector<TreeObject> treeObjectsOf(const ObjectStore& objects) {
     return out;
 }
 
-IconButton* headerButton(const char* name, std::string_view icon, const QString& tip,
-                         QWidget* parent) {
+IconButton* headerButton(const char* name, std::string_view icon, const char* tipKey,
+                         LanguageTexts& texts, QWidget* parent) {
     auto* button = new IconButton(mdiIconPath(icon), IconButton::Size::Lg, parent);
     button->setObjectName(name);
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
+    texts.tooltip(button, tipKey);
+    texts.accessibleName(button, tipKey);
     return button;
 }
 
@@ -80,6 +81,8 @@ LayerPanel::LayerPanel(DesignStores& design, LayerPanelHooks hooks, QWidget* par
     _subscriptions.push_back(_design.objects.subscribe([this](const auto&) { rebuild(); }));
     _subscriptions.push_back(_design.editor.subscribe([this](const auto&) { refreshSelection(); }));
     _subscriptions.push_back(_design.appMode.subscribe([this](const auto&) { refreshHeader(); }));
+    _subscriptions.push_back(
+        I18n::getInstance().subscribeLanguageChanged([this](const std::string&) { refreshHeader(); }));
     rebuild();
     refreshHeader();
 }
@@ -121,8 +124,8 @@ QWidget* LayerPanel::makeHeader() {
     auto* glass = new MdiIcon(mdiIconPath("magnify"), 0.6, field);
     _search = new QLineEdit(field);
     _search->setObjectName("layerSearchField");
-    _search->setPlaceholderText(uiText("panel.layer.searchPlaceholder"));
-    _search->setAccessibleName(uiText("panel.layer.searchAria"));
+    _texts.add([this] { _search->setPlaceholderText(uiText("panel.layer.searchPlaceholder")); });
+    _texts.accessibleName(_search, "panel.layer.searchAria");
     _search->setFont(uiFont(12));
     _search->setFrame(false);
     _search->installEventFilter(this);
@@ -132,7 +135,7 @@ QWidget* LayerPanel::makeHeader() {
     _counter->setTextFormat(Qt::PlainText);
     _clear = new QToolButton(field);
     _clear->setObjectName("layerSearchClear");
-    _clear->setAccessibleName(uiText("panel.layer.searchClearAria"));
+    _texts.accessibleName(_clear, "panel.layer.searchClearAria");
     _clear->setIcon(mdiButtonIcon("close", uiPx(12), {uiColor("fg-muted"), {}, {}}));
     _clear->setAutoRaise(true);
     fieldRow->addWidget(glass);
@@ -143,19 +146,19 @@ QWidget* LayerPanel::makeHeader() {
     connect(_clear, &QToolButton::clicked, this, [this] { _search->clear(); });
     row->addWidget(field, 1);
 
-    _add = headerButton("layerAddFolder", "folder-plus-outline", uiText("panel.layer.addFolderTip"),
+    _add = headerButton("layerAddFolder", "folder-plus-outline", "panel.layer.addFolderTip", _texts,
                         header);
-    _add->setAccessibleName(uiText("panel.layer.addFolderAria"));
+    _texts.accessibleName(_add, "panel.layer.addFolderAria");
     connect(_add, &QPushButton::clicked, this, &LayerPanel::addFolder);
-    auto* expand = headerButton("layerExpandAll", "expand-all", uiText("panel.layer.expandAll"), header);
+    auto* expand = headerButton("layerExpandAll", "expand-all", "panel.layer.expandAll", _texts, header);
     connect(expand, &QPushButton::clicked, this, &LayerPanel::expandAll);
     auto* collapse =
-        headerButton("layerCollapseAll", "collapse-all", uiText("panel.layer.collapseAll"), header);
+        headerButton("layerCollapseAll", "collapse-all", "panel.layer.collapseAll", _texts, header);
     connect(collapse, &QPushButton::clicked, this, &LayerPanel::collapseAll);
     _colorSwitch = new Toggle({}, header);
     _colorSwitch->setObjectName("layerFolderColors");
     _colorSwitch->setThumbIcon(mdiIconPath("folder"));
-    _colorSwitch->setAccessibleName(uiText("panel.layer.folderColorAria"));
+    _texts.accessibleName(_colorSwitch, "panel.layer.folderColorAria");
     _colorSwitch->onChange = [this](bool on) { _design.layers.setFolderColorModeAll(on); };
     row->addWidget(_add);
     row->addWidget(expand);

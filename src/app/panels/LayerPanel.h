@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/panels/LanguageTexts.h"
 #include "app/panels/LayerTreeModel.h"
 #include "app/panels/LayerTreeView.h"
 #include "core/base/Subscription.h"
@@ -94,6 +95,7 @@ class LayerPanel : public QWidget {
     std::vector<TreeMatch> _matches;
     int _matchIndex = 0;
     TreeSelectionState _shownSelection;
+    LanguageTexts _texts;
     std::vector<Subscription> _subscriptions;
 };
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/panels/LanguageTexts.h"
 #include "app/panels/MdiIcon.h"
 #include "app/panels/TimerSource.h"
 #include "app/panels/dimWhenDisabled.h"
@@ -105,13 +106,13 @@ class ValueButton : public QAbstractButton {
     QString _prefix, _value, _unit;
 };
 
-QToolButton* chevronButton(const char* labelKey, QWidget* parent) {
+QToolButton* chevronButton(const char* labelKey, LanguageTexts& texts, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setAccessibleName(qs(t(labelKey)));
-    button->setToolTip(qs(t(labelKey)));
+    texts.accessibleName(button, labelKey);
+    texts.tooltip(button, labelKey);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     return button;
 }
@@ -146,14 +147,14 @@ NumberInput::NumberInput(QWidget* parent, TimerSource* timers)
     auto* row = new QHBoxLayout(_editRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    _decrease = chevronButton("common.decrease", _editRow);
+    _decrease = chevronButton("common.decrease", _texts, _editRow);
     _edit = new QLineEdit(_editRow);
     _edit->setFrame(false);
     _edit->setAlignment(Qt::AlignCenter);
     _edit->setMinimumWidth(0);
     _edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     _edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    _increase = chevronButton("common.increase", _editRow);
+    _increase = chevronButton("common.increase", _texts, _editRow);
     row->addWidget(_decrease);
     row->addWidget(_edit, 1);
     row->addWidget(_increase);

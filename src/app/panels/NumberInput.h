@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/panels/LanguageTexts.h"
 #include "app/panels/numberEntry.h"
 
 class QAbstractButton;
@@ -101,6 +102,7 @@ class NumberInput : public QWidget {
     QToolButton* _decrease;
     QLineEdit* _edit;
     QToolButton* _increase;
+    LanguageTexts _texts;
 };
 
 }  // namespace tevro

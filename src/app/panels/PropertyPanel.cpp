@@ -95,6 +95,8 @@ PropertyPanel::PropertyPanel(DesignStores& design, SceneSink& scene, LeftPanelSt
     _seenBillboard = settings.state().annotationBillboardMode;
     _seenLengthUnit = settings.state().lengthUnit;
     _seenWeightUnit = settings.state().weightUnit;
+    _subscriptions.push_back(
+        I18n::getInstance().subscribeLanguageChanged([this](const std::string&) { scheduleRender(); }));
     _editor->onTypingEnd = [this] { scheduleRender(); };
     renderNow();
 }

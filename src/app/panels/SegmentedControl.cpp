@@ -81,4 +81,13 @@ QToolButton* SegmentedControl::optionButton(const QString& value) const {
     return nullptr;
 }
 
+void SegmentedControl::setOptionLabel(const QString& value, const QString& label) {
+    for (std::size_t i = 0; i < _options.size(); ++i) {
+        if (_options[i].value == value) {
+            _options[i].label = label;
+            _buttons[i]->setText(label);
+        }
+    }
+}
+
 }  // namespace tevro

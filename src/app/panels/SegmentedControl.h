@@ -38,6 +38,8 @@ class SegmentedControl : public QWidget, public DensityFollower {
     void setDensity(ToolbarDensity density) override;
     bool labelShown() const;
     QToolButton* optionButton(const QString& value) const;
+    // An option's label in another language.
+    void setOptionLabel(const QString& value, const QString& label);
 
   private:
     std::vector<SegmentedOption> _options;

@@ -50,8 +50,8 @@ ToolbarSections::ToolbarSections(std::vector<ToolbarSection> sections, QWidget* 
     _overflowButton->setAutoRaise(true);
     _overflowButton->setCheckable(true);
     _overflowButton->setFixedSize(32, 32);
-    _overflowButton->setToolTip(QString::fromStdString(t("common.more")));
-    _overflowButton->setAccessibleName(QString::fromStdString(t("common.moreTools")));
+    _texts.tooltip(_overflowButton, "common.more");
+    _texts.accessibleName(_overflowButton, "common.moreTools");
     _overflowMenu = new FloatingPanel(this);
     _overflowMenu->body()->setContentsMargins(8, 8, 8, 8);
     _overflowMenu->body()->setSpacing(4);

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "app/panels/LanguageTexts.h"
 #include "app/panels/ToolbarDensity.h"
 
 class QHBoxLayout;
@@ -58,6 +59,7 @@ class ToolbarSections : public QWidget {
     QToolButton* _overflowButton = nullptr;
     FloatingPanel* _overflowMenu = nullptr;
     bool _laying = false;
+    LanguageTexts _texts;
 };
 
 }  // namespace tevro

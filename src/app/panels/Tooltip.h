@@ -44,6 +44,7 @@ class Tooltip : public QObject {
     ~Tooltip() override;
 
     void setContent(const QString& content);
+    const QString& content() const { return _content; }
     void setOptions(const TooltipOptions& options);
     // True in the desktop shell on macOS outside full screen: avoid the window buttons.
     void setAvoidWindowButtons(bool avoid);

@@ -88,6 +88,16 @@ App::~App() {
     // The question host answers an open question while the stores still live.
     delete _questions;
     _questions = nullptr;
+    // The views go while the slots that made them, and what they hold (the
+    // cut list a cut-list view writes its layout back to), still live.
+    // A dialog takes its overlay with it, so each is looked for again.
+    std::vector<QPointer<QWidget>> children;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        children.emplace_back(child);
+    }
+    for (const QPointer<QWidget>& child : children) {
+        delete child.data();
+    }
 }
 
 void App::buildColumn() {
@@ -320,6 +330,22 @@ void App::showNewParts(QWidget* parent) {
     }
 }
 
+// The export dialogs are made in the language of their first opening and
+// start afresh at every opening anyway: closed ones are made again when next
+// opened, in the language then current.
+void App::dropClosedExportDialogs() {
+    constexpr std::string_view REMADE[] = {"stlExport", "mp4Export", "laserExport"};
+    std::erase_if(_dialogHosts, [&REMADE](const auto& entry) {
+        const auto& [name, host] = entry;
+        if (!host || host->isVisible() ||
+            std::find(std::begin(REMADE), std::end(REMADE), name) == std::end(REMADE)) {
+            return false;
+        }
+        delete host.data();
+        return true;
+    });
+}
+
 QWidget* App::dialogHost(const std::string& name) const {
     for (const auto& [hostName, widget] : _dialogHosts) {
         if (hostName == name) {
@@ -485,6 +511,7 @@ void App::start() {
 }
 
 void App::languageChanged(const std::string& language) {
+    dropClosedExportDialogs();
     if (_seams.syncActiveSetWithLanguage) {
         _seams.syncActiveSetWithLanguage(localeForLanguage(language));
     }

@@ -72,6 +72,7 @@ class App : public QWidget {
     void startStartupFile();
     void startUpdateCheck();
     void languageChanged(const std::string& language);
+    void dropClosedExportDialogs();
 
     AppStores& _stores;
     AppSeams _seams;

@@ -219,6 +219,11 @@ LeftPanel::LeftPanel(LeftPanelStore& store, const LeftPanelContents& contents, Q
     _narrow = narrowPanelProbe(stage, this);
     _narrow->onChange = [this](bool) { follow(); };
     _subscriptions.push_back(_store.subscribe([this](const auto&) { follow(); }));
+    // The tabs' tooltips and label widths are set in follow().
+    _subscriptions.push_back(I18n::getInstance().subscribeLanguageChanged([this](const std::string&) {
+        _tabBar->setAccessibleName(uiText("panel.left.tabAria"));
+        follow();
+    }));
     followParentSize(this, [this] { place(); });
     follow();
 }

@@ -7,6 +7,7 @@
 #include "app/motion/SlidePlayer.h"
 #include "app/panels/Button.h"
 #include "app/panels/IconButton.h"
+#include "app/panels/LanguageTexts.h"
 #include "app/panels/MdiIcon.h"
 #include "app/panels/NumberInput.h"
 #include "app/panels/Toggle.h"
@@ -29,10 +30,11 @@ constexpr int BAR_HEIGHT_PX = 48;
 constexpr int STAY_FIELD_WIDTH_PX = 80;
 
 IconButton* largeButton(const char* icon, const char* labelKey, const char* tipKey,
-                        QWidget* parent) {
+                        LanguageTexts& texts, QWidget* parent) {
     auto* button = new IconButton(mdiIconPath(icon), IconButton::Size::Lg, parent);
-    button->setAccessibleName(uiText(labelKey));
-    new Tooltip(button, uiText(tipKey), {TooltipPlacement::Bottom});
+    new Tooltip(button, {}, {TooltipPlacement::Bottom});
+    texts.accessibleName(button, labelKey);
+    texts.tooltip(button, tipKey);
     return button;
 }
 
@@ -54,23 +56,23 @@ MovableBottomBar::MovableBottomBar(MovableBarSources sources, QWidget* parent)
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(4);
 
-    _save = largeButton("content-save", "toolbar.save", "toolbar.saveTip", this);
+    _save = largeButton("content-save", "toolbar.save", "toolbar.saveTip", _texts, this);
     connect(_save, &QPushButton::clicked, this,
             [this] { _s.runMenuAction(MenuAction::Save); });
     row->addWidget(_save);
     row->addWidget(barSeparator(this, 12, 24));
 
-    _hide = largeButton("eye-off", "toolbar.hide", "toolbar.hideTip", this);
+    _hide = largeButton("eye-off", "toolbar.hide", "toolbar.hideTip", _texts, this);
     connect(_hide, &QPushButton::clicked, this,
             [this] { _s.runMenuAction(MenuAction::HideSelected); });
-    _showAll = largeButton("eye", "toolbar.showAll", "toolbar.showAllTip", this);
+    _showAll = largeButton("eye", "toolbar.showAll", "toolbar.showAllTip", _texts, this);
     connect(_showAll, &QPushButton::clicked, this,
             [this] { _s.runMenuAction(MenuAction::ShowAll); });
     row->addWidget(_hide);
     row->addWidget(_showAll);
     row->addWidget(barSeparator(this, 12, 24));
 
-    auto* label = new QLabel(uiText("view.movableSlideGroupLabel"), this);
+    auto* label = _texts.text(new QLabel(this), "view.movableSlideGroupLabel");
     label->setProperty("viewLabel", "secondary");
     row->addWidget(label);
     _play = new Button({}, Button::Variant::Ghost, Button::Size::Sm, this);
@@ -85,15 +87,22 @@ MovableBottomBar::MovableBottomBar(MovableBarSources sources, QWidget* parent)
     _stay = new NumberInput(this);
     _stay->setRange(0, 60);
     _stay->setStep(1);
-    _stay->setUnit(uiText("view.stayDurationUnit"));
     _stay->setFixedWidth(STAY_FIELD_WIDTH_PX);
-    _stay->setAccessibleLabel(uiText("dialog.slideDurationTip"));
-    new Tooltip(_stay, uiText("dialog.slideDurationTip"), {TooltipPlacement::Bottom});
+    new Tooltip(_stay, {}, {TooltipPlacement::Bottom});
+    _texts.add([this] {
+        _stay->setUnit(uiText("view.stayDurationUnit"));
+        _stay->setAccessibleLabel(uiText("dialog.slideDurationTip"));
+        setHelpText(_stay, uiText("dialog.slideDurationTip"));
+    });
     _stay->onChange = [this](double seconds) { _s.groups.setSequenceStaySec(seconds); };
     row->addWidget(_stay);
 
-    _wait = new Toggle(uiText("view.movableWaitMotion"), this);
-    new Tooltip(_wait, uiText("view.movableWaitMotionTip"), {TooltipPlacement::Bottom});
+    _wait = new Toggle({}, this);
+    new Tooltip(_wait, {}, {TooltipPlacement::Bottom});
+    _texts.add([this] {
+        _wait->setText(uiText("view.movableWaitMotion"));
+        setHelpText(_wait, uiText("view.movableWaitMotionTip"));
+    });
     _wait->onChange = [this](bool on) { _s.groups.setSequenceWaitForMotionManual(on); };
     row->addWidget(_wait);
     row->addStretch(1);
@@ -104,6 +113,8 @@ MovableBottomBar::MovableBottomBar(MovableBarSources sources, QWidget* parent)
     _subscriptions.push_back(_s.editor.subscribe(again));
     _subscriptions.push_back(_s.objects.subscribe(again));
     _subscriptions.push_back(_s.slidePlayer.subscribe(again));
+    _subscriptions.push_back(
+        I18n::getInstance().subscribeLanguageChanged([this](const std::string&) { sync(); }));
     sync();
 }
 
@@ -174,16 +185,12 @@ void MovableBottomBar::sync() {
     setGhostIcon(_play, playing ? "stop" : "play");
     _play->setActive(playing);
     _play->setEnabled(!_s.groups.state().groups.empty());
-    if (auto* tip = _play->findChild<Tooltip*>()) {
-        tip->setContent(uiText(playing ? "view.movableStopTip" : "view.movableAnimAllTip"));
-    }
+    setHelpText(_play, uiText(playing ? "view.movableStopTip" : "view.movableAnimAllTip"));
     _pause->setLabel(uiText(paused ? "view.movableResume" : "view.movablePause"));
     setGhostIcon(_pause, paused ? "play" : "pause");
     _pause->setActive(paused);
     _pause->setEnabled(playing);
-    if (auto* tip = _pause->findChild<Tooltip*>()) {
-        tip->setContent(uiText(paused ? "view.movableResumeTip" : "view.movablePauseTip"));
-    }
+    setHelpText(_pause, uiText(paused ? "view.movableResumeTip" : "view.movablePauseTip"));
 
     const bool settable = !playing && hasSlides;
     _stay->setValue(_s.groups.state().sequenceStaySec);

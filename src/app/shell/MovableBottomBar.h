@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/panels/LanguageTexts.h"
 #include "app/shell/MenuAction.h"
 #include "core/base/Subscription.h"
 
@@ -71,6 +72,7 @@ class MovableBottomBar : public QWidget {
     Button* _pause = nullptr;
     NumberInput* _stay = nullptr;
     Toggle* _wait = nullptr;
+    LanguageTexts _texts;
     std::vector<Subscription> _subscriptions;
 };
 

@@ -6,7 +6,6 @@
 #include "app/panels/MdiIcon.h"
 #include "app/panels/uiTheme.h"
 #include "app/shell/followParentSize.h"
-#include "core/base/i18n/I18n.h"
 
 namespace tevro {
 namespace {
@@ -19,9 +18,8 @@ NavCubeHomeButton::NavCubeHomeButton(std::function<void()> goHome, QWidget* pare
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    const QString label = QString::fromStdString(t("navCube.home"));
-    setToolTip(label);
-    setAccessibleName(label);
+    _texts.tooltip(this, "navCube.home");
+    _texts.accessibleName(this, "navCube.home");
     setFixedSize(uiPx(SIDE_PX), uiPx(SIDE_PX));
     connect(this, &QAbstractButton::clicked, this, [goHome] {
         if (goHome) {

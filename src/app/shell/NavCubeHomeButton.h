@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "app/panels/LanguageTexts.h"
+
 namespace tevro {
 
 class NavCubeHomeButton : public QAbstractButton {
@@ -16,6 +18,9 @@ class NavCubeHomeButton : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    LanguageTexts _texts;
 };
 
 }  // namespace tevro

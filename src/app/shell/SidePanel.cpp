@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/panels/LanguageTexts.h"
 #include "app/panels/TimerSource.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
@@ -27,8 +28,9 @@ namespace {
 // While the side panel is resized no text is selected and tree rows show no hover.
 constexpr const char* RESIZING_SIDE_PANEL = "resizingSidePanel";
 
-QLabel* sideHeader(const char* key, QWidget* parent) {
-    auto* header = new QLabel(uiText(key).toUpper(), parent);
+QLabel* sideHeader(const char* key, LanguageTexts& texts, QWidget* parent) {
+    auto* header = new QLabel(parent);
+    texts.add([header, key] { header->setText(uiText(key).toUpper()); });
     header->setObjectName("sidePanelHeader");
     QFont font = uiFont(12, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
@@ -78,7 +80,7 @@ SidePanelHandle::SidePanelHandle(SidePanelWidthStore& width, TimerSource& timers
     : QWidget(parent), _width(width), _timers(timers) {
     setObjectName("sidePanelHandle");
     setCursor(Qt::SplitHCursor);
-    setToolTip(uiText("panel.side.resizeTip"));
+    _texts.tooltip(this, "panel.side.resizeTip");
     setFixedWidth(uiPx(SIDE_HANDLE_PX));
     // The drag follows the pointer anywhere in the window.
     qApp->installEventFilter(this);
@@ -222,7 +224,7 @@ QWidget* SidePanel::makeDesignPage() {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(sideHeader("panel.side.headerProperties", page));
+    column->addWidget(sideHeader("panel.side.headerProperties", _texts, page));
     _propertiesScroll = new PropertiesScroll(page);
     _propertiesScroll->setObjectName("sidePanelProperties");
     _propertiesScroll->setWidgetResizable(true);
@@ -231,7 +233,7 @@ QWidget* SidePanel::makeDesignPage() {
     _properties = sideRegion("propertiesRegion", _propertiesScroll);
     _propertiesScroll->setWidget(_properties);
     column->addWidget(_propertiesScroll);
-    column->addWidget(sideHeader("panel.side.headerSlideAlbum", page));
+    column->addWidget(sideHeader("panel.side.headerSlideAlbum", _texts, page));
     _slideAlbum = sideRegion("slideAlbumRegion", page);
     column->addWidget(_slideAlbum, 1);
     return page;
@@ -245,8 +247,8 @@ QWidget* SidePanel::makeCutListPage() {
     auto* headerRow = new QWidget(page);
     auto* row = new QHBoxLayout(headerRow);
     row->setContentsMargins(0, 0, uiPx(12), 0);
-    row->addWidget(sideHeader("panel.side.headerSummary", headerRow), 1);
-    _totalLabel = new QLabel(uiText("cutlist.summary.grandTotal"), headerRow);
+    row->addWidget(sideHeader("panel.side.headerSummary", _texts, headerRow), 1);
+    _totalLabel = _texts.text(new QLabel(headerRow), "cutlist.summary.grandTotal");
     _totalLabel->setFont(uiFont(11));
     _totalAmount = new QLabel(headerRow);
     _totalAmount->setObjectName("sidePanelGrandTotal");

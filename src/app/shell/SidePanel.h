@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/panels/LanguageTexts.h"
 #include "core/base/Subscription.h"
 
 class QLabel;
@@ -61,6 +62,7 @@ class SidePanelHandle : public QWidget {
     int _hoverTimer = 0;
     std::optional<int> _dragStartX;
     int _dragStartWidth = 0;
+    LanguageTexts _texts;
 };
 
 class SidePanel : public QFrame {
@@ -94,6 +96,7 @@ class SidePanel : public QFrame {
     QWidget* _summary = nullptr;
     QLabel* _totalLabel = nullptr;
     QLabel* _totalAmount = nullptr;
+    LanguageTexts _texts;
     std::vector<Subscription> _subscriptions;
 };
 

@@ -46,6 +46,15 @@ constexpr ModeTool MODE_TOOLS[] = {
      "tool.edge", false},
 };
 
+const ModeTool& modeTool(ToolMode tool) {
+    for (const ModeTool& candidate : MODE_TOOLS) {
+        if (candidate.tool == tool) {
+            return candidate;
+        }
+    }
+    return MODE_TOOLS[0];
+}
+
 }  // namespace
 
 ToolModeBar::ToolModeBar(DesignStores& design, LeftPanelStore& leftPanel,
@@ -70,15 +79,30 @@ ToolModeBar::ToolModeBar(DesignStores& design, LeftPanelStore& leftPanel,
     _subscriptions.push_back(_design.objects.subscribe(changed));
     _subscriptions.push_back(_leftPanel.subscribe(changed));
     _subscriptions.push_back(_design.appMode.subscribe([this](const AppModeState&) { build(); }));
+    // Relabelled in place: buttons made anew while the bar is shown come up
+    // hidden, and the bar shrank to nothing around them.
     _subscriptions.push_back(
-        I18n::getInstance().subscribeLanguageChanged([this](const std::string&) { build(); }));
-    followParentSize(this, [this] {
-        adjustSize();
-        if (QWidget* stage = parentWidget()) {
-            move((stage->width() - width()) / 2, TOP_GAP_PX);
-        }
-        raise();
-    });
+        I18n::getInstance().subscribeLanguageChanged([this](const std::string&) { relabel(); }));
+    followParentSize(this, [this] { place(); });
+}
+
+void ToolModeBar::place() {
+    adjustSize();
+    if (QWidget* stage = parentWidget()) {
+        move((stage->width() - width()) / 2, TOP_GAP_PX);
+    }
+    raise();
+}
+
+void ToolModeBar::relabel() {
+    for (const auto& [tool, button] : _buttons) {
+        button->setText(uiText(modeTool(tool).labelKey));
+        button->setToolTip(uiText(modeTool(tool).tipKey));
+    }
+    if (!_dimmed) {
+        setAccessibleName(uiText("toolbar.group.operation"));
+    }
+    place();
 }
 
 QToolButton* ToolModeBar::toolButton(ToolMode tool) const {
@@ -146,13 +170,7 @@ void ToolModeBar::refresh() {
     const ToolMode current = _design.editor.state().toolMode;
     for (std::size_t i = 0; i < _buttons.size(); ++i) {
         const auto& [tool, button] = _buttons[i];
-        const ModeTool* spec = nullptr;
-        for (const ModeTool& candidate : MODE_TOOLS) {
-            if (candidate.tool == tool) {
-                spec = &candidate;
-            }
-        }
-        const bool disabled = dimmed || isToolBlockedForSelection(spec->actionId, facts);
+        const bool disabled = dimmed || isToolBlockedForSelection(modeTool(tool).actionId, facts);
         button->setEnabled(!disabled);
         button->setFocusPolicy(disabled ? Qt::NoFocus : Qt::StrongFocus);
         button->setCursor(disabled ? Qt::ForbiddenCursor : Qt::PointingHandCursor);

@@ -35,6 +35,8 @@ class ToolModeBar : public QWidget {
   private:
     void build();
     void refresh();
+    void relabel();
+    void place();
 
     DesignStores& _design;
     LeftPanelStore& _leftPanel;

@@ -196,6 +196,8 @@ ViewToolbar::ViewToolbar(ViewToolbarSources sources, ViewToolbarScene scene, QWi
     _subscriptions.push_back(_s.settings.subscribe([this](const SettingsState&) { syncDisplay(); }));
     _subscriptions.push_back(_s.textSize.subscribe([this](const auto&) { syncDisplay(); }));
     _subscriptions.push_back(subscribeKeymapChanged([this] { retooltip(); }));
+    _subscriptions.push_back(
+        I18n::getInstance().subscribeLanguageChanged([this](const std::string&) { rebuildRows(); }));
 
     _cameraRetry.setInterval(CAMERA_POLL_MS);
     connect(&_cameraRetry, &QTimer::timeout, this, &ViewToolbar::followCamera);
@@ -206,6 +208,29 @@ ViewToolbar::ViewToolbar(ViewToolbarSources sources, ViewToolbarScene scene, QWi
 }
 
 ViewToolbar::~ViewToolbar() = default;
+
+// Both rows are made again in the new language, their state taken from the stores.
+void ViewToolbar::rebuildRows() {
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    // The fold animations drive the rows they were made for.
+    delete _displayFold;
+    delete _alignFold;
+    _displayFold = nullptr;
+    _alignFold = nullptr;
+    delete _displayRow;
+    delete _alignRow;
+    _alignButtons.clear();
+    _displayRow = buildDisplayRow();
+    _alignRow = buildAlignRow();
+    column->insertWidget(0, _displayRow);
+    column->insertWidget(1, _alignRow);
+    setRowOpen(_displayRow, _displayFold, _s.panels.state().viewToolbarOpen, false);
+    setRowOpen(_alignRow, _alignFold, _s.panels.state().alignOpen, false);
+    cameraChanged();
+    syncDisplay();
+    syncAlign();
+    syncLength();
+}
 
 QWidget* ViewToolbar::buildDisplayRow() {
     QHBoxLayout* layout = nullptr;

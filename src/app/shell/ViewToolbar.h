@@ -97,6 +97,7 @@ class ViewToolbar : public ToolbarDensityProvider {
     QWidget* buildDisplayRow();
     QWidget* buildAlignRow();
     QWidget* buildLengthGroup(QWidget* parent);
+    void rebuildRows();
     void followCamera();
     void cameraChanged();
     void syncDisplay();

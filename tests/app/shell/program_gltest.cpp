@@ -31,6 +31,7 @@
 #include "host/bridgeTesting.h"
 #include "host/MainWindow.h"
 #include "support/core/testPaths.h"
+#include "programSession.h"
 
 namespace tevro {
 namespace {
@@ -38,22 +39,9 @@ namespace {
 using test::waitUntil;
 
 struct Program {
-    explicit Program(QStringList arguments) : context(generate_context({})) {
-        HostOptions options;
-        options.arguments = std::move(arguments);
-        options.folders = UserFolders::underRoot(QString::fromStdString(root.path().string()),
-                                                 QString::fromStdString(context.config.identifier));
-        options.secrets = std::make_unique<MemorySecretBackend>();
-        // The online services have no address: nothing leaves the machine.
-        options.mountApplication = [](HostSession& s) {
-            return frontEndMain(s, {}, [] { return std::make_unique<HttpClient>(ServiceBases{}); });
-        };
-        session = std::make_unique<HostSession>(context, std::move(options));
-        session->start();
-        EXPECT_TRUE(waitUntil([&] {
-            return window() && window()->windowHandle() && window()->windowHandle()->isExposed();
-        }));
-    }
+    explicit Program(QStringList arguments)
+        : context(generate_context({})),
+          session(test::startShown(context, test::freshProfile(root, context, std::move(arguments)))) {}
     ~Program() {
         session.reset();
         scene::SceneController::resetInstance();
@@ -112,13 +100,7 @@ TEST(Program, AStartupFileNamedRelativeToTheWorkingDirectoryOpens) {
 // deleted the dialog's sheet, which the dialog then deleted again.
 // The menu entry of the window whose label is the text of `key`.
 QAction* menuEntry(const Program& program, const char* key) {
-    const QString label = QString::fromStdString(t(key));
-    for (QAction* action : program.window()->findChildren<QAction*>()) {
-        if (action->text().section('\t', 0, 0) == label) {
-            return action;
-        }
-    }
-    return nullptr;
+    return test::menuEntryOf(program.window(), key);
 }
 
 TEST(Program, TheModelExportEntryIsEnabledAndOpensItsDialogAndTheProgramClosesOverIt) {

@@ -23,6 +23,7 @@
 #include "host/MainWindow.h"
 #include "host/bridgeTesting.h"
 #include "support/core/testPaths.h"
+#include "programSession.h"
 
 namespace tevro {
 namespace {
@@ -53,11 +54,7 @@ struct WelcomeProgram {
                 return client;
             });
         };
-        session = std::make_unique<HostSession>(context, std::move(options));
-        session->start();
-        EXPECT_TRUE(waitUntil([&] {
-            return window() && window()->windowHandle() && window()->windowHandle()->isExposed();
-        }));
+        session = test::startShown(context, std::move(options));
     }
     ~WelcomeProgram() {
         session.reset();
@@ -66,19 +63,8 @@ struct WelcomeProgram {
     }
 
     MainWindow* window() const { return session->window(); }
-    bool welcomeShown() const {
-        const WelcomeDialog* dialog = window() ? window()->findChild<WelcomeDialog*>() : nullptr;
-        return dialog && dialog->modal()->isOpen();
-    }
-    QAction* menuEntry(const char* key) const {
-        const QString label = QString::fromStdString(t(key));
-        for (QAction* action : window()->findChildren<QAction*>()) {
-            if (action->text().section('\t', 0, 0) == label) {
-                return action;
-            }
-        }
-        return nullptr;
-    }
+    bool welcomeShown() const { return test::welcomeShownIn(window()); }
+    QAction* menuEntry(const char* key) const { return test::menuEntryOf(window(), key); }
     void pressEscape() const {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
