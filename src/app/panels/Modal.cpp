@@ -30,6 +30,17 @@ std::vector<Modal*>& openModals() {
     return modals;
 }
 
+// An open list or menu (a combo box's, say) takes its own Escape first. The
+// combo box closes its list while the key is still on its way to it, so the
+// list's widgets count as well as the open popup.
+bool isForOpenList(const QObject* watched) {
+    if (QApplication::activePopupWidget()) {
+        return true;
+    }
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    return widget && widget->window()->windowType() == Qt::Popup;
+}
+
 }  // namespace
 
 int Modal::maxWidthPx(ModalOptions::Size size) {
@@ -199,7 +210,7 @@ bool Modal::eventFilter(QObject* watched, QEvent* event) {
         fitToWindow();
     }
     if (_open && !_options.disableEscClose && !openModals().empty() &&
-        openModals().back() == this &&
+        openModals().back() == this && !isForOpenList(watched) &&
         (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         if (event->type() == QEvent::KeyPress) {

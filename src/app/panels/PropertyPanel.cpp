@@ -2,6 +2,7 @@
 // view, and re-rendering on every change of the stores it reads.
 #include "app/panels/PropertyPanel.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +72,11 @@ PropertyPanel::PropertyPanel(DesignStores& design, SceneSink& scene, LeftPanelSt
             _seenSelection = s.selectedObjectIds;
             _seenPrimary = s.primarySelectionId;
             _seenFolder = s.selectedFolderId;
+            // Rows in use keep editing what they show until the panel shows the
+            // new selection; otherwise edits follow the store at once.
+            if (!hasFocusInContent()) {
+                _editor->followSelection();
+            }
             scheduleRender();
         }
     }));
@@ -95,7 +101,20 @@ PropertyPanel::PropertyPanel(DesignStores& design, SceneSink& scene, LeftPanelSt
     _seenBillboard = settings.state().annotationBillboardMode;
     _seenLengthUnit = settings.state().lengthUnit;
     _seenWeightUnit = settings.state().weightUnit;
-    _editor->onTypingEnd = [this] { scheduleRender(); };
+    // A click or Tab into another field of the panel ends the typing: the rows
+    // are built again once the focus has left them, never under that click.
+    _editor->onTypingEnd = [this] {
+        if (hasFocusInContent()) {
+            _renderWhenFocusLeaves = true;
+        } else {
+            scheduleRender();
+        }
+    };
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (_renderWhenFocusLeaves && !hasFocusInContent()) {
+            scheduleRender();
+        }
+    });
     renderNow();
 }
 
@@ -136,12 +155,31 @@ PropertyView PropertyPanel::chooseView() const {
     return PropertyView::Object;
 }
 
+bool PropertyPanel::hasFocusInContent() const {
+    const QWidget* focused = QApplication::focusWidget();
+    return _content && focused && _content->isAncestorOf(focused);
+}
+
 void PropertyPanel::renderNow() {
     _renderPending = false;
-    // The field being typed into shows the text already; it re-renders when it lets go.
-    if (_editor->isTyping() && _content) {
+    const EditorState& state = _design.editor.state();
+    const bool newSelection =
+        std::tie(state.selectedObjectIds, state.primarySelectionId, state.selectedFolderId) !=
+        std::tie(_shownSelection, _shownPrimary, _shownFolder);
+    if (newSelection) {
+        // Whatever has the focus, the panel shows the new selection at once; the
+        // typing step belongs to what was shown before (and needs no render of its own).
+        _editor->endTyping();
+        _renderPending = false;
+    } else if (_content && (_editor->isTyping() || _renderWhenFocusLeaves)) {
+        // The field being typed into shows the text already; it re-renders when it lets go.
         return;
     }
+    _renderWhenFocusLeaves = false;
+    _shownSelection = state.selectedObjectIds;
+    _shownPrimary = state.primarySelectionId;
+    _shownFolder = state.selectedFolderId;
+    _editor->showSelection();
     _view = chooseView();
     QWidget* next = nullptr;
     switch (_view) {
@@ -156,6 +194,11 @@ void PropertyPanel::renderNow() {
         case PropertyView::Hint: next = makeHint(uiText("panel.property.noSelection")); break;
     }
     if (_content) {
+        // Hiding the focused field would hand the focus to the next widget of
+        // the window; it goes to the window itself, whose shortcuts then act.
+        if (hasFocusInContent()) {
+            QApplication::focusWidget()->clearFocus();
+        }
         _content->hide();
         _content->deleteLater();
     }

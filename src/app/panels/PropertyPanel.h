@@ -49,6 +49,7 @@ class PropertyPanel : public QWidget {
 
   private:
     void scheduleRender();
+    bool hasFocusInContent() const;
     PropertyView chooseView() const;
     QWidget* makeObjectView();
     QWidget* makeHint(const QString& text);
@@ -64,6 +65,7 @@ class PropertyPanel : public QWidget {
     QWidget* _content = nullptr;
     PropertyView _view = PropertyView::Hint;
     bool _renderPending = false;
+    bool _renderWhenFocusLeaves = false;
     bool _patternImportOpen = false;
     PatternImportDialog* _patternImport = nullptr;
     std::map<QString, bool> _openStates;
@@ -72,6 +74,10 @@ class PropertyPanel : public QWidget {
     std::vector<std::string> _seenSelection;
     std::optional<std::string> _seenPrimary;
     std::optional<int> _seenFolder;
+    // The selection the shown view was built for.
+    std::vector<std::string> _shownSelection;
+    std::optional<std::string> _shownPrimary;
+    std::optional<int> _shownFolder;
     AnnotationBillboardMode _seenBillboard{};
     UnitMode _seenLengthUnit{};
     UnitMode _seenWeightUnit{};

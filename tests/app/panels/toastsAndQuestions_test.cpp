@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTextDocument>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QWindow>
 
 #include <memory>
 #include <string>
@@ -347,6 +349,40 @@ TEST(Modal, SizesAndOwnEscapeRules) {
     modal.closeButton()->click();
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(modal.isOpen());  // it never closes itself
+}
+
+// With a dialog's file-type list open, one Escape closed the whole dialog: the
+// dialog took the key before the list. The list closes first, the dialog on the
+// second Escape.
+TEST(Modal, AnOpenListTakesTheFirstEscapeAndTheDialogTheSecond) {
+    QWidget window;
+    window.resize(500, 400);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    int closes = 0;
+    Modal modal(&window, {.title = QString("Export")});
+    modal.onClose = [&] { ++closes; };
+    auto* kinds = new QComboBox(modal.body());
+    kinds->addItems({"STL", "GLB", "OBJ"});
+    modal.bodyLayout()->addWidget(kinds);
+    modal.setOpen(true);
+    QApplication::processEvents();
+    kinds->showPopup();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    // As the window system delivers it: the open list's window gets the key.
+    const auto escape = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QWindow* target = QApplication::activePopupWidget()
+                              ? QApplication::activePopupWidget()->windowHandle()
+                              : window.windowHandle();
+        QApplication::sendEvent(target, &press);
+        QApplication::processEvents();
+    };
+    escape();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list stayed open";
+    EXPECT_EQ(closes, 0) << "the first Escape closed the dialog";
+    escape();
+    EXPECT_EQ(closes, 1);
 }
 
 // At 360 px the box is 320 px wide: two long labels take a line each, every
