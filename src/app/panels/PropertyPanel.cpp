@@ -15,6 +15,7 @@
 #include "app/panels/PatternImportDialog.h"
 #include "app/panels/PropertyEditor.h"
 #include "app/panels/PropertySection.h"
+#include "app/panels/focusMark.h"
 #include "app/panels/plainText.h"
 #include "app/panels/propertyRows.h"
 #include "app/panels/propertySections.h"
@@ -101,20 +102,10 @@ PropertyPanel::PropertyPanel(DesignStores& design, SceneSink& scene, LeftPanelSt
     _seenBillboard = settings.state().annotationBillboardMode;
     _seenLengthUnit = settings.state().lengthUnit;
     _seenWeightUnit = settings.state().weightUnit;
-    // A click or Tab into another field of the panel ends the typing: the rows
-    // are built again once the focus has left them, never under that click.
-    _editor->onTypingEnd = [this] {
-        if (hasFocusInContent()) {
-            _renderWhenFocusLeaves = true;
-        } else {
-            scheduleRender();
-        }
-    };
-    connect(qApp, &QApplication::focusChanged, this, [this] {
-        if (_renderWhenFocusLeaves && !hasFocusInContent()) {
-            scheduleRender();
-        }
-    });
+    _editor->onTypingEnd = [this] { scheduleRender(); };
+    // A press in the panel holds the rebuild until its release: the click
+    // that moved the focus reaches the field it was aimed at.
+    qApp->installEventFilter(this);
     renderNow();
 }
 
@@ -160,6 +151,20 @@ bool PropertyPanel::hasFocusInContent() const {
     return _content && focused && _content->isAncestorOf(focused);
 }
 
+bool PropertyPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        _pressInside = widget && (widget == this || isAncestorOf(widget));
+    } else if (event->type() == QEvent::MouseButtonRelease && _pressInside) {
+        _pressInside = false;
+        if (_renderAfterRelease) {
+            _renderAfterRelease = false;
+            scheduleRender();  // after the release has made its click
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void PropertyPanel::renderNow() {
     _renderPending = false;
     const EditorState& state = _design.editor.state();
@@ -171,11 +176,13 @@ void PropertyPanel::renderNow() {
         // typing step belongs to what was shown before (and needs no render of its own).
         _editor->endTyping();
         _renderPending = false;
-    } else if (_content && (_editor->isTyping() || _renderWhenFocusLeaves)) {
+    } else if (_content && _editor->isTyping()) {
         // The field being typed into shows the text already; it re-renders when it lets go.
         return;
+    } else if (_content && _pressInside) {
+        _renderAfterRelease = true;
+        return;
     }
-    _renderWhenFocusLeaves = false;
     _shownSelection = state.selectedObjectIds;
     _shownPrimary = state.primarySelectionId;
     _shownFolder = state.selectedFolderId;
@@ -193,9 +200,11 @@ void PropertyPanel::renderNow() {
         case PropertyView::Object: next = makeObjectView(); break;
         case PropertyView::Hint: next = makeHint(uiText("panel.property.noSelection")); break;
     }
+    // The same view over the same selection keeps its focused field; a new one
+    // leaves the focus to the window, whose shortcuts then act.
+    const FocusMark focus = newSelection ? FocusMark{} : markFocus(_content);
     if (_content) {
-        // Hiding the focused field would hand the focus to the next widget of
-        // the window; it goes to the window itself, whose shortcuts then act.
+        // Hidden with the focus, a field would hand it to the window's next widget.
         if (hasFocusInContent()) {
             QApplication::focusWidget()->clearFocus();
         }
@@ -204,6 +213,10 @@ void PropertyPanel::renderNow() {
     }
     _content = next;
     _layout->addWidget(_content);
+    if (focus.ordinal >= 0) {
+        _content->show();
+        restoreFocus(_content, focus);
+    }
 }
 
 QWidget* PropertyPanel::makeHint(const QString& text) {

@@ -47,6 +47,9 @@ class PropertyPanel : public QWidget {
     bool isPatternImportOpen() const { return _patternImportOpen; }
     PatternImportDialog* patternImport() const { return _patternImport; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void scheduleRender();
     bool hasFocusInContent() const;
@@ -65,7 +68,8 @@ class PropertyPanel : public QWidget {
     QWidget* _content = nullptr;
     PropertyView _view = PropertyView::Hint;
     bool _renderPending = false;
-    bool _renderWhenFocusLeaves = false;
+    bool _pressInside = false;
+    bool _renderAfterRelease = false;
     bool _patternImportOpen = false;
     PatternImportDialog* _patternImport = nullptr;
     std::map<QString, bool> _openStates;

@@ -198,6 +198,22 @@ TEST(PanelFocus, AnEditGoesToWhatThePanelShows) {
     EXPECT_EQ(w.partName(2), "Part 2");
 }
 
+// An undo from the menu while the name field keeps the focus shows the name
+// undone, and the field keeps the focus: a rebuild never leaves a stale text
+// for the next keystroke to spread.
+TEST(PanelFocus, ARebuildKeepsTheFocusedFieldAndShowsTheRecordAgain) {
+    PanelWindow w;
+    w.clickPart(0);
+    w.click(w.nameField());
+    w.typeText("A");
+    w.pressReturn();
+    w.stores.objects.undo();
+    w.settle();
+    EXPECT_EQ(w.partName(0), "Part 0");
+    EXPECT_EQ(w.nameField()->text(), "Part 0");
+    EXPECT_EQ(QApplication::focusWidget(), w.nameField());
+}
+
 // The same through the tree: a click and a shift-click select seven parts
 // while a rename had just been typed.
 TEST(PanelFocus, TheTreesSelectionReachesThePanelAfterARename) {
