@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -36,6 +37,9 @@ std::vector<Modal*>& openModals() {
 bool isForOpenList(const QObject* watched) {
     if (QApplication::activePopupWidget()) {
         return true;
+    }
+    if (const auto* window = qobject_cast<const QWindow*>(watched)) {
+        return window->type() == Qt::Popup;
     }
     const auto* widget = qobject_cast<const QWidget*>(watched);
     return widget && widget->window()->windowType() == Qt::Popup;

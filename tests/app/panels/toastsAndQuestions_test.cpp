@@ -369,12 +369,16 @@ TEST(Modal, AnOpenListTakesTheFirstEscapeAndTheDialogTheSecond) {
     QApplication::processEvents();
     kinds->showPopup();
     ASSERT_NE(QApplication::activePopupWidget(), nullptr);
-    // As the window system delivers it: the open list's window gets the key.
+    // As the X11 window system delivers it: the shortcut check goes first to the
+    // list, which closes on it, and then the press to the list's window.
     const auto escape = [&] {
+        QWindow* target = window.windowHandle();
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            QKeyEvent check(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(popup->focusWidget() ? popup->focusWidget() : popup, &check);
+            target = popup->windowHandle();
+        }
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QWindow* target = QApplication::activePopupWidget()
-                              ? QApplication::activePopupWidget()->windowHandle()
-                              : window.windowHandle();
         QApplication::sendEvent(target, &press);
         QApplication::processEvents();
     };
