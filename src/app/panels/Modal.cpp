@@ -102,6 +102,8 @@ Modal::Modal(QWidget* window, ModalOptions options)
     }
 
     auto* scroll = new QScrollArea(_box);
+    // The frame itself never takes the keyboard focus; its fields do.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -146,6 +148,11 @@ void Modal::setOpen(bool open) {
     } else {
         modals.erase(std::remove(modals.begin(), modals.end(), this), modals.end());
         qApp->removeEventFilter(this);
+        // Hidden with the focus, a field of the dialog would hand it to the next
+        // widget of the window (a text field, say); the window's shortcuts act instead.
+        if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
+            focused->clearFocus();
+        }
         hide();
     }
 }

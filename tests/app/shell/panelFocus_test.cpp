@@ -11,12 +11,15 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include "app/panels/ConfirmDialogHost.h"
 #include "app/panels/LayerPanel.h"
 #include "app/panels/LayerTreeView.h"
+#include "app/panels/Modal.h"
 #include "app/panels/NumberInput.h"
 #include "app/panels/PropertyEditor.h"
 #include "app/panels/PropertyPanel.h"
 #include "app/panels/PropertySection.h"
+#include "app/panels/TexturePicker.h"
 #include "app/shell/ShortcutKeyFilter.h"
 #include "app/shell/menuController.h"
 #include "app/shell/physicalKeyCode.h"
@@ -283,6 +286,65 @@ TEST(PanelFocus, OneClickOpensANumberFieldAfterARename) {
     w.typeText("35.64");
     w.pressReturn();
     EXPECT_NEAR(w.stores.objects.findObject("p0")->record().position.y, 0.03564, 1e-9);
+}
+
+// Ctrl+Z did nothing after the overlap notice was closed with Escape: the
+// notice came while a button of the panel held the focus, the panel was built
+// anew for the parts it selected, and the focus passed from the hidden button
+// to the notice's frame and, when the notice closed, on to the name field.
+TEST(PanelFocus, KeysActAtOnceAfterANoticeClosedWithEscape) {
+    if (nativeScanCodeScheme() != ScanCodeScheme::Evdev) {
+        GTEST_SKIP() << "scan codes of another platform";
+    }
+    PanelWindow w;
+    ConfirmDialogHost dialogs(&w.window);
+    w.clickPart(0);
+    w.stores.objects.runInHistoryStep(
+        [&] { w.stores.objects.updateObject("p5", Json{{"partName", "Renamed"}}); });
+    auto* texture = w.panel->findChild<TexturePicker*>();
+    ASSERT_NE(texture, nullptr);
+    w.click(texture);  // its list opens; Escape closes it and the button keeps the focus
+    w.type(Qt::Key_Escape, x11Scan(1));
+    ASSERT_NE(qobject_cast<TexturePicker*>(QApplication::focusWidget()), nullptr);
+
+    // What the overlap check does: it selects the overlapping parts and says so.
+    w.stores.editor.selectObjects({"p0", "p1", "p2"});
+    ConfirmOptions notice{.message = "3 overlaps"};
+    notice.cancelLabel.emplace(std::nullopt);
+    bool answered = false;
+    confirmDialog(notice, [&](bool) { answered = true; });
+    w.settle();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr) << "the notice took the focus";
+
+    w.type(Qt::Key_Escape, x11Scan(1));
+    ASSERT_TRUE(answered);
+    EXPECT_FALSE(isTextInput(QApplication::focusWidget()));
+    w.type(Qt::Key_Z, x11Scan(44), Qt::ControlModifier);
+    EXPECT_EQ(w.partName(5), "Part 5") << "Ctrl+Z did not reach the design";
+}
+
+// A dialog closed with the focus in one of its fields leaves it to the window.
+TEST(PanelFocus, ADialogClosedFromItsFieldLeavesTheKeysToTheDesign) {
+    if (nativeScanCodeScheme() != ScanCodeScheme::Evdev) {
+        GTEST_SKIP() << "scan codes of another platform";
+    }
+    PanelWindow w;
+    w.clickPart(0);
+    w.stores.objects.runInHistoryStep(
+        [&] { w.stores.objects.updateObject("p5", Json{{"partName", "Renamed"}}); });
+    Modal dialog(&w.window, {.title = QString("Export")});
+    dialog.onClose = [&] { dialog.setOpen(false); };
+    auto* field = new QLineEdit(dialog.body());
+    dialog.bodyLayout()->addWidget(field);
+    dialog.setOpen(true);
+    w.settle();
+    w.click(field);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    w.type(Qt::Key_Escape, x11Scan(1));
+    ASSERT_FALSE(dialog.isOpen());
+    EXPECT_FALSE(isTextInput(QApplication::focusWidget()));
+    w.type(Qt::Key_Z, x11Scan(44), Qt::ControlModifier);
+    EXPECT_EQ(w.partName(5), "Part 5");
 }
 
 }  // namespace
