@@ -102,8 +102,6 @@ Modal::Modal(QWidget* window, ModalOptions options)
     }
 
     auto* scroll = new QScrollArea(_box);
-    // The frame itself never takes the keyboard focus; its fields do.
-    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
