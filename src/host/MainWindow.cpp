@@ -94,7 +94,11 @@ void MainWindow::updateMargins() {
 
 void MainWindow::destroyWindow() {
     _destroying = true;
-    close();
+    // A guard that lets the window go at once answers inside closeEvent, where
+    // a nested close() is a no-op: the event under way is accepted instead.
+    if (!_askingGuard) {
+        close();
+    }
 }
 
 void MainWindow::toggleMaximized() {
@@ -111,9 +115,13 @@ void MainWindow::startDragging() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (onCloseRequested && !_destroying) {
-        event->ignore();
+        _askingGuard = true;
         onCloseRequested();
-        return;
+        _askingGuard = false;
+        if (!_destroying) {
+            event->ignore();
+            return;
+        }
     }
     Q_EMIT closing();
     event->accept();

@@ -64,6 +64,7 @@ class MainWindow : public QWidget {
     std::string _label;
     bool _decorated = true;
     bool _destroying = false;
+    bool _askingGuard = false;
     QVBoxLayout* _layout = nullptr;
     QWidget* _titleBar = nullptr;
     PlaceholderTitleBar* _placeholder = nullptr;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -229,7 +230,9 @@ LayerTreeView::LayerTreeView(LayerTreeModel* model, TreeRows rows, QWidget* pare
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDropIndicatorShown(false);
-    setFocusPolicy(Qt::NoFocus);
+    // A click takes the focus from a field being typed into, so that the
+    // design's keys act on what was clicked; the keys themselves go on up.
+    setFocusPolicy(Qt::ClickFocus);
     setFrameShape(QFrame::NoFrame);
     // The 3D view shows through between and beside the rows.
     viewport()->setAutoFillBackground(false);
@@ -290,6 +293,11 @@ void LayerTreeView::updateGeometries() {
 void LayerTreeView::resizeEvent(QResizeEvent* event) {
     QTreeView::resizeEvent(event);
     placeScrollBar();
+}
+
+// No key moves, renames or deletes rows: each goes on to the window's shortcuts.
+void LayerTreeView::keyPressEvent(QKeyEvent* event) {
+    event->ignore();
 }
 
 void LayerTreeView::setMovable(bool movable) {

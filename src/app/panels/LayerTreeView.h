@@ -71,6 +71,7 @@ class LayerTreeView : public QTreeView {
     bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     TreeDropTarget dropTargetAt(const QPoint& pos) const;

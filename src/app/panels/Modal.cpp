@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -28,6 +29,20 @@ namespace {
 std::vector<Modal*>& openModals() {
     static std::vector<Modal*> modals;
     return modals;
+}
+
+// An open list or menu (a combo box's, say) takes its own Escape first. The
+// combo box closes its list while the key is still on its way to it, so the
+// list's widgets count as well as the open popup.
+bool isForOpenList(const QObject* watched) {
+    if (QApplication::activePopupWidget()) {
+        return true;
+    }
+    if (const auto* window = qobject_cast<const QWindow*>(watched)) {
+        return window->type() == Qt::Popup;
+    }
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    return widget && widget->window()->windowType() == Qt::Popup;
 }
 
 }  // namespace
@@ -131,6 +146,11 @@ void Modal::setOpen(bool open) {
     } else {
         modals.erase(std::remove(modals.begin(), modals.end(), this), modals.end());
         qApp->removeEventFilter(this);
+        // Hidden with the focus, a field of the dialog would hand it to the next
+        // widget of the window (a text field, say); the window's shortcuts act instead.
+        if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
+            focused->clearFocus();
+        }
         hide();
     }
 }
@@ -199,7 +219,7 @@ bool Modal::eventFilter(QObject* watched, QEvent* event) {
         fitToWindow();
     }
     if (_open && !_options.disableEscClose && !openModals().empty() &&
-        openModals().back() == this &&
+        openModals().back() == this && !isForOpenList(watched) &&
         (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         if (event->type() == QEvent::KeyPress) {

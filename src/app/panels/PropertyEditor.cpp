@@ -51,14 +51,23 @@ PropertyEditor::PropertyEditor(DesignStores& design, SceneSink& scene)
 PropertyEditor::~PropertyEditor() { endTyping(); }
 
 const BaseModel* PropertyEditor::primary() const {
-    const auto id = primaryOrLastSelectedId(_design.editor.state());
+    const auto id = _shown ? _shown->primaryId : primaryOrLastSelectedId(_design.editor.state());
     return id ? _design.objects.findObject(*id) : nullptr;
+}
+
+void PropertyEditor::showSelection() {
+    const EditorState& state = _design.editor.state();
+    _shown = ShownSelection{primaryOrLastSelectedId(state), state.selectedObjectIds};
+}
+
+const std::vector<std::string>& PropertyEditor::selectedIds() const {
+    return _shown ? _shown->ids : _design.editor.state().selectedObjectIds;
 }
 
 std::vector<const BaseModel*> PropertyEditor::selection() const {
     std::vector<const BaseModel*> out;
     std::unordered_set<std::string> seen;
-    for (const std::string& id : _design.editor.state().selectedObjectIds) {
+    for (const std::string& id : selectedIds()) {
         if (!seen.insert(id).second) {
             continue;
         }
@@ -125,7 +134,7 @@ void PropertyEditor::applyEdit(const Json& patch) {
     const Vec3 sizeBefore = model->record().size;
     const bool opened = openStep();
     _design.objects.updateObject(id, patch);
-    if (_design.editor.state().selectedObjectIds.size() > 1) {
+    if (selectedIds().size() > 1) {
         spreadOverSelection(id, type, patch);
     }
     refreshEditedMesh(_design.objects, _scene, id, patch, sizeBefore);

@@ -41,6 +41,11 @@ class PropertyEditor {
     const BaseModel* primary() const;
     // The selected objects that exist, in selection order, each once.
     std::vector<const BaseModel*> selection() const;
+    // From now on edits go to the selection of this moment, the one the panel
+    // shows, even when the store's moves on before the panel shows it again.
+    void showSelection();
+    // Edits go to the store's selection of the moment again.
+    void followSelection() { _shown.reset(); }
 
     // A partial plain record of the primary: one step, spread over the
     // selection as the multi-edit rules say, the meshes refreshed.
@@ -58,6 +63,12 @@ class PropertyEditor {
     bool isTyping() const { return _typing; }
 
   private:
+    struct ShownSelection {
+        std::optional<std::string> primaryId;
+        std::vector<std::string> ids;
+    };
+    const std::vector<std::string>& selectedIds() const;
+
     // Opens a step unless the typing step is open; true when it opened one.
     bool openStep();
     void closeStep(bool opened);
@@ -66,6 +77,7 @@ class PropertyEditor {
 
     DesignStores& _design;
     SceneSink& _scene;
+    std::optional<ShownSelection> _shown;
     bool _typing = false;
     int _depth = 0;
 };

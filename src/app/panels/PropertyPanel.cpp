@@ -2,6 +2,7 @@
 // view, and re-rendering on every change of the stores it reads.
 #include "app/panels/PropertyPanel.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include "app/panels/PatternImportDialog.h"
 #include "app/panels/PropertyEditor.h"
 #include "app/panels/PropertySection.h"
+#include "app/panels/focusMark.h"
 #include "app/panels/plainText.h"
 #include "app/panels/propertyRows.h"
 #include "app/panels/propertySections.h"
@@ -71,6 +73,11 @@ PropertyPanel::PropertyPanel(DesignStores& design, SceneSink& scene, LeftPanelSt
             _seenSelection = s.selectedObjectIds;
             _seenPrimary = s.primarySelectionId;
             _seenFolder = s.selectedFolderId;
+            // Rows in use keep editing what they show until the panel shows the
+            // new selection; otherwise edits follow the store at once.
+            if (!hasFocusInContent()) {
+                _editor->followSelection();
+            }
             scheduleRender();
         }
     }));
@@ -98,6 +105,9 @@ PropertyPanel::PropertyPanel(DesignStores& design, SceneSink& scene, LeftPanelSt
     _subscriptions.push_back(
         I18n::getInstance().subscribeLanguageChanged([this](const std::string&) { scheduleRender(); }));
     _editor->onTypingEnd = [this] { scheduleRender(); };
+    // A press in the panel holds the rebuild until its release: the click
+    // that moved the focus reaches the field it was aimed at.
+    qApp->installEventFilter(this);
     renderNow();
 }
 
@@ -138,12 +148,47 @@ PropertyView PropertyPanel::chooseView() const {
     return PropertyView::Object;
 }
 
+bool PropertyPanel::hasFocusInContent() const {
+    const QWidget* focused = QApplication::focusWidget();
+    return _content && focused && _content->isAncestorOf(focused);
+}
+
+bool PropertyPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        _pressInside = widget && (widget == this || isAncestorOf(widget));
+    } else if (event->type() == QEvent::MouseButtonRelease && _pressInside) {
+        _pressInside = false;
+        if (_renderAfterRelease) {
+            _renderAfterRelease = false;
+            scheduleRender();  // after the release has made its click
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void PropertyPanel::renderNow() {
     _renderPending = false;
-    // The field being typed into shows the text already; it re-renders when it lets go.
-    if (_editor->isTyping() && _content) {
+    const EditorState& state = _design.editor.state();
+    const bool newSelection =
+        std::tie(state.selectedObjectIds, state.primarySelectionId, state.selectedFolderId) !=
+        std::tie(_shownSelection, _shownPrimary, _shownFolder);
+    if (newSelection) {
+        // Whatever has the focus, the panel shows the new selection at once; the
+        // typing step belongs to what was shown before (and needs no render of its own).
+        _editor->endTyping();
+        _renderPending = false;
+    } else if (_content && _editor->isTyping()) {
+        // The field being typed into shows the text already; it re-renders when it lets go.
+        return;
+    } else if (_content && _pressInside) {
+        _renderAfterRelease = true;
         return;
     }
+    _shownSelection = state.selectedObjectIds;
+    _shownPrimary = state.primarySelectionId;
+    _shownFolder = state.selectedFolderId;
+    _editor->showSelection();
     _view = chooseView();
     QWidget* next = nullptr;
     switch (_view) {
@@ -157,12 +202,23 @@ void PropertyPanel::renderNow() {
         case PropertyView::Object: next = makeObjectView(); break;
         case PropertyView::Hint: next = makeHint(uiText("panel.property.noSelection")); break;
     }
+    // The same view over the same selection keeps its focused field; a new one
+    // leaves the focus to the window, whose shortcuts then act.
+    const FocusMark focus = newSelection ? FocusMark{} : markFocus(_content);
     if (_content) {
+        // Hidden with the focus, a field would hand it to the window's next widget.
+        if (hasFocusInContent()) {
+            QApplication::focusWidget()->clearFocus();
+        }
         _content->hide();
         _content->deleteLater();
     }
     _content = next;
     _layout->addWidget(_content);
+    if (focus.ordinal >= 0) {
+        _content->show();
+        restoreFocus(_content, focus);
+    }
 }
 
 QWidget* PropertyPanel::makeHint(const QString& text) {

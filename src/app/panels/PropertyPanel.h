@@ -47,8 +47,12 @@ class PropertyPanel : public QWidget {
     bool isPatternImportOpen() const { return _patternImportOpen; }
     PatternImportDialog* patternImport() const { return _patternImport; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void scheduleRender();
+    bool hasFocusInContent() const;
     PropertyView chooseView() const;
     QWidget* makeObjectView();
     QWidget* makeHint(const QString& text);
@@ -64,6 +68,8 @@ class PropertyPanel : public QWidget {
     QWidget* _content = nullptr;
     PropertyView _view = PropertyView::Hint;
     bool _renderPending = false;
+    bool _pressInside = false;
+    bool _renderAfterRelease = false;
     bool _patternImportOpen = false;
     PatternImportDialog* _patternImport = nullptr;
     std::map<QString, bool> _openStates;
@@ -72,6 +78,10 @@ class PropertyPanel : public QWidget {
     std::vector<std::string> _seenSelection;
     std::optional<std::string> _seenPrimary;
     std::optional<int> _seenFolder;
+    // The selection the shown view was built for.
+    std::vector<std::string> _shownSelection;
+    std::optional<std::string> _shownPrimary;
+    std::optional<int> _shownFolder;
     AnnotationBillboardMode _seenBillboard{};
     UnitMode _seenLengthUnit{};
     UnitMode _seenWeightUnit{};

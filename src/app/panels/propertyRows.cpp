@@ -151,6 +151,8 @@ QLineEdit* typedLineField(PropertyEditor& editor, const QString& text, int maxLe
                          editor.beginTyping();
                          onText(typed);
                      });
+    // Enter commits what was typed as its own step; the field keeps the focus.
+    QObject::connect(field, &QLineEdit::returnPressed, field, [&editor] { editor.endTyping(); });
     return field;
 }
 

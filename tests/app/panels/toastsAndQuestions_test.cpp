@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTextDocument>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QWindow>
 
 #include <memory>
 #include <string>
@@ -347,6 +349,44 @@ TEST(Modal, SizesAndOwnEscapeRules) {
     modal.closeButton()->click();
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(modal.isOpen());  // it never closes itself
+}
+
+// With a dialog's file-type list open, one Escape closed the whole dialog: the
+// dialog took the key before the list. The list closes first, the dialog on the
+// second Escape.
+TEST(Modal, AnOpenListTakesTheFirstEscapeAndTheDialogTheSecond) {
+    QWidget window;
+    window.resize(500, 400);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    int closes = 0;
+    Modal modal(&window, {.title = QString("Export")});
+    modal.onClose = [&] { ++closes; };
+    auto* kinds = new QComboBox(modal.body());
+    kinds->addItems({"STL", "GLB", "OBJ"});
+    modal.bodyLayout()->addWidget(kinds);
+    modal.setOpen(true);
+    QApplication::processEvents();
+    kinds->showPopup();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    // As the X11 window system delivers it: the shortcut check goes first to the
+    // list, which closes on it, and then the press to the list's window.
+    const auto escape = [&] {
+        QWindow* target = window.windowHandle();
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            QKeyEvent check(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(popup->focusWidget() ? popup->focusWidget() : popup, &check);
+            target = popup->windowHandle();
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QApplication::processEvents();
+    };
+    escape();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list stayed open";
+    EXPECT_EQ(closes, 0) << "the first Escape closed the dialog";
+    escape();
+    EXPECT_EQ(closes, 1);
 }
 
 // At 360 px the box is 320 px wide: two long labels take a line each, every

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QApplication>
 #include <QDir>
+#include <QToolButton>
 #include <QWindow>
 
 #include <memory>
@@ -19,10 +21,13 @@
 #include "app/motion/StlExportDialog.h"
 #include "app/online/HttpClient.h"
 #include "app/panels/IconButton.h"
+#include "app/panels/Modal.h"
 #include "app/render/GlView.h"
 #include "app/panels/SnackbarProvider.h"
 #include "app/scene/SceneController.h"
 #include "app/shell/frontEndMain.h"
+#include "app/shell/physicalKeyCode.h"
+#include "core/model/AppModeStore.h"
 #include "core/model/EditorStore.h"
 #include "core/model/ObjectStore.h"
 #include "config/AppContext.h"
@@ -207,6 +212,59 @@ TEST(Program, EditUndoInTheMenuTakesBackAWheelNotch) {
     EXPECT_TRUE(waitUntil([&] { return !view.isWheelHistoryPending(); }));
     ASSERT_NE(objects->findObject(id), nullptr) << "the part's own step stays";
     EXPECT_EQ(objects->findObject(id)->record().position, start);
+}
+
+// A clean design needed Ctrl+Q (or the window's ×) twice: the close guard let
+// the window go from inside its close event, where closing again does nothing.
+// (In the other modes the keymap does not reach Ctrl+Q; the button works in all.)
+TEST(Program, OneCtrlQOrOneClickOnTheCloseButtonQuits) {
+    if (nativeScanCodeScheme() != ScanCodeScheme::Evdev) {
+        GTEST_SKIP() << "scan codes of another platform";
+    }
+    struct Case {
+        const char* name;
+        AppMode mode;
+        bool closeButton;
+    };
+    const Case cases[] = {
+        {"Ctrl+Q in design mode", AppMode::Design, false},
+        {"the close button in design mode", AppMode::Design, true},
+        {"the close button in movable mode", AppMode::Movable, true},
+        {"the close button in cut-list mode", AppMode::CutList, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program program({});
+        MainWindow* window = program.window();
+        ASSERT_NE(window, nullptr);
+        window->activateWindow();
+        QWindow* handle = window->windowHandle();
+        // The welcome screen of a fresh profile goes first.
+        ASSERT_TRUE(waitUntil([] { return Modal::anyOpen(); }));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, 1 + 8, 0, 0);
+        QCoreApplication::sendEvent(handle, &escape);
+        ASSERT_FALSE(Modal::anyOpen());
+        scene::SceneController::getInstance().stores().appMode->setAppMode(c.mode);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(window->isVisible());
+        if (c.closeButton) {
+            auto* button = window->findChild<QToolButton*>("app.window.close");
+            ASSERT_NE(button, nullptr);
+            const QPointF at = button->mapTo(window, QPointF(button->rect().center()));
+            const QPointF global = button->mapToGlobal(QPointF(button->rect().center()));
+            QMouseEvent press(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(handle, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(handle, &release);
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, 16 + 8, 0, 0);
+            QCoreApplication::sendEvent(handle, &press);
+        }
+        EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }, 2000))
+            << "one request did not close the window";
+    }
 }
 
 }  // namespace
