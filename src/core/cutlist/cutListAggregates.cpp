@@ -3,6 +3,7 @@
 #include "core/cutlist/cutListStandardKey.h"
 #include "core/model/BaseModel.h"
 #include "core/model/modelFromPlain.h"
+#include "core/model/partModelRecord.h"
 #include "core/records/writeObjectRecord.h"
 
 #include <algorithm>
@@ -221,6 +222,10 @@ PartsAggregate aggregatePurchasedParts(const std::vector<std::unique_ptr<BaseMod
         const ObjectRecord& r = object->record();
         const PolygonRecord* polygon = r.tryAs<PolygonRecord>();
         if (!polygon || !countsForAggregates(r)) {
+            continue;
+        }
+        // A hinge's second leaf comes with the hinge: the main part's row counts it.
+        if (polygon->modelName && isSubPartModelName(*polygon->modelName)) {
             continue;
         }
         const std::string sizeText = sizeTextMm(r.size);

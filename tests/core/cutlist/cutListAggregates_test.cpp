@@ -166,6 +166,32 @@ TEST(AggregatePurchasedParts, TheFirstObjectOfARowGivesItsPriceAndWeight) {
     EXPECT_EQ(out.grandTotalPrice, 10);
 }
 
+// A catalogue hinge is placed as its main leaf and a sub-part leaf, both named
+// after the hinge; the shop sells it as one piece.
+TEST(AggregatePurchasedParts, AHingeWithItsSubPartLeafIsOnePurchasedPart) {
+    const auto leaf = [](const char* modelName, std::optional<double> price, Vec3 size) {
+        ObjectRecord r = part("Hinge 51mm", price, {}, size);
+        r.as<PolygonRecord>().modelName = modelName;
+        return r;
+    };
+    const std::vector<ObjectRecord> twoHinges{
+        leaf("Hinge/Hinge 51mm.dmesh", 150, {0.051, 0.0013, 0.038}),
+        leaf("Hinge/SubParts/Hinge 51mm-Sub.dmesh", {}, {0.051, 0.0013, 0.025}),
+        leaf("Hinge/Hinge 51mm.dmesh", 150, {0.051, 0.0013, 0.038}),
+        leaf("Hinge/SubParts/Hinge 51mm-Sub.dmesh", {}, {0.051, 0.0013, 0.025}),
+        leaf("SubParts/Loose-Sub.dmesh", {}, {0.01, 0.01, 0.01}),  // a top-level sub-part
+        leaf("MySubParts/Knob.dmesh", {}, {0.02, 0.02, 0.02}),     // a folder that only ends so
+    };
+    const PartsAggregate out = aggregatePurchasedParts(models(twoHinges));
+    ASSERT_EQ(out.rows.size(), 2u);
+    EXPECT_EQ(out.rows[0].sizeText, "20 x 20 x 20");  // same name: the smaller size first
+    EXPECT_EQ(out.rows[1].sizeText, "51 x 1.3 x 38");
+    EXPECT_EQ(out.rows[1].count, 2);
+    EXPECT_EQ(out.rows[1].totalPrice, 300);  // 2 hinges x 150
+    EXPECT_EQ(out.grandTotalCount, 3);
+    EXPECT_EQ(out.grandTotalPrice, 300);
+}
+
 TEST(SizeTextMm, OneDecimalWithoutATrailingZero) {
     EXPECT_EQ(sizeTextMm({0.05, 0.0125, 0.1}), "50 x 12.5 x 100");
     EXPECT_EQ(sizeTextMm({0.00004, 1.23456, 0}), "0 x 1234.6 x 0");
