@@ -215,5 +215,28 @@ TEST_F(Panel, SectionsKeepTheirOpenStateAcrossReRenders) {
     EXPECT_TRUE(findSection("Position")->isOpen());
 }
 
+// Position and size are no shared fields of a multiple selection: typing a Y
+// for both leaves of a hinge moves the primary leaf only, and the rows say so.
+TEST_F(Panel, PositionAndSizeOfASelectionOfTwoNameThePrimaryTheyApplyTo) {
+    load({part("a", "polygon", {{"name", "Hinge 51mm"}, {"partName", "Hinge 51mm A"}}),
+          part("b", "polygon", {{"name", "Hinge 51mm"}, {"partName", "Hinge 51mm B"}})},
+         {"a", "b"});
+    show();
+    const auto notes = [this] {
+        QStringList out;
+        for (QLabel* label : panel().findChildren<QLabel*>("primaryOnlyNote")) {
+            out << label->text();
+        }
+        return out;
+    };
+    EXPECT_EQ(notes(), QStringList(2, "Applies to Hinge 51mm A (the primary selection) only"));
+    type(numberField("Position Y"), "480");
+    EXPECT_DOUBLE_EQ(record("a").position.y, 0.48);
+    EXPECT_DOUBLE_EQ(record("b").position.y, 0);
+    stores.editor.selectObjects({"b"});
+    settle();
+    EXPECT_TRUE(notes().isEmpty()) << "one part: nothing to say";
+}
+
 }  // namespace
 }  // namespace tevro
