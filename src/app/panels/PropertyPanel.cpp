@@ -2,9 +2,12 @@
 // view, and re-rendering on every change of the stores it reads.
 #include "app/panels/PropertyPanel.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -29,6 +32,25 @@ namespace tevro {
 namespace {
 
 constexpr int PART_NAME_MAX_CHARS = 100;
+
+QScrollArea* enclosingScrollArea(QWidget* widget) {
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            return area;
+        }
+    }
+    return nullptr;
+}
+
+// Lays the new rows out now, up to the scroll area, so that the scroll range is
+// the new one before the kept position is put back. Each level's layout asks
+// its parent's in turn.
+void layOutNow() {
+    constexpr int LEVELS = 4;
+    for (int i = 0; i < LEVELS; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+}
 
 QLabel* valueLabel(const QString& text) {
     auto* label = new QLabel;
@@ -143,6 +165,10 @@ void PropertyPanel::renderNow() {
         return;
     }
     _view = chooseView();
+    // Dropping the old rows (and the focused field with them) would scroll the
+    // region to the top or to wherever the focus lands: the view stays put.
+    QScrollArea* area = enclosingScrollArea(this);
+    const int scrolled = area ? area->verticalScrollBar()->value() : 0;
     QWidget* next = nullptr;
     switch (_view) {
         case PropertyView::Paint:
@@ -161,6 +187,13 @@ void PropertyPanel::renderNow() {
     }
     _content = next;
     _layout->addWidget(_content);
+    if (isVisible()) {
+        _content->show();  // at once, not on the next turn: no blank region in between
+    }
+    if (area) {
+        layOutNow();
+        area->verticalScrollBar()->setValue(scrolled);
+    }
 }
 
 QWidget* PropertyPanel::makeHint(const QString& text) {

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "app/panels/FolderProperties.h"
 #include "app/panels/NumberInput.h"
@@ -236,6 +238,45 @@ TEST_F(Panel, PositionAndSizeOfASelectionOfTwoNameThePrimaryTheyApplyTo) {
     stores.editor.selectObjects({"b"});
     settle();
     EXPECT_TRUE(notes().isEmpty()) << "one part: nothing to say";
+}
+
+// The panel scrolled to the top after an edit, so that the next field was no
+// longer under the pointer, and its new rows stayed blank until the next event.
+TEST_F(Panel, AnEditKeepsTheScrollPositionAndTheNewRowsShowAtOnce) {
+    load({part("a", "lumber")}, {"a"});
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.resize(320, 240);
+    area.setWidget(&panel());
+    area.show();
+    area.activateWindow();
+    settle();
+    for (PropertySection* s : panel().findChildren<PropertySection*>()) {
+        if (s->title() == "Position" || s->title() == "Size") {
+            s->summary()->click();
+        }
+    }
+    settle();
+    QScrollBar* bar = area.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    NumberInput* length = numberField("Length");
+    ASSERT_NE(length, nullptr);
+    type(length, "1200");
+    ASSERT_DOUBLE_EQ(record("a").size.z, 1.2);
+    EXPECT_EQ(bar->value(), scrolled);
+    // The focus in a row that goes with the rebuild, out of sight above.
+    auto* name = panel().findChild<QLineEdit*>("partNameField");
+    name->setFocus();
+    ASSERT_TRUE(name->hasFocus());
+    stores.objects.runInHistoryStep([&] { stores.objects.updateObject("a", Json{{"partName", "b"}}); });
+    panel().renderNow();
+    EXPECT_TRUE(panel().content()->isVisible()) << "shown before the next turn of the loop";
+    EXPECT_EQ(bar->value(), scrolled);
+    settle();
+    EXPECT_EQ(bar->value(), scrolled) << "once laid out";
+    area.takeWidget();
 }
 
 }  // namespace
