@@ -181,8 +181,9 @@ TEST(AggregatePurchasedParts, AHingeWithItsSubPartLeafIsOnePurchasedPart) {
         leaf("Hinge 51mm", "Hinge/SubParts/Hinge 51mm-Sub.dmesh", {}, 18, subLeaf),
         leaf("Hinge 51mm", "Hinge/Hinge 51mm.dmesh", 150, 20, mainLeaf),
         leaf("Hinge 51mm", "Hinge/SubParts/Hinge 51mm-Sub.dmesh", {}, 18, subLeaf),
-        leaf("Loose", "SubParts/Loose-Sub.dmesh", 9, 5, {0.01, 0.01, 0.01}),  // a leaf without its main part: no piece
-        leaf("Knob", "MySubParts/Knob.dmesh", {}, {}, {0.02, 0.02, 0.02}),    // no sub-part folder
+        // A leaf without its main part is no piece either.
+        leaf("Loose", "SubParts/Loose-Sub.dmesh", 9, 5, {0.01, 0.01, 0.01}),
+        leaf("Knob", "MySubParts/Knob.dmesh", {}, {}, {0.02, 0.02, 0.02}),  // no sub-part folder
     };
     const PartsAggregate out = aggregatePurchasedParts(models(twoHinges));
     ASSERT_EQ(out.rows.size(), 2u);
