@@ -85,7 +85,7 @@ TEST(textTables, PluralPairsAreComplete) {
 TEST(textTables, KeysMatchTheInventory) {
     I18n texts;
     const std::vector<std::string> inventory = readLines("textKeys.txt");
-    EXPECT_EQ(inventory.size(), 2286u);
+    EXPECT_EQ(inventory.size(), 2287u);
     const std::set<std::string> expected(inventory.begin(), inventory.end());
     EXPECT_EQ(expected.size(), inventory.size()) << "the inventory lists a key twice";
     EXPECT_EQ(keysOf(texts, "ja"), expected);
