@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 #include "host/PlaceholderTitleBar.h"
 
 namespace tevro {
@@ -106,6 +108,30 @@ void MainWindow::toggleMaximized() {
         showNormal();
     else
         showMaximized();
+}
+
+void MainWindow::setWindowStateOnceShown(Qt::WindowStates states) {
+    if (isVisible()) {
+        setWindowState(states);
+        return;
+    }
+    _stateOnceShown = states;
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    if (_stateOnceShown && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+    }
+    QWidget::showEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    QWindow* handle = windowHandle();
+    if (watched == handle && event->type() == QEvent::Expose && _stateOnceShown) {
+        handle->removeEventFilter(this);
+        setWindowState(*std::exchange(_stateOnceShown, std::nullopt));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::startDragging() {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "config/AppConfig.h"
 
@@ -44,6 +45,11 @@ class MainWindow : public QWidget {
     void destroyWindow();
     void toggleMaximized();
     void startDragging();
+    // A maximized or full-screen state for a window that is not on screen yet,
+    // put on once it is: a window manager may drop the state it finds on a
+    // frameless window it maps (Openbox does), and the window then also has
+    // its normal geometry to come back to.
+    void setWindowStateOnceShown(Qt::WindowStates states);
 
   Q_SIGNALS:
     // The window is about to close for good (its state is still readable).
@@ -56,6 +62,8 @@ class MainWindow : public QWidget {
     void dropEvent(QDropEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     Qt::Edges edgesAt(const QPoint& pos) const;
@@ -69,6 +77,7 @@ class MainWindow : public QWidget {
     QWidget* _titleBar = nullptr;
     PlaceholderTitleBar* _placeholder = nullptr;
     QWidget* _content = nullptr;
+    std::optional<Qt::WindowStates> _stateOnceShown;
 };
 
 }  // namespace tevro

@@ -59,7 +59,7 @@ bool WindowStateService::restore(MainWindow& window, unsigned flags) const {
         windowState |= Qt::WindowMaximized;
     if ((flags & StateFlag::FULLSCREEN) && state->fullscreen)
         windowState |= Qt::WindowFullScreen;
-    window.setWindowState(windowState);
+    window.setWindowStateOnceShown(windowState);
     // A saved hidden state never hides the window: it is only ever shown.
     return true;
 }

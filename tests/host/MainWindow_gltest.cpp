@@ -8,6 +8,7 @@
 #include "bridgeTesting.h"
 #include "config/AppContext.h"
 #include "host/HostSession.h"
+#include "host/WindowStateService.h"
 #include "support/core/testPaths.h"
 
 namespace tevro {
@@ -78,6 +79,35 @@ TEST(MainWindow, MaximizedStateSurvivesARestart) {
         test::spin(100);
         EXPECT_EQ(second.window->size(), QSize(1200, 800));
     }
+}
+
+// Set before the window was mapped, the maximized state was dropped by the
+// window manager (Openbox maps a frameless window as it finds it): the window
+// maps in its saved normal geometry and turns maximized once it is on screen.
+TEST(MainWindow, ASavedMaximizedStateIsPutOnOnceTheWindowIsOnScreen) {
+    test::TempDir root;
+    const QString folder = QString::fromStdString(root.path().string());
+    WindowState saved;
+    saved.x = 40;
+    saved.y = 30;
+    saved.width = 1200;
+    saved.height = 800;
+    saved.maximized = true;
+    QFile file(folder + "/" + WINDOW_STATE_FILE);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(writeWindowState("", "main", saved, WINDOW_STATE_FLAGS)));
+    file.close();
+    const AppContext context = generate_context({});
+    MainWindow window(context.config.windows.front());
+    window.setDecorated(false);
+    ASSERT_TRUE(WindowStateService(folder).restore(window));
+    EXPECT_FALSE(window.isMaximized()) << "not before it is mapped";
+    EXPECT_EQ(window.size(), QSize(1200, 800));
+    window.show();
+    EXPECT_TRUE(test::waitUntil([&] { return window.isMaximized(); }));
+    window.showNormal();
+    test::spin(100);
+    EXPECT_EQ(window.size(), QSize(1200, 800));
 }
 
 TEST(MainWindow, CloseGuardDecides) {

@@ -285,9 +285,14 @@ bool CutListPdfPreviewDialog::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    // Only a new page size builds the previews again: rebuilt at every resize, the
+    // previews went while the scroll bar came and went with them, over and over,
+    // and the area stayed blank.
     if (watched == _scroll->viewport() && event->type() == QEvent::Resize) {
         _veil->setGeometry(_scroll->rect());
-        refreshPreview();
+        if (previewPageSize() != _previewPageSize) {
+            refreshPreview();
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -365,11 +370,9 @@ void CutListPdfPreviewDialog::refreshPreview() {
                                 : _renderFailed ? "cutlist.pdfRenderFailed"
                                                 : "cutlist.pdfNoTargets"));
     } else {
-        const CutListPageGeometry g = cutListPageGeometry(_orientation, paper());
-        const double fit = std::min(double(_scroll->viewport()->width() - 2 * PAGE_GAP_PX),
-                                    0.75 * height() * g.widthMm / g.heightMm);
-        const int w = std::max(1, int(std::lround(std::max(1.0, fit) * _zoom)));
-        const int h = std::max(1, int(std::lround(w * g.heightMm / g.widthMm)));
+        _previewPageSize = previewPageSize();
+        const int w = _previewPageSize.width();
+        const int h = _previewPageSize.height();
         int n = 0;
         for (const CutListSheet& sheet : composeCutListSheets(pdfInput())) {
             QImage page(w, h, QImage::Format_RGB32);
@@ -384,9 +387,18 @@ void CutListPdfPreviewDialog::refreshPreview() {
             label->setPixmap(QPixmap::fromImage(page));
             label->setFixedSize(w, h);
             _pageLayout->addWidget(label, 0, Qt::AlignHCenter);
+            label->show();  // now: a page shown only on the next turn leaves the column empty meanwhile
         }
     }
     refreshControls();
+}
+
+QSize CutListPdfPreviewDialog::previewPageSize() const {
+    const CutListPageGeometry g = cutListPageGeometry(_orientation, paper());
+    const double fit = std::min(double(_scroll->viewport()->width() - 2 * PAGE_GAP_PX),
+                                0.75 * height() * g.widthMm / g.heightMm);
+    const int w = std::max(1, int(std::lround(std::max(1.0, fit) * _zoom)));
+    return {w, std::max(1, int(std::lround(w * g.heightMm / g.widthMm)))};
 }
 
 void CutListPdfPreviewDialog::refreshControls() {

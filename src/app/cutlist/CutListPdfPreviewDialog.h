@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 
 #include <array>
 #include <functional>
@@ -74,6 +75,7 @@ class CutListPdfPreviewDialog : public QDialog {
     void renderNow();
     void refreshTables();
     void refreshPreview();
+    QSize previewPageSize() const;
     void refreshControls();
     void composeAndSave();
     CutListPdfInput pdfInput() const;
@@ -88,6 +90,7 @@ class CutListPdfPreviewDialog : public QDialog {
     bool _rendering = false;
     bool _saving = false;
     double _zoom = 1;
+    QSize _previewPageSize;  // of the page previews shown
     int _renderCount = 0;
     int _pendingTimer = 0;
     const PaintSource& paints() const;

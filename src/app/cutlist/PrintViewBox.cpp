@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "app/render/Renderer.h"
 #include "app/render/Scene.h"
 #include "app/scene/SceneController.h"
+#include "app/scene/sceneTexts.h"
 
 namespace tevro {
 namespace {
@@ -23,6 +25,17 @@ constexpr double DOLLY_PIXELS_PER_STEP = 10;
 constexpr double ZOOM_EPSILON = 1e-6;
 constexpr double TARGET_EPSILON_SQUARED = 1e-6;
 constexpr float MIN_ZOOM = 1e-6f;
+constexpr int TEXT_WAIT_MS = 50;
+
+bool textsAwaitLayout(scene::SceneController& controller) {
+    for (const std::string& id : controller.registeredIds()) {
+        const SceneObject* mesh = controller.getMesh(id);
+        if (mesh && scene::hasTextAwaitingLayout(*mesh)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::optional<std::vector<int>> folderIdsOf(const PrintSource& source) {
     if (source.kind == PrintSourceKind::Slide && source.slide) {
@@ -246,6 +259,24 @@ void PrintViewBox::drawIfDirty() {
         _dirty = false;
         ++_drawCount;
     }
+    redrawOnceTextsAreLaidOut();
+}
+
+// A text still being laid out is not in the frame yet (a dimension's value, a
+// comment): the box looks again until every text is in and then draws once more.
+void PrintViewBox::redrawOnceTextsAreLaidOut() {
+    if (_textWaitPending || !textsAwaitLayout(_access.scene)) {
+        return;
+    }
+    _textWaitPending = true;
+    QTimer::singleShot(TEXT_WAIT_MS, this, [this] {
+        _textWaitPending = false;
+        if (textsAwaitLayout(_access.scene)) {
+            redrawOnceTextsAreLaidOut();
+        } else {
+            markDirty();
+        }
+    });
 }
 
 QImage PrintViewBox::getHighResImage(int width, int height) {

@@ -68,6 +68,7 @@ class PrintViewBox : public QWidget {
     void wheelEvent(QWheelEvent* event) override;
 
   private:
+    void redrawOnceTextsAreLaidOut();
     void buildCamera();
     void markDirty();
     void afterMove();
@@ -83,6 +84,7 @@ class PrintViewBox : public QWidget {
     QVector3D _lastTarget;
     bool _dirty = true;
     int _drawCount = 0;
+    bool _textWaitPending = false;
     QImage _frame;
     Qt::MouseButton _dragButton = Qt::NoButton;
     QPointF _lastPointer;

@@ -13,6 +13,8 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
+#include <utility>
+
 #include "app/panels/FadingScrollBar.h"
 #include "app/panels/MdiIcon.h"
 #include "app/panels/uiText.h"
@@ -384,9 +386,15 @@ void LayerTreeView::mousePressEvent(QMouseEvent* event) {
     if (!at) {
         return;
     }
+    _clickOnRelease = false;
     if (at->second == TreeRowPart::DragHandle) {
         _pressAt = event->position().toPoint();
         _pressRow = at->first;
+        if (event->modifiers() == Qt::NoModifier && payloadFor &&
+            payloadFor(at->first).ids.size() >= 2) {
+            _clickOnRelease = true;
+            return;
+        }
     }
     if (onClick) {
         onClick(at->first, at->second == TreeRowPart::DragHandle ? TreeRowPart::Row : at->second,
@@ -400,14 +408,19 @@ void LayerTreeView::mouseMoveEvent(QMouseEvent* event) {
             QApplication::startDragDistance()) {
         const int row = _pressRow;
         _pressAt.reset();
+        _clickOnRelease = false;
         startRowDrag(row);
         return;
     }
     QTreeView::mouseMoveEvent(event);
 }
 
-void LayerTreeView::mouseReleaseEvent(QMouseEvent*) {
+void LayerTreeView::mouseReleaseEvent(QMouseEvent* event) {
     _pressAt.reset();
+    if (std::exchange(_clickOnRelease, false) && onClick && _pressRow >= 0 &&
+        _pressRow < _model->rowCount()) {
+        onClick(_pressRow, TreeRowPart::Row, event->modifiers());
+    }
 }
 
 void LayerTreeView::mouseDoubleClickEvent(QMouseEvent* event) {

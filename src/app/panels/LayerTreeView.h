@@ -86,6 +86,9 @@ class LayerTreeView : public QTreeView {
     bool _movable = false;
     std::optional<QPoint> _pressAt;
     int _pressRow = -1;
+    // A plain press on one of several selected objects may start dragging them
+    // all: it selects that one alone only when released without a drag.
+    bool _clickOnRelease = false;
     std::optional<TreeDropTarget> _dragOver;
 };
 

@@ -6,6 +6,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,6 +33,25 @@ namespace tevro {
 namespace {
 
 constexpr int PART_NAME_MAX_CHARS = 100;
+
+QScrollArea* enclosingScrollArea(QWidget* widget) {
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            return area;
+        }
+    }
+    return nullptr;
+}
+
+// Lays the new rows out now, up to the scroll area, so that the scroll range is
+// the new one before the kept position is put back. Each level's layout asks
+// its parent's in turn.
+void layOutNow() {
+    constexpr int LEVELS = 4;
+    for (int i = 0; i < LEVELS; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+}
 
 QLabel* valueLabel(const QString& text) {
     auto* label = new QLabel;
@@ -190,6 +211,10 @@ void PropertyPanel::renderNow() {
     _shownFolder = state.selectedFolderId;
     _editor->showSelection();
     _view = chooseView();
+    // Dropping the old rows (and the focused field with them) would scroll the
+    // region to the top or to wherever the focus lands: the view stays put.
+    QScrollArea* area = enclosingScrollArea(this);
+    const int scrolled = area ? area->verticalScrollBar()->value() : 0;
     QWidget* next = nullptr;
     switch (_view) {
         case PropertyView::Paint:
@@ -215,9 +240,15 @@ void PropertyPanel::renderNow() {
     }
     _content = next;
     _layout->addWidget(_content);
+    if (isVisible() || focus.ordinal >= 0) {
+        _content->show();  // at once, not on the next turn: no blank region in between
+    }
     if (focus.ordinal >= 0) {
-        _content->show();
         restoreFocus(_content, focus);
+    }
+    if (area) {
+        layOutNow();
+        area->verticalScrollBar()->setValue(scrolled);
     }
 }
 

@@ -58,9 +58,11 @@ struct Refresh {
         scene.refreshManipulatorPosition();
     }
 
+    // The gizmo goes along: it stood where the part had been.
     void moveToRecordPosition() const {
         if (const BaseModel* fresh = model()) {
             mesh.position = fresh->record().position;
+            scene.refreshManipulatorPosition();
         }
     }
 };

@@ -56,11 +56,26 @@ QLabel* readOnlyValue(const QString& text) {
     return label;
 }
 
+// Position and size edit the primary alone (they are no shared fields of a
+// multiple selection): the group says whose values these are.
+void addPrimaryOnlyNote(PropertySection& group, const SectionContext& c) {
+    if (c.selection.size() < 2) {
+        return;
+    }
+    const ObjectRecord& record = c.primary.record();
+    const bool named = record.partName && !QString::fromStdString(*record.partName).trimmed().isEmpty();
+    const std::string name = named ? *record.partName : record.name;
+    QLabel* note = hintLabel(uiText("panel.property.primaryOnly", {{"name", name}}));
+    note->setObjectName("primaryOnlyNote");
+    group.addRow(note);
+}
+
 QWidget* positionGroup(const SectionContext& c) {
     const Vec3 position = c.primary.record().position;
     const QString title = uiText("panel.property.position");
     PropertySection* group = c.section(title, false, false);
     group->setNote(xyzText(position, lengthText));
+    addPrimaryOnlyNote(*group, c);
     for (int axis = 0; axis < 3; ++axis) {
         NumberInput* field = lengthField(axisOf(position, axis), title + " " + AXIS_LETTERS[axis]);
         PropertyEditor& editor = c.editor;
@@ -100,6 +115,7 @@ QWidget* sizeGroup(const SectionContext& c) {
     PropertySection* group = c.section(uiText("panel.property.size"), false, false);
     group->setNote(lengthText(record.size.x) + "×" + lengthText(record.size.y) + "×" +
                    lengthText(record.size.z));
+    addPrimaryOnlyNote(*group, c);
     const auto maxSize = c.primary.getResizeHandleConfig().maxSize;
     for (int axis = 0; axis < 3; ++axis) {
         const QString label = QString::fromStdString(sizeAxisLabel(type, axis));

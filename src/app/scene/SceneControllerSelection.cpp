@@ -426,7 +426,9 @@ void SceneController::guardSelectionAgainstFolders() {
     }
     static const std::vector<LayerRecord> NO_LAYERS;
     const auto& layers = _stores.layers ? _stores.layers->state().layers : NO_LAYERS;
-    for (const std::string& id : _stores.editor->state().selectedObjectIds) {
+    const std::vector<std::string>& selected = _stores.editor->state().selectedObjectIds;
+    std::vector<std::string> shown;
+    for (const std::string& id : selected) {
         const BaseModel* model = _stores.objects->findObject(id);
         if (!model ||
             isObjectEffectivelyLocked(layers, model->record().layerId, model->record().locked)) {
@@ -434,6 +436,19 @@ void SceneController::guardSelectionAgainstFolders() {
             selectObject(std::nullopt);
             return;
         }
+        // A hidden folder takes its parts out of the selection, as hiding them does.
+        if (isObjectEffectivelyVisible(layers, model->record().layerId, model->record().visible)) {
+            shown.push_back(id);
+        }
+    }
+    if (shown.size() == selected.size()) {
+        return;
+    }
+    if (shown.empty()) {
+        _stores.editor->clearSelection();
+        selectObject(std::nullopt);
+    } else {
+        _stores.editor->selectObjects(shown);
     }
 }
 

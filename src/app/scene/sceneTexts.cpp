@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <algorithm>
+
 #include "app/scene/EmbeddedAssetSource.h"
 #include "core/base/prefs/SettingsStore.h"
 
@@ -71,6 +73,18 @@ void startTextLayout(SdfText& text, const Text3dFontChoice& choice,
     // An empty callback would read as not started.
     text.onSync = onLaidOut ? std::move(onLaidOut) : [] {};
     text.sync(programTextEngine());
+}
+
+bool hasTextAwaitingLayout(const SceneObject& object) {
+    if (object.kind == SceneObjectKind::Text && object.text && object.text->onSync &&
+        !object.text->layout()) {
+        return true;
+    }
+    const auto any = [](const std::vector<SceneObject>& children) {
+        return std::any_of(children.begin(), children.end(),
+                           [](const SceneObject& child) { return hasTextAwaitingLayout(child); });
+    };
+    return any(object.children) || any(object.overlayChildren);
 }
 
 }  // namespace tevro::scene

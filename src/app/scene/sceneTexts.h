@@ -26,4 +26,8 @@ Text3dFontChoice textFontChoice(const SettingsStore* settings);
 void startTextLayout(SdfText& text, const Text3dFontChoice& choice,
                      std::function<void()> onLaidOut);
 
+// True while a text under the object (its children and overlays included)
+// waits for the layout it was started with.
+bool hasTextAwaitingLayout(const SceneObject& object);
+
 }  // namespace tevro::scene

@@ -3,6 +3,7 @@
 #include "core/cutlist/cutListStandardKey.h"
 #include "core/model/BaseModel.h"
 #include "core/model/modelFromPlain.h"
+#include "core/model/partModelRecord.h"
 #include "core/records/writeObjectRecord.h"
 
 #include <algorithm>
@@ -213,36 +214,67 @@ std::string sizeTextMm(const Vec3& sizeM) {
     return one(sizeM.x) + " x " + one(sizeM.y) + " x " + one(sizeM.z);
 }
 
+namespace {
+
+void addPurchasedPart(PartsAggregate& out, std::map<std::string, std::size_t>& rowOf,
+                      const ObjectRecord& r, const PolygonRecord& polygon) {
+    const std::string sizeText = sizeTextMm(r.size);
+    const auto [it, fresh] = rowOf.try_emplace(r.name + "|" + sizeText, out.rows.size());
+    if (fresh) {
+        PartsRow row{r.name, sizeText, r.size, 0, {}, {}, {}, {}};
+        if (polygon.weightG && *polygon.weightG > 0) {
+            row.unitWeightG = *polygon.weightG;
+        }
+        if (polygon.unitPrice && *polygon.unitPrice > 0) {
+            row.unitPrice = *polygon.unitPrice;
+        }
+        out.rows.push_back(row);
+    }
+    PartsRow& row = out.rows[it->second];
+    ++row.count;
+    if (row.unitWeightG) {
+        row.totalWeightKg = *row.unitWeightG * row.count / 1000;
+    }
+    if (row.unitPrice) {
+        row.totalPrice = *row.unitPrice * row.count;
+    }
+}
+
+}  // namespace
+
 PartsAggregate aggregatePurchasedParts(const std::vector<std::unique_ptr<BaseModel>>& objects,
                                        const TextOrder& nameOrder) {
     PartsAggregate out;
     std::map<std::string, std::size_t> rowOf;
+    std::vector<const ObjectRecord*> subParts;
     for (const auto& object : objects) {
         const ObjectRecord& r = object->record();
         const PolygonRecord* polygon = r.tryAs<PolygonRecord>();
         if (!polygon || !countsForAggregates(r)) {
             continue;
         }
-        const std::string sizeText = sizeTextMm(r.size);
-        const auto [it, fresh] = rowOf.try_emplace(r.name + "|" + sizeText, out.rows.size());
-        if (fresh) {
-            PartsRow row{r.name, sizeText, r.size, 0, {}, {}, {}, {}};
-            if (polygon->weightG && *polygon->weightG > 0) {
-                row.unitWeightG = *polygon->weightG;
-            }
-            if (polygon->unitPrice && *polygon->unitPrice > 0) {
-                row.unitPrice = *polygon->unitPrice;
-            }
-            out.rows.push_back(row);
+        if (polygon->modelName && isSubPartModelName(*polygon->modelName)) {
+            subParts.push_back(&r);
+        } else {
+            addPurchasedPart(out, rowOf, r, *polygon);
         }
-        PartsRow& row = out.rows[it->second];
-        ++row.count;
-        if (row.unitWeightG) {
-            row.totalWeightKg = *row.unitWeightG * row.count / 1000;
+    }
+    // A hinge's second leaf comes with the hinge, which is bought as one piece:
+    // the leaf is no row of its own; its weight goes to its main part's row (the
+    // same name), shared over that row's pieces.
+    std::map<std::size_t, double> leafGrams;
+    for (const ObjectRecord* leaf : subParts) {
+        const auto main = std::find_if(out.rows.begin(), out.rows.end(),
+                                       [&](const PartsRow& row) { return row.name == leaf->name; });
+        const std::optional<double>& grams = leaf->as<PolygonRecord>().weightG;
+        if (main != out.rows.end() && grams && *grams > 0) {
+            leafGrams[std::size_t(main - out.rows.begin())] += *grams;
         }
-        if (row.unitPrice) {
-            row.totalPrice = *row.unitPrice * row.count;
-        }
+    }
+    for (const auto& [index, grams] : leafGrams) {
+        PartsRow& row = out.rows[index];
+        row.unitWeightG = row.unitWeightG.value_or(0) + grams / row.count;
+        row.totalWeightKg = *row.unitWeightG * row.count / 1000;
     }
     std::stable_sort(out.rows.begin(), out.rows.end(), [&](const PartsRow& a, const PartsRow& b) {
         const int byName = orderOf(nameOrder, a.name, b.name);

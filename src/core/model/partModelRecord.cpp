@@ -49,4 +49,10 @@ ObjectRecord partModelRecord(const std::string& modelName, const PartModel& mode
     return record;
 }
 
+bool isSubPartModelName(std::string_view modelName) {
+    constexpr std::string_view FOLDER = "SubParts/";
+    const std::size_t at = modelName.find(FOLDER);
+    return at != std::string_view::npos && (at == 0 || modelName[at - 1] == '/');
+}
+
 }  // namespace tevro

@@ -7,10 +7,15 @@
 #include "core/records/PartModel.h"
 
 #include <string>
+#include <string_view>
 
 namespace tevro {
 
 ObjectRecord partModelRecord(const std::string& modelName, const PartModel& model,
                              const Vec3& position);
+
+// A companion model placed with a catalogue model (under a "SubParts" folder):
+// it is bought as part of its main model, never on its own.
+bool isSubPartModelName(std::string_view modelName);
 
 }  // namespace tevro

@@ -8,7 +8,9 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QWheelEvent>
@@ -73,6 +75,33 @@ TEST_F(PdfPreviewDialogTest, LongStockOpensInLandscapeAndPortraitRendersOnceAfte
     EXPECT_EQ(dialog->renderCount(), 2);
     dialog.reset();
     EXPECT_EQ(open()->orientation(), PdfOrientation::Landscape);
+}
+
+// A portrait page taller than the area: each resize of the area rebuilt the
+// previews, which took the scroll bar away and back, which resized the area,
+// and the pages were never on screen.
+TEST_F(PdfPreviewDialogTest, PagesTallerThanTheAreaStayOnScreen) {
+    auto dialog = open();
+    radio(*dialog, "portrait")->click();
+    timers.advance(CutListPdfPreviewDialog::DEBOUNCE_MS);
+    for (int i = 0; i < 5; ++i) {
+        dialog->findChild<QAbstractButton*>("zoomIn")->click();  // to 150 %
+    }
+    const auto settle = [] {
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    settle();
+    QPointer<QLabel> page = dialog->findChild<QLabel*>("page1");
+    ASSERT_TRUE(page);
+    settle();
+    ASSERT_TRUE(page) << "built again without any change";
+    EXPECT_TRUE(page->isVisible());
+    auto* scroll = dialog->findChild<QScrollArea*>("previewPages");
+    EXPECT_GT(scroll->widget()->height(), scroll->viewport()->height()) << "the case that looped";
+    EXPECT_GT(page->width(), 100);
 }
 
 TEST_F(PdfPreviewDialogTest, LetterIsRememberedForTheNextOpeningAndForPrintMode) {

@@ -3,6 +3,7 @@
 // slide's folders, the sheets and the export, and Escape.
 #include "app/cutlist/PrintModeView.h"
 #include "app/cutlist/PrintSheets.h"
+#include "app/cutlist/PrintViewBox.h"
 #include "app/cutlist/printRenderer.h"
 #include "app/cutlist/printScene.h"
 
@@ -21,8 +22,10 @@
 #include "app/scene/SceneController.h"
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/PrintOptionsStore.h"
+#include "core/geometry/dimensionGeometry.h"
 #include "core/model/AppModeStore.h"
 #include "core/records/writeObjectRecord.h"
+#include "support/qt/frameWaiting.h"
 
 namespace tevro {
 namespace {
@@ -245,6 +248,43 @@ TEST_F(PrintModeTest, HighResolutionPictureKeepsTheViewsZoomAndCentre) {
     EXPECT_NEAR(double(zoomed) / plain, 4, 0.6) << plain << " " << zoomed;
     box.setTarget(box.getTarget() + QVector3D(10, 0, 0));  // the box out of sight
     EXPECT_EQ(inkedPixels(box.getHighResImage(300, 200)), 0);
+}
+
+// The dimension's own grey (0.2) in a picture: its line, arrows and text.
+int dimensionInk(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() < 110 && std::abs(c.red() - c.green()) < 12 &&
+                 std::abs(c.green() - c.blue()) < 12;
+        }
+    }
+    return n;
+}
+
+// A box drawn while the dimension's text was still being laid out kept the
+// line without its value until something else changed.
+TEST_F(PrintModeTest, AStandingDimensionInTheFrontViewShowsItsLineAndThenItsValue) {
+    addBoard({0, 0.4, 0}, {0.6, 0.8, 0.3});
+    const Vec3 start{0.35, 0, 0.15}, end{0.35, 0.8, 0.15};
+    DimensionOptions standing;
+    standing.quaternion = quaternionForDimension(start, end);
+    const std::string dimension = design->objects.addDimensionByPoints(start, end, standing);
+    design->objects.runInHistoryStep(
+        [&] { design->objects.updateObject(dimension, Json{{"symbol", "H"}}); });
+    scene().rebuildMesh(dimension);
+    PrintViewBox box(access(), projection(PrintProjection::Front));
+    box.resize(600, 400);
+    box.show();
+    box.drawIfDirty();
+    ASSERT_EQ(box.drawCount(), 1);
+    const int lineOnly = dimensionInk(box.frame());
+    EXPECT_GT(lineOnly, 300) << "the line and its arrows, about 390 px tall";
+    ASSERT_TRUE(test::waitTextsLaidOut(scene()));
+    EXPECT_TRUE(test::waitUntil([&] { return box.drawCount() >= 2; })) << "drawn again";
+    EXPECT_GT(dimensionInk(box.frame()), lineOnly + 50) << "with \"H800\" beside the line";
+    EXPECT_GT(dimensionInk(box.getHighResImage(900, 600)), lineOnly) << "the picture for the PDF";
 }
 
 TEST_F(PrintModeTest, RenderingASlidesViewLeavesTheFolderVisibilityAsItWas) {

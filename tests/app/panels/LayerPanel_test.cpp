@@ -381,6 +381,28 @@ TEST_F(TwoFolders, DraggingOneOfASelectionMovesAllOfThemOneUndoStepEach) {
         << "an unselected object moves alone";
 }
 
+// The press on a selected row selected it alone before the drag could start,
+// so that the drag carried that one object only.
+TEST_F(TwoFolders, APressOnOneOfASelectionKeepsItForTheDragAndAPlainClickSelectsThatOne) {
+    stores.editor.selectObjects({"a1", "a2", "a3"});
+    const QPoint at = zones(objectRow("a2")).name.center();
+    QWidget* viewport = view(objectRow("a2"))->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    EXPECT_EQ(selected(), (std::vector<std::string>{"a1", "a2", "a3"})) << "pressed";
+    EXPECT_EQ(view()->payloadFor(objectRow("a2")).movedObjects(),
+              (std::vector<std::string>{"a1", "a2", "a3"}));
+    QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+    EXPECT_EQ(selected(), std::vector<std::string>{"a2"}) << "released without a drag";
+
+    stores.editor.selectObjects({"a1", "a2"});
+    click(objectRow("a1"), &TreeRowZones::name, Qt::ControlModifier);
+    EXPECT_EQ(selected(), std::vector<std::string>{"a2"}) << "Ctrl still toggles";
+}
+
 TEST_F(TwoFolders, LockAndVisibilityButtonsGoThroughTheStore) {
     click(folderRow(1), &TreeRowZones::lock);
     EXPECT_TRUE(folder(1)->locked);

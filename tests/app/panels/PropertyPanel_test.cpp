@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "app/panels/FolderProperties.h"
 #include "app/panels/NumberInput.h"
@@ -213,6 +215,68 @@ TEST_F(Panel, SectionsKeepTheirOpenStateAcrossReRenders) {
     stores.objects.updateObject("a", Json{{"partName", "x"}});
     settle();
     EXPECT_TRUE(findSection("Position")->isOpen());
+}
+
+// Position and size are no shared fields of a multiple selection: typing a Y
+// for both leaves of a hinge moves the primary leaf only, and the rows say so.
+TEST_F(Panel, PositionAndSizeOfASelectionOfTwoNameThePrimaryTheyApplyTo) {
+    load({part("a", "polygon", {{"name", "Hinge 51mm"}, {"partName", "Hinge 51mm A"}}),
+          part("b", "polygon", {{"name", "Hinge 51mm"}, {"partName", "Hinge 51mm B"}})},
+         {"a", "b"});
+    show();
+    const auto notes = [this] {
+        QStringList out;
+        for (QLabel* label : panel().findChildren<QLabel*>("primaryOnlyNote")) {
+            out << label->text();
+        }
+        return out;
+    };
+    EXPECT_EQ(notes(), QStringList(2, "Applies to Hinge 51mm A (the primary selection) only"));
+    type(numberField("Position Y"), "480");
+    EXPECT_DOUBLE_EQ(record("a").position.y, 0.48);
+    EXPECT_DOUBLE_EQ(record("b").position.y, 0);
+    stores.editor.selectObjects({"b"});
+    settle();
+    EXPECT_TRUE(notes().isEmpty()) << "one part: nothing to say";
+}
+
+// The panel scrolled to the top after an edit, so that the next field was no
+// longer under the pointer, and its new rows stayed blank until the next event.
+TEST_F(Panel, AnEditKeepsTheScrollPositionAndTheNewRowsShowAtOnce) {
+    load({part("a", "lumber")}, {"a"});
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.resize(320, 240);
+    area.setWidget(&panel());
+    area.show();
+    area.activateWindow();
+    settle();
+    for (PropertySection* s : panel().findChildren<PropertySection*>()) {
+        if (s->title() == "Position" || s->title() == "Size") {
+            s->summary()->click();
+        }
+    }
+    settle();
+    QScrollBar* bar = area.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    NumberInput* length = numberField("Length");
+    ASSERT_NE(length, nullptr);
+    type(length, "1200");
+    ASSERT_DOUBLE_EQ(record("a").size.z, 1.2);
+    EXPECT_EQ(bar->value(), scrolled);
+    // The focus in a row that goes with the rebuild, out of sight above.
+    auto* name = panel().findChild<QLineEdit*>("partNameField");
+    name->setFocus();
+    ASSERT_TRUE(name->hasFocus());
+    stores.objects.runInHistoryStep([&] { stores.objects.updateObject("a", Json{{"partName", "b"}}); });
+    panel().renderNow();
+    EXPECT_TRUE(panel().content()->isVisible()) << "shown before the next turn of the loop";
+    EXPECT_EQ(bar->value(), scrolled);
+    settle();
+    EXPECT_EQ(bar->value(), scrolled) << "once laid out";
+    area.takeWidget();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // where the gizmo stands for each kind of selection.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,6 +18,8 @@
 
 #include "app/manipulators/Manipulator.h"
 #include "app/manipulators/gizmoParts.h"
+#include "app/panels/NumberInput.h"
+#include "app/panels/PropertyPanel.h"
 #include "app/render/GlView.h"
 #include "app/scene/SceneController.h"
 #include "app/scene/Viewport.h"
@@ -28,8 +31,11 @@
 #include "core/model/DesignStores.h"
 #include "core/records/vectorMath.h"
 #include "core/records/writeObjectRecord.h"
+#include "support/core/interfaceLanguage.h"
+#include "support/core/lengthUnit.h"
 #include "support/qt/frameWaiting.h"
 #include "support/qt/imageCompare.h"
+#include "support/qt/widgetEvents.h"
 #include "gizmoViewFixture.h"
 
 namespace tevro::scene {
@@ -461,6 +467,38 @@ TEST_F(GizmoEditsTest, TheGizmoFollowsTheSelectionAfterAnAlign) {
     EXPECT_NEAR(record(left).position.x, 0.4, 1e-9);
     EXPECT_NEAR(gizmo().moveGizmo().position().x, 0.4, 1e-5);
     EXPECT_NEAR(gizmo().moveGizmo().position().y, 0.45, 1e-5);
+}
+
+// The arrows stayed where the part had been: a typed position moved only the mesh,
+// and an undo or redo brought the part back without the gizmo.
+TEST_F(GizmoEditsTest, TheMoveGizmoFollowsATypedPositionAndItsUndoAndRedo) {
+    const std::string board = add(ObjectType::Board, {0.1, 0.3, 0}, {0.2, 0.02, 0.3});
+    select({board});
+    const test::InterfaceLanguage english("en");
+    const test::LengthUnitScope metric(UnitMode::Metric);
+    PropertyPanel panel(*stores, scene(), *leftPanel, *settings);
+    panel.show();
+    panel.renderNow();
+    NumberInput* x = nullptr;
+    for (NumberInput* field : panel.findChildren<NumberInput*>()) {
+        if (field->accessibleName() == "Position X" ||
+            field->displayButton()->accessibleName() == "Position X") {
+            x = field;
+        }
+    }
+    ASSERT_NE(x, nullptr);
+    x->startEditing();
+    x->lineEdit()->setText("400");  // millimetres
+    test::sendKey(x->lineEdit(), Qt::Key_Return);
+    settle();
+    ASSERT_NEAR(record(board).position.x, 0.4, 1e-9);
+    EXPECT_NEAR(gizmo().moveGizmo().position().x, 0.4, 1e-5) << "typed";
+    scene().performUndo();  // what Ctrl+Z runs
+    settle();
+    EXPECT_NEAR(gizmo().moveGizmo().position().x, 0.1, 1e-5) << "undone";
+    scene().performRedo();
+    settle();
+    EXPECT_NEAR(gizmo().moveGizmo().position().x, 0.4, 1e-5) << "redone";
 }
 
 TEST_F(GizmoEditsTest, PicturesOfTheMoveRotateAndResizeGizmosOnABoard) {

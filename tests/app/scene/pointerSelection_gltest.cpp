@@ -189,6 +189,15 @@ TEST_F(PointerSelectionTest, ClicksSelectToggleAndRePrioritise) {
              stores->layers.toggleLayerVisible(folderWith(f));
          },
          [&] { click(over(f)); }, [] { return Ids{}; }, none},
+        {"hiding a folder drops its parts from the selection and keeps the others",
+         [&] {
+             stores->editor.selectObjects({e, board});
+             stores->layers.toggleLayerVisible(folderWith(e));
+         },
+         [] {}, [&] { return Ids{board}; }, [&] { return board; }},
+        {"hiding the folder of the whole selection empties it",
+         [&] { stores->layers.toggleLayerVisible(folderWith(board)); }, [] {},
+         [] { return Ids{}; }, none},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

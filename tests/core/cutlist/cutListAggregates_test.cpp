@@ -166,6 +166,40 @@ TEST(AggregatePurchasedParts, TheFirstObjectOfARowGivesItsPriceAndWeight) {
     EXPECT_EQ(out.grandTotalPrice, 10);
 }
 
+// A catalogue hinge is placed as its main leaf and a sub-part leaf, both named
+// after the hinge; the shop sells it as one piece of both leaves' weight.
+TEST(AggregatePurchasedParts, AHingeWithItsSubPartLeafIsOnePurchasedPart) {
+    const auto leaf = [](const char* name, const char* modelName, std::optional<double> price,
+                         std::optional<double> grams, Vec3 size) {
+        ObjectRecord r = part(name, price, grams, size);
+        r.as<PolygonRecord>().modelName = modelName;
+        return r;
+    };
+    const Vec3 mainLeaf{0.051, 0.0013, 0.038}, subLeaf{0.051, 0.0013, 0.025};
+    const std::vector<ObjectRecord> twoHinges{
+        leaf("Hinge 51mm", "Hinge/Hinge 51mm.dmesh", 150, 20, mainLeaf),
+        leaf("Hinge 51mm", "Hinge/SubParts/Hinge 51mm-Sub.dmesh", {}, 18, subLeaf),
+        leaf("Hinge 51mm", "Hinge/Hinge 51mm.dmesh", 150, 20, mainLeaf),
+        leaf("Hinge 51mm", "Hinge/SubParts/Hinge 51mm-Sub.dmesh", {}, 18, subLeaf),
+        // A leaf without its main part is no piece either.
+        leaf("Loose", "SubParts/Loose-Sub.dmesh", 9, 5, {0.01, 0.01, 0.01}),
+        leaf("Knob", "MySubParts/Knob.dmesh", {}, {}, {0.02, 0.02, 0.02}),  // no sub-part folder
+    };
+    const PartsAggregate out = aggregatePurchasedParts(models(twoHinges));
+    ASSERT_EQ(out.rows.size(), 2u);
+    EXPECT_EQ(out.rows[0].name, "Hinge 51mm");
+    EXPECT_EQ(out.rows[0].sizeText, "51 x 1.3 x 38");
+    EXPECT_EQ(out.rows[0].count, 2);
+    EXPECT_EQ(out.rows[0].totalPrice, 300);  // 2 hinges x 150
+    // Each hinge: 20 g + 18 g = 38 g; two: 76 g.
+    EXPECT_EQ(out.rows[0].unitWeightG, 38);
+    EXPECT_DOUBLE_EQ(*out.rows[0].totalWeightKg, 0.076);
+    EXPECT_EQ(out.rows[1].name, "Knob");
+    EXPECT_EQ(out.grandTotalCount, 3);
+    EXPECT_EQ(out.grandTotalPrice, 300);
+    EXPECT_DOUBLE_EQ(*out.grandTotalWeightKg, 0.076);
+}
+
 TEST(SizeTextMm, OneDecimalWithoutATrailingZero) {
     EXPECT_EQ(sizeTextMm({0.05, 0.0125, 0.1}), "50 x 12.5 x 100");
     EXPECT_EQ(sizeTextMm({0.00004, 1.23456, 0}), "0 x 1234.6 x 0");

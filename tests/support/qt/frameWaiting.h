@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/scene/SceneController.h"
+#include "app/scene/sceneTexts.h"
 #include "core/geometry/sdfText.h"
 #include "host/bridgeTesting.h"
 
@@ -11,25 +12,9 @@ namespace tevro::test {
 
 // True while a text under the object waits for its layout.
 inline bool hasPendingText(const SceneObject& object) {
-    if (object.kind == SceneObjectKind::Text && object.text && object.text->onSync &&
-        !object.text->layout()) {
-        return true;
-    }
-    for (const SceneObject& child : object.children) {
-        if (hasPendingText(child)) {
-            return true;
-        }
-    }
-    for (const SceneObject& child : object.overlayChildren) {
-        if (hasPendingText(child)) {
-            return true;
-        }
-    }
-    return false;
+    return scene::hasTextAwaitingLayout(object);
 }
 
-// Runs the events until every registered mesh's texts are laid out, so a
-// picture shows them whatever the text worker's speed.
 inline bool waitTextsLaidOut(scene::SceneController& scene, int timeoutMs = 20000) {
     return waitUntil(
         [&] {

@@ -1101,6 +1101,7 @@ const std::string_view TEXTS_EN_JSON = R"texts({
    "paintOpenUrl": "Open link",
    "name": "Name",
    "position": "Position",
+   "primaryOnly": "Applies to {{name}} (the primary selection) only",
    "size": "Size",
    "transform": "Transform",
    "tilt": "Tilt",

@@ -1101,6 +1101,7 @@ const std::string_view TEXTS_JA_JSON = R"texts({
    "paintOpenUrl": "リンクを開く",
    "name": "名前",
    "position": "位置",
+   "primaryOnly": "主選択の「{{name}}」だけに適用されます",
    "size": "サイズ",
    "transform": "配置",
    "tilt": "傾き",
