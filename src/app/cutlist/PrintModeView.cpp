@@ -149,6 +149,8 @@ QWidget* PrintModeView::buildHeader() {
     title->setStyleSheet("font-weight: 600; font-size: 15px;");
     auto* hint = new QLabel(uiText("cutlist.print.hint"), header);
     hint->setObjectName("printHint");
+    // A narrow window breaks the hint into lines rather than cutting it.
+    hint->setWordWrap(true);
     hint->setStyleSheet("font-size: 12px; color: palette(placeholder-text);");
     titles->addWidget(title);
     titles->addWidget(hint);

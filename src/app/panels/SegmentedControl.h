@@ -38,12 +38,15 @@ class SegmentedControl : public QWidget, public DensityFollower {
     void setDensity(ToolbarDensity density) override;
     bool labelShown() const;
     QToolButton* optionButton(const QString& value) const;
+    // The space on both sides of every option's text.
+    void setOptionPadding(int px);
 
   private:
     std::vector<SegmentedOption> _options;
     std::vector<QToolButton*> _buttons;
     QLabel* _label = nullptr;
     QString _value;
+    int _height = 24;
 };
 
 }  // namespace tevro

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 
+#include "app/panels/ElidedLabel.h"
 #include "app/panels/plainText.h"
 #include "app/panels/truncateFromLeft.h"
 
@@ -12,6 +13,7 @@ namespace tevro {
 TruncatedText::TruncatedText(const QString& value, const QString& emptyText, QWidget* parent)
     : QLabel(parent), _value(value), _emptyText(emptyText) {
     setProperty("truncatedText", true);
+    setProperty(ELIDES_ON_PURPOSE_PROPERTY, true);
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
