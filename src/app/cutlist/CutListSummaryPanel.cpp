@@ -243,7 +243,12 @@ QWidget* CutListSummaryPanel::materialsSection() {
         QFrame* c = card(box);
         c->setAccessibleName(qtText(group.groupKey));
         QHBoxLayout* line1 = cardRow(c);
-        line1->addWidget(elided(qtText(group.name), 12, c, false, QFont::DemiBold));
+        // A stock name too long for the row breaks into lines: it is what the
+        // user shops by, so it is never cut.
+        QLabel* name = text(qtText(group.name), 12, c, false, QFont::DemiBold);
+        name->setWordWrap(true);
+        name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        line1->addWidget(name, 1);
         line1->addWidget(new Leader(c), 1);
         line1->addWidget(text(QString::number(group.baseCount) +
                                   uiText(group.isOneDimensional ? "cutlist.summary.unitPiece"
