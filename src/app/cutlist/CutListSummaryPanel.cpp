@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/cutlist/CutListViewManager.h"
@@ -427,7 +428,12 @@ QWidget* CutListSummaryPanel::screwSection(const ScrewAggregate& screws) {
         QLabel* type = text(uiText(row.screwType == "nail" ? "cutlist.summary.screwTypeNail"
                                                            : "cutlist.summary.screwTypeScrew"),
                             11, c, true);
-        type->setFixedWidth(uiPx(1.75 * REM_PX));
+        // The column holds the wider of the two type texts, so that it never cuts one.
+        const QFontMetrics metrics(type->font());
+        type->setFixedWidth(std::max(
+            {uiPx(1.75 * REM_PX),
+             metrics.horizontalAdvance(uiText("cutlist.summary.screwTypeScrew")) + 1,
+             metrics.horizontalAdvance(uiText("cutlist.summary.screwTypeNail")) + 1}));
         line->addWidget(type);
         const QString size = qtText(formatLengthMm(row.standard.shaftDiameterMm, DEFAULT_LENGTH_FORMAT)) +
                              QStringLiteral(" \u00d7 ") + qtText(formatLengthMm(row.lengthMm));
