@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QToolButton>
 #include <QWindow>
 
 #include <memory>
@@ -124,6 +125,14 @@ TEST_P(WindowFit, EveryModeShowsItsTextsWhole) {
         settle();
         faults << program.cutTexts(tab == LeftPanelTab::Paint ? "design, paint tab"
                                                               : "design, add material tab");
+    }
+    // Only the chosen stock tab shows its count, so each takes its turn.
+    for (QToolButton* category : program.window()->findChildren<QToolButton*>()) {
+        if (category->objectName().startsWith("standardTab:") && category->isVisible()) {
+            category->click();
+            settle(200);
+            faults << program.cutTexts("design, stock tab " + category->objectName());
+        }
     }
     s.leftPanel->activateTab(LeftPanelTab::Scene);
     for (const auto& [mode, name] :
