@@ -45,7 +45,7 @@ std::string caseName(const testing::TestParamInfo<WindowCase>& info) {
     return std::string(info.param.language) + "_" + std::to_string(info.param.width);
 }
 
-void settle(int ms = 400) {
+void settle(int ms = 800) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms) {
