@@ -43,9 +43,12 @@ void ElidedLabel::changeEvent(QEvent* event) {
     }
 }
 
+QString ElidedLabel::fitted(const QString& full, int room) const {
+    return fontMetrics().elidedText(full, Qt::ElideRight, room);
+}
+
 void ElidedLabel::fit() {
-    const int room = contentsRect().width() - 2 * margin();
-    setText(fontMetrics().elidedText(_full, Qt::ElideRight, room));
+    setText(fitted(_full, contentsRect().width() - 2 * margin()));
 }
 
 }  // namespace tevro

@@ -24,10 +24,12 @@ class ElidedLabel : public QLabel {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
-
-  private:
+    // What the label shows of `full` in `room` pixels.
+    virtual QString fitted(const QString& full, int room) const;
+    // Shows the text again, as after a change of what `fitted` gives.
     void fit();
 
+  private:
     QString _full;
 };
 
