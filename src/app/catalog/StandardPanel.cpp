@@ -243,10 +243,13 @@ void StandardPanel::buildTabs(QVBoxLayout* column) {
         tab->setCheckable(true);
         tab->setAutoRaise(true);
         tab->setFont(uiFont(12));
-        tab->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        // Each tab as wide as its label, the spare width shared out; too narrow
+        // a row takes the next plainer layout rather than cutting a label.
+        tab->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        tab->setMinimumWidth(1);
         tab->setIcon(mdiButtonIcon(c.icon, uiPx(16), {uiColor("fg-secondary"), {}, {}}));
         connect(tab, &QToolButton::clicked, this, [this, id] { chooseCategory(id); });
-        row->addWidget(tab, 1);
+        row->addWidget(tab);
         _tabs[id] = tab;
     }
     _tabRow->installEventFilter(this);
@@ -276,9 +279,7 @@ void StandardPanel::buildBottomBar(QVBoxLayout* column) {
 
 bool StandardPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _tabRow && event->type() == QEvent::Resize) {
-        const std::optional<StandardTabLayout> layout = standardTabLayoutForWidth(_tabRow->width());
-        if (layout && *layout != _tabLayout) {
-            _tabLayout = *layout;
+        if (standardTabLayoutForWidth(_tabRow->width())) {
             refreshTabs();
         }
     }
@@ -330,6 +331,41 @@ void StandardPanel::refreshSetSelector() {
 }
 
 void StandardPanel::refreshTabs() {
+    const std::optional<StandardTabLayout> widest = standardTabLayoutForWidth(_tabRow->width());
+    if (!widest) {
+        showTabs();
+        return;
+    }
+    const StandardTabLayout layouts[] = {StandardTabLayout::Full, StandardTabLayout::TextOnly,
+                                         StandardTabLayout::IconOnly};
+    for (const StandardTabLayout layout : layouts) {
+        if (layout < *widest) {
+            continue;
+        }
+        _tabLayout = layout;
+        showTabs();
+        if (tabsFit()) {
+            break;
+        }
+    }
+}
+
+bool StandardPanel::tabsFit() const {
+    const auto* row = static_cast<const QHBoxLayout*>(_tabRow->layout());
+    const QMargins margins = row->contentsMargins();
+    int needed = margins.left() + margins.right();
+    int shown = 0;
+    for (const auto& [id, tab] : _tabs) {
+        if (!tab->isHidden()) {
+            needed += tab->sizeHint().width();
+            ++shown;
+        }
+    }
+    needed += std::max(shown - 1, 0) * row->spacing();
+    return needed <= _tabRow->width();
+}
+
+void StandardPanel::showTabs() {
     const std::vector<std::string> visible = visibleStandardPanelCategories(isPrinterPartsSet(activeSetId()));
     for (const auto& [id, tab] : _tabs) {
         const bool shown = std::find(visible.begin(), visible.end(), id) != visible.end();

@@ -123,7 +123,10 @@ class StandardPanel : public QWidget {
     void buildBottomBar(QVBoxLayout* column);
     void refresh();
     void refreshSetSelector();
+    // The richest tab layout the width allows whose labels all fit whole.
     void refreshTabs();
+    void showTabs();
+    bool tabsFit() const;
     void rebuildGroups();
     void refreshBottomBar();
     void refreshPreview();

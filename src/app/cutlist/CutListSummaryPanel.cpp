@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/cutlist/CutListViewManager.h"
@@ -245,7 +246,12 @@ QWidget* CutListSummaryPanel::materialsSection() {
         QFrame* c = card(box);
         c->setAccessibleName(qtText(group.groupKey));
         QHBoxLayout* line1 = cardRow(c);
-        line1->addWidget(elided(qtText(group.name), 12, c, false, QFont::DemiBold), 1);
+        // A stock name too long for the row breaks into lines: it is what the
+        // user shops by, so it is never cut.
+        QLabel* name = text(qtText(group.name), 12, c, false, QFont::DemiBold);
+        name->setWordWrap(true);
+        name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        line1->addWidget(name, 1);
         line1->addWidget(new Leader(c), 1);
         line1->addWidget(text(QString::number(group.baseCount) +
                                   uiText(group.isOneDimensional ? "cutlist.summary.unitPiece"
@@ -303,7 +309,7 @@ QWidget* CutListSummaryPanel::cuttingBlock(const CutListSummary& summary) {
         [&settings](std::optional<double> v) { settings.setCutUnitPrice(v.value_or(0)); });
     price->setObjectName("summaryCutUnitPrice");
     row->addWidget(price);
-    block->widgetRow(text(uiText("cutlist.summary.cuts"), 12, block), fields);
+    block->spanningRow(text(uiText("cutlist.summary.cuts"), 12, block), fields);
     if (summary.cutCountOverridden) {
         auto* reset = new QPushButton(
             uiText("cutlist.summary.cutsResetTpl", {{"n", summary.autoCutCount}}), block);
@@ -345,7 +351,7 @@ QWidget* CutListSummaryPanel::paintSection(const PaintAggregate& paint) {
         c->setAccessibleName(qtText(row.paintId));
         QHBoxLayout* line1 = cardRow(c);
         line1->addWidget(new PaintSwatch(row.paint.color, false, 16, c));
-        line1->addWidget(elided(qtText(row.paint.name), 12, c, false, QFont::DemiBold), 1);
+        line1->addWidget(elided(qtText(row.paint.name), 12, c, false, QFont::DemiBold));
         const QString finish = uiText("cutlist.summary.finish." + row.paint.finish);
         const QString maker = row.paint.maker && !row.paint.maker->empty()
                                   ? qtText(*row.paint.maker) + " / " + finish
@@ -424,11 +430,16 @@ QWidget* CutListSummaryPanel::screwSection(const ScrewAggregate& screws) {
         QLabel* type = text(uiText(row.screwType == "nail" ? "cutlist.summary.screwTypeNail"
                                                            : "cutlist.summary.screwTypeScrew"),
                             11, c, true);
-        type->setFixedWidth(uiPx(1.75 * REM_PX));
+        // The column holds the wider of the two type texts, so that it never cuts one.
+        const QFontMetrics metrics(type->font());
+        type->setFixedWidth(std::max(
+            {uiPx(1.75 * REM_PX),
+             metrics.horizontalAdvance(uiText("cutlist.summary.screwTypeScrew")) + 1,
+             metrics.horizontalAdvance(uiText("cutlist.summary.screwTypeNail")) + 1}));
         line->addWidget(type);
         const QString size = qtText(formatLengthMm(row.standard.shaftDiameterMm, DEFAULT_LENGTH_FORMAT)) +
                              QStringLiteral(" \u00d7 ") + qtText(formatLengthMm(row.lengthMm));
-        line->addWidget(elided(size, 12, c, false, QFont::DemiBold), 1);
+        line->addWidget(elided(size, 12, c, false, QFont::DemiBold));
         line->addWidget(new Leader(c), 1);
         line->addWidget(text(QString::number(row.count) + " " + unit, 12, c, false, QFont::Medium));
         cards->addWidget(c);
@@ -449,7 +460,7 @@ QWidget* CutListSummaryPanel::partsSection(const PartsAggregate& parts) {
         QFrame* c = card(box);
         c->setAccessibleName(qtText(row.name + "|" + row.sizeText));
         QHBoxLayout* line1 = cardRow(c);
-        line1->addWidget(elided(qtText(row.name), 12, c, false, QFont::DemiBold), 1);
+        line1->addWidget(elided(qtText(row.name), 12, c, false, QFont::DemiBold));
         line1->addWidget(new Leader(c), 1);
         line1->addWidget(text(QString::number(row.count) + unit, 12, c));
         line1->addWidget(summaryPriceField(
@@ -464,11 +475,12 @@ QWidget* CutListSummaryPanel::partsSection(const PartsAggregate& parts) {
                                formatLength(row.size.z, DEFAULT_LENGTH_FORMAT));
         QHBoxLayout* line2 = cardRow(c);
         line2->addWidget(elided(size, 11, c, true), 1);
-        line2->addWidget(text(moneyText(row.totalPrice), 12, c));
+        line2->addWidget(inRightColumn(text(moneyText(row.totalPrice), 12, c), PRICE_FIELD_REM));
         if (row.totalWeightKg) {
             QHBoxLayout* line3 = cardRow(c);
             line3->addStretch(1);
-            line3->addWidget(text(qtText(formatWeight(*row.totalWeightKg)), 12, c, true));
+            line3->addWidget(
+                inRightColumn(text(qtText(formatWeight(*row.totalWeightKg)), 12, c, true), PRICE_FIELD_REM));
         }
         cards->addWidget(c);
     }

@@ -217,12 +217,23 @@ void CutListViewManager::Resize(double width, double height) {
     _areaWidth = std::max(1.0, width);
     _areaHeight = std::max(1.0, height);
     ++_revision;
+    followZoomWithLabels();
 }
 
 void CutListViewManager::AdjustCameraPosition() {
     const CutListCameraFit fit = _diagram.cameraFit(_areaWidth, _areaHeight);
     _camera = {std::clamp(fit.zoom, MIN_ZOOM, MAX_ZOOM), fit.x, fit.z};
     ++_revision;
+    followZoomWithLabels();
+}
+
+// The labels are laid out again for the new zoom; only the drawing changes.
+void CutListViewManager::followZoomWithLabels() {
+    // Before the view has its size the zoom says nothing about the screen.
+    const double zoom = _areaWidth > 1 ? _camera.zoom : 0;
+    if (_diagram.applyLabelZoom(zoom)) {
+        ++_drawingRevision;
+    }
 }
 
 void CutListViewManager::ZoomBy(double factor) {
@@ -231,6 +242,7 @@ void CutListViewManager::ZoomBy(double factor) {
     }
     _camera.zoom = std::clamp(_camera.zoom * factor, MIN_ZOOM, MAX_ZOOM);
     ++_revision;
+    followZoomWithLabels();
 }
 
 void CutListViewManager::PanBy(double dxPx, double dyPx) {

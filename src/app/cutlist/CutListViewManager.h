@@ -152,11 +152,13 @@ class CutListViewManager : public CutListManager {
     // Counts changes of what is shown (the drawing or the camera), so the view
     // redraws only then.
     std::uint64_t Revision() const { return _revision; }
-    // Counts changes of the drawing alone: a pan or zoom leaves it.
+    // Counts changes of the drawing alone: a pan leaves it, a zoom changes it
+    // only when the labels take another size.
     std::uint64_t DrawingRevision() const { return _drawingRevision; }
 
   private:
     void notifyChanged();
+    void followZoomWithLabels();
     void markDocumentDirty();
     void invalidatePickCache() { _pickCacheRevision = ~std::uint64_t(0); }
     void ensurePickCache() const;

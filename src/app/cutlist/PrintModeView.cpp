@@ -7,8 +7,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/cutlist/PrintOptionsPanel.h"
 #include "app/cutlist/composeCutListPdf.h"
@@ -31,6 +34,36 @@ namespace tevro {
 namespace {
 
 constexpr int OPTIONS_COLUMN_PX = 260;
+
+// The options column is 260 px wide, wider when its texts need more beside
+// the scroll bar that a long album brings: it never cuts them at the side.
+class OptionsColumn : public QScrollArea {
+  public:
+    using QScrollArea::QScrollArea;
+
+  protected:
+    bool viewportEvent(QEvent* event) override {
+        fit();
+        return QScrollArea::viewportEvent(event);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        fit();
+    }
+
+  private:
+    void fit() {
+        if (!widget()) {
+            return;
+        }
+        const int bar = verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0;
+        const int wanted =
+            std::max(OPTIONS_COLUMN_PX, widget()->minimumSizeHint().width() + bar + 2 * frameWidth());
+        if (wanted != width()) {
+            setFixedWidth(wanted);
+        }
+    }
+};
 constexpr int SHEET_MAX_WIDTH_PX = 900;
 constexpr int TOAST_MS = 3000;
 
@@ -80,7 +113,7 @@ PrintModeView::PrintModeView(PrintModeServices services, QWidget* parent)
     auto* body = new QHBoxLayout();
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    auto* optionsScroll = new QScrollArea(this);
+    auto* optionsScroll = new OptionsColumn(this);
     optionsScroll->setObjectName("printOptionsScroll");
     optionsScroll->setFixedWidth(OPTIONS_COLUMN_PX);
     optionsScroll->setFrameShape(QFrame::NoFrame);
@@ -149,6 +182,8 @@ QWidget* PrintModeView::buildHeader() {
     title->setStyleSheet("font-weight: 600; font-size: 15px;");
     auto* hint = new QLabel(uiText("cutlist.print.hint"), header);
     hint->setObjectName("printHint");
+    // A narrow window breaks the hint into lines rather than cutting it.
+    hint->setWordWrap(true);
     hint->setStyleSheet("font-size: 12px; color: palette(placeholder-text);");
     titles->addWidget(title);
     titles->addWidget(hint);

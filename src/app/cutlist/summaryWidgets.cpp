@@ -1,9 +1,10 @@
 #include "app/cutlist/summaryWidgets.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/panels/plainText.h"
+#include "app/panels/ElidedLabel.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 
@@ -57,43 +58,14 @@ QLabel* text(const QString& content, double px, QWidget* parent, bool secondary,
     return label;
 }
 
-namespace {
-
-class ElidedLabel : public QLabel {
-  public:
-    using QLabel::QLabel;
-    void setFullText(const QString& full) {
-        _full = full;
-        setToolTip(plainToolTip(full));
-        updateGeometry();
-    }
-    QSize minimumSizeHint() const override { return {uiPx(24), QLabel::minimumSizeHint().height()}; }
-    QSize sizeHint() const override {
-        return {fontMetrics().horizontalAdvance(_full) + 2, QLabel::sizeHint().height()};
-    }
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(_full, Qt::ElideRight, width()));
-    }
-
-  private:
-    QString _full;
-};
-
-}  // namespace
-
 QLabel* elided(const QString& content, double px, QWidget* parent, bool secondary,
                QFont::Weight weight) {
-    auto* label = new ElidedLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    // It takes the width its text needs and gives way only when the row is short.
+    auto* label = new ElidedLabel(content, parent);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     label->setFont(uiFont(px, weight));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
                              .arg(summaryColorCss(secondary ? "fg-secondary" : "fg-primary")));
-    label->setFullText(content);
-    label->setText(content);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
 }
 
@@ -154,6 +126,19 @@ void TotalsBlock::widgetRow(QWidget* left, QWidget* right) {
         _grid->addWidget(right, _rows, 1, Qt::AlignRight);
     }
     ++_rows;
+}
+
+void TotalsBlock::spanningRow(QWidget* left, QWidget* right) {
+    auto* row = new QWidget(this);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(_grid->horizontalSpacing());
+    left->setParent(row);
+    right->setParent(row);
+    line->addWidget(left);
+    line->addStretch(1);
+    line->addWidget(right);
+    _grid->addWidget(row, _rows++, 0, 1, 2);
 }
 
 void TotalsBlock::divider() {

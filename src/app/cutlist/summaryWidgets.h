@@ -36,6 +36,9 @@ class TotalsBlock : public QWidget {
     void row(const QString& label, const QString& value, bool emphasised = false,
              const QString& name = {});
     void widgetRow(QWidget* left, QWidget* right);
+    // A row across both columns: `left` at the start, `right` at the end. Its
+    // width does not widen the label column of the other rows.
+    void spanningRow(QWidget* left, QWidget* right);
     void divider();
     QGridLayout* grid() const { return _grid; }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "app/panels/dimWhenDisabled.h"
+#include "app/panels/overlayLayers.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "core/records/units.h"
@@ -251,8 +252,20 @@ void EdgeCutPanel::finishEdit(Field& f, bool commit) {
 void EdgeCutPanel::placeAbove(QPointF anchorPx) {
     adjustSize();
     const QSize s = sizeHint();
-    move(int(std::lround(anchorPx.x() - s.width() / 2.0)),
-         int(std::lround(anchorPx.y() - _risePx - s.height())));
+    const int x = int(std::lround(anchorPx.x() - s.width() / 2.0));
+    QRect box(QPoint(x, int(std::lround(anchorPx.y() - _risePx - s.height()))), s);
+    // Above an edge near the top of the view the panel would cover the tool
+    // buttons or leave the view: it goes as far below the edge instead.
+    bool covers = box.top() < 0;
+    if (parentWidget()) {
+        for (const QRect& clear : keptClearRects(parentWidget())) {
+            covers = covers || box.intersects(clear);
+        }
+    }
+    if (covers) {
+        box.moveTop(int(std::lround(anchorPx.y() + _risePx)));
+    }
+    move(box.topLeft());
 }
 
 QPushButton* EdgeCutPanel::modeButton(std::string_view mode) const {

@@ -24,7 +24,8 @@ SegmentedControl::SegmentedControl(std::vector<SegmentedOption> options, const Q
         _label->setContentsMargins(8, 0, 8, 0);
         row->addWidget(_label);
     }
-    const int height = size == Size::Small ? 24 : 28;
+    _height = size == Size::Small ? 24 : 28;
+    const int height = _height;
     const int padding = size == Size::Small ? 12 : 16;
     for (const SegmentedOption& option : _options) {
         auto* button = new QToolButton(this);
@@ -39,9 +40,6 @@ SegmentedControl::SegmentedControl(std::vector<SegmentedOption> options, const Q
         }
         button->setToolTip(option.tooltip);
         button->setEnabled(!option.disabled);
-        button->setStyleSheet(QStringLiteral("QToolButton{padding:0 %1px;border-radius:%2px;}")
-                                  .arg(padding)
-                                  .arg(height / 2));
         const QString value = option.value;
         connect(button, &QToolButton::clicked, this, [this, value, button] {
             button->setChecked(value == _value);
@@ -52,7 +50,16 @@ SegmentedControl::SegmentedControl(std::vector<SegmentedOption> options, const Q
         row->addWidget(button);
         _buttons.push_back(button);
     }
+    setOptionPadding(padding);
     followToolbarDensity(this, this);
+}
+
+void SegmentedControl::setOptionPadding(int px) {
+    for (QToolButton* button : _buttons) {
+        button->setStyleSheet(QStringLiteral("QToolButton{padding:0 %1px;border-radius:%2px;}")
+                                  .arg(px)
+                                  .arg(_height / 2));
+    }
 }
 
 void SegmentedControl::setValue(const QString& value) {

@@ -40,12 +40,15 @@ class SegmentedControl : public QWidget, public DensityFollower {
     QToolButton* optionButton(const QString& value) const;
     // An option's label in another language.
     void setOptionLabel(const QString& value, const QString& label);
+    // The space on both sides of every option's text.
+    void setOptionPadding(int px);
 
   private:
     std::vector<SegmentedOption> _options;
     std::vector<QToolButton*> _buttons;
     QLabel* _label = nullptr;
     QString _value;
+    int _height = 24;
 };
 
 }  // namespace tevro

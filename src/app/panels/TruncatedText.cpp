@@ -1,25 +1,15 @@
 // Fits again whenever the value, the width or the font changes.
 #include "app/panels/TruncatedText.h"
 
-#include <QEvent>
 #include <QFontMetricsF>
 
-#include "app/panels/plainText.h"
 #include "app/panels/truncateFromLeft.h"
 
 namespace tevro {
 
 TruncatedText::TruncatedText(const QString& value, const QString& emptyText, QWidget* parent)
-    : QLabel(parent), _value(value), _emptyText(emptyText) {
+    : ElidedLabel(value, parent), _emptyText(emptyText) {
     setProperty("truncatedText", true);
-    setTextFormat(Qt::PlainText);
-    setWordWrap(false);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    fit();
-}
-
-void TruncatedText::setValue(const QString& value) {
-    _value = value;
     fit();
 }
 
@@ -28,33 +18,13 @@ void TruncatedText::setEmptyText(const QString& emptyText) {
     fit();
 }
 
-QSize TruncatedText::minimumSizeHint() const {
-    return {0, QLabel::minimumSizeHint().height()};
-}
-
-void TruncatedText::resizeEvent(QResizeEvent* event) {
-    QLabel::resizeEvent(event);
-    fit();
-}
-
-void TruncatedText::changeEvent(QEvent* event) {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        fit();
+QString TruncatedText::fitted(const QString& full, int room) const {
+    if (full.isEmpty()) {
+        return _emptyText;
     }
-}
-
-void TruncatedText::fit() {
-    if (_value.isEmpty()) {
-        setToolTip({});
-        setText(_emptyText);
-        return;
-    }
-    setToolTip(plainToolTip(_value));
     const QFontMetricsF metrics(font());
-    const double room = contentsRect().width();
-    setText(truncateFromLeft(_value, room,
-                             [&](const QString& s) { return metrics.horizontalAdvance(s); }));
+    return truncateFromLeft(full, room,
+                            [&](const QString& s) { return metrics.horizontalAdvance(s); });
 }
 
 }  // namespace tevro

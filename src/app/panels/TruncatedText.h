@@ -2,30 +2,24 @@
 // the front to fit, and its hover title shows it whole.
 #pragma once
 
-#include <QLabel>
+#include "app/panels/ElidedLabel.h"
 
 namespace tevro {
 
-class TruncatedText : public QLabel {
+class TruncatedText : public ElidedLabel {
     Q_OBJECT
   public:
     explicit TruncatedText(const QString& value = {}, const QString& emptyText = {},
                            QWidget* parent = nullptr);
 
-    void setValue(const QString& value);
-    QString value() const { return _value; }
+    void setValue(const QString& value) { setFullText(value); }
+    QString value() const { return fullText(); }
     void setEmptyText(const QString& emptyText);
 
-    QSize minimumSizeHint() const override;
-
   protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    QString fitted(const QString& full, int room) const override;
 
   private:
-    void fit();
-
-    QString _value;
     QString _emptyText;
 };
 

@@ -33,4 +33,23 @@ void stackOverlays(QWidget* window, QWidget* justShown) {
     }
 }
 
+namespace {
+constexpr const char* KEEP_CLEAR_PROPERTY = "keepClearOfFloatingPanels";
+}  // namespace
+
+void keepClearOfFloatingPanels(QWidget* widget) {
+    widget->setProperty(KEEP_CLEAR_PROPERTY, true);
+}
+
+QList<QRect> keptClearRects(const QWidget* parent) {
+    QList<QRect> rects;
+    const QWidget* window = parent->window();
+    for (const QWidget* w : window->findChildren<const QWidget*>()) {
+        if (w->property(KEEP_CLEAR_PROPERTY).toBool() && w->isVisible()) {
+            rects << QRect(parent->mapFrom(window, w->mapTo(window, QPoint(0, 0))), w->size());
+        }
+    }
+    return rects;
+}
+
 }  // namespace tevro

@@ -2,6 +2,9 @@
 // children of the window kept in the order of their layer number.
 #pragma once
 
+#include <QList>
+#include <QRect>
+
 class QWidget;
 
 namespace tevro {
@@ -14,5 +17,11 @@ void setOverlayLayer(QWidget* overlay, int layer);
 // Raises the window's layers lowest first, so higher layers stay on top;
 // among equal layers the one raised last stays above.
 void stackOverlays(QWidget* window, QWidget* justShown = nullptr);
+
+// Controls over the 3D view that floating editor panels must not cover (the
+// tool-mode bar): marked once, found by `keptClearRects`.
+void keepClearOfFloatingPanels(QWidget* widget);
+// The shown marked widgets of `parent`'s window, in `parent`'s coordinates.
+QList<QRect> keptClearRects(const QWidget* parent);
 
 }  // namespace tevro

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "app/panels/ColorField.h"
+#include "app/panels/ElidedLabel.h"
 #include "app/panels/HeightGrip.h"
 #include "app/panels/NumberInput.h"
 #include "app/panels/PropertyEditor.h"
@@ -78,14 +79,12 @@ QWidget* propertyRow(const QString& label, QWidget* value) {
     grid->setHorizontalSpacing(uiPx(8));
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 3);
-    auto* text = new QLabel;
+    // A label too long for its column is cut at its end, never at its start.
+    auto* text = new ElidedLabel(label);
     text->setFont(uiFont(12));
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     text->setStyleSheet(QStringLiteral("color: %1;").arg(uiColor("fg-muted").name()));
     text->setTextInteractionFlags(Qt::NoTextInteraction);
-    text->setMinimumWidth(0);
-    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setPlainText(text, label);
     grid->addWidget(text, 0, 0);
     if (value) {
         value->setSizePolicy(QSizePolicy::Ignored, value->sizePolicy().verticalPolicy());

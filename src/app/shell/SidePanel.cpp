@@ -281,9 +281,12 @@ QWidget* SidePanel::region(SidePanelRegion region) const {
 }
 
 void SidePanel::setGrandTotal(const std::optional<QString>& amount) {
+    _totalAmount->setText(amount.value_or(QString()));
     _totalLabel->setVisible(amount.has_value());
     _totalAmount->setVisible(amount.has_value());
-    _totalAmount->setText(amount.value_or(QString()));
+    // Set while the page is hidden, the new width must still reach the header's
+    // row, or the amount keeps the width of an older, shorter text.
+    _totalAmount->parentWidget()->layout()->invalidate();
 }
 
 void SidePanel::followMode() {

@@ -7,8 +7,10 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
+#include "app/panels/ElidedLabel.h"
 #include "app/panels/MdiIcon.h"
 #include "app/panels/dimWhenDisabled.h"
 #include "app/panels/Tooltip.h"
@@ -170,13 +172,15 @@ void StatusBar::clearItems() {
 }
 
 QLabel* StatusBar::addItem(const QString& content, const char* kind, bool leadBorder) {
-    auto* label = new QLabel(content, this);
+    // When the bar is too narrow the long texts are cut with an ellipsis, never
+    // the buttons at the right.
+    const bool soft = std::string_view(kind) == "soft";
+    QLabel* label = soft ? new ElidedLabel(content, this) : new QLabel(content, this);
     label->setTextFormat(Qt::PlainText);
     label->setProperty("statusItem", kind);
     label->setProperty("leadBorder", leadBorder);
-    // When the bar is too narrow the long texts are cut, never the buttons at the right.
-    if (std::string_view(kind) == "soft") {
-        label->setMinimumWidth(1);
+    if (soft) {
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
     _row->insertWidget(static_cast<int>(_items.size()), label);
     _items.push_back(label);
@@ -219,6 +223,60 @@ void StatusBar::rebuild() {
     }
     buildNavHint();
     buildQuickButtons();
+    fitNavHint();
+}
+
+void StatusBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitNavHint();
+}
+
+int StatusBar::navHintWidth(bool withRows) const {
+    const QList<QWidget*> parts = _navHint->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const QMargins margins = _navHint->layout()->contentsMargins();
+    int width = margins.left() + margins.right();
+    int shown = 0;
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i > 0 && !withRows) {
+            break;
+        }
+        const QSize hint = parts[i]->sizeHint();
+        width += hint.isValid() ? hint.width() : parts[i]->minimumWidth();
+        ++shown;
+    }
+    return width + std::max(shown - 1, 0) * _navHint->layout()->spacing();
+}
+
+void StatusBar::fitNavHint() {
+    if (!_navHint->layout() || width() <= 0) {
+        return;
+    }
+    const QMargins margins = _row->contentsMargins();
+    int needed = margins.left() + margins.right() + navHintWidth(true);
+    int shown = 1;
+    for (QWidget* item : _items) {
+        auto* elided = qobject_cast<ElidedLabel*>(item);
+        needed += elided ? elided->sizeHint().width() : item->sizeHint().width();
+        ++shown;
+    }
+    for (QToolButton* button : _quick) {
+        needed += button->sizeHint().width();
+        ++shown;
+    }
+    // The thin rules between the quick buttons.
+    needed += int(_quick.size() - 1) * 1;
+    shown += int(_quick.size() - 1);
+    needed += (shown - 1) * _row->spacing();
+    const bool rows = needed <= width();
+    if (rows == _navHintRows) {
+        return;
+    }
+    _navHintRows = rows;
+    const QList<QWidget*> parts = _navHint->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (int i = 1; i < parts.size(); ++i) {
+        parts[i]->setVisible(rows);
+    }
+    _navHint->setFixedWidth(navHintWidth(rows));
 }
 
 void StatusBar::buildNavHint() {
@@ -262,7 +320,7 @@ void StatusBar::buildNavHint() {
     }
     // A tool button does not size itself by its children.
     row->invalidate();
-    _navHint->setFixedSize(row->sizeHint().width(), uiPx(28));
+    _navHint->setFixedSize(navHintWidth(_navHintRows), uiPx(28));
     _navHint->setAccessibleName(QString::fromStdString(hint.accessibleLabel));
     if (auto* tip = _navHint->findChild<Tooltip*>()) {
         tip->setContent(QString::fromStdString(hint.tooltip));
@@ -289,7 +347,9 @@ void StatusBar::buildQuickButtons() {
 QStringList StatusBar::itemTexts() const {
     QStringList texts;
     for (QWidget* item : _items) {
-        if (auto* label = qobject_cast<QLabel*>(item)) {
+        if (auto* elided = qobject_cast<ElidedLabel*>(item)) {
+            texts << elided->fullText();
+        } else if (auto* label = qobject_cast<QLabel*>(item)) {
             texts << label->text();
         }
     }

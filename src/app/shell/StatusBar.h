@@ -72,9 +72,14 @@ class StatusBar : public QWidget {
 
   protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The hint's rows give way to the texts at the left when the bar is short:
+    // it keeps its icon, its tooltip and its accessible label.
+    void fitNavHint();
+    int navHintWidth(bool withRows) const;
     void rebuild();
     void clearItems();
     QLabel* addItem(const QString& text, const char* kind, bool leadBorder);
@@ -86,6 +91,7 @@ class StatusBar : public QWidget {
     QHBoxLayout* _row = nullptr;
     std::vector<QWidget*> _items;
     QToolButton* _navHint = nullptr;
+    bool _navHintRows = true;
     std::vector<QToolButton*> _quick;
     std::vector<Subscription> _subscriptions;
 };

@@ -12,6 +12,7 @@
 
 #include "app/panels/MdiIcon.h"
 #include "app/panels/dimWhenDisabled.h"
+#include "app/panels/overlayLayers.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "app/shell/followParentSize.h"
@@ -64,6 +65,7 @@ ToolModeBar::ToolModeBar(DesignStores& design, LeftPanelStore& leftPanel,
       _leftPanel(leftPanel),
       _updateTransformMode(std::move(updateTransformMode)) {
     setObjectName("toolModeBar");
+    keepClearOfFloatingPanels(this);
     setAttribute(Qt::WA_Hover);
     setAccessibleName(uiText("toolbar.group.operation"));
     auto* row = new QHBoxLayout(this);

@@ -38,6 +38,11 @@ namespace tevro {
 namespace {
 
 constexpr int ROW_HEIGHT_PX = 36;
+constexpr int SEPARATOR_SPACE_PX = 16;
+constexpr int COMPACT_SEPARATOR_SPACE_PX = 8;
+constexpr int SEGMENT_PADDING_PX = 12;
+constexpr int COMPACT_SEGMENT_PADDING_PX = 8;
+constexpr const char* FIT_HIDDEN_PROPERTY = "hiddenToFit";
 constexpr int FOLD_MS = 200;
 constexpr int LENGTH_FIELD_WIDTH_PX = 96;
 
@@ -230,6 +235,66 @@ void ViewToolbar::rebuildRows() {
     syncDisplay();
     syncAlign();
     syncLength();
+    fitRows();
+}
+
+void ViewToolbar::resizeEvent(QResizeEvent* event) {
+    ToolbarDensityProvider::resizeEvent(event);
+    fitRows();
+}
+
+void ViewToolbar::fitRows() {
+    const bool compact = toolbarDensityOf(this) == ToolbarDensity::Compact;
+    for (QWidget* row : {_displayRow, _alignRow}) {
+        for (QWidget* separator : row->findChildren<QWidget*>()) {
+            if (separator->property(BAR_SEPARATOR_PROPERTY).toBool()) {
+                setBarSeparatorSpace(separator,
+                                     compact ? COMPACT_SEPARATOR_SPACE_PX : SEPARATOR_SPACE_PX);
+            }
+        }
+        for (SegmentedControl* control : row->findChildren<SegmentedControl*>()) {
+            control->setOptionPadding(compact ? COMPACT_SEGMENT_PADDING_PX : SEGMENT_PADDING_PX);
+        }
+        fitRow(row);
+    }
+}
+
+void ViewToolbar::fitRow(QWidget* row) {
+    auto* content = row->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!content || !content->layout() || row->width() <= 0) {
+        return;
+    }
+    QLayout* layout = content->layout();
+    // The groups of the row: each begins at a separator.
+    std::vector<std::vector<QWidget*>> groups(1);
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget* widget = layout->itemAt(i)->widget();
+        if (!widget) {
+            continue;
+        }
+        if (widget->property(BAR_SEPARATOR_PROPERTY).toBool()) {
+            groups.emplace_back();
+        }
+        groups.back().push_back(widget);
+        if (widget->property(FIT_HIDDEN_PROPERTY).toBool()) {
+            widget->setProperty(FIT_HIDDEN_PROPERTY, false);
+            widget->show();
+        }
+    }
+    const int room = width();
+    for (std::size_t g = groups.size() - 1; g > 0; --g) {
+        layout->activate();
+        if (layout->sizeHint().width() <= room) {
+            break;
+        }
+        for (QWidget* widget : groups[g]) {
+            if (!widget->isHidden()) {
+                widget->setProperty(FIT_HIDDEN_PROPERTY, true);
+                widget->hide();
+            }
+        }
+    }
+    layout->activate();
 }
 
 QWidget* ViewToolbar::buildDisplayRow() {

@@ -85,7 +85,16 @@ class ViewToolbar : public ToolbarDensityProvider {
     double iconRotation(AlignAxis axis) const;
     bool followingCamera() const { return _cameraSubscription.active(); }
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    // Below the density breakpoint the groups draw closer together; groups that
+    // still do not fit are hidden whole from the end of the row (the View menu
+    // keeps every command), so that no control is ever cut.
+    void fitRows();
+    void fitRow(QWidget* row);
+
     struct AlignButtonEntry {
         std::string actionId;
         AlignAxis axis;

@@ -8,6 +8,7 @@ namespace tevro {
 
 QWidget* barSeparator(QWidget* parent, int sideSpacePx, int heightPx) {
     auto* holder = new QWidget(parent);
+    holder->setProperty(BAR_SEPARATOR_PROPERTY, true);
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(sideSpacePx, 0, sideSpacePx, 0);
     auto* line = new QWidget(holder);
@@ -16,6 +17,12 @@ QWidget* barSeparator(QWidget* parent, int sideSpacePx, int heightPx) {
     line->setFixedSize(1, heightPx);
     row->addWidget(line);
     return holder;
+}
+
+void setBarSeparatorSpace(QWidget* separator, int sideSpacePx) {
+    if (separator->layout()) {
+        separator->layout()->setContentsMargins(sideSpacePx, 0, sideSpacePx, 0);
+    }
 }
 
 }  // namespace tevro

@@ -89,6 +89,7 @@ std::unique_ptr<CutListParts> CutListDiagram::makePart(const BaseModel& object) 
     }
     part->SetID(object.id());
     part->updateLabelText(labelText ? labelText(*part) : std::string(), textScale);
+    part->setLabelScale(cutListLabelScale(textScale, zoom));
     return part;
 }
 
@@ -292,8 +293,20 @@ void CutListDiagram::refreshAllLabels() {
     for (CutListBase* base : Bases()) {
         for (const auto& part : base->PartsList()) {
             part->updateLabelText(labelText ? labelText(*part) : std::string(), textScale);
+            part->setLabelScale(cutListLabelScale(textScale, zoom));
         }
     }
+}
+
+bool CutListDiagram::applyLabelZoom(double zoomPxPerMetre) {
+    zoom = zoomPxPerMetre;
+    bool changed = false;
+    for (CutListBase* base : Bases()) {
+        for (const auto& part : base->PartsList()) {
+            changed = part->setLabelScale(cutListLabelScale(textScale, zoom)) || changed;
+        }
+    }
+    return changed;
 }
 
 void CutListDiagram::RefreshFolderColors() {

@@ -41,6 +41,8 @@ class CutListDiagram {
     // The label of a part (empty: none) and the document's text scale.
     std::function<std::string(const CutListParts&)> labelText;
     double textScale = 1;
+    // The view's zoom in pixels per metre, 0 while not known (see cutListLabelScale).
+    double zoom = 0;
     // The folders, for the parts' folder colours.
     std::span<const LayerRecord> layers;
 
@@ -78,6 +80,8 @@ class CutListDiagram {
     void leftPackAllBases();
     void leftPackBasesOfSelectedParts();
     void refreshAllLabels();
+    // A new zoom resizes the labels; true when one changed.
+    bool applyLabelZoom(double zoomPxPerMetre);
     void RefreshFolderColors();
 
     // The drawing item by item in the list's order (a stock piece, then its

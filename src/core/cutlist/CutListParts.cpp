@@ -2,6 +2,8 @@
 // mirrors), its label and dimensions, and its place on its stock piece.
 #include "core/cutlist/CutListParts.h"
 
+#include <algorithm>
+
 #include "core/cutlist/Affine3.h"
 #include "core/cutlist/cutListPartMesh.h"
 #include "core/cutlist/cutListStandardKey.h"
@@ -237,6 +239,26 @@ void CutListParts::updateLabelText(const std::string& text, double textScale) {
     const double scale = CUT_LIST_LABEL_SCALE * textScale;
     mesh.scale = {scale, scale, scale};
     mesh.position = {0, _partThicknessM / 2 + LABEL_LIFT, 0};
+}
+
+bool CutListParts::setLabelScale(double scale) {
+    DrawingPart& mesh = _labelText.Mesh();
+    if (mesh.scale.x == scale) {
+        return false;
+    }
+    mesh.scale = {scale, scale, scale};
+    _drawing.invalidate();
+    return true;
+}
+
+double cutListLabelScale(double textScale, double zoomPxPerMetre) {
+    const double drawn = CUT_LIST_LABEL_SCALE * textScale;
+    if (!(zoomPxPerMetre > 0)) {
+        return drawn;
+    }
+    static const double fontSize = DrawingText().FontSize();
+    const double minEmPx = CUT_LIST_LABEL_MIN_EM_PX * textScale / 0.75;
+    return std::clamp(minEmPx / (fontSize * zoomPxPerMetre), drawn, drawn * CUT_LIST_LABEL_MAX_GROWTH);
 }
 
 double CutListParts::Length() const {

@@ -23,6 +23,16 @@ inline constexpr std::uint32_t CUT_LIST_REMAIN_COLOR = 0x333333;
 inline constexpr std::uint32_t CUT_LIST_SHORTAGE_COLOR = 0xFF3333;
 inline constexpr std::uint32_t CUT_LIST_SELECTED_COLOR = 0xFFBBBB;
 inline constexpr double CUT_LIST_LABEL_SCALE = 0.008;
+// The smallest height of a label's letters on screen, in pixels at the medium
+// text size (0.75): zoomed out, a label keeps this size instead of its drawn one.
+inline constexpr double CUT_LIST_LABEL_MIN_EM_PX = 12;
+// Far out the labels would bury the drawing: they grow at most this much.
+inline constexpr double CUT_LIST_LABEL_MAX_GROWTH = 4;
+
+// The scale of a part's label at a view zoom in pixels per metre (0 when not
+// known): the drawing's own size, but never smaller on screen than the minimum
+// unless that takes more than the largest growth.
+double cutListLabelScale(double textScale, double zoomPxPerMetre);
 inline constexpr double CUT_LIST_DIMENSION_OFFSET = 0.25;
 inline constexpr Vec3 CUT_LIST_UP{0, 1, 0};
 
@@ -71,6 +81,8 @@ class CutListParts {
 
     // The label text (empty for none) at the document's text scale.
     void updateLabelText(const std::string& text, double textScale);
+    // Resizes the label without making it again; true when its scale changed.
+    bool setLabelScale(double scale);
     const DrawingText& LabelText() const { return _labelText; }
 
     double Length() const;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/panels/NumberInput.h"
+#include "support/qt/textFit.h"
 #include "core/base/i18n/I18n.h"
 #include "core/cutlist/CutListSettingsStore.h"
 #include "core/cutlist/currencyFormat.h"
@@ -272,6 +273,29 @@ TEST_F(SummaryLook, English) {
     setRegion("en-US");
     EXPECT_TRUE(test::matchesGolden(picture(), "app/cutlist/goldens/summaryPanelEn.png",
                                     test::WIDGET_PICTURE));
+}
+
+}  // namespace
+}  // namespace tevro
+
+namespace tevro {
+namespace {
+
+// At the side panel's 320 px the amounts needed the sideways scroll bar and a
+// long stock name was cut: the cuts row widened the totals' label column past
+// the panel, and the name shared its room with the dotted leader.
+TEST_F(SummaryPanel, AtThePanelsWidthNoTextIsCutAndNothingScrollsSideways) {
+    ObjectRecord a = lumber("a", 0.9);
+    a.name = "メルクシパイン集成材 18mm";
+    a.as<LumberRecord>().commercial.unitPrice = 156.3;
+    load({a, lumber("b", 0.5), screw("screw", 6, 0.025, "layout4"), screw("nail", 2, 0.03, "layout2")});
+    settings.setCutUnitPrice(12.5);
+    auto panel = show();
+    EXPECT_TRUE(test::clippedTexts(panel.get(), true).isEmpty())
+        << test::clippedTexts(panel.get(), true).join("\n").toStdString();
+    const QWidget* content = panel->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(content, nullptr);
+    EXPECT_LE(content->minimumSizeHint().width(), panel->width());
 }
 
 }  // namespace

@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "app/panels/ElidedLabel.h"
 #include "app/panels/PropertySection.h"
+#include "app/panels/propertyRows.h"
 #include "app/panels/ChoiceGroup.h"
 #include "app/panels/FolderSelect.h"
 #include "app/panels/IconButton.h"
@@ -560,6 +562,31 @@ TEST(SectionChevron, TurnsOverAHundredAndFiftyMillisecondsAndSitsStillOffScreen)
     shown.summary()->click();
     msUntil([&] { return shown.chevronAngle() == 0.0; }, SECTION_CHEVRON_TURN_MS);
     EXPECT_EQ(shown.chevronAngle(), 0.0);
+}
+
+}  // namespace
+}  // namespace tevro
+
+namespace tevro {
+namespace {
+
+// A label too long for the property row's label column showed its end
+// ("dge 10 Z axis (-X, +Y)"): it is cut at its end, with the whole label as its tooltip.
+TEST(PropertyRowLabel, ALongLabelIsCutAtItsEnd) {
+    const QString label = QStringLiteral("Edge 10 Z axis (-X, +Y)");
+    QWidget* row = propertyRow(label, new QLabel(QStringLiteral("value")));
+    row->resize(260, 24);
+    row->show();
+    QCoreApplication::processEvents();
+    const auto* caption = row->findChild<ElidedLabel*>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->text().startsWith(QStringLiteral("Edge 10")));
+    EXPECT_TRUE(caption->text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(caption->toolTip().contains(label));
+    row->resize(600, 24);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(caption->text(), label);
+    delete row;
 }
 
 }  // namespace

@@ -72,6 +72,50 @@ TEST(CutListDiagram, LayoutSpacing) {
     }
 }
 
+// Part labels were drawn at their world size only: fitted to a 1820 mm stock in
+// a 730 px view (zoom 730 / (1.82 x 1.2) = 334 px/m) a medium label's letters
+// were 3 x 0.008 x 0.75 x 334 = 6 px high. Zoomed out they keep 12 px (16 px at
+// the large size, 8 px at the small), but grow at most fourfold; zoomed in they
+// grow with the drawing.
+TEST(CutListDiagram, LabelsKeepAReadableSizeWhenZoomedOut) {
+    struct Case {
+        double textScale;
+        double zoom;
+        double emPx;  // worked by hand: 3 x scale x zoom
+    };
+    const Case cases[] = {
+        {0.75, 730 / (1.82 * 1.2), 12},  // fitted: the floor of 12 px
+        {0.5, 730 / (1.82 * 1.2), 8},    // small text: 8 px
+        {1, 730 / (1.82 * 1.2), 16},     // large text: 16 px
+        {0.75, 4000, 3 * 0.006 * 4000},  // zoomed in: 72 px, the drawing's own size
+        {0.75, 10, 3 * 0.006 * 4 * 10},  // far out: four times the drawing's size, 0.72 px
+        {0.75, 0, -1},                   // zoom not known: the drawing's own size
+    };
+    for (const Case& c : cases) {
+        const double scale = cutListLabelScale(c.textScale, c.zoom);
+        if (c.emPx < 0) {
+            EXPECT_DOUBLE_EQ(scale, 0.008 * c.textScale);
+        } else {
+            EXPECT_NEAR(3 * scale * c.zoom, c.emPx, 1e-9) << c.textScale << " " << c.zoom;
+        }
+    }
+
+    CutListDiagram diagram;
+    diagram.textScale = 0.75;
+    diagram.labelText = [](const CutListParts&) { return std::string("Side"); };
+    const auto objects = models({lumber("a", 0.9)});
+    diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
+    CutListParts& part = *diagram.Bases().at(0)->PartsList().at(0);
+    EXPECT_DOUBLE_EQ(part.LabelText().Mesh().scale.x, 0.006);
+    EXPECT_TRUE(diagram.applyLabelZoom(334));
+    EXPECT_NEAR(3 * part.LabelText().Mesh().scale.x * 334, 12, 1e-9);
+    EXPECT_FALSE(diagram.applyLabelZoom(334));
+    // A list made at a known zoom starts at the readable size.
+    diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
+    EXPECT_NEAR(3 * diagram.Bases().at(0)->PartsList().at(0)->LabelText().Mesh().scale.x * 334, 12,
+                1e-9);
+}
+
 TEST(CutListDiagram, ThreePartsOnTwoPiecesAndTheirSummary) {
     CutListDiagram diagram;
     const auto objects = models({lumber("a", 0.9), lumber("b", 0.9), lumber("c", 0.9)});

@@ -596,7 +596,7 @@ const std::string_view TEXTS_JA_JSON = R"texts({
   }
  },
  "view": {
-  "style": "表示",
+  "style": "スタイル",
   "shadow": "影",
   "floor": "床",
   "outline": "輪郭線",

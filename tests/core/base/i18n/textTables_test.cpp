@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -121,6 +122,24 @@ TEST(textTables, NoTextIsEmpty) {
             if (const auto* text = std::get_if<std::string>(&entry)) {
                 EXPECT_FALSE(text->empty()) << language << " " << key;
             }
+        }
+    }
+}
+
+// Captions shown side by side must differ: the view toolbar read "表示 表示",
+// its row label followed by the draw-style control's caption.
+TEST(textTables, NeighbouringCaptionsDiffer) {
+    const std::pair<const char*, const char*> neighbours[] = {
+        {"view.barLabel.display", "view.style"},
+        {"view.barLabel.align", "view.section.fb"},
+    };
+    I18n texts;
+    for (const char* language : SUPPORTED_LANGUAGES) {
+        const auto& table = texts.table(language);
+        for (const auto& [first, second] : neighbours) {
+            ASSERT_TRUE(table.count(first) && table.count(second)) << first << " " << second;
+            EXPECT_NE(std::get<std::string>(table.at(first)), std::get<std::string>(table.at(second)))
+                << language << ": " << first << " and " << second;
         }
     }
 }
