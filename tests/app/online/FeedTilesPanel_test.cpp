@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPointer>
+#include <QToolButton>
 
 #include <vector>
 
@@ -101,8 +103,11 @@ TEST(CommunityPostsPanel, DownloadCountBadges) {
         PanelFixture f(server);
         RecordedToasts toasts;
         CommunityPostsPanel panel(f.services());
-        ASSERT_TRUE(waitFor([&] { return server.requests().size() == 2; }));
-        waitFor([] { return false; }, 200);
+        // The tiles are made again once the counts are answered or have failed: the
+        // first tile made from the feed alone goes then.
+        ASSERT_TRUE(waitFor([&] { return panel.findChild<QToolButton*>("tile:p0") != nullptr; }));
+        const QPointer<QToolButton> fromTheFeed = panel.findChild<QToolButton*>("tile:p0");
+        ASSERT_TRUE(waitFor([&] { return server.requests().size() == 2 && !fromTheFeed; }));
         EXPECT_EQ(panel.badgeText("p0"), QString::fromUtf8(c.badge));
         EXPECT_TRUE(panel.badgeText("p1").isEmpty());
         EXPECT_TRUE(toasts.messages.empty());
