@@ -60,8 +60,14 @@ std::optional<double> unitPriceOf(const ObjectRecord& record);
 // material's, a merged solid's its base's.
 std::optional<double> specificGravityOf(const ObjectRecord& record);
 
-// A polygon part model's own weight when above 0; for others the size's volume
-// times the specific gravity, when both are known and the volume is above 0.
+// The area across the length of stock of that size, square metres: a tube's
+// wall ring (the whole circle when it is drawn solid), a steel profile's
+// section, else width times thickness.
+double stockSectionArea(const ObjectRecord& record, const Vec3& size);
+
+// A polygon part model's own weight when above 0; for others the section's
+// area times the length times the specific gravity, when both are known and
+// the volume is above 0.
 std::optional<double> weightGramsOf(const ObjectRecord& record);
 
 }  // namespace tevro

@@ -91,6 +91,22 @@ TEST(CutListDiagram, ThreePartsOnTwoPiecesAndTheirSummary) {
     EXPECT_EQ(Summarize(diagram, objects, 0, 7).totalCutCount, 7);
 }
 
+TEST(CutListDiagram, ATubesSummaryWeighsItsWallNotItsBox) {
+    ObjectRecord pipe = newObjectRecord(ObjectType::Tube);
+    pipe.id = "pipe";
+    pipe.size = {0.0486, 0.0486, 1};
+    pipe.as<TubeRecord>().thickness = 0.0018;
+    commercialOf(pipe)->specificGravity = 7.85;
+    CutListDiagram diagram;
+    const auto objects = models({pipe});
+    diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
+    const CutListSummary summary = Summarize(diagram, objects, 0, std::nullopt);
+    // pi (24.3^2 - 22.5^2) = 264.648 mm2 x 1000 mm = 264.648 cm3, x 7.85 = 2077.49 g;
+    // its box would be 48.6^2 x 1000 = 2361.96 cm3, 18.54 kg.
+    ASSERT_TRUE(summary.totalWeightKg);
+    EXPECT_NEAR(*summary.totalWeightKg, 2.07749, 1e-5);
+}
+
 TEST(CutListDiagram, CustomLengthIsPricedProRataInAGroupOfItsOwn) {
     ObjectRecord a = lumber("a", 0.9);
     commercialOf(a)->unitPrice = 910;
