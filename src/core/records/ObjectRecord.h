@@ -72,6 +72,9 @@ struct PolygonFace {
     std::vector<double> indices;
     std::optional<int> materialIndex;
     std::optional<std::vector<FaceUv>> uvs;
+    // One normal per index (legacy meshes bring their own); drawn only when
+    // the count matches.
+    std::optional<std::vector<Vec3>> vertexNormals;
     friend bool operator==(const PolygonFace&, const PolygonFace&) = default;
 };
 
