@@ -160,10 +160,12 @@ int CutListDiagram::addBoardsAligned(const std::vector<const BaseModel*>& sheets
     const double kerf = packingKerf(kerfMm / CutListUnits::MM_PER_SCENE_UNIT);
     for (const std::string& key : keys) {
         const std::vector<const BaseModel*>& group = groups[key];
-        const Vec3 stock = cutListStandardSize(group.front()->record());
+        const ObjectRecord& first = group.front()->record();
+        const Vec3 stock = cutListLaidSize(first, cutListStandardSize(first));
         std::vector<PackPart> parts;
         for (std::size_t i = 0; i < group.size(); ++i) {
-            const Vec3 size = group[i]->record().size;
+            const ObjectRecord& record = group[i]->record();
+            const Vec3 size = cutListLaidSize(record, record.size);
             parts.push_back({std::to_string(i), size.x, size.z, {}});
         }
         const PackResult packed = mode == PackingMode::Guillotine

@@ -292,6 +292,14 @@ std::optional<double> specificGravityOf(const ObjectRecord& record) {
     }
 }
 
+bool liesAsDisc(const ObjectRecord& record, const Vec3& size) {
+    return record.type() == ObjectType::RoundBoard && size.z < size.x;
+}
+
+Vec3 cutListLaidSize(const ObjectRecord& record, const Vec3& size) {
+    return liesAsDisc(record, size) ? Vec3{size.x, size.z, size.x} : size;
+}
+
 double stockSectionArea(const ObjectRecord& record, const Vec3& size) {
     if (const auto* tube = record.tryAs<TubeRecord>()) {
         // The wall's ring, by the rule that draws the tube hollow or solid.

@@ -107,6 +107,37 @@ TEST(CutListDiagram, ATubesSummaryWeighsItsWallNotItsBox) {
     EXPECT_NEAR(*summary.totalWeightKg, 2.07749, 1e-5);
 }
 
+// Two 12 in round panels, 23/32 in thick, from a disc of the same size: each
+// is packed on its own disc, 304.8 mm square from above, and the piece's
+// laid size and the part's agree with that.
+TEST(CutListDiagram, RoundBoardDiscsArePackedAsDiscs) {
+    const double d = 0.3048, t = 0.0182563;
+    std::vector<ObjectRecord> records;
+    for (const char* id : {"top", "shelf"}) {
+        ObjectRecord r = newObjectRecord(ObjectType::RoundBoard);
+        r.id = id;
+        r.name = "Round";
+        r.size = {d, d, t};
+        r.quaternion = LYING_QUATERNION;
+        records.push_back(r);
+    }
+    CutListDiagram diagram;
+    const auto objects = models(records);
+    diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
+    const auto bases = diagram.Bases();
+    ASSERT_EQ(bases.size(), 2u);
+    for (const CutListBase* base : bases) {
+        EXPECT_NEAR(base->StandardSize().x, d, 1e-12);
+        EXPECT_NEAR(base->StandardSize().y, t, 1e-12);
+        EXPECT_NEAR(base->BaseLength(), d, 1e-12);
+        ASSERT_EQ(base->PartsList().size(), 1u);
+        const Vec3 s = base->PartsList().front()->Size();
+        EXPECT_NEAR(s.x, d, 1e-12);
+        EXPECT_NEAR(s.y, t, 1e-12);
+        EXPECT_NEAR(s.z, d, 1e-12);
+    }
+}
+
 TEST(CutListDiagram, CustomLengthIsPricedProRataInAGroupOfItsOwn) {
     ObjectRecord a = lumber("a", 0.9);
     commercialOf(a)->unitPrice = 910;
