@@ -73,8 +73,8 @@ struct PolygonFace {
     std::optional<int> materialIndex;
     std::optional<std::vector<FaceUv>> uvs;
     // One normal per index (legacy meshes bring their own); drawn only when
-    // the count matches.
-    std::optional<std::vector<Vec3>> vertexNormals;
+    // the count matches. Initialised so that faces listed without it need not name it.
+    std::optional<std::vector<Vec3>> vertexNormals = std::nullopt;
     friend bool operator==(const PolygonFace&, const PolygonFace&) = default;
 };
 
