@@ -48,6 +48,8 @@ class CutListView : public QWidget {
     ~CutListView() override;
     // The graphics quality the drawing follows; without it, the screen's own ratio.
     void followGraphicsSettings(SettingsStore& settings);
+    // The drawing's lengths follow the length unit setting while the view is open.
+    void followLengthUnit(SettingsStore& settings);
     double pixelRatio() const;
 
     bool building() const { return _building; }
@@ -86,6 +88,7 @@ class CutListView : public QWidget {
     Subscription _changes;
     const SettingsStore* _graphics = nullptr;
     Subscription _graphicsSubscription;
+    Subscription _lengthUnitSubscription;
     bool _building = true;
     bool _framePending = false;
     QPoint _pressAt;

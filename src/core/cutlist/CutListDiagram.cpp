@@ -298,6 +298,22 @@ void CutListDiagram::refreshAllLabels() {
     }
 }
 
+void CutListDiagram::RefreshLengthTexts() {
+    std::vector<std::string> titles;
+    for (const auto& item : _itemList) {
+        if (const auto* title = dynamic_cast<const CutListTitle*>(item.get())) {
+            titles.push_back(title->ID());
+        }
+    }
+    for (const std::string& key : titles) {
+        RemakeTitlelineObject(key);
+    }
+    for (CutListBase* base : Bases()) {
+        base->refreshRemainText();
+    }
+    Update();
+}
+
 void CutListDiagram::RefreshFolderColors() {
     for (CutListBase* base : Bases()) {
         for (const auto& part : base->PartsList()) {

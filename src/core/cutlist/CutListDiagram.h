@@ -79,6 +79,9 @@ class CutListDiagram {
     void leftPackBasesOfSelectedParts();
     void refreshAllLabels();
     void RefreshFolderColors();
+    // The lengths written in the drawing (titles, widths, lengths, what is left
+    // of each piece) again, in the length unit now in force.
+    void RefreshLengthTexts();
 
     // The drawing item by item in the list's order (a stock piece, then its
     // parts), in layout coordinates; each is kept by its item until it changes.

@@ -5,6 +5,7 @@
 
 #include "core/cutlist/cutListStandardKey.h"
 #include "cutListFixtures.h"
+#include "support/core/lengthUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,32 @@ TEST(CutListDiagram, RoundBoardDiscsArePackedAsDiscs) {
         EXPECT_NEAR(s.y, t, 1e-12);
         EXPECT_NEAR(s.z, d, 1e-12);
     }
+}
+
+// The unit changes while the list is open: its titles and what is left of each
+// piece are written in the new unit at once, not when the list is next built.
+TEST(CutListDiagram, LengthTextsFollowAUnitChangeWithoutARebuild) {
+    std::optional<test::LengthUnitScope> unit(std::in_place, UnitMode::Metric);
+    CutListDiagram diagram;
+    const auto objects = models({lumber("a", 0.9)});
+    diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
+    const auto* title = dynamic_cast<const CutListTitle*>(diagram.ItemList().front().get());
+    ASSERT_TRUE(title);
+    const std::string metricTitle = title->Text();
+    const CutListBase* piece = diagram.Bases().front();
+    // 1820 - 900 - 3 mm of kerf = 917 mm left.
+    const std::string metricRemain = piece->RemainText().Text();
+    EXPECT_NE(metricRemain.find("917"), std::string::npos) << metricRemain;
+    EXPECT_NE(metricTitle.find("mm"), std::string::npos) << metricTitle;
+
+    unit.emplace(UnitMode::Imperial);
+    diagram.RefreshLengthTexts();
+    // The same 917 mm, now in inches.
+    EXPECT_EQ(piece->RemainText().Text().find("mm"), std::string::npos)
+        << piece->RemainText().Text();
+    EXPECT_NE(piece->RemainText().Text(), metricRemain);
+    EXPECT_NE(title->Text(), metricTitle);
+    EXPECT_EQ(title->Text().find(" mm"), std::string::npos) << title->Text();
 }
 
 TEST(CutListDiagram, CustomLengthIsPricedProRataInAGroupOfItsOwn) {
