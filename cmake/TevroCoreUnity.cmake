@@ -12,8 +12,9 @@ set(TEVRO_CORE_SOLO_SOURCES
   base/prefs/LeftPanelStore.cpp base/prefs/PrintOptionsStore.cpp
   records/evaluateExpression.cpp records/units.cpp
   geometry/aabbContainer.cpp geometry/annotationMeshes.cpp geometry/cutListDrawing.cpp
-  geometry/dimensionGeometry.cpp geometry/featureEdges.cpp geometry/woodTextures.cpp
-  project/importLegacyProjectXml.cpp
+  geometry/dimensionGeometry.cpp geometry/facePlacement.cpp geometry/featureEdges.cpp
+  geometry/woodTextures.cpp
+  cutlist/legacyBaseOverrides.cpp project/importLegacyProjectXml.cpp
   catalog/StandardSetStore.cpp catalog/builtInStandardSets.cpp
   catalog/meshReadersGltf.cpp catalog/meshReadersAssimp.cpp)
 

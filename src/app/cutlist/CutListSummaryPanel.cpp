@@ -154,10 +154,11 @@ CutListSummaryPanel::CutListSummaryPanel(CutListSummarySources sources, QWidget*
     _subscriptions.push_back(_sources.objects.subscribe(onChange));
     _subscriptions.push_back(_sources.cutSettings.subscribe(onChange));
     if (_sources.settings) {
+        const SettingsState& now = _sources.settings->state();
         _subscriptions.push_back(_sources.settings->subscribe(
-            [this, unit = _sources.settings->state().weightUnit](const SettingsState& s) mutable {
-                if (s.weightUnit != unit) {
-                    unit = s.weightUnit;
+            [this, units = std::pair{now.weightUnit, now.lengthUnit}](const SettingsState& s) mutable {
+                if (std::pair{s.weightUnit, s.lengthUnit} != units) {
+                    units = {s.weightUnit, s.lengthUnit};
                     scheduleRebuild();
                 }
             }));

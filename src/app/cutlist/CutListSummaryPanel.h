@@ -28,7 +28,7 @@ struct CutListSummarySources {
     CutListViewManager& manager;
     ObjectStore& objects;
     CutListSettingsStore& cutSettings;
-    SettingsStore* settings = nullptr;  // the weight unit to follow
+    SettingsStore* settings = nullptr;  // the weight and length units to follow
     // The paint lookup; the program's when none is given.
     const PaintSource* paints = nullptr;
     // Word of a change of the active standard set, whose region sets the currency.

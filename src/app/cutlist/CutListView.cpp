@@ -153,6 +153,16 @@ void CutListView::followGraphicsSettings(SettingsStore& settings) {
     scheduleFrame();
 }
 
+void CutListView::followLengthUnit(SettingsStore& settings) {
+    _lengthUnitSubscription = settings.subscribe(
+        [this, unit = settings.state().lengthUnit](const SettingsState& now) mutable {
+            if (now.lengthUnit != unit) {
+                unit = now.lengthUnit;
+                _manager.FollowLengthUnit();
+            }
+        });
+}
+
 double CutListView::pixelRatio() const {
     return cutListPixelRatio(_graphics ? &_graphics->state() : nullptr, devicePixelRatioF());
 }

@@ -49,6 +49,8 @@ class CutListView : public QWidget {
     ~CutListView() override;
     // The graphics quality the drawing follows; without it, the screen's own ratio.
     void followGraphicsSettings(SettingsStore& settings);
+    // The drawing's lengths follow the length unit setting while the view is open.
+    void followLengthUnit(SettingsStore& settings);
     double pixelRatio() const;
 
     bool building() const { return _building; }
@@ -90,6 +92,7 @@ class CutListView : public QWidget {
     LanguageTexts _texts;
     const SettingsStore* _graphics = nullptr;
     Subscription _graphicsSubscription;
+    Subscription _lengthUnitSubscription;
     bool _building = true;
     bool _framePending = false;
     QPoint _pressAt;

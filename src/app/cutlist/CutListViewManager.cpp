@@ -52,6 +52,11 @@ CutListViewManager::CutListViewManager(DesignStores& design, CutListSettingsStor
     });
 }
 
+void CutListViewManager::FollowLengthUnit() {
+    _diagram.RefreshLengthTexts();
+    notifyChanged();
+}
+
 std::string CutListViewManager::labelFor(const CutListParts& part) const {
     std::string name = part.SourcePartName();
     const auto first = name.find_first_not_of(" \t\r\n");

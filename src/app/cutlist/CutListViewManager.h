@@ -135,6 +135,8 @@ class CutListViewManager : public CutListManager {
     void clearPartsSelection();
     // The document's selection, shown in the cut list.
     void SyncSelectionFromIds(const std::vector<std::string>& ids);
+    // The length unit setting changed: the drawing's lengths are written again.
+    void FollowLengthUnit();
     const GhostModel& Ghost() const { return _ghostModel; }
     // What the view does with a wheel event (deltas as a page scrolls: down
     // and right positive; pixel mode: a trackpad's fine steps).

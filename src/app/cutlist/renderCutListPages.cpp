@@ -97,6 +97,28 @@ QImage composePage(const QImage& drawing, const CutListPageGeometry& g, const QS
     return page;
 }
 
+// Parts selected on screen are printed in their own colours: the selection is
+// lifted while the pages render and given back after.
+class SelectionLifted {
+  public:
+    explicit SelectionLifted(const CutListDiagram& diagram)
+        : _parts(diagram.SelectedParts().begin(), diagram.SelectedParts().end()) {
+        for (CutListParts* part : _parts) {
+            part->SetSelected(false);
+        }
+    }
+    ~SelectionLifted() {
+        for (CutListParts* part : _parts) {
+            part->SetSelected(true);
+        }
+    }
+    SelectionLifted(const SelectionLifted&) = delete;
+    SelectionLifted& operator=(const SelectionLifted&) = delete;
+
+  private:
+    std::vector<CutListParts*> _parts;
+};
+
 double longestPiece(const CutListDiagram& diagram) {
     double longest = 0;
     for (const CutListBase* base : diagram.Bases()) {
@@ -137,6 +159,7 @@ CutListPagesResult renderCutListPages(const CutListDiagram& diagram,
     renderer.setClearColor(QVector3D(0, 0, 0), 0);
     render::Scene scene;  // no background: the page stays transparent
     addCutListLights(scene, std::move(environment));
+    const SelectionLifted unselected(diagram);
     CutListDrawingMirror mirror;
     mirror.sync(diagram.ItemDrawings());
     scene.add(mirror.root());

@@ -32,7 +32,7 @@ std::array<SizeAxisEntry, 3> sizeAxisEntries(ObjectType type) {
         case ObjectType::Picture:
         case ObjectType::TextBoard: return keyed("width", "thickness", "height");
         case ObjectType::Protractor: return keyed("diameter", "none", "diameter");
-        case ObjectType::Tube: return keyed("outerDiameter", "length", "outerDiameter");
+        case ObjectType::Tube: return keyed("outerDiameter", "outerDiameter", "length");
         case ObjectType::WaveBoard:
         case ObjectType::WireMesh:
         case ObjectType::Extrude: return keyed("width", "thickness", "length");

@@ -24,6 +24,7 @@
 #include "core/base/consoleLog.h"
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/PanelOpenStore.h"
+#include "core/base/prefs/SettingsStore.h"
 #include "core/cutlist/CutListSettingsStore.h"
 #include "core/model/DesignStores.h"
 #include "core/model/layerList.h"
@@ -132,6 +133,9 @@ MainToolbar::MainToolbar(MainToolbarServices services, QWidget* parent)
     _subscriptions.push_back(_s.cutList.subscribe(changed));
     if (_s.capture) {
         _subscriptions.push_back(_s.capture->subscribe(changed));
+    }
+    if (_s.settings) {
+        _subscriptions.push_back(_s.settings->subscribe(changed));
     }
     _subscriptions.push_back(subscribeKeymapChanged([this] { refresh(); }));
     _subscriptions.push_back(d.appMode.subscribe([this](const AppModeState&) { rebuild(); }));

@@ -44,6 +44,8 @@ struct MainToolbarServices {
     CutListManager& cutListManager;
     // Without it (no capture overlay yet) the capture button stays disabled.
     CaptureModeStore* capture = nullptr;
+    // The lengths shown (the kerf) follow its unit.
+    SettingsStore* settings = nullptr;
     // Asks for a picture file; without it the picture item does nothing.
     std::function<void(PictureAnswer)> pickImage{};
     // The gizmo follows the tool.

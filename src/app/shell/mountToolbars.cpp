@@ -38,6 +38,7 @@ std::shared_ptr<CutListViewManager> fillToolbarSlots(AppSlots& slots, AppStores&
         auto* view = new CutListView(*cutList, stores.design.objects, stores.lengthPresets,
                                      stores.design.appMode, parent);
         view->followGraphicsSettings(stores.settings);
+        view->followLengthUnit(stores.settings);
         return view;
     };
     slots.cutListSplitter = [&stores](QWidget* parent) -> QWidget* {
@@ -51,6 +52,7 @@ std::shared_ptr<CutListViewManager> fillToolbarSlots(AppSlots& slots, AppStores&
         };
         services.updateTransformMode = updateTransformMode;
         services.capture = &stores.capture;
+        services.settings = &stores.settings;
         services.pdfDialog = [&stores, &files, cutList](QWidget* parent, const std::string& title,
                                                         std::function<void()> onClose) -> QWidget* {
             CutListPdfPreviewServices services{*cutList, stores.settings, files};

@@ -61,7 +61,7 @@ void CutListBase::SetBaseObject(const BaseModel& object) {
     if (auto* lumber = dynamic_cast<LumberModel*>(_baseObject.get())) {
         lumber->clearShapeMods();
     }
-    _standardSize = cutListStandardSize(_baseObject->record());
+    _standardSize = cutListLaidSize(_baseObject->record(), cutListStandardSize(_baseObject->record()));
     _standardId = cutListStandardKey(_baseObject->record());
     rebuildBaseMesh();
     refreshRemainText();
@@ -118,7 +118,12 @@ void CutListBase::rebuildBaseMesh() {
     if (!_baseObject) {
         return;
     }
-    _baseObject->record().size = {_standardSize.x, _standardSize.y, effectiveLengthZ()};
+    ObjectRecord& stock = _baseObject->record();
+    if (liesAsDisc(stock, stock.size)) {
+        stock.size = {_standardSize.x, _standardSize.x, _standardSize.y};  // one disc, as bought
+    } else {
+        stock.size = {_standardSize.x, _standardSize.y, effectiveLengthZ()};
+    }
     SceneObject mesh = cutListPartMesh(*_baseObject);
     mesh.castShadow = false;
     const std::function<void(SceneObject&)> whiten = [&whiten](SceneObject& o) {

@@ -161,10 +161,12 @@ int CutListDiagram::addBoardsAligned(const std::vector<const BaseModel*>& sheets
     const double kerf = packingKerf(kerfMm / CutListUnits::MM_PER_SCENE_UNIT);
     for (const std::string& key : keys) {
         const std::vector<const BaseModel*>& group = groups[key];
-        const Vec3 stock = cutListStandardSize(group.front()->record());
+        const ObjectRecord& first = group.front()->record();
+        const Vec3 stock = cutListLaidSize(first, cutListStandardSize(first));
         std::vector<PackPart> parts;
         for (std::size_t i = 0; i < group.size(); ++i) {
-            const Vec3 size = group[i]->record().size;
+            const ObjectRecord& record = group[i]->record();
+            const Vec3 size = cutListLaidSize(record, record.size);
             parts.push_back({std::to_string(i), size.x, size.z, {}});
         }
         const PackResult packed = mode == PackingMode::Guillotine
@@ -307,6 +309,22 @@ bool CutListDiagram::applyLabelZoom(double zoomPxPerMetre) {
         }
     }
     return changed;
+}
+
+void CutListDiagram::RefreshLengthTexts() {
+    std::vector<std::string> titles;
+    for (const auto& item : _itemList) {
+        if (const auto* title = dynamic_cast<const CutListTitle*>(item.get())) {
+            titles.push_back(title->ID());
+        }
+    }
+    for (const std::string& key : titles) {
+        RemakeTitlelineObject(key);
+    }
+    for (CutListBase* base : Bases()) {
+        base->refreshRemainText();
+    }
+    Update();
 }
 
 void CutListDiagram::RefreshFolderColors() {

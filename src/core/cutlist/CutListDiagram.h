@@ -83,6 +83,9 @@ class CutListDiagram {
     // A new zoom resizes the labels; true when one changed.
     bool applyLabelZoom(double zoomPxPerMetre);
     void RefreshFolderColors();
+    // The lengths written in the drawing (titles, widths, lengths, what is left
+    // of each piece) again, in the length unit now in force.
+    void RefreshLengthTexts();
 
     // The drawing item by item in the list's order (a stock piece, then its
     // parts), in layout coordinates; each is kept by its item until it changes.

@@ -208,7 +208,7 @@ void CutListParts::SetPartsObject(const BaseModel& object, std::span<const Layer
     applyReverseToMesh();
     _srcPartName = record.partName.value_or("");
     _srcDisplayId = record.displayId;
-    _partThicknessM = record.size.y;
+    _partThicknessM = Size().y;
 }
 
 bool CutListParts::IsCopyOf(const BaseModel& object) const {
@@ -266,7 +266,8 @@ double CutListParts::Length() const {
 }
 
 Vec3 CutListParts::Size() const {
-    return _partsObject ? _partsObject->record().size : Vec3{};
+    return _partsObject ? cutListLaidSize(_partsObject->record(), _partsObject->record().size)
+                        : Vec3{};
 }
 
 double CutListParts::DrawnRelativeX() const {

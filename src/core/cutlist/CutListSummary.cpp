@@ -39,7 +39,7 @@ CutListSummary Summarize(const CutListDiagram& diagram,
         const double L = base->BaseLength();
         const bool oneDimensional = base->isOneDimensional();
         const double measure = oneDimensional ? L : standard.x * L;
-        const double volumeCm3 = standard.x * standard.y * L * 1000000;
+        const double volumeCm3 = stockSectionArea(stock, standard) * L * 1000000;
         const std::string groupKey = key + ",L" + std::to_string(std::lround(L * 1000));
         auto found = index.find(groupKey);
         if (found == index.end()) {

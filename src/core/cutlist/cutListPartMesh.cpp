@@ -131,7 +131,8 @@ void shiftTreeXY(SceneObject& object, double dx, double dy) {
 std::unique_ptr<BaseModel> cutListModelAtOrigin(const BaseModel& model) {
     ObjectRecord plain = model.toPlain();
     plain.position = {0, 0, 0};
-    plain.quaternion = IDENTITY_QUATERNION;
+    // A disc lies flat through its lying turn; without it it would stand on edge.
+    plain.quaternion = liesAsDisc(plain, plain.size) ? LYING_QUATERNION : IDENTITY_QUATERNION;
     return modelFromPlain(plain);
 }
 

@@ -39,7 +39,7 @@ int cutListTypeOrder(const std::string& typeName) {
 }
 
 std::string cutListSizeText(const ObjectRecord& stock, const CutListSizeTextOptions& options) {
-    const Vec3 size = cutListStandardSize(stock);
+    const Vec3 size = cutListLaidSize(stock, cutListStandardSize(stock));
     const std::string type = cutListTypeName(stock);
     const bool roundBar = type == "Cylinder" && std::abs(size.x - size.y) < 1e-9;
     const std::string width = type == "Board" ? feetInches(size.x, false) : oneDecimal(size.x, false);

@@ -1,11 +1,15 @@
 // Classification of design objects for the cut list.
 #include "core/cutlist/cutListStandardKey.h"
 
+#include "core/geometry/steelProfileGeometry.h"
+#include "core/geometry/tubeGeometry.h"
 #include "core/records/ModelEnvironment.h"
 #include "core/records/units.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <numbers>
 
 namespace tevro {
 namespace {
@@ -288,6 +292,35 @@ std::optional<double> specificGravityOf(const ObjectRecord& record) {
     }
 }
 
+bool liesAsDisc(const ObjectRecord& record, const Vec3& size) {
+    return record.type() == ObjectType::RoundBoard && size.z < size.x;
+}
+
+Vec3 cutListLaidSize(const ObjectRecord& record, const Vec3& size) {
+    return liesAsDisc(record, size) ? Vec3{size.x, size.z, size.x} : size;
+}
+
+double stockSectionArea(const ObjectRecord& record, const Vec3& size) {
+    if (const auto* tube = record.tryAs<TubeRecord>()) {
+        // The wall's ring, by the rule that draws the tube hollow or solid.
+        const double outer = size.x / 2;
+        const double wall = std::max(0.0, tube->thickness);
+        const bool hollow = wall > TUBE_WALL_EPSILON && wall < outer - TUBE_WALL_EPSILON;
+        const double inner = hollow ? outer - wall : 0;
+        return std::numbers::pi * (outer * outer - inner * inner);
+    }
+    if (const auto* profile = record.tryAs<SteelProfileRecord>()) {
+        const SectionOutline section =
+            steelSectionOutline(profile->shape, size.x, size.y, profile->thickness);
+        double doubled = std::abs(doubledSignedArea(section.outer));
+        for (const Loop2& hole : section.holes) {
+            doubled -= std::abs(doubledSignedArea(hole));
+        }
+        return std::max(0.0, doubled / 2);
+    }
+    return size.x * size.y;
+}
+
 std::optional<double> weightGramsOf(const ObjectRecord& record) {
     if (const auto* polygon = record.tryAs<PolygonRecord>()) {
         if (polygon->weightG && *polygon->weightG > 0) {
@@ -296,7 +329,7 @@ std::optional<double> weightGramsOf(const ObjectRecord& record) {
         return std::nullopt;
     }
     const auto gravity = specificGravityOf(record);
-    const double volume = record.size.x * record.size.y * record.size.z;
+    const double volume = stockSectionArea(record, record.size) * record.size.z;
     if (!gravity || !(volume > 0)) {
         return std::nullopt;
     }

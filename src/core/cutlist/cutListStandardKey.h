@@ -47,9 +47,17 @@ std::string cutListStandardKey(const ObjectRecord& record);
 // without a stock-type base.
 std::optional<ObjectRecord> cutListStockRecord(const ObjectRecord& record);
 
+// A round board thinner than it is across (of that size) lies in the cut list
+// as the disc it is, flat on its face; every other part keeps its own axes.
+bool liesAsDisc(const ObjectRecord& record, const Vec3& size);
+
+// A part or stock of that size as it lies in the cut list: x across the
+// stock, y up, z along it. A disc is its diameter square and its thickness high.
+Vec3 cutListLaidSize(const ObjectRecord& record, const Vec3& size);
+
 // The part's length along its stock.
 inline double cutListPartLength(const ObjectRecord& record) {
-    return record.size.z;
+    return cutListLaidSize(record, record.size).z;
 }
 
 // Money per stock piece or part; a merged solid's is its base's, a processed
@@ -60,8 +68,14 @@ std::optional<double> unitPriceOf(const ObjectRecord& record);
 // material's, a merged solid's its base's.
 std::optional<double> specificGravityOf(const ObjectRecord& record);
 
-// A polygon part model's own weight when above 0; for others the size's volume
-// times the specific gravity, when both are known and the volume is above 0.
+// The area across the length of stock of that size, square metres: a tube's
+// wall ring (the whole circle when it is drawn solid), a steel profile's
+// section, else width times thickness.
+double stockSectionArea(const ObjectRecord& record, const Vec3& size);
+
+// A polygon part model's own weight when above 0; for others the section's
+// area times the length times the specific gravity, when both are known and
+// the volume is above 0.
 std::optional<double> weightGramsOf(const ObjectRecord& record);
 
 }  // namespace tevro

@@ -9,6 +9,7 @@
 #include "core/geometry/sceneMaterialFromPbr.h"
 #include "core/geometry/outlineExtrusion.h"
 #include "core/geometry/vertexNormals.h"
+#include "core/records/vectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,20 @@ struct Triangle {
     std::array<Vec3, 3> corners;
     std::array<FaceUv, 3> uvs;
     bool hasUvs = false;
+    std::array<Vec3, 3> normals;
+    bool hasNormals = false;
 };
+
+// A face's own normals, one per index, each finite and of some length.
+bool usableNormals(const PolygonFace& face) {
+    if (!face.vertexNormals || face.vertexNormals->size() != face.indices.size()) {
+        return false;
+    }
+    return std::all_of(face.vertexNormals->begin(), face.vertexNormals->end(), [](const Vec3& n) {
+        const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        return std::isfinite(length) && length > 0;
+    });
+}
 
 // The vertex a face index names, when it names one.
 std::optional<std::size_t> cornerOf(double index, std::size_t vertexCount) {
@@ -54,6 +68,7 @@ std::vector<Triangle> fanTriangles(const PolygonFace& face, const std::vector<Ve
         return out;
     }
     const bool faceUvs = face.uvs && face.uvs->size() == idx.size();
+    const bool faceNormals = usableNormals(face);
     // A corner that is missing or not a number cannot be drawn.
     const auto corner = [&](std::size_t k) -> std::optional<std::size_t> {
         const auto i = cornerOf(idx[k], vertices.size());
@@ -80,8 +95,12 @@ std::vector<Triangle> fanTriangles(const PolygonFace& face, const std::vector<Ve
             if (faceUvs) {
                 t.uvs[c] = (*face.uvs)[pick[c]];
             }
+            if (faceNormals) {
+                t.normals[c] = normalized((*face.vertexNormals)[pick[c]]);
+            }
         }
         t.hasUvs = faceUvs;
+        t.hasNormals = faceNormals;
         out.push_back(t);
     }
     return out;
@@ -103,14 +122,41 @@ void creaseAtScale(MeshData& mesh, double scale, double angleDeg) {
     scaleGeometry(mesh, 1 / scale, 1 / scale, 1 / scale);
 }
 
+// Triangles whose face brought its own normals keep them over the creased
+// ones; `triangles` are in the order of the non-indexed mesh.
+void keepOwnNormals(MeshData& mesh, const std::vector<Triangle>& triangles) {
+    if (mesh.normals.size() != triangles.size() * 9) {
+        return;
+    }
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+        if (!triangles[t].hasNormals) {
+            continue;
+        }
+        for (std::size_t c = 0; c < 3; ++c) {
+            const Vec3& n = triangles[t].normals[c];
+            mesh.normals[t * 9 + c * 3] = static_cast<float>(n.x);
+            mesh.normals[t * 9 + c * 3 + 1] = static_cast<float>(n.y);
+            mesh.normals[t * 9 + c * 3 + 2] = static_cast<float>(n.z);
+        }
+    }
+}
+
 // The fan triangles of a legacy solid's faces, in metres.
-MeshData solidFaces(const BooleanRecord& solid) {
-    MeshData mesh;
+std::vector<Triangle> solidTriangles(const BooleanRecord& solid) {
+    std::vector<Triangle> out;
     for (const PolygonFace& face : solid.faces) {
         for (const Triangle& t : fanTriangles(face, solid.vertices, 1)) {
-            for (const Vec3& c : t.corners) {
-                pushCorner(mesh, c);
-            }
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+
+MeshData solidFaces(const std::vector<Triangle>& triangles) {
+    MeshData mesh;
+    for (const Triangle& t : triangles) {
+        for (const Vec3& c : t.corners) {
+            pushCorner(mesh, c);
         }
     }
     return mesh;
@@ -245,8 +291,10 @@ SceneObject createPolygonMesh(const ObjectRecord& record) {
     }
 
     MeshData geometry;
+    std::vector<Triangle> inOrder;
     for (std::size_t slot = 0; slot < slots; ++slot) {
         const auto start = static_cast<std::uint32_t>(geometry.vertexCount());
+        inOrder.insert(inOrder.end(), bySlot[slot].begin(), bySlot[slot].end());
         for (const Triangle& t : bySlot[slot]) {
             for (int c = 0; c < 3; ++c) {
                 pushCorner(geometry, t.corners[c]);
@@ -266,6 +314,7 @@ SceneObject createPolygonMesh(const ObjectRecord& record) {
         geometry.uvs = planarTriangleUVs(geometry.positions);
     }
     creaseAtScale(geometry, 1 / CM, POLYGON_CREASE_ANGLE_DEG);
+    keepOwnNormals(geometry, inOrder);
 
     SceneObject mesh;
     mesh.geometry = std::move(geometry);
@@ -295,11 +344,13 @@ SceneObject createPolygonMesh(const ObjectRecord& record) {
 SceneObject createBooleanMesh(const ObjectRecord& record) {
     requireRecordType(record, ObjectType::Boolean, "createBooleanMesh");
     SceneObject mesh;
-    mesh.geometry = solidFaces(record.as<BooleanRecord>());
+    const std::vector<Triangle> triangles = solidTriangles(record.as<BooleanRecord>());
+    mesh.geometry = solidFaces(triangles);
     if (mesh.geometry.positions.empty()) {
         computeVertexNormals(mesh.geometry);
     } else {
         mesh.geometry = creaseNormals(mesh.geometry, SOLID_CREASE_ANGLE_DEG);
+        keepOwnNormals(mesh.geometry, triangles);
     }
     const bool textured = record.textureId > 0 && mesh.geometry.triangleCount() > 0;
     if (textured) {

@@ -25,6 +25,8 @@ constexpr std::array<std::pair<double, int>, 5> TRAPEZOID_PITCH{{
 
 // Points closer than this are the same place on the profile.
 constexpr double PROFILE_EPSILON = 1e-9;
+// Twice a triangle's area, square metres, below which it is left out.
+constexpr double MIN_DOUBLED_TRIANGLE_AREA = 1e-12;
 
 double usableWidth(double width) {
     return std::isfinite(width) && width > 0 ? width : 0;
@@ -172,10 +174,22 @@ MeshData buildWaveSheetGeometry(const std::vector<WaveProfilePoint>& points, dou
             m.uvs.insert(m.uvs.end(), {static_cast<float>(p.x / w + 0.5), row == 0 ? 0.0f : 1.0f});
         }
     }
+    // Where a cut corner leaves a point whose front and back meet, one triangle
+    // of its strip has no area; readers of exported files draw those as lines.
+    const auto corner = [&m](std::uint32_t v) {
+        return Vec3{m.positions[v * 3], m.positions[v * 3 + 1], m.positions[v * 3 + 2]};
+    };
+    const auto addTriangle = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        const Vec3 pa = corner(a);
+        if (length(cross(corner(b) - pa, corner(c) - pa)) > MIN_DOUBLED_TRIANGLE_AREA) {
+            m.indices.insert(m.indices.end(), {a, b, c});
+        }
+    };
     const auto count = static_cast<std::uint32_t>(n);
     for (std::uint32_t i = 0; i + 1 < count; ++i) {
         const std::uint32_t back = i, front = i + count;
-        m.indices.insert(m.indices.end(), {back, front, front + 1, back, front + 1, back + 1});
+        addTriangle(back, front, front + 1);
+        addTriangle(back, front + 1, back + 1);
     }
     if (shape == WaveShape::trapezoidal) {
         m = toNonIndexed(m);

@@ -3,6 +3,7 @@
 #include "core/model/ObjectStore.h"
 
 #include "core/base/i18n/I18n.h"
+#include "core/geometry/dimensionGeometry.h"
 #include "core/model/ExtrudeModel.h"
 #include "core/model/LayerStore.h"
 #include "core/model/modelFromPlain.h"
@@ -167,9 +168,9 @@ std::string ObjectStore::addDimensionByPoints(const Vec3& start, const Vec3& end
         overrides["ordinateTextLevel"] = *options.ordinateTextLevel;
     }
     ObjectRecord record = createDimensionRecord(start, end, overrides);
-    if (options.quaternion) {
-        record.quaternion = *options.quaternion;
-    }
+    // The record's own pose lays every dimension flat; drawn from points it
+    // stands in the plane it was measured in unless the tool turns it.
+    record.quaternion = options.quaternion.value_or(quaternionForDimension(start, end));
     const std::string id = appendNew(std::move(record));
     commitPendingSnapshot();
     return id;

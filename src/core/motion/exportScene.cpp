@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace tevro {
 
@@ -79,11 +80,82 @@ void copyVertex(const MeshData& from, std::uint32_t v, MeshData& to) {
     }
 }
 
+bool drawnFromBehind(const SceneObject& object, std::uint32_t materialIndex) {
+    return materialIndex < object.materials.size() &&
+           object.materials[materialIndex].side == MaterialSide::Back;
+}
+
+// The material slot of each triangle: its group's, or the first without groups.
+std::vector<std::uint32_t> triangleMaterials(const MeshData& mesh) {
+    std::vector<std::uint32_t> slots(mesh.triangleCount(), 0);
+    for (const MaterialGroup& group : mesh.groups) {
+        for (std::size_t e = group.start; e < std::size_t(group.start) + group.count; e += 3) {
+            if (e / 3 < slots.size()) {
+                slots[e / 3] = group.materialIndex;
+            }
+        }
+    }
+    return slots;
+}
+
+// Faces the view shows only from behind (a tube's bore) are wound, and have
+// their normals, the other way round from how they are seen; a file has no
+// such side, so they are turned to face the way the view shows them.
+void turnBackSidedFaces(const SceneObject& object, MeshData& mesh) {
+    std::vector<std::uint32_t> slots = triangleMaterials(mesh);
+    const auto back = [&](std::size_t t) { return drawnFromBehind(object, slots[t]); };
+    std::size_t backCount = 0;
+    for (std::size_t t = 0; t < slots.size(); ++t) {
+        backCount += back(t) ? 1 : 0;
+    }
+    if (backCount == 0) {
+        return;
+    }
+    if (!mesh.indices.empty() && backCount != slots.size()) {
+        mesh = toNonIndexed(mesh);  // corners shared with front faces keep their normals
+    }
+    const bool withNormals = mesh.normals.size() == mesh.positions.size();
+    if (!mesh.indices.empty()) {
+        for (std::size_t t = 0; t < slots.size(); ++t) {
+            std::swap(mesh.indices[t * 3 + 1], mesh.indices[t * 3 + 2]);
+        }
+        if (withNormals) {
+            for (float& n : mesh.normals) {
+                n = -n;
+            }
+        }
+        return;
+    }
+    const bool withUvs = mesh.uvs.size() == mesh.vertexCount() * 2;
+    for (std::size_t t = 0; t < slots.size(); ++t) {
+        if (!back(t)) {
+            continue;
+        }
+        const std::size_t b = (t * 3 + 1), c = (t * 3 + 2);
+        for (int k = 0; k < 3; ++k) {
+            std::swap(mesh.positions[b * 3 + k], mesh.positions[c * 3 + k]);
+        }
+        if (withNormals) {
+            for (int k = 0; k < 3; ++k) {
+                std::swap(mesh.normals[b * 3 + k], mesh.normals[c * 3 + k]);
+            }
+            for (std::size_t k = t * 9; k < t * 9 + 9; ++k) {
+                mesh.normals[k] = -mesh.normals[k];
+            }
+        }
+        if (withUvs) {
+            std::swap(mesh.uvs[b * 2], mesh.uvs[c * 2]);
+            std::swap(mesh.uvs[b * 2 + 1], mesh.uvs[c * 2 + 1]);
+        }
+    }
+}
+
 std::vector<ExportMesh> copyMesh(const SceneObject& object, const Affine3& world,
                                  const ExportCopyOptions& options) {
     MeshData geometry = object.geometry;
     bakeMatrix(geometry, world);
     dropBadTriangles(geometry);
+    turnBackSidedFaces(object, geometry);
     if (geometry.triangleCount() == 0) {
         return {};
     }
@@ -91,6 +163,9 @@ std::vector<ExportMesh> copyMesh(const SceneObject& object, const Affine3& world
     if (options.keepMaterials) {
         for (const SceneMaterial& material : object.materials) {
             materials.push_back(toExportMaterial(material, options.textures));
+            if (materials.back().side == MaterialSide::Back) {
+                materials.back().side = MaterialSide::Front;  // its faces were turned
+            }
         }
     }
     const std::string name = object.tags.objectId.value_or("");

@@ -253,15 +253,31 @@ struct Shift {
     double x = 0, y = 0;
 };
 
-double axisShift(double lo, double hi, double margin, double extent) {
+struct AxisLayout {
+    double shift = 0;
+    double extent = 0;
+};
+
+// Footprints that fit the usable extent start at the margin; the outline grows
+// by the kerf past its footprint, so where the margin is narrower than the kerf
+// they start at the kerf instead and the page widens to hold the far edge too.
+// Footprints that do not fit are centred on the stock piece as they are.
+AxisLayout axisLayout(double lo, double hi, double margin, double extent, double kerf) {
     if (hi - lo <= extent - 2 * margin) {
-        return margin - lo;
+        const double edge = std::max(margin, kerf);
+        return {edge - lo, std::max(extent, hi - lo + 2 * edge)};
     }
-    return (margin + (extent - margin)) / 2 - (lo + hi) / 2;
+    return {(margin + (extent - margin)) / 2 - (lo + hi) / 2, extent};
 }
 
+struct SheetLayout {
+    Shift shift;
+    LaserSheetSize page;
+};
+
 // Nothing without parts.
-std::optional<Shift> sheetShift(const LaserTarget& target, const LaserExportParams& params) {
+std::optional<SheetLayout> sheetLayout(const LaserTarget& target,
+                                       const LaserExportParams& params) {
     const auto& parts = target.base->PartsList();
     if (parts.empty()) {
         return std::nullopt;
@@ -272,8 +288,11 @@ std::optional<Shift> sheetShift(const LaserTarget& target, const LaserExportPara
         all = {std::min(all.minX, b.minX), std::min(all.minY, b.minY), std::max(all.maxX, b.maxX),
                std::max(all.maxY, b.maxY)};
     }
-    return Shift{axisShift(all.minX, all.maxX, params.marginMm, target.svgWidthMm),
-                 axisShift(all.minY, all.maxY, params.marginMm, target.svgHeightMm)};
+    const AxisLayout x =
+        axisLayout(all.minX, all.maxX, params.marginMm, target.svgWidthMm, params.kerfMm);
+    const AxisLayout y =
+        axisLayout(all.minY, all.maxY, params.marginMm, target.svgHeightMm, params.kerfMm);
+    return SheetLayout{{x.shift, y.shift}, {x.extent, y.extent}};
 }
 
 LaserShape closedPolyline(const LaserRing& ring, double dx, double dy) {
@@ -293,10 +312,11 @@ std::vector<LaserShape> layoutLaserShapes(const LaserTarget& target,
     if (!target.base) {
         return {};
     }
-    const std::optional<Shift> shift = sheetShift(target, params);
-    if (!shift) {
+    const std::optional<SheetLayout> layout = sheetLayout(target, params);
+    if (!layout) {
         return {};
     }
+    const Shift* shift = &layout->shift;
     std::vector<LaserShape> shapes;
     for (const auto& part : target.base->PartsList()) {
         std::vector<PartOutline> outlines;
@@ -351,13 +371,14 @@ LaserSheetStats laserSheetStats(const LaserTarget& target, const LaserExportPara
     }
     stats.partCount = int(target.base->PartsList().size());
     stats.totalCutLengthMm = std::llround(laserCutLength(layoutLaserShapes(target, params)));
-    const std::optional<Shift> shift = sheetShift(target, params);
-    if (!shift) {
+    const std::optional<SheetLayout> layout = sheetLayout(target, params);
+    if (!layout) {
         return stats;
     }
+    const Shift* shift = &layout->shift;
     const double lo = params.marginMm - LASER_OVERFLOW_TOLERANCE_MM;
-    const double hiX = target.svgWidthMm - params.marginMm + LASER_OVERFLOW_TOLERANCE_MM;
-    const double hiY = target.svgHeightMm - params.marginMm + LASER_OVERFLOW_TOLERANCE_MM;
+    const double hiX = layout->page.widthMm - params.marginMm + LASER_OVERFLOW_TOLERANCE_MM;
+    const double hiY = layout->page.heightMm - params.marginMm + LASER_OVERFLOW_TOLERANCE_MM;
     for (const auto& part : target.base->PartsList()) {
         const Box b = footprintOf(*part);
         if (b.minX + shift->x < lo || b.minY + shift->y < lo || b.maxX + shift->x > hiX ||
@@ -369,11 +390,19 @@ LaserSheetStats laserSheetStats(const LaserTarget& target, const LaserExportPara
     return stats;
 }
 
+LaserSheetSize laserPageSize(const LaserTarget& target, const LaserExportParams& params) {
+    const LaserSheetSize sheet{double(target.svgWidthMm), double(target.svgHeightMm)};
+    if (!target.base) {
+        return sheet;
+    }
+    const std::optional<SheetLayout> layout = sheetLayout(target, params);
+    return layout ? layout->page : sheet;
+}
+
 std::string buildSheetSvg(const LaserTarget& target, const LaserExportParams& params,
                           LaserSvgMode mode) {
     const bool preview = mode == LaserSvgMode::Preview;
-    return buildLaserSvg(layoutLaserShapes(target, params),
-                         {double(target.svgWidthMm), double(target.svgHeightMm)},
+    return buildLaserSvg(layoutLaserShapes(target, params), laserPageSize(target, params),
                          {preview ? LASER_PREVIEW_STROKE_WIDTH : LASER_FILE_STROKE_WIDTH, preview});
 }
 

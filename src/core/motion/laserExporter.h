@@ -95,6 +95,10 @@ std::string buildLaserSvg(const std::vector<LaserShape>& shapes, const LaserShee
 // ASCII DXF (AC1021) in millimetres, every shape on the layer "CUT".
 std::string buildLaserDxf(const std::vector<LaserShape>& shapes);
 
+// The page the sheet's shapes are written on: the stock piece, widened where
+// the margin is narrower than the kerf so that every grown outline stays on it.
+LaserSheetSize laserPageSize(const LaserTarget& target, const LaserExportParams& params);
+
 enum class LaserSvgMode { File, Preview };
 std::string buildSheetSvg(const LaserTarget& target, const LaserExportParams& params,
                           LaserSvgMode mode = LaserSvgMode::File);

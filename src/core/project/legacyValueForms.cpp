@@ -365,6 +365,7 @@ std::vector<PolygonFace> toPolygonFaces(const std::vector<LegacyFace>& faces) {
     for (const LegacyFace& face : faces) {
         PolygonFace polygon;
         polygon.indices.assign(face.indices.begin(), face.indices.end());
+        polygon.vertexNormals = face.vertexNormals;
         out.push_back(std::move(polygon));
     }
     return out;

@@ -72,6 +72,9 @@ struct PolygonFace {
     std::vector<double> indices;
     std::optional<int> materialIndex;
     std::optional<std::vector<FaceUv>> uvs;
+    // One normal per index (legacy meshes bring their own); drawn only when
+    // the count matches. Initialised so that faces listed without it need not name it.
+    std::optional<std::vector<Vec3>> vertexNormals = std::nullopt;
     friend bool operator==(const PolygonFace&, const PolygonFace&) = default;
 };
 

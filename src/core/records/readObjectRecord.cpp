@@ -55,15 +55,28 @@ Vec3 readVertex(const Json& value, const std::string& path) {
     return R::vec3Value(value, path);
 }
 
+// A face's optional member that does not read is left out rather than
+// refusing the record: a material index that is no whole number, or none an
+// int holds, leaves the face on material 0, as an index past the list does.
+template <class F>
+auto leftOutWhenBad(F read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const RecordError&) {
+        return std::nullopt;
+    }
+}
+
 PolygonFace readPolygonFace(const Json& value, const std::string& path) {
     R r(value, path);
     PolygonFace face;
     face.indices = r.list("indices", R::numberValue);
-    face.materialIndex = r.optWhole("materialIndex");
+    face.materialIndex = leftOutWhenBad([&r] { return r.optWhole("materialIndex"); });
     face.uvs = r.optList("uvs", [](const Json& uv, const std::string& p) {
         R u(uv, p);
         return FaceUv{u.number("u", 0), u.number("v", 0)};
     });
+    face.vertexNormals = leftOutWhenBad([&r] { return r.optList("vertexNormals", readVertex); });
     return face;
 }
 

@@ -127,6 +127,9 @@ Json facesJson(const std::vector<PolygonFace>& faces) {
             }
             face["uvs"] = std::move(uvs);
         }
+        if (f.vertexNormals) {
+            face["vertexNormals"] = vertexListJson(*f.vertexNormals);
+        }
         out.push_back(std::move(face));
     }
     return out;

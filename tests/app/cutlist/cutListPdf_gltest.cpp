@@ -293,6 +293,23 @@ TEST_F(CutListPdfTest, ShortListPrintsTheFourTablesUnderItsDrawing) {
         test::matchesGolden(page1, "app/cutlist/goldens/cutListPdfFourTables.png", test::PDF_PAGE));
 }
 
+// A part left selected after moving it by hand prints as it would unselected,
+// not in the pink of the selection, and is still selected on screen after.
+TEST_F(CutListPdfTest, ASelectedPartPrintsInItsOwnColours) {
+    build({board("s1", 0.4, 0.9), board("s2", 0.3, 0.6)});
+    const CutListPdfInput plain = pages(PdfOrientation::Portrait, PaperSize::A4);
+    ASSERT_EQ(plain.pageImages.size(), 1u);
+    CutListParts* part = manager.Diagram().Bases().front()->PartsList().front().get();
+    manager.Diagram().SelectParts({part});
+    ASSERT_TRUE(part->IsSelected());
+    const CutListPdfInput selected = pages(PdfOrientation::Portrait, PaperSize::A4);
+    ASSERT_EQ(selected.pageImages.size(), 1u);
+    const test::ImageDiff diff = test::compareImages(selected.pageImages[0], plain.pageImages[0], 2);
+    EXPECT_TRUE(diff.sameSize);
+    EXPECT_EQ(diff.pixelsOver, 0) << "the selection colour reached the page";
+    EXPECT_TRUE(part->IsSelected());
+}
+
 TEST_F(CutListPdfTest, NoStockPiecesGiveNoPages) {
     const CutListPagesResult result = renderCutListPages(
         manager.Diagram(), manager.environment(), PdfOrientation::Portrait, PaperSize::A4, "");

@@ -64,7 +64,7 @@ TEST(ColorHex, NormalisesConvertsAndPicksAContrastingText) {
 TEST(PropertyAxes, LabelsFollowTheTypeAndTiltIsTheLengthAxisRise) {
     const test::InterfaceLanguage english("en");
     EXPECT_EQ(sizeAxisLabel(ObjectType::Board, 1), "Board thickness");
-    EXPECT_EQ(sizeAxisLabel(ObjectType::Tube, 1), "Length");
+    EXPECT_EQ(sizeAxisLabel(ObjectType::Tube, 1), "Outer diameter");
     EXPECT_EQ(sizeAxisLabel(ObjectType::Polygon, 2), "Z");
     EXPECT_NEAR(tiltAngleDeg(IDENTITY_QUATERNION), 0, 1e-9);
     const Quat raised = axisAngle({1, 0, 0}, -M_PI / 6);
@@ -73,6 +73,41 @@ TEST(PropertyAxes, LabelsFollowTheTypeAndTiltIsTheLengthAxisRise) {
     EXPECT_NEAR(euler.x, 0, 1e-9);
     EXPECT_NEAR(euler.y, 45, 1e-9);
     EXPECT_NEAR(euler.z, 0, 1e-9);
+}
+
+// The rows follow each type's size order: stock with a length keeps it on z,
+// and round parts, whose x and y both hold the diameter, label both alike (a
+// tube's 3 m length was once labelled a diameter).
+TEST(PropertyAxes, EveryTypesRowsFollowItsSizeOrder) {
+    const struct {
+        ObjectType type;
+        bool lengthOnZ;
+        bool roundSection;
+    } cases[] = {
+        {ObjectType::Lumber, true, false},       {ObjectType::Board, true, false},
+        {ObjectType::Cylinder, true, true},      {ObjectType::RoundBoard, true, true},
+        {ObjectType::Tube, true, true},          {ObjectType::WaveBoard, true, false},
+        {ObjectType::WireMesh, true, false},     {ObjectType::SteelProfile, true, false},
+        {ObjectType::Extrude, true, false},      {ObjectType::Screw, false, false},
+        {ObjectType::Polygon, false, false},     {ObjectType::Boolean, false, false},
+        {ObjectType::Merged, false, false},      {ObjectType::Dimension, false, false},
+        {ObjectType::Protractor, false, false},  {ObjectType::Comment, false, false},
+        {ObjectType::Picture, false, false},     {ObjectType::TextBoard, false, false},
+    };
+    static_assert(std::size(cases) == OBJECT_TYPE_COUNT);
+    for (const auto& c : cases) {
+        const auto axes = sizeAxisEntries(c.type);
+        const std::string name(objectTypeText(c.type));
+        EXPECT_EQ(axes[2].text == "length", c.lengthOnZ) << name;
+        EXPECT_TRUE(axes[0].text != "length" && axes[1].text != "length") << name;
+        if (c.roundSection) {
+            EXPECT_EQ(axes[0].text, axes[1].text) << name;
+            EXPECT_TRUE(axes[0].text.ends_with("iameter")) << name;
+        }
+    }
+    const test::InterfaceLanguage english("en");
+    EXPECT_EQ(sizeAxisLabel(ObjectType::Tube, 0), "Outer diameter");
+    EXPECT_EQ(sizeAxisLabel(ObjectType::Tube, 2), "Length");
 }
 
 TEST(EdgeCutEdits, MenusLabelsNewCutsModeSwitchesAndDepthLimits) {

@@ -5,6 +5,7 @@
 
 #include "core/cutlist/cutListStandardKey.h"
 #include "cutListFixtures.h"
+#include "support/core/lengthUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,79 @@ TEST(CutListDiagram, ThreePartsOnTwoPiecesAndTheirSummary) {
     EXPECT_EQ(summary.groups[0].baseCount, 2);
     EXPECT_EQ(summary.groups[0].sizeText, "89×38×1820 mm");
     EXPECT_EQ(Summarize(diagram, objects, 0, 7).totalCutCount, 7);
+}
+
+TEST(CutListDiagram, ATubesSummaryWeighsItsWallNotItsBox) {
+    ObjectRecord pipe = newObjectRecord(ObjectType::Tube);
+    pipe.id = "pipe";
+    pipe.size = {0.0486, 0.0486, 1};
+    pipe.as<TubeRecord>().thickness = 0.0018;
+    commercialOf(pipe)->specificGravity = 7.85;
+    CutListDiagram diagram;
+    const auto objects = models({pipe});
+    diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
+    const CutListSummary summary = Summarize(diagram, objects, 0, std::nullopt);
+    // pi (24.3^2 - 22.5^2) = 264.648 mm2 x 1000 mm = 264.648 cm3, x 7.85 = 2077.49 g;
+    // its box would be 48.6^2 x 1000 = 2361.96 cm3, 18.54 kg.
+    ASSERT_TRUE(summary.totalWeightKg);
+    EXPECT_NEAR(*summary.totalWeightKg, 2.07749, 1e-5);
+}
+
+// Two 12 in round panels, 23/32 in thick, from a disc of the same size: each
+// is packed on its own disc, 304.8 mm square from above, and the piece's
+// laid size and the part's agree with that.
+TEST(CutListDiagram, RoundBoardDiscsArePackedAsDiscs) {
+    const double d = 0.3048, t = 0.0182563;
+    std::vector<ObjectRecord> records;
+    for (const char* id : {"top", "shelf"}) {
+        ObjectRecord r = newObjectRecord(ObjectType::RoundBoard);
+        r.id = id;
+        r.name = "Round";
+        r.size = {d, d, t};
+        r.quaternion = LYING_QUATERNION;
+        records.push_back(r);
+    }
+    CutListDiagram diagram;
+    const auto objects = models(records);
+    diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
+    const auto bases = diagram.Bases();
+    ASSERT_EQ(bases.size(), 2u);
+    for (const CutListBase* base : bases) {
+        EXPECT_NEAR(base->StandardSize().x, d, 1e-12);
+        EXPECT_NEAR(base->StandardSize().y, t, 1e-12);
+        EXPECT_NEAR(base->BaseLength(), d, 1e-12);
+        ASSERT_EQ(base->PartsList().size(), 1u);
+        const Vec3 s = base->PartsList().front()->Size();
+        EXPECT_NEAR(s.x, d, 1e-12);
+        EXPECT_NEAR(s.y, t, 1e-12);
+        EXPECT_NEAR(s.z, d, 1e-12);
+    }
+}
+
+// The unit changes while the list is open: its titles and what is left of each
+// piece are written in the new unit at once, not when the list is next built.
+TEST(CutListDiagram, LengthTextsFollowAUnitChangeWithoutARebuild) {
+    std::optional<test::LengthUnitScope> unit(std::in_place, UnitMode::Metric);
+    CutListDiagram diagram;
+    const auto objects = models({lumber("a", 0.9)});
+    diagram.CreateItemList(objects, PackingMode::Guillotine, 3);
+    const auto* title = dynamic_cast<const CutListTitle*>(diagram.ItemList().front().get());
+    ASSERT_TRUE(title);
+    const std::string metricTitle = title->Text();
+    const CutListBase* piece = diagram.Bases().front();
+    // 1820 - 900 - 3 mm of kerf = 917 mm left.
+    const std::string metricRemain = piece->RemainText().Text();
+    EXPECT_NE(metricRemain.find("917"), std::string::npos) << metricRemain;
+    EXPECT_NE(metricTitle.find("mm"), std::string::npos) << metricTitle;
+
+    unit.emplace(UnitMode::Imperial);
+    diagram.RefreshLengthTexts();
+    // The same 917 mm, now in inches.
+    EXPECT_EQ(piece->RemainText().Text().find("mm"), std::string::npos)
+        << piece->RemainText().Text();
+    EXPECT_NE(piece->RemainText().Text(), metricRemain);
+    EXPECT_NE(title->Text(), metricTitle);
+    EXPECT_EQ(title->Text().find(" mm"), std::string::npos) << title->Text();
 }
 
 TEST(CutListDiagram, CustomLengthIsPricedProRataInAGroupOfItsOwn) {

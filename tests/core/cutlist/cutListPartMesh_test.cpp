@@ -2,6 +2,7 @@
 // drawn from, the meshes of both and the outlines taken from those meshes.
 #include "core/cutlist/cutListPartMesh.h"
 
+#include "core/cutlist/cutListStandardKey.h"
 #include "core/cutlist/footprintXZ.h"
 #include "core/geometry/boxGeometry.h"
 #include "core/geometry/triangulatePolygon.h"
@@ -48,6 +49,25 @@ TEST(CutListPartMesh, CopyAtTheOriginKeepsEverythingButThePose) {
     expected.quaternion = IDENTITY_QUATERNION;
     EXPECT_EQ(copy->toPlain(), expected);
     EXPECT_EQ(model->record().position, (Vec3{1, 0.5, -2}));
+}
+
+// A round panel 12 in across and 23/32 in thick: the cut list must lay it flat
+// as the disc it is (304.8 x 304.8 mm from above, 18.26 mm high), not on edge
+// as a 304.8 x 18.26 mm strip. A round bar keeps lying along its length.
+TEST(CutListPartMesh, ARoundBoardDiscLiesFlatAsItsDiameterSquare) {
+    const double d = 0.3048, t = 0.0182563;
+    const auto disc = modelFromPlain(placed(ObjectType::RoundBoard, {d, d, t}));
+    const auto copy = cutListModelAtOrigin(*disc);
+    EXPECT_EQ(copy->record().quaternion, LYING_QUATERNION);
+    const SceneObject mesh = cutListPartMesh(*copy);
+    expectBounds(footprintXZ(mesh), {-d / 2, d / 2, -d / 2, d / 2}, "disc");
+    EXPECT_EQ(cutListLaidSize(copy->record(), copy->record().size), (Vec3{d, t, d}));
+
+    const auto bar = modelFromPlain(placed(ObjectType::RoundBoard, {0.03, 0.03, 0.9}));
+    const auto barCopy = cutListModelAtOrigin(*bar);
+    EXPECT_EQ(barCopy->record().quaternion, IDENTITY_QUATERNION);
+    expectBounds(footprintXZ(cutListPartMesh(*barCopy)), {-0.015, 0.015, -0.45, 0.45}, "bar");
+    EXPECT_EQ(cutListLaidSize(barCopy->record(), barCopy->record().size), (Vec3{0.03, 0.03, 0.9}));
 }
 
 TEST(CutListPartMesh, StockModel) {

@@ -346,5 +346,66 @@ TEST_F(CutListClassification, PriceGravityAndWeight) {
     }
 }
 
+ObjectRecord tube(double diameter, double wall, double length, const std::string& subType) {
+    ObjectRecord r = part(ObjectType::Tube, "Pipe", {diameter, diameter, length});
+    r.as<TubeRecord>().thickness = wall;
+    r.as<TubeRecord>().subType = subType;
+    commercialOf(r)->specificGravity = 7.85;
+    return r;
+}
+
+ObjectRecord profile(const std::string& shape, Vec3 size, double wall) {
+    ObjectRecord r = part(ObjectType::SteelProfile, "Steel", size);
+    r.as<SteelProfileRecord>().shape = shape;
+    r.as<SteelProfileRecord>().thickness = wall;
+    commercialOf(r)->specificGravity = 7.85;
+    return r;
+}
+
+// Tubes and profiles weigh their section, not their box; every figure is the
+// section worked out by hand, times length, times 7.85 g/cm3.
+TEST_F(CutListClassification, HollowStockWeighsItsSectionNotItsBox) {
+    const struct {
+        const char* name;
+        ObjectRecord record;
+        double areaM2;
+    } cases[] = {
+        // R = 24.3 mm, r = 22.5 mm: pi (590.49 - 506.25) mm2 = 264.648 mm2.
+        {"steel pipe 48.6 t1.8", tube(0.0486, 0.0018, 1, "steel"), 264.6478e-6},
+        // R = 16.66875, r = 13.49375 mm: pi (277.847 - 182.081) = 300.858 mm2.
+        {"pvc pipe 1 5/16in t1/8in", tube(0.0333375, 0.003175, 3.048, "pvc"), 300.8576e-6},
+        {"copper pipe weighs the same ring", tube(0.0486, 0.0018, 1, "copper"), 264.6478e-6},
+        // No wall to speak of: drawn solid, so the whole circle, pi 24.3^2 = 1855.079 mm2.
+        {"wall 0 is solid", tube(0.0486, 0, 1, "steel"), 1855.0790e-6},
+        {"wall past the radius is solid", tube(0.0486, 0.03, 1, "steel"), 1855.0790e-6},
+        // L 1 1/4in x 1 1/4in t 1/8in: a (W + H - a) = 3.175 (63.5 - 3.175) = 191.532 mm2.
+        {"L-angle", profile("lAngle", {0.03175, 0.03175, 0.9144}, 0.003175), 191.5319e-6},
+        {"flat bar 50 x 6", profile("flatBar", {0.05, 0.006, 1}, 0.003), 300e-6},
+        // 40^2 - 36^2 = 304 mm2.
+        {"square tube 40 t2", profile("squareTube", {0.04, 0.04, 1}, 0.002), 304e-6},
+        // 100 x 50 less the open 90 x 45 = 5000 - 4050 = 950 mm2.
+        {"channel 100 x 50 t5", profile("channel", {0.1, 0.05, 1}, 0.005), 950e-6},
+        // Flanges 2 x 100 x 10 + web 10 x 180 = 3800 mm2.
+        {"H-beam 100 x 200 t10", profile("hBeam", {0.1, 0.2, 1}, 0.01), 3800e-6},
+        // 60 x 100 - 50 x 90 inside - 20 x 5 between the lips = 1400 mm2.
+        {"C-beam 60 x 100 t5", profile("cBeam", {0.06, 0.1, 1}, 0.005), 1400e-6},
+        // Flange 50 x 5 + stem 5 x 45 = 475 mm2.
+        {"T-beam 50 x 50 t5", profile("tBeam", {0.05, 0.05, 1}, 0.005), 475e-6},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(stockSectionArea(c.record, c.record.size), c.areaM2, 1e-10) << c.name;
+        const auto grams = weightGramsOf(c.record);
+        ASSERT_TRUE(grams) << c.name;
+        EXPECT_NEAR(*grams, c.areaM2 * c.record.size.z * 1e6 * 7.85, 0.01) << c.name;
+    }
+    // The angle of the report: 191.532 mm2 x 914.4 mm = 175.137 cm3, x 7.85 = 1374.8 g
+    // (3.03 lb), where its box gave 7236 g.
+    EXPECT_NEAR(*weightGramsOf(cases[5].record), 1374.8, 0.1);
+    // A board keeps width x thickness: 300 x 12 x 1820 mm = 6552 cm3 x 0.5 = 3276 g.
+    ObjectRecord plank = part(ObjectType::Board, "Ply", {0.3, 0.012, 1.82});
+    commercialOf(plank)->specificGravity = 0.5;
+    EXPECT_NEAR(*weightGramsOf(plank), 3276, 1e-6);
+}
+
 }  // namespace
 }  // namespace tevro

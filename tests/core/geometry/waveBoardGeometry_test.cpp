@@ -1,9 +1,12 @@
 #include "core/geometry/waveBoardGeometry.h"
 
 #include "core/geometry/slantCut.h"
+#include "core/records/recordFactories.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tevro {
@@ -89,6 +92,53 @@ TEST(WaveBoardGeometry, EndCutInsertsThePointWhereItMeetsTheFrontEnd) {
     const auto before = atBreak - 1, after = atBreak + 1;
     const double t = (atBreak->x - before->x) / (after->x - before->x);
     EXPECT_NEAR(atBreak->y, before->y + (after->y - before->y) * t, 1e-15);
+}
+
+// Twice the area of each triangle of a mesh, in square metres.
+std::vector<double> doubledAreas(const MeshData& m) {
+    std::vector<double> out;
+    for (std::size_t t = 0; t < m.triangleCount(); ++t) {
+        std::array<std::uint32_t, 3> c{};
+        EXPECT_TRUE(triangleAt(m, t, c));
+        const auto at = [&](std::uint32_t v) {
+            return Vec3{m.positions[v * 3], m.positions[v * 3 + 1], m.positions[v * 3 + 2]};
+        };
+        const Vec3 a = at(c[0]), b = at(c[1]), d = at(c[2]);
+        out.push_back(length(cross(b - a, d - a)));
+    }
+    return out;
+}
+
+// A cut that reaches the far end leaves a profile point whose front and back
+// meet; the strip beside it must not become a triangle of no area (readers
+// turn those into stray lines).
+TEST(WaveBoardGeometry, CutCornersLeaveNoZeroAreaTriangle) {
+    const struct {
+        const char* name;
+        std::vector<SlantCut> cuts;
+    } cases[] = {
+        {"end 2 across the whole length", {{2, "y", 30}}},
+        {"end 2 steep", {{2, "y", 80}}},
+        {"end 3 steep", {{3, "y", 80}}},
+        {"ends 0 and 2", {{0, "y", 45}, {2, "y", 60}}},
+        {"ends 0 and 1 the same way", {{0, "y", 70}, {1, "y", -70}}},
+        {"ends 0 and 1 crossing", {{0, "y", 60}, {1, "y", 60}}},
+    };
+    for (const char* kind : {"sineSmall", "trapezoidal"}) {
+        for (const auto& c : cases) {
+            ObjectRecord r = newObjectRecord(ObjectType::WaveBoard);
+            r.size = {0.655, 0.02, 0.4};
+            r.as<WaveBoardRecord>().subType = kind;
+            r.as<WaveBoardRecord>().slantCuts = c.cuts;
+            const SceneObject mesh = createWaveBoardMesh(r);
+            ASSERT_FALSE(mesh.children.empty()) << c.name;
+            const MeshData& sheet = mesh.children.front().geometry;
+            ASSERT_GT(sheet.triangleCount(), 0u) << c.name;
+            const std::vector<double> areas = doubledAreas(sheet);
+            const auto smallest = *std::min_element(areas.begin(), areas.end());
+            EXPECT_GT(smallest, 1e-12) << kind << ", " << c.name;
+        }
+    }
 }
 
 TEST(WaveBoardGeometry, NoCutsKeepTheFullLength) {

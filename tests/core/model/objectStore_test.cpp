@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "core/base/i18n/I18n.h"
+#include "core/geometry/dimensionGeometry.h"
+#include "core/records/poseMath.h"
 #include "core/model/MergedModel.h"
 #include "core/model/MovableGroupStore.h"
 #include "core/model/movableGroupTree.h"
@@ -59,6 +61,27 @@ TEST_F(Objects, PictureWithoutPoseLiesFlatAtTheOrbitTarget) {
     EXPECT_DOUBLE_EQ(at(0).size.z, 0.15);
     EXPECT_EQ(at(0).position, (Vec3{0.4, 0, -0.2}));
     EXPECT_EQ(at(0).partName, "photo.final");
+}
+
+// Between two top corners seen from the front: the dimension stands up, its
+// extension lines pointing up (local +x onto +y), instead of lying flat in the
+// top plane, edge-on to the view it was drawn in.
+TEST_F(Objects, ADimensionByPointsTakesTheDimensionOrientation) {
+    const Vec3 a{-0.3, 0.5, 0.1}, b{0.3, 0.5, 0.1};
+    stores.objects.addDimensionByPoints(a, b);
+    const Quat q = at(0).quaternion;
+    EXPECT_EQ(q, quaternionForDimension(a, b));
+    const Vec3 length = rotate(q, {0, 0, 1}), side = rotate(q, {1, 0, 0});
+    EXPECT_NEAR(length.x, 1, 1e-9);
+    EXPECT_NEAR(side.y, 1, 1e-9);
+    EXPECT_EQ(at(0).position, (Vec3{0, 0.5, 0.1}));
+    EXPECT_NEAR(at(0).size.z, 0.6, 1e-12);
+
+    const Quat given = axisAngle({0, 0, 1}, 0.5);
+    DimensionOptions options;
+    options.quaternion = given;
+    stores.objects.addDimensionByPoints(a, b, options);
+    EXPECT_EQ(at(1).quaternion, given);
 }
 
 TEST_F(Objects, NewObjectsGoToTheActiveFolderAndOpenIt) {

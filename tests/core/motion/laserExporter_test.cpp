@@ -149,6 +149,37 @@ TEST(LaserLayout, PartsShiftToTheMarginKeepingTheirGaps) {
     EXPECT_EQ(stats.totalCutLengthMm, 2000);
 }
 
+// A part exactly its stock's size, margin 0: the kerf-grown outline reaches
+// 0.15 mm past the footprint on every side, so the page must start it there.
+TEST(LaserLayout, APartTheSizeOfItsStockWithNoMarginStaysWholeOnThePage) {
+    const auto base = pieceWith({{plyBoard("whole", 0.3, 0.6), {0, 0, 0}}});
+    const LaserTarget target{"Plywood", "Plywood", 1, 600, 300, base.get()};
+    struct Case {
+        double margin, kerf;
+        double minX, maxX;    // the outline along the length
+        double pageW, pageH;  // 600 + 2 x 0.15 where the kerf passes the margin
+    };
+    for (const Case& c : {Case{0, 0.15, 0, 600.3, 600.3, 300.3}, Case{0, 0, 0, 600, 600, 300}}) {
+        const auto shapes = layoutLaserShapes(target, {c.margin, c.kerf});
+        ASSERT_EQ(shapes.size(), 1u);
+        const RingBox b = boxOf(shapes[0].points);
+        EXPECT_NEAR(b.minX, c.minX, 1e-3) << c.margin << " " << c.kerf;
+        EXPECT_NEAR(b.maxX, c.maxX, 1e-3) << c.margin << " " << c.kerf;
+        EXPECT_NEAR(b.minY, 0, 1e-3) << c.margin << " " << c.kerf;
+        const LaserSheetSize page = laserPageSize(target, {c.margin, c.kerf});
+        EXPECT_NEAR(page.widthMm, c.pageW, 1e-9);
+        EXPECT_NEAR(page.heightMm, c.pageH, 1e-9);
+        EXPECT_LE(b.maxX, page.widthMm + 1e-3);
+        EXPECT_LE(b.maxY, page.heightMm + 1e-3);
+        EXPECT_FALSE(laserSheetStats(target, {c.margin, c.kerf}).hasOverflow);
+        const std::string svg = buildSheetSvg(target, {c.margin, c.kerf});
+        EXPECT_NE(svg.find("viewBox=\"0 0 " + laserSvgNumber(c.pageW) + " " +
+                           laserSvgNumber(c.pageH) + "\""),
+                  std::string::npos)
+            << svg.substr(0, 200);
+    }
+}
+
 TEST(LaserLayout, OverflowCountsPartsPastTheMargin) {
     // Three parts filling the whole 1820 mm length.
     const auto base = pieceWith({{plyBoard("a", 0.3, 0.6), {0, 0, 0}},

@@ -11,10 +11,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <regex>
 
 #include "core/geometry/boxGeometry.h"
+#include "core/geometry/roundGeometry.h"
+#include "core/geometry/solidChecks.h"
+#include "core/model/modelFromPlain.h"
+#include "core/records/recordFactories.h"
 #include "core/motion/exportMaterials.h"
 #include "core/motion/modelExport.h"
 #include "core/motion/modelWriters.h"
@@ -163,6 +168,87 @@ TEST(StlWriter, TheFloorBoxAtMillimetresWithZUpSpansTheTurnedAxes) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(centred.min[i], -half[i], 1e-3) << i;
         EXPECT_NEAR(centred.max[i], half[i], 1e-3) << i;
+    }
+}
+
+// The triangles of a binary STL, corner by corner.
+MeshData stlTriangles(const std::string& stl) {
+    MeshData mesh;
+    const std::uint32_t count = le32(stl, 80);
+    for (std::uint32_t t = 0; t < count; ++t) {
+        for (int k = 0; k < 9; ++k) {
+            mesh.positions.push_back(leFloat(stl, 84 + t * 50 + 12 + k * 4));
+        }
+    }
+    return mesh;
+}
+
+ObjectRecord solidPart(ObjectType type, Vec3 size, const std::function<void(ObjectRecord&)>& set = {}) {
+    ObjectRecord r = newObjectRecord(type);
+    r.id = "part";
+    r.size = size;
+    r.position = {0.1, 0.2, 0.3};
+    if (set) {
+        set(r);
+    }
+    return r;
+}
+
+std::function<void(ObjectRecord&)> tubeWall(double wall) {
+    return [wall](ObjectRecord& r) { r.as<TubeRecord>().thickness = wall; };
+}
+
+std::function<void(ObjectRecord&)> profileShape(const char* shape, double wall) {
+    return [shape, wall](ObjectRecord& r) {
+        r.as<SteelProfileRecord>().shape = shape;
+        r.as<SteelProfileRecord>().thickness = wall;
+    };
+}
+
+// The view draws a tube's bore from behind; its STL must still be a closed
+// solid wound outward, holding the wall and not the bore.
+TEST(StlWriter, EverySolidPartIsAClosedOutwardSolidOfItsOwnVolume) {
+    using test::ngonPrismVolume;
+    const struct {
+        const char* name;
+        ObjectRecord record;
+        double volume;  // m3
+    } cases[] = {
+        {"lumber", solidPart(ObjectType::Lumber, {0.089, 0.038, 0.5}), 0.089 * 0.038 * 0.5},
+        {"board", solidPart(ObjectType::Board, {0.3, 0.012, 0.6}), 0.3 * 0.012 * 0.6},
+        // 32 segments for a radius of 0.03.
+        {"cylinder", solidPart(ObjectType::Cylinder, {0.06, 0.06, 0.3}),
+         ngonPrismVolume(0.03, 0.3, 32)},
+        // A disc lying flat: radius 0.15 has 72 segments.
+        {"round board disc",
+         solidPart(ObjectType::RoundBoard, {0.3, 0.3, 0.018},
+                   [](ObjectRecord& r) { r.quaternion = LYING_QUATERNION; }),
+         ngonPrismVolume(0.15, 0.018, 72)},
+        // The wall of a 32-gon ring: R 24.3 mm, r 22.5 mm, 1 m long, about 0.26 L
+        // (the bore would add 1.59 L).
+        {"hollow tube", solidPart(ObjectType::Tube, {0.0486, 0.0486, 1}, tubeWall(0.0018)),
+         ngonPrismVolume(0.0243, 1, 32) - ngonPrismVolume(0.0225, 1, 32)},
+        {"solid tube", solidPart(ObjectType::Tube, {0.0486, 0.0486, 1}, tubeWall(0)),
+         ngonPrismVolume(0.0243, 1, 32)},
+        // Sections by hand: L a (W + H - a) = 3 (60 - 3) = 171 mm2; square tube
+        // 30^2 - 24^2 = 324 mm2; channel 30 x 30 - 24 x 27 = 252 mm2.
+        {"steel L-angle", solidPart(ObjectType::SteelProfile, {0.03, 0.03, 1}, profileShape("lAngle", 0.003)),
+         171e-6},
+        {"steel square tube",
+         solidPart(ObjectType::SteelProfile, {0.03, 0.03, 1}, profileShape("squareTube", 0.003)),
+         324e-6},
+        {"steel channel",
+         solidPart(ObjectType::SteelProfile, {0.03, 0.03, 1}, profileShape("channel", 0.003)),
+         252e-6},
+    };
+    for (const auto& c : cases) {
+        const auto model = modelFromPlain(c.record);
+        ASSERT_TRUE(model) << c.name;
+        ModelExportOptions options;
+        const std::string stl = writeStl(collect({model->createMesh()}, options).scene, true);
+        const MeshData triangles = stlTriangles(stl);
+        EXPECT_EQ(test::watertightProblem(triangles), "") << c.name;
+        EXPECT_NEAR(test::signedVolume(triangles), c.volume, c.volume * 1e-4) << c.name;
     }
 }
 

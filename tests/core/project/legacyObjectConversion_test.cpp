@@ -5,6 +5,9 @@
 #include "core/base/base64.h"
 #include "core/project/legacyPictureData.h"
 #include "core/project/legacyValueForms.h"
+#include "core/geometry/meshFactory.h"
+#include "core/records/readObjectRecord.h"
+#include "core/records/writeObjectRecord.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -416,6 +419,55 @@ TEST(LegacyObjectConversion, EachRuleConvertsAsTheFileMeansIt) {
         EXPECT_TRUE(converted.skippedKind.empty());
         c.check(*converted.record);
     }
+}
+
+// Normals tilted off the face's own (0, 0, 1), so that the creased ones would differ.
+bool everyNormalIs(const MeshData& mesh, const Vec3& n) {
+    if (mesh.normals.empty() || mesh.normals.size() != mesh.positions.size()) {
+        return false;
+    }
+    for (std::size_t v = 0; v < mesh.vertexCount(); ++v) {
+        if (std::abs(mesh.normals[v * 3] - n.x) > 1e-6 ||
+            std::abs(mesh.normals[v * 3 + 1] - n.y) > 1e-6 ||
+            std::abs(mesh.normals[v * 3 + 2] - n.z) > 1e-6) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(LegacyObjectConversion, FaceNormalsReachTheRecordItsFileAndTheMesh) {
+    Fixture fixture;
+    const LegacyConversion converted = convert(
+        "<_2xBoolean>" + LUMBER_POSE +
+            "<OriginalModelType>eModelTypePolygon</OriginalModelType><MeshVertex>0,0,0/0.01,0,0/"
+            "0,0.01,0</MeshVertex><MeshFaceInfo><FInfo>a#b#c#0,1,2#0#0,0.6,0.8/0,0.6,0.8/"
+            "0,0.6,0.8</FInfo></MeshFaceInfo></_2xBoolean>",
+        fixture);
+    ASSERT_TRUE(converted.record);
+    const auto& polygon = converted.record->as<PolygonRecord>();
+    ASSERT_TRUE(polygon.faces && polygon.faces->size() == 1);
+    const Vec3 tilted{0, 0.6, 0.8};
+    EXPECT_EQ(polygon.faces->front().vertexNormals, (std::vector<Vec3>{tilted, tilted, tilted}));
+
+    const Json written = writeObjectRecord(*converted.record);
+    EXPECT_EQ(written["faces"][0]["vertexNormals"].size(), 3u) << written.dump();
+    const auto reread = readObjectRecord(written);
+    ASSERT_TRUE(reread) << reread.error;
+    EXPECT_EQ(*reread.record, *converted.record);
+    EXPECT_TRUE(everyNormalIs(createPolygonMesh(*converted.record).geometry, tilted));
+
+    // A legacy processed solid draws its faces' normals too; a face whose
+    // count does not match keeps the creased ones.
+    ObjectRecord solid = newObjectRecord(ObjectType::Boolean);
+    solid.id = "s";
+    auto& b = solid.as<BooleanRecord>();
+    b.vertices = {{0, 0, 0}, {0.1, 0, 0}, {0, 0.1, 0}};
+    b.faces = {triangle()};
+    b.faces[0].vertexNormals = std::vector<Vec3>{tilted, tilted, tilted};
+    EXPECT_TRUE(everyNormalIs(createBooleanMesh(solid).geometry, tilted));
+    b.faces[0].vertexNormals = std::vector<Vec3>{tilted, tilted};
+    EXPECT_TRUE(everyNormalIs(createBooleanMesh(solid).geometry, {0, 0, 1}));
 }
 
 TEST(LegacyObjectConversion, ElementsThatCannotBeConvertedAreDroppedOrCounted) {

@@ -375,6 +375,39 @@ TEST(ProjectReader, FaceIndexThatFitsNoVertexKeepsTheFileAndIsSavedAsRead) {
     }
 }
 
+// A material index that is no usable whole number is a bad optional member:
+// the file opens, the index is left out and the face takes material 0.
+TEST(ProjectReader, FractionalOrHugeMaterialIndexIsLeftOutAndTheFileOpens) {
+    const std::string vertices = R"([{"x":0,"y":0,"z":0},{"x":1,"y":0,"z":0},{"x":0,"y":1,"z":0}])";
+    const struct {
+        const char* index;
+        std::optional<int> read;
+    } cases[] = {{"1.5", std::nullopt},       {"4294967296", std::nullopt},
+                 {"-1e300", std::nullopt},    {"\"two\"", std::nullopt},
+                 {"2", 2},                    {"7", 7},
+                 {"-1", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        const std::string faces =
+            std::string(R"([{"indices":[0,1,2],"materialIndex":)") + c.index + "}]";
+        const std::string inTable =
+            R"({"version":1,"objects":[{"id":"p","type":"polygon","meshRef":"m"}],)"
+            R"("polygonMeshTable":[{"meshId":"m","vertices":)" +
+            vertices + R"(,"faces":)" + faces + "}]}";
+        const std::string inline_ =
+            R"({"version":1,"objects":[{"id":"p","type":"polygon","vertices":)" + vertices +
+            R"(,"faces":)" + faces + "}]}";
+        for (const std::string& text : {inTable, inline_}) {
+            const ProjectFile project = readOk(text);
+            ASSERT_EQ(project.objects.size(), 1u);
+            const auto& polygon = project.objects[0].as<PolygonRecord>();
+            ASSERT_TRUE(polygon.faces);
+            ASSERT_EQ(polygon.faces->size(), 1u);
+            EXPECT_EQ(polygon.faces->at(0).materialIndex, c.read);
+        }
+    }
+}
+
 // A slide's camera keeps the member order of its file, whatever order the
 // writer would choose; members the file lacked follow.
 TEST(ProjectReader, SlideCameraMembersAreWrittenBackInReadOrder) {
