@@ -2,12 +2,18 @@
 // recent tab beside the news, and the backup tab beside the how-to videos.
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
 #include <QApplication>
+#include <QGraphicsEffect>
+#include <QLabel>
+
+#include <algorithm>
 
 #include "app/online/BackupPanel.h"
 #include "app/online/HowToVideosPanel.h"
 #include "app/online/NewsPanel.h"
 #include "app/panels/Button.h"
+#include "app/panels/Modal.h"
 #include "core/base/i18n/I18n.h"
 #include "support/qt/imageCompare.h"
 #include "support/qt/themedInterface.h"
@@ -28,10 +34,21 @@ const char* NEWS = R"({"items":[
   {"id":"n4","lang":"en","date":"2026-04-02","title":"Shown in English only"}
 ]})";
 
+// The picture once the dialog has come to rest: its fade-in over (the frame's opacity
+// effect gone) and no animation running under the window, such as a news card opening.
 QImage welcomePicture(QWidget& window) {
     window.setProperty("tevroRole", "root");
     window.setAttribute(Qt::WA_StyledBackground);
-    waitFor([] { return false; }, 400);  // the fade-in is over
+    EXPECT_TRUE(waitFor([&] {
+        const QList<Modal*> frames = window.findChildren<Modal*>();
+        const bool faded = !frames.isEmpty() && std::none_of(frames.begin(), frames.end(), [](const Modal* m) {
+            return m->graphicsEffect() != nullptr;
+        });
+        const QList<QAbstractAnimation*> running = window.findChildren<QAbstractAnimation*>();
+        return faded && std::none_of(running.begin(), running.end(), [](const QAbstractAnimation* a) {
+            return a->state() == QAbstractAnimation::Running;
+        });
+    }));
     return window.grab().toImage();
 }
 
@@ -79,7 +96,10 @@ TEST(WelcomeScreenPictures, BackupsBesideTheHowToVideos) {
     ASSERT_NE(backups, nullptr);
     ASSERT_NE(videos, nullptr);
     ASSERT_TRUE(waitFor([&] { return backups->thumbnailsFilled() == 2 && videos->shownVideoIds().size() == 2; }));
-    ASSERT_TRUE(waitFor([&] { return f.server.requests().contains("/thumbs/a.png"); }));
+    ASSERT_TRUE(waitFor([&] {
+        const QList<QLabel*> labels = videos->findChildren<QLabel*>();
+        return std::any_of(labels.begin(), labels.end(), [](const QLabel* l) { return !l->pixmap().isNull(); });
+    })) << "the first video's thumbnail has arrived";
     EXPECT_TRUE(test::matchesGolden(welcomePicture(f.window), "app/online/data/welcomeBackups.png",
                                     test::WIDGET_PICTURE.withBudget(400)));
 }
