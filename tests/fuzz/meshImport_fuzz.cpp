@@ -1,62 +1,9 @@
-// Arbitrary bytes as an STL, OBJ or glTF/GLB file (the first byte picks the
-// format), with one companion file on offer: the importer answers a model or
-// an error, never both, never throws, and a model's faces are triangles whose
-// indices, uvs and material numbers all point at what the model holds.
-#include "require.h"
-
-#include "core/catalog/meshImporter.h"
-
-#include <cmath>
-
-namespace {
-
-using namespace tevro;
-using fuzz::require;
-
-void requireWellFormed(const DmeshData& d) {
-    require(!d.vertices.empty() && !d.faces.empty());
-    const std::size_t materials = d.materials ? d.materials->size() : 0;
-    for (const PolygonFace& f : d.faces) {
-        require(f.indices.size() == 3);
-        for (double i : f.indices) {
-            require(i >= 0 && i < static_cast<double>(d.vertices.size()));
-        }
-        require(!f.uvs || f.uvs->size() == 3);
-        require(!f.materialIndex || (*f.materialIndex >= 0 && static_cast<std::size_t>(*f.materialIndex) < materials));
-    }
-    for (const PolygonMaterial& m : (d.materials ? *d.materials : std::vector<PolygonMaterial>{})) {
-        for (const auto* url : {&m.baseColorTextureDataUrl, &m.normalMapDataUrl, &m.metallicRoughnessMapDataUrl}) {
-            require(!*url || (*url)->rfind("data:image/png;base64,", 0) == 0);
-        }
-    }
-}
-
-}  // namespace
-
-// Assimp 5.2's STL reader leaks the mesh it was building when a malformed file
-// makes it give up; that is the library's, not a fault of ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libassimp.so\n";
-}
+// Arbitrary bytes as a glTF or GLB file: the reader is ours and tinygltf's, so
+// libFuzzer's leak check after every input stays on (the Assimp formats have a
+// target of their own, meshImportAssimp).
+#include "meshImportRun.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
-    if (size == 0) {
-        return 0;
-    }
-    static constexpr MeshFormat FORMATS[] = {MeshFormat::Stl, MeshFormat::Obj, MeshFormat::Gltf};
-    const MeshFormat format = FORMATS[data[0] % 3];
-    const MeshBytes bytes(data + 1, data + size);
-    MeshSidecars sidecars;
-    for (const std::string& uri : meshSidecarUris(bytes, format)) {
-        // Half the companions are there: a copy of the file itself.
-        sidecars[uri] = uri.size() % 2 ? std::optional<MeshBytes>(bytes) : std::nullopt;
-    }
-    const MeshImport read = extractMeshData(bytes, format, &sidecars);
-    require(read.data.has_value() == read.error.empty());
-    if (read.data) {
-        requireWellFormed(*read.data);
-        const DmeshData scaled = applyMeshUnits(*read.data, {"inch", "z"});
-        require(scaled.vertices.size() == read.data->vertices.size());
-    }
+    tevro::fuzz::importAndCheck(tevro::MeshBytes(data, data + size), tevro::MeshFormat::Gltf);
     return 0;
 }
