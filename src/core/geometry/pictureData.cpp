@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "core/base/base64.h"
 
@@ -136,18 +137,18 @@ std::variant<EncodedImage, std::string> encodeImageBytes(const std::vector<std::
     return image;
 }
 
-std::string inflateStoredImage(std::string_view storedBase64, std::string_view mimeType,
-                               std::size_t maxBytes) {
+StoredImageBytes inflateStoredImageBytes(std::string_view storedBase64, std::size_t maxBytes) {
+    StoredImageBytes result;
     if (storedBase64.empty()) {
-        return {};
+        return result;
     }
     const std::optional<std::vector<std::uint8_t>> packed = decodeBase64(storedBase64);
     if (!packed || packed->empty()) {
-        return {};
+        return result;
     }
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
-        return {};
+        return result;
     }
     stream.next_in = const_cast<Bytef*>(packed->data());
     stream.avail_in = uInt(packed->size());
@@ -177,6 +178,7 @@ std::string inflateStoredImage(std::string_view storedBase64, std::string_view m
         }
         if (out.size() > limit) {
             status = Z_MEM_ERROR;
+            result.pastMaxBytes = limit == maxBytes;
             break;
         }
         if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
@@ -184,10 +186,22 @@ std::string inflateStoredImage(std::string_view storedBase64, std::string_view m
         }
     }
     inflateEnd(&stream);
-    if (status != Z_STREAM_END) {
+    if (status == Z_STREAM_END) {
+        out.shrink_to_fit();
+        result.bytes = std::move(out);
+    }
+    return result;
+}
+
+std::string inflateStoredImage(std::string_view storedBase64, std::string_view mimeType,
+                               std::size_t maxBytes) {
+    const StoredImageBytes inflated = inflateStoredImageBytes(storedBase64, maxBytes);
+    if (!inflated.bytes) {
         return {};
     }
-    return "data:" + std::string(mimeType) + ";base64," + encodeBase64(out);
+    std::string url = "data:" + std::string(mimeType) + ";base64,";
+    url += encodeBase64(*inflated.bytes);
+    return url;
 }
 
 }  // namespace tevro
