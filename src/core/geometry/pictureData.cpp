@@ -172,6 +172,9 @@ StoredImageBytes inflateStoredImageBytes(std::string_view storedBase64, std::siz
                 limit = std::min(limit, std::size_t(size->first) * std::size_t(size->second) * 4 +
                                             IMAGE_METADATA_ALLOWANCE);
                 headerRead = true;
+                // Room for all the stream may hold, so growing never copies what
+                // is there; pages the stream never fills are never touched.
+                out.reserve(limit + chunk.size());
             } else {
                 headerRead = out.size() >= IMAGE_HEADER_SEARCH_BYTES;
             }
@@ -187,7 +190,9 @@ StoredImageBytes inflateStoredImageBytes(std::string_view storedBase64, std::siz
     }
     inflateEnd(&stream);
     if (status == Z_STREAM_END) {
-        out.shrink_to_fit();
+        if (out.size() < out.capacity() / 2) {
+            out.shrink_to_fit();  // cheap next to the room given back
+        }
         result.bytes = std::move(out);
     }
     return result;

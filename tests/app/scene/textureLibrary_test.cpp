@@ -2,7 +2,13 @@
 // mipmaps, and never share a texture with a placement that samples otherwise.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 #include "app/scene/TextureLibrary.h"
+#include "core/geometry/meshFactory.h"
+#include "core/geometry/pictureData.h"
+#include "core/geometry/storedPictures.h"
+#include "core/records/recordFactories.h"
 
 namespace tevro::scene {
 namespace {
@@ -45,6 +51,31 @@ TEST(TextureLibrary, ClampingAndMipmapsReachTheTextureAndKeepPlacementsApart) {
         made.push_back(texture);
     }
     // One picture decoded for all of them.
+    EXPECT_EQ(library.pictureCount(), 1u);
+}
+
+// A placed picture's own file bytes decode into one texture both slots share.
+TEST(TextureLibrary, APicturesFileBytesDecodeIntoOneTextureForBothSlots) {
+    QImage drawn(6, 4, QImage::Format_RGBA8888);
+    drawn.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(drawn.save(&buffer, "PNG"));
+    const auto encoded = encodeImageBytes(std::vector<std::uint8_t>(png.begin(), png.end()),
+                                          "image/png");
+    ObjectRecord record = newObjectRecord(ObjectType::Picture);
+    record.size = {0.2, 0, 0.1};
+    record.as<PictureRecord>().imageBase64 = std::get<EncodedImage>(encoded).imageBase64;
+    StoredPictures pictures;
+    const SceneObject mesh = createPictureMesh(record, pictures);
+    ASSERT_TRUE(mesh.materials[0].map && mesh.materials[0].emissiveMap);
+
+    TextureLibrary library;
+    const auto map = library.textureFor(*mesh.materials[0].map);
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->image().size(), QSize(6, 4));
+    EXPECT_EQ(library.textureFor(*mesh.materials[0].emissiveMap), map);
     EXPECT_EQ(library.pictureCount(), 1u);
 }
 
