@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 
 #include <memory>
@@ -15,9 +16,12 @@
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/geometry/boxGeometry.h"
+#include "core/geometry/meshFactory.h"
+#include "core/geometry/pictureData.h"
 #include "core/model/BaseModel.h"
 #include "core/model/DesignStores.h"
 #include "core/project/AppDialogStore.h"
+#include "core/records/recordFactories.h"
 #include "support/qt/imageCompare.h"
 #include "support/qt/themedInterface.h"
 
@@ -130,6 +134,34 @@ TEST_F(ModelExportTest, AnInvisibleBoundingBoxContainerExportsItsRealMeshNotTheB
     ASSERT_TRUE(exportSceneBounds(collected.scene, min, max));
     EXPECT_NEAR(min.x, 0.75, 1e-6);
     EXPECT_NEAR(max.x, 1.25, 1e-6);
+}
+
+// The export read a picture only from a data URL or an embedded path; a
+// picture's texture now carries the file's own bytes.
+TEST_F(ModelExportTest, APicturesTextureReachesTheFileFromItsStoredBytes) {
+    QImage drawn(6, 4, QImage::Format_RGBA8888);
+    drawn.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(drawn.save(&buffer, "PNG"));
+    const auto encoded =
+        encodeImageBytes(std::vector<std::uint8_t>(png.begin(), png.end()), "image/png");
+    const std::string id = add();
+    ObjectRecord picture = newObjectRecord(ObjectType::Picture);
+    picture.size = {0.2, 0, 0.1};
+    picture.as<PictureRecord>().imageBase64 = std::get<EncodedImage>(encoded).imageBase64;
+    SceneObject mesh = createPictureMesh(picture);
+    mesh.tags.objectId = id;
+    scene().addMeshWithoutModel(id, mesh);
+
+    const CollectedExport collected = collectExportGroup(ModelExportOptions{}, true, sources());
+    ASSERT_FALSE(collected.scene.nodes.empty());
+    const ExportMaterial& material = collected.scene.nodes.front().meshes.front().materials.front();
+    ASSERT_TRUE(material.map);
+    ASSERT_TRUE(material.map->image);
+    EXPECT_EQ(material.map->image->width, 6);
+    EXPECT_EQ(material.map->image->height, 4);
 }
 
 TEST_F(ModelExportTest, ExportedColoursCarryNoSelectionTintWhichComesBackAfterwardsEvenOnThrow) {
