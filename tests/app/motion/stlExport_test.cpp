@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 
 #include <memory>
@@ -17,12 +16,11 @@
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/geometry/boxGeometry.h"
 #include "core/geometry/meshFactory.h"
-#include "core/geometry/pictureData.h"
 #include "core/model/BaseModel.h"
 #include "core/model/DesignStores.h"
 #include "core/project/AppDialogStore.h"
-#include "core/records/recordFactories.h"
 #include "support/qt/imageCompare.h"
+#include "support/qt/pictureRecord.h"
 #include "support/qt/themedInterface.h"
 
 namespace tevro {
@@ -139,19 +137,8 @@ TEST_F(ModelExportTest, AnInvisibleBoundingBoxContainerExportsItsRealMeshNotTheB
 // The export read a picture only from a data URL or an embedded path; a
 // picture's texture now carries the file's own bytes.
 TEST_F(ModelExportTest, APicturesTextureReachesTheFileFromItsStoredBytes) {
-    QImage drawn(6, 4, QImage::Format_RGBA8888);
-    drawn.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(drawn.save(&buffer, "PNG"));
-    const auto encoded =
-        encodeImageBytes(std::vector<std::uint8_t>(png.begin(), png.end()), "image/png");
     const std::string id = add();
-    ObjectRecord picture = newObjectRecord(ObjectType::Picture);
-    picture.size = {0.2, 0, 0.1};
-    picture.as<PictureRecord>().imageBase64 = std::get<EncodedImage>(encoded).imageBase64;
-    SceneObject mesh = createPictureMesh(picture);
+    SceneObject mesh = createPictureMesh(test::filledPictureRecord(6, 4, Qt::red));
     mesh.tags.objectId = id;
     scene().addMeshWithoutModel(id, mesh);
 

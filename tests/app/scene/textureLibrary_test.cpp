@@ -2,13 +2,10 @@
 // mipmaps, and never share a texture with a placement that samples otherwise.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-
 #include "app/scene/TextureLibrary.h"
 #include "core/geometry/meshFactory.h"
-#include "core/geometry/pictureData.h"
 #include "core/geometry/storedPictures.h"
-#include "core/records/recordFactories.h"
+#include "support/qt/pictureRecord.h"
 
 namespace tevro::scene {
 namespace {
@@ -56,17 +53,7 @@ TEST(TextureLibrary, ClampingAndMipmapsReachTheTextureAndKeepPlacementsApart) {
 
 // A placed picture's own file bytes decode into one texture both slots share.
 TEST(TextureLibrary, APicturesFileBytesDecodeIntoOneTextureForBothSlots) {
-    QImage drawn(6, 4, QImage::Format_RGBA8888);
-    drawn.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(drawn.save(&buffer, "PNG"));
-    const auto encoded = encodeImageBytes(std::vector<std::uint8_t>(png.begin(), png.end()),
-                                          "image/png");
-    ObjectRecord record = newObjectRecord(ObjectType::Picture);
-    record.size = {0.2, 0, 0.1};
-    record.as<PictureRecord>().imageBase64 = std::get<EncodedImage>(encoded).imageBase64;
+    const ObjectRecord record = test::filledPictureRecord(6, 4, Qt::red);
     StoredPictures pictures;
     const SceneObject mesh = createPictureMesh(record, pictures);
     ASSERT_TRUE(mesh.materials[0].map && mesh.materials[0].emissiveMap);

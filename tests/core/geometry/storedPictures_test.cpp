@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include "core/base/base64.h"
 #include "core/base/consoleLog.h"
 #include "core/geometry/meshFactory.h"
+#include "core/geometry/pictureData.h"
 #include "core/records/recordFactories.h"
 
 #include <string>
@@ -26,11 +25,7 @@ std::vector<std::uint8_t> pictureFile(std::size_t bytes, std::uint8_t fill) {
 }
 
 std::string stored(const std::vector<std::uint8_t>& file) {
-    uLongf size = compressBound(uLong(file.size()));
-    std::vector<std::uint8_t> packed(size);
-    compress2(packed.data(), &size, file.data(), uLong(file.size()), 9);
-    packed.resize(size);
-    return encodeBase64(packed);
+    return std::get<EncodedImage>(encodeImageBytes(file, "image/png")).imageBase64;
 }
 
 ObjectRecord pictureRecord(const std::string& imageBase64) {
