@@ -172,7 +172,7 @@ void BM_wideDesignRoot(benchmark::State& state) {
 BENCHMARK(BM_wideDesignRoot)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 // The zlib stream of a PNG header naming `side` x `side` pixels followed by
-// 250 MB of `fill`, deflated a piece at a time so that making it takes no memory
+// 250 MB of `fill`, deflated a block at a time so that making it takes no memory
 // of its own (the peak is the reader's).
 std::vector<std::uint8_t> largePictureStream(std::uint32_t side, std::uint8_t fill) {
     std::vector<std::uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
@@ -198,11 +198,11 @@ std::vector<std::uint8_t> largePictureStream(std::uint32_t side, std::uint8_t fi
         } while (z.avail_out == 0);
     };
     feed(head, Z_NO_FLUSH);
-    const std::size_t pieces = (250'000'000 - head.size()) / body.size();
-    for (std::size_t i = 0; i < pieces; ++i) {
+    const std::size_t blocks = (250'000'000 - head.size()) / body.size();
+    for (std::size_t i = 0; i < blocks; ++i) {
         feed(body, Z_NO_FLUSH);
     }
-    feed(std::vector<std::uint8_t>(250'000'000 - head.size() - pieces * body.size(), fill),
+    feed(std::vector<std::uint8_t>(250'000'000 - head.size() - blocks * body.size(), fill),
          Z_FINISH);
     deflateEnd(&z);
     return out;
