@@ -7,9 +7,14 @@
 //   crease normals: a 1 cm sphere of 32 rings and N segments (N * 64 triangles);
 //   wide objects: one JSON object of N keys as the window-state file, the
 //   download-count feed and a design's root hold it (1,000, 4,000 and 16,000:
-//   linear is four times the time for four times the keys).
+//   linear is four times the time for four times the keys);
+//   stored pictures: designs of N pictures whose 250 MB files deflate to a few
+//   hundred KB, opened and their meshes built: the bytes the meshes hold, the
+//   process's peak memory once the design text is made and after opening it
+//   (run one case alone for its peak).
 #include "core/base/base64.h"
 #include "core/geometry/creaseNormals.h"
+#include "core/geometry/meshFactory.h"
 #include "core/geometry/roundGeometry.h"
 #include "core/geometry/svgOutlineImport.h"
 #include "core/project/importLegacyProjectXml.h"
@@ -19,8 +24,11 @@
 #include "host/windowStateFile.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <zlib.h>
 
 #include <cmath>
+#include <set>
 #include <numbers>
 #include <random>
 #include <string>
@@ -162,6 +170,101 @@ void BM_wideDesignRoot(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_wideDesignRoot)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// The zlib stream of a PNG header naming `side` x `side` pixels followed by
+// 250 MB of `fill`, deflated a block at a time so that making it takes no memory
+// of its own (the peak is the reader's).
+std::vector<std::uint8_t> largePictureStream(std::uint32_t side, std::uint8_t fill) {
+    std::vector<std::uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                      0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            head.push_back(std::uint8_t(side >> shift));
+        }
+    }
+    const std::vector<std::uint8_t> body(1 << 20, fill);
+    z_stream z{};
+    deflateInit(&z, Z_DEFAULT_COMPRESSION);
+    std::vector<std::uint8_t> out;
+    std::vector<std::uint8_t> chunk(1 << 16);
+    const auto feed = [&](const std::vector<std::uint8_t>& bytes, int flush) {
+        z.next_in = const_cast<Bytef*>(bytes.data());
+        z.avail_in = uInt(bytes.size());
+        do {
+            z.next_out = chunk.data();
+            z.avail_out = uInt(chunk.size());
+            deflate(&z, flush);
+            out.insert(out.end(), chunk.data(), chunk.data() + (chunk.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    feed(head, Z_NO_FLUSH);
+    const std::size_t blocks = (250'000'000 - head.size()) / body.size();
+    for (std::size_t i = 0; i < blocks; ++i) {
+        feed(body, Z_NO_FLUSH);
+    }
+    feed(std::vector<std::uint8_t>(250'000'000 - head.size() - blocks * body.size(), fill),
+         Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}
+
+// A design of `count` such pictures, a different byte in each.
+std::string designOfLargePictures(int count, std::uint32_t side) {
+    std::string objects;
+    std::string table;
+    for (int i = 0; i < count; ++i) {
+        const std::string id = std::to_string(i + 1);
+        objects += std::string(i ? "," : "") + R"({"id":"p)" + id +
+                   R"(","type":"picture","size":{"x":0.3,"y":0.3,"z":0.001},"imageBase64Id":)" +
+                   id + R"(,"imageMimeType":"image/png"})";
+        table += std::string(i ? "," : "") + R"({"id":)" + id + R"(,"imageBase64":")" +
+                 encodeBase64(largePictureStream(side, std::uint8_t(i + 1))) + "\"}";
+    }
+    return R"({"version":1,"objects":[)" + objects + R"(],"pictureImageTable":[)" + table + "]}";
+}
+
+void BM_openedLargePictures(benchmark::State& state) {
+    const std::string design =
+        designOfLargePictures(int(state.range(0)), std::uint32_t(state.range(1)));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["madeMB"] = double(usage.ru_maxrss) / 1e3;  // ru_maxrss is in KB
+    std::size_t held = 0;
+    std::size_t shown = 0;
+    for (auto _ : state) {
+        const ProjectReadResult read = parseProjectJson(design);
+        std::vector<SceneObject> meshes;
+        for (const ObjectRecord& record : read.project->objects) {
+            meshes.push_back(createPictureMesh(record));
+        }
+        held = 0;
+        shown = 0;
+        std::set<const void*> sources;
+        for (const SceneObject& mesh : meshes) {
+            for (const auto* slot : {&mesh.materials[0].map, &mesh.materials[0].emissiveMap}) {
+                if (*slot) {
+                    held += (*slot)->dataUrl.size();
+                    if ((*slot)->source && sources.insert((*slot)->source.get()).second) {
+                        held += (*slot)->source->encoded.size();
+                    }
+                }
+            }
+            shown += mesh.materials[0].map ? 1 : 0;
+        }
+    }
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["shown"] = double(shown);
+    state.counters["heldMB"] = double(held) / 1e6;
+    state.counters["peakMB"] = double(usage.ru_maxrss) / 1e3;
+}
+// The shape of the repro file (a 1000 x 1000 header), one honest 8000 x 8000
+// header, and four of those in one design.
+BENCHMARK(BM_openedLargePictures)
+    ->Args({1, 1000})
+    ->Args({1, 8000})
+    ->Args({4, 8000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

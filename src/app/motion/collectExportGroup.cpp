@@ -48,6 +48,10 @@ QImage loadPicture(const TextureRef& ref) {
         }
         return picture;
     }
+    if (ref.source && !ref.source->encoded.empty()) {
+        picture.loadFromData(ref.source->encoded.data(), int(ref.source->encoded.size()));
+        return picture;
+    }
     static const EmbeddedAssetTable assets = EmbeddedAssetTable::builtIn();
     if (auto bytes = assets.get(ref.path)) {
         picture.loadFromData(bytes->data(), int(bytes->size()));

@@ -8,7 +8,7 @@
 #include "app/scene/SceneController.h"
 #include "app/scene/viewInput.h"
 #include "core/geometry/annotationMeshes.h"
-#include "core/geometry/pictureData.h"
+#include "core/geometry/storedPictures.h"
 #include "core/model/BaseModel.h"
 #include "core/model/LayerStore.h"
 #include "core/model/ObjectStore.h"
@@ -53,11 +53,12 @@ SceneObject picturePlane(const PictureData& picture, const Vec3& size) {
     SceneMaterial m;
     m.kind = MaterialKind::Basic;
     TextureRef texture;
-    texture.dataUrl = inflateStoredImage(picture.imageBase64, picture.imageMimeType);
+    texture.source = StoredPictures::shared().source(picture.imageBase64);
     texture.clampToEdge = true;
     texture.mipmaps = false;
     // An image that cannot be read leaves the preview blank.
-    if (!texture.dataUrl.empty()) {
+    if (texture.source) {
+        texture.path = texture.source->path;
         m.map = texture;
     }
     m.transparent = true;

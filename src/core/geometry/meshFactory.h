@@ -18,6 +18,8 @@
 
 namespace tevro {
 
+class StoredPictures;
+
 SceneObject createBeamMesh(const ObjectRecord& record);  // lumber and board
 SceneObject createCylinderMesh(const ObjectRecord& record);
 SceneObject createRoundBoardMesh(const ObjectRecord& record);
@@ -30,6 +32,8 @@ SceneObject createDimensionMesh(const ObjectRecord& record);
 SceneObject createProtractorMesh(const ObjectRecord& record);
 SceneObject createCommentMesh(const ObjectRecord& record);
 SceneObject createPictureMesh(const ObjectRecord& record);
+// The same, drawing the picture's bytes from `pictures` (the shared ones above).
+SceneObject createPictureMesh(const ObjectRecord& record, StoredPictures& pictures);
 SceneObject createTextBoardMesh(const ObjectRecord& record);
 
 // The axis marker of a movable group, placed on its axis (local +z) and drawn

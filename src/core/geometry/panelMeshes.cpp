@@ -7,6 +7,7 @@
 #include "core/geometry/meshFinishing.h"
 #include "core/geometry/pictureData.h"
 #include "core/geometry/sdfText.h"
+#include "core/geometry/storedPictures.h"
 #include "core/records/poseMath.h"
 
 #include <algorithm>
@@ -117,6 +118,10 @@ PictureCanvasFit fitPictureIntoPanel(int imageWidth, int imageHeight, double pan
 }
 
 SceneObject createPictureMesh(const ObjectRecord& record) {
+    return createPictureMesh(record, StoredPictures::shared());
+}
+
+SceneObject createPictureMesh(const ObjectRecord& record, StoredPictures& pictures) {
     const auto* picture = record.tryAs<PictureRecord>();
     if (picture == nullptr) {
         throw std::invalid_argument("createPictureMesh called with non-picture plain");
@@ -135,8 +140,12 @@ SceneObject createPictureMesh(const ObjectRecord& record) {
         // Letterboxed by the texture layer (fitPictureIntoPanel) onto a transparent canvas.
         texture.fitAspect = true;
     } else {
-        texture.dataUrl = inflateStoredImage(p.imageBase64, p.imageMimeType);
-        hasImage = !texture.dataUrl.empty();  // a broken picture leaves the panel blank
+        // The file's bytes go to the texture as they are, one copy for both slots.
+        texture.source = pictures.source(p.imageBase64);
+        hasImage = texture.source != nullptr;  // a broken picture leaves the panel blank
+        if (hasImage) {
+            texture.path = texture.source->path;
+        }
     }
 
     SceneMaterial m;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "core/base/base64.h"
 
@@ -136,18 +137,18 @@ std::variant<EncodedImage, std::string> encodeImageBytes(const std::vector<std::
     return image;
 }
 
-std::string inflateStoredImage(std::string_view storedBase64, std::string_view mimeType,
-                               std::size_t maxBytes) {
+StoredImageBytes inflateStoredImageBytes(std::string_view storedBase64, std::size_t maxBytes) {
+    StoredImageBytes result;
     if (storedBase64.empty()) {
-        return {};
+        return result;
     }
     const std::optional<std::vector<std::uint8_t>> packed = decodeBase64(storedBase64);
     if (!packed || packed->empty()) {
-        return {};
+        return result;
     }
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
-        return {};
+        return result;
     }
     stream.next_in = const_cast<Bytef*>(packed->data());
     stream.avail_in = uInt(packed->size());
@@ -171,12 +172,16 @@ std::string inflateStoredImage(std::string_view storedBase64, std::string_view m
                 limit = std::min(limit, std::size_t(size->first) * std::size_t(size->second) * 4 +
                                             IMAGE_METADATA_ALLOWANCE);
                 headerRead = true;
+                // Room for all the stream may hold, so growing never copies what
+                // is there; pages the stream never fills are never touched.
+                out.reserve(limit + chunk.size());
             } else {
                 headerRead = out.size() >= IMAGE_HEADER_SEARCH_BYTES;
             }
         }
         if (out.size() > limit) {
             status = Z_MEM_ERROR;
+            result.pastMaxBytes = limit == maxBytes;
             break;
         }
         if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
@@ -184,10 +189,24 @@ std::string inflateStoredImage(std::string_view storedBase64, std::string_view m
         }
     }
     inflateEnd(&stream);
-    if (status != Z_STREAM_END) {
+    if (status == Z_STREAM_END) {
+        if (out.size() < out.capacity() / 2) {
+            out.shrink_to_fit();  // cheap next to the room given back
+        }
+        result.bytes = std::move(out);
+    }
+    return result;
+}
+
+std::string inflateStoredImage(std::string_view storedBase64, std::string_view mimeType,
+                               std::size_t maxBytes) {
+    const StoredImageBytes inflated = inflateStoredImageBytes(storedBase64, maxBytes);
+    if (!inflated.bytes) {
         return {};
     }
-    return "data:" + std::string(mimeType) + ";base64," + encodeBase64(out);
+    std::string url = "data:" + std::string(mimeType) + ";base64,";
+    url += encodeBase64(*inflated.bytes);
+    return url;
 }
 
 }  // namespace tevro

@@ -43,6 +43,16 @@ inline constexpr std::size_t IMAGE_METADATA_ALLOWANCE = std::size_t(16) << 20;
 // How far into the inflated bytes a picture's header is looked for.
 inline constexpr std::size_t IMAGE_HEADER_SEARCH_BYTES = std::size_t(1) << 20;
 
+// The file bytes of a stored picture; none for an empty text, for stored text
+// that is not base64 of a zlib stream, and for a stream that grows past
+// `maxBytes` (then `pastMaxBytes`) or past what the picture's own header allows.
+struct StoredImageBytes {
+    std::optional<std::vector<std::uint8_t>> bytes;
+    bool pastMaxBytes = false;
+};
+StoredImageBytes inflateStoredImageBytes(std::string_view storedBase64,
+                                         std::size_t maxBytes = MAX_INFLATED_IMAGE_BYTES);
+
 // "data:<mime>;base64,<bytes>" of a stored picture; "" for an empty text, for
 // stored text that is not base64 of a zlib stream, and for a stream that grows
 // past `maxBytes` or past what the picture's own header allows.

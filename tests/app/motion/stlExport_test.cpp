@@ -15,10 +15,12 @@
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
 #include "core/geometry/boxGeometry.h"
+#include "core/geometry/meshFactory.h"
 #include "core/model/BaseModel.h"
 #include "core/model/DesignStores.h"
 #include "core/project/AppDialogStore.h"
 #include "support/qt/imageCompare.h"
+#include "support/qt/pictureRecord.h"
 #include "support/qt/themedInterface.h"
 
 namespace tevro {
@@ -130,6 +132,23 @@ TEST_F(ModelExportTest, AnInvisibleBoundingBoxContainerExportsItsRealMeshNotTheB
     ASSERT_TRUE(exportSceneBounds(collected.scene, min, max));
     EXPECT_NEAR(min.x, 0.75, 1e-6);
     EXPECT_NEAR(max.x, 1.25, 1e-6);
+}
+
+// The export read a picture only from a data URL or an embedded path; a
+// picture's texture now carries the file's own bytes.
+TEST_F(ModelExportTest, APicturesTextureReachesTheFileFromItsStoredBytes) {
+    const std::string id = add();
+    SceneObject mesh = createPictureMesh(test::filledPictureRecord(6, 4, Qt::red));
+    mesh.tags.objectId = id;
+    scene().addMeshWithoutModel(id, mesh);
+
+    const CollectedExport collected = collectExportGroup(ModelExportOptions{}, true, sources());
+    ASSERT_FALSE(collected.scene.nodes.empty());
+    const ExportMaterial& material = collected.scene.nodes.front().meshes.front().materials.front();
+    ASSERT_TRUE(material.map);
+    ASSERT_TRUE(material.map->image);
+    EXPECT_EQ(material.map->image->width, 6);
+    EXPECT_EQ(material.map->image->height, 4);
 }
 
 TEST_F(ModelExportTest, ExportedColoursCarryNoSelectionTintWhichComesBackAfterwardsEvenOnThrow) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/scene/TextureLibrary.h"
+#include "core/geometry/meshFactory.h"
+#include "core/geometry/storedPictures.h"
+#include "support/qt/pictureRecord.h"
 
 namespace tevro::scene {
 namespace {
@@ -45,6 +48,21 @@ TEST(TextureLibrary, ClampingAndMipmapsReachTheTextureAndKeepPlacementsApart) {
         made.push_back(texture);
     }
     // One picture decoded for all of them.
+    EXPECT_EQ(library.pictureCount(), 1u);
+}
+
+// A placed picture's own file bytes decode into one texture both slots share.
+TEST(TextureLibrary, APicturesFileBytesDecodeIntoOneTextureForBothSlots) {
+    const ObjectRecord record = test::filledPictureRecord(6, 4, Qt::red);
+    StoredPictures pictures;
+    const SceneObject mesh = createPictureMesh(record, pictures);
+    ASSERT_TRUE(mesh.materials[0].map && mesh.materials[0].emissiveMap);
+
+    TextureLibrary library;
+    const auto map = library.textureFor(*mesh.materials[0].map);
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->image().size(), QSize(6, 4));
+    EXPECT_EQ(library.textureFor(*mesh.materials[0].emissiveMap), map);
     EXPECT_EQ(library.pictureCount(), 1u);
 }
 

@@ -339,7 +339,8 @@ TEST(PictureMesh, StoredBytesOrPlaceholderAndFrame) {
     r.as<PictureRecord>().imageMimeType = "image/png";
     const SceneObject stored = createPictureMesh(r);
     ASSERT_TRUE(stored.materials[0].map);
-    EXPECT_EQ(stored.materials[0].map->dataUrl.rfind("data:image/png;base64,", 0), 0u);
+    ASSERT_NE(stored.materials[0].map->source, nullptr);
+    EXPECT_EQ(stored.materials[0].map->source->encoded, png);
     EXPECT_TRUE(stored.materials[0].map->clampToEdge);
     r.as<PictureRecord>().imageBase64 = "not base64 at all!";
     EXPECT_FALSE(createPictureMesh(r).materials[0].map);  // blank, no failure
