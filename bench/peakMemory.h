@@ -1,6 +1,9 @@
 // The resident memory a piece of work adds at its peak, from Linux's own
-// high-water mark (reset before the work, read after it); 0 elsewhere.
+// high-water mark (reset before the work, read after it); 0 elsewhere. Memory
+// freed before is handed back first, or the work would reuse it unseen.
 #pragma once
+
+#include <malloc.h>
 
 #include <fstream>
 #include <string>
@@ -23,6 +26,7 @@ class PeakMemory {
   public:
     // Starts a new high-water mark at what is resident now.
     PeakMemory() {
+        malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";
         _start = residentKb("VmRSS");
     }

@@ -277,12 +277,15 @@ MeshData buildPolygonGeometry(const PolygonRecord& polygon) {
 }
 
 // Built geometry by the shared lists it came from, so that parts naming one
-// mesh (copies of a catalogue part, a design's mesh table) build it once. An
-// entry lives while its lists do; their identity never changes content.
+// mesh (copies of a part, a design's mesh table) do not each build it again.
+// Lists that only one part builds from are never kept: the geometry is kept
+// from the second part on. An entry lives while its lists do; their identity
+// never changes content.
 class PolygonGeometryCache {
   public:
     struct Built {
         std::mutex building;
+        bool askedBefore = false;
         std::optional<MeshData> geometry;
         std::optional<MeshData> edges;
     };
@@ -353,13 +356,19 @@ SceneObject createPolygonMesh(const ObjectRecord& record) {
     const std::shared_ptr<PolygonGeometryCache::Built> built =
         polygonGeometryCache().slotFor(polygon);
     std::unique_lock building(built->building);
-    if (!built->geometry) {
+    SceneObject mesh;
+    const bool kept = built->askedBefore;
+    built->askedBefore = true;
+    if (kept && !built->geometry) {
         built->geometry = buildPolygonGeometry(polygon);
         ++geometryBuilds;
     }
-
-    SceneObject mesh;
-    mesh.geometry = *built->geometry;
+    if (kept) {
+        mesh.geometry = *built->geometry;
+    } else {
+        mesh.geometry = buildPolygonGeometry(polygon);
+        ++geometryBuilds;
+    }
     const double opacity = recordOpacity(record);
     const std::optional<double> seeThrough =
         opacity < 1 ? std::optional<double>(opacity) : std::nullopt;
@@ -380,7 +389,10 @@ SceneObject createPolygonMesh(const ObjectRecord& record) {
         mesh.materials = {withOpacity(plain, seeThrough)};
     }
     mesh.tags.skipOutline = polygon.noOutline.value_or(false);
-    return std::move(finalizeObjectMesh(mesh, record, [&built] {
+    return std::move(finalizeObjectMesh(mesh, record, [&] {
+        if (!kept) {
+            return featureEdges(mesh.geometry, EDGE_LINE_ANGLE_DEG);
+        }
         if (!built->edges) {
             built->edges = featureEdges(*built->geometry, EDGE_LINE_ANGLE_DEG);
         }

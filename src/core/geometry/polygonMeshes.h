@@ -18,8 +18,9 @@ inline constexpr double POLYGON_UNPAINTED_ROUGHNESS = 0.7;
 inline constexpr const char* POLYGON_TEXTURE_FAILED_WARNING =
     "[meshFactory] テクスチャ画像のロードに失敗:";
 
-// How many distinct part-model geometries have been built since start: parts
-// that share their vertices, faces and materials build theirs once.
+// How many part-model geometries have been built since start: of parts that
+// share their vertices, faces and materials, the first two build (the second
+// keeps what it built for the rest).
 std::size_t polygonGeometryBuilds();
 
 // A physically based material of an imported model's material.

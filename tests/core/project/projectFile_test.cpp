@@ -236,7 +236,8 @@ TEST(ProjectTables, OneMeshNamedByManyPartsIsSharedUntilOneChanges) {
         EXPECT_EQ(&*polygon.faces, &*first.faces);
         meshes.push_back(createMeshFromPlain(record));
     }
-    EXPECT_EQ(polygonGeometryBuilds() - builtBefore, 1u);
+    // The first part builds its own; the second keeps what it built for the rest.
+    EXPECT_EQ(polygonGeometryBuilds() - builtBefore, 2u);
     EXPECT_EQ(meshes.back().geometry.positions, meshes.front().geometry.positions);
     EXPECT_EQ(meshes.back().geometry.triangleCount(), 2000u);
 
