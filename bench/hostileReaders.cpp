@@ -12,22 +12,33 @@
 //   hundred KB, opened and their meshes built: the bytes the meshes hold, the
 //   process's peak memory once the design text is made and after opening it
 //   (run one case alone for its peak).
+//   one shared mesh: a design whose one mesh of F faces is named by P parts,
+//   opened into the stores with every mesh built (time and peak memory): the
+//   file of the bug report (2,000 faces, 160 parts), then 8,000 x 400 made alike.
+#include "app/online/feedRecords.h"
+#include "core/base/LocalStorage.h"
 #include "core/base/base64.h"
 #include "core/geometry/creaseNormals.h"
 #include "core/geometry/meshFactory.h"
 #include "core/geometry/roundGeometry.h"
 #include "core/geometry/svgOutlineImport.h"
+#include "core/model/DesignStores.h"
 #include "core/project/importLegacyProjectXml.h"
 #include "core/project/legacyPictureData.h"
+#include "core/project/parseProjectFile.h"
 #include "core/project/parseProjectJson.h"
-#include "app/online/feedRecords.h"
 #include "host/windowStateFile.h"
+#include "peakMemory.h"
+#include "support/qt/PlaceholderSceneSink.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <numbers>
 #include <random>
@@ -265,6 +276,61 @@ BENCHMARK(BM_openedLargePictures)
     ->Args({4, 8000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// A design as the bug report's file holds it: one mesh of a strip of `faces`
+// triangles in the mesh table, named by `parts` polygon parts.
+std::string oneMeshManyParts(int faces, int parts) {
+    std::string text = R"({"version":1,"objects":[)";
+    for (int i = 0; i < parts; ++i) {
+        text +=
+            (i ? "," : "") + std::string(R"({"id":"p)") + std::to_string(i) +
+            R"(","name":"P","position":{"x":0,"y":0,"z":0},"quaternion":{"x":0,"y":0,"z":0,"w":1},)"
+            R"("size":{"x":0.1,"y":0.1,"z":0.1},"visible":true,"locked":false,"type":"polygon","meshRef":"m"})";
+    }
+    text += R"(],"layers":[],"snaps":[],"polygonMeshTable":[{"meshId":"m","vertices":[)";
+    for (int i = 0; i < faces + 2; ++i) {
+        const std::string c = std::to_string(i * 0.001);
+        text += (i ? "," : "") + std::string(R"({"x":)") + c + R"(,"y":0,"z":)" + c + "}";
+    }
+    text += R"(],"faces":[)";
+    for (int i = 0; i < faces; ++i) {
+        text += (i ? "," : "") + std::string(R"({"indices":[)") + std::to_string(i) + "," +
+                std::to_string(i + 1) + "," + std::to_string(i + 2) + "]}";
+    }
+    return text + "]}]}";
+}
+
+std::string reportedFile() {
+    std::ifstream in(TEVRO_FIXTURE_DIR "/one-mesh-named-by-160-parts.tevro4", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Read, handed to the stores and every mesh built, as opening the file does.
+void BM_oneMeshManyParts(benchmark::State& state) {
+    const std::string text =
+        state.range(0) == 0
+            ? reportedFile()
+            : oneMeshManyParts(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    double peakMb = 0;
+    for (auto _ : state) {
+        const bench::PeakMemory peak;
+        {
+            ProjectFileReadResult read = parseProjectFile(text, "design.tevro4");
+            if (!read) {
+                state.SkipWithError(read.error.c_str());
+                break;
+            }
+            LocalStorage storage;
+            PlaceholderSceneSink scene;
+            DesignStores stores{storage, scene};
+            stores.objects.restoreSnapshot(read.loaded->project.objects, {});
+            benchmark::DoNotOptimize(stores.objects.objects().size());
+            peakMb = std::max(peakMb, peak.addedMb());
+        }
+    }
+    state.counters["peakMB"] = peakMb;
+}
+BENCHMARK(BM_oneMeshManyParts)->Args({0, 160})->Args({8000, 400})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

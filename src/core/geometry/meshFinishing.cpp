@@ -46,6 +46,12 @@ SceneMaterial edgeLineMaterial(const ColorRgb& color) {
 }
 
 SceneObject& finalizeObjectMesh(SceneObject& object, const ObjectRecord& record) {
+    return finalizeObjectMesh(
+        object, record, [&object] { return featureEdges(object.geometry, EDGE_LINE_ANGLE_DEG); });
+}
+
+SceneObject& finalizeObjectMesh(SceneObject& object, const ObjectRecord& record,
+                                const std::function<MeshData()>& edges) {
     object.position = record.position;
     object.quaternion = record.quaternion;
     const bool flat =
@@ -65,7 +71,7 @@ SceneObject& finalizeObjectMesh(SceneObject& object, const ObjectRecord& record)
     }
     SceneObject lines;
     lines.kind = SceneObjectKind::LineSegments;
-    lines.geometry = featureEdges(object.geometry, EDGE_LINE_ANGLE_DEG);
+    lines.geometry = edges();
     lines.materials = {edgeLineMaterial(record.color)};
     lines.tags.isEdgeLine = true;
     if (edgesAreTheBox(record.type())) {

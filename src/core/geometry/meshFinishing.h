@@ -5,6 +5,8 @@
 #include "core/geometry/SceneObject.h"
 #include "core/records/ObjectRecord.h"
 
+#include <functional>
+
 namespace tevro {
 
 // The line material of edge lines: the part's colour darkened to 55 % (black)
@@ -15,6 +17,10 @@ SceneMaterial edgeLineMaterial(const ColorRgb& color);
 // objectId and objectSize; solids also get their edges drawn (faces meeting at
 // more than 35 degrees) over polygon-offset materials. Never throws.
 SceneObject& finalizeObjectMesh(SceneObject& object, const ObjectRecord& record);
+// The same for a builder that keeps the edges of geometry it shares: `edges`
+// gives featureEdges of the object's geometry, asked only when they are drawn.
+SceneObject& finalizeObjectMesh(SceneObject& object, const ObjectRecord& record,
+                                const std::function<MeshData()>& edges);
 
 // The surface of a part in its colour and opacity, with its texture slot when
 // textured; paints and texture sets are laid over it by the materials module.

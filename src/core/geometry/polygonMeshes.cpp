@@ -3,16 +3,21 @@
 #include "core/base/consoleLog.h"
 #include "core/geometry/bufferGeometryJson.h"
 #include "core/geometry/creaseNormals.h"
+#include "core/geometry/featureEdges.h"
 #include "core/geometry/meshFactory.h"
 #include "core/geometry/meshFinishing.h"
+#include "core/geometry/outlineExtrusion.h"
 #include "core/geometry/partPaints.h"
 #include "core/geometry/sceneMaterialFromPbr.h"
-#include "core/geometry/outlineExtrusion.h"
 #include "core/geometry/vertexNormals.h"
 #include "core/records/vectorMath.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace tevro {
@@ -266,9 +271,11 @@ void applyBoxProjectionUVs(MeshData& mesh) {
     }
 }
 
-SceneObject createPolygonMesh(const ObjectRecord& record) {
-    requireRecordType(record, ObjectType::Polygon, "createPolygonMesh");
-    const PolygonRecord& polygon = record.as<PolygonRecord>();
+namespace {
+
+// The creased triangles of a part model, by material slot: what depends on its
+// vertices, faces and materials alone.
+MeshData buildPolygonGeometry(const PolygonRecord& polygon) {
     const std::vector<Vec3> noVertices;
     const std::vector<Vec3>& vertices = polygon.vertices ? *polygon.vertices : noVertices;
     const bool hasMaterials = polygon.materials && !polygon.materials->empty();
@@ -315,9 +322,102 @@ SceneObject createPolygonMesh(const ObjectRecord& record) {
     }
     creaseAtScale(geometry, 1 / CM, POLYGON_CREASE_ANGLE_DEG);
     keepOwnNormals(geometry, inOrder);
+    return geometry;
+}
 
+// Built geometry by the shared lists it came from, so that parts naming one
+// mesh (copies of a part, a design's mesh table) do not each build it again.
+// Lists that only one part builds from are never kept: the geometry is kept
+// from the second part on. An entry lives while its lists do; their identity
+// never changes content.
+class PolygonGeometryCache {
+  public:
+    struct Built {
+        std::mutex building;
+        bool askedBefore = false;
+        std::optional<MeshData> geometry;
+        std::optional<MeshData> edges;
+    };
+
+    std::shared_ptr<Built> slotFor(const PolygonRecord& polygon) {
+        Key key{polygon.vertices.identity(), polygon.faces.identity(),
+                polygon.materials.identity()};
+        std::lock_guard lock(_mutex);
+        auto [it, added] = _entries.try_emplace(std::move(key));
+        if (added) {
+            it->second = std::make_shared<Built>();
+            if (_entries.size() >= _sweepAt) {
+                std::erase_if(_entries, [](const auto& entry) { return entry.first.gone(); });
+                _sweepAt = 2 * _entries.size() + 64;
+            }
+        }
+        return it->second;
+    }
+
+  private:
+    struct Key {
+        std::weak_ptr<const std::vector<Vec3>> vertices;
+        std::weak_ptr<const std::vector<PolygonFace>> faces;
+        std::weak_ptr<const std::vector<PolygonMaterial>> materials;
+
+        // Once a list is gone no record holds it, and none ever will again.
+        bool gone() const { return expired(vertices) || expired(faces) || expired(materials); }
+        template <class T>
+        static bool expired(const std::weak_ptr<T>& p) {
+            const std::weak_ptr<T> none;
+            const bool empty = !p.owner_before(none) && !none.owner_before(p);
+            return !empty && p.expired();
+        }
+        friend bool operator<(const Key& a, const Key& b) {
+            const std::owner_less<> less;
+            if (less(a.vertices, b.vertices) || less(b.vertices, a.vertices)) {
+                return less(a.vertices, b.vertices);
+            }
+            if (less(a.faces, b.faces) || less(b.faces, a.faces)) {
+                return less(a.faces, b.faces);
+            }
+            return less(a.materials, b.materials);
+        }
+    };
+
+    mutable std::mutex _mutex;
+    std::map<Key, std::shared_ptr<Built>> _entries;
+    std::size_t _sweepAt = 64;
+};
+
+std::atomic<std::size_t> geometryBuilds{0};
+
+PolygonGeometryCache& polygonGeometryCache() {
+    static PolygonGeometryCache cache;
+    return cache;
+}
+
+}  // namespace
+
+std::size_t polygonGeometryBuilds() {
+    return geometryBuilds.load();
+}
+
+SceneObject createPolygonMesh(const ObjectRecord& record) {
+    requireRecordType(record, ObjectType::Polygon, "createPolygonMesh");
+    const PolygonRecord& polygon = record.as<PolygonRecord>();
+    const bool hasMaterials = polygon.materials && !polygon.materials->empty();
+    const std::shared_ptr<PolygonGeometryCache::Built> built =
+        polygonGeometryCache().slotFor(polygon);
+    std::unique_lock building(built->building);
     SceneObject mesh;
-    mesh.geometry = std::move(geometry);
+    const bool kept = built->askedBefore;
+    built->askedBefore = true;
+    if (kept && !built->geometry) {
+        built->geometry = buildPolygonGeometry(polygon);
+        ++geometryBuilds;
+    }
+    if (kept) {
+        mesh.geometry = *built->geometry;
+    } else {
+        mesh.geometry = buildPolygonGeometry(polygon);
+        ++geometryBuilds;
+    }
     const double opacity = recordOpacity(record);
     const std::optional<double> seeThrough =
         opacity < 1 ? std::optional<double>(opacity) : std::nullopt;
@@ -338,7 +438,15 @@ SceneObject createPolygonMesh(const ObjectRecord& record) {
         mesh.materials = {withOpacity(plain, seeThrough)};
     }
     mesh.tags.skipOutline = polygon.noOutline.value_or(false);
-    return std::move(finalizeObjectMesh(mesh, record));
+    return std::move(finalizeObjectMesh(mesh, record, [&] {
+        if (!kept) {
+            return featureEdges(mesh.geometry, EDGE_LINE_ANGLE_DEG);
+        }
+        if (!built->edges) {
+            built->edges = featureEdges(*built->geometry, EDGE_LINE_ANGLE_DEG);
+        }
+        return *built->edges;
+    }));
 }
 
 SceneObject createBooleanMesh(const ObjectRecord& record) {

@@ -6,6 +6,7 @@
 #include "core/geometry/SceneObject.h"
 #include "core/records/ObjectRecord.h"
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,11 @@ inline constexpr double POLYGON_UNPAINTED_ROUGHNESS = 0.7;
 // Logged with the error by the texture layer when an imported map fails to load.
 inline constexpr const char* POLYGON_TEXTURE_FAILED_WARNING =
     "[meshFactory] テクスチャ画像のロードに失敗:";
+
+// How many part-model geometries have been built since start: of parts that
+// share their vertices, faces and materials, the first two build (the second
+// keeps what it built for the rest).
+std::size_t polygonGeometryBuilds();
 
 // A physically based material of an imported model's material.
 SceneMaterial importedPolygonMaterial(const PolygonMaterial& material);

@@ -55,12 +55,13 @@ class SharedTables {
     };
 
     // An absent list and an empty one write the same entry.
+    // Lists one mesh shares compare equal at once, however long.
     template <class T>
-    static bool sameList(const std::optional<std::vector<T>>& a,
-                         const std::optional<std::vector<T>>& b) {
+    static bool sameList(const SharedValue<std::vector<T>>& a,
+                         const SharedValue<std::vector<T>>& b) {
         const bool aEmpty = !a || a->empty();
         const bool bEmpty = !b || b->empty();
-        return aEmpty || bEmpty ? aEmpty == bEmpty : *a == *b;
+        return aEmpty || bEmpty ? aEmpty == bEmpty : a == b;
     }
 
     static bool sameGeometry(const PolygonRecord& a, const PolygonRecord& b) {

@@ -1,12 +1,14 @@
 // The plain record of one design object: the common fields, the shared
 // sub-records (cuts, standard links, face paints, polygon faces and materials,
 // merged geometry) and one per-type record for each of the 18 object types.
-// Records are values: copying one copies everything in it.
+// Records are values: copying one copies everything in it (a polygon's
+// geometry is shared until a copy changes it).
 #pragma once
 
 #include "core/records/ObjectType.h"
 #include "core/records/ValueRecords.h"
 
+#include "core/base/SharedValue.h"
 #include "core/base/orderedJson.h"
 
 #include <array>
@@ -233,9 +235,11 @@ struct ScrewRecord {
 
 struct PolygonRecord {
     std::optional<std::string> modelName;
-    std::optional<std::vector<Vec3>> vertices;  // centimetres
-    std::optional<std::vector<PolygonFace>> faces;
-    std::optional<std::vector<PolygonMaterial>> materials;
+    // The geometry, shared by every part that names one mesh until one of them
+    // changes it (a catalogue part placed many times, a design's mesh table).
+    SharedValue<std::vector<Vec3>> vertices;  // centimetres
+    SharedValue<std::vector<PolygonFace>> faces;
+    SharedValue<std::vector<PolygonMaterial>> materials;
     std::optional<double> weightG;
     std::optional<double> unitPrice;
     std::optional<std::vector<Vec3>> snapVertices;  // centimetres

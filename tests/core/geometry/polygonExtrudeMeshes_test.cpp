@@ -190,13 +190,14 @@ TEST(PolygonMesh, CentimetreCubeIsClosedInMetres) {
 TEST(PolygonMesh, UvsMaterialsAndSkippedFaces) {
     ObjectRecord r = cubeRecord();
     auto& p = r.as<PolygonRecord>();
-    (*p.faces)[1].uvs = std::vector<FaceUv>{{0.5, 0.5}, {1, 0}, {1, 1}, {0, 1}};
-    (*p.faces)[1].materialIndex = 1;
-    (*p.faces)[2].materialIndex = 5;           // out of range: slot 0
-    p.faces->push_back({{0, 1}, {}, {}});      // too few indices
-    p.faces->push_back({{0, 1, 99}, {}, {}});  // a missing vertex
+    std::vector<PolygonFace>& faces = p.faces.edit();
+    faces[1].uvs = std::vector<FaceUv>{{0.5, 0.5}, {1, 0}, {1, 1}, {0, 1}};
+    faces[1].materialIndex = 1;
+    faces[2].materialIndex = 5;             // out of range: slot 0
+    faces.push_back({{0, 1}, {}, {}});      // too few indices
+    faces.push_back({{0, 1, 99}, {}, {}});  // a missing vertex
     p.materials = std::vector<PolygonMaterial>(2);
-    (*p.materials)[1].alphaMode = "MASK";
+    p.materials.edit()[1].alphaMode = "MASK";
     const SceneObject mesh = createPolygonMesh(r);
     EXPECT_EQ(mesh.geometry.triangleCount(), 12u);
     EXPECT_EQ(mesh.geometry.uvs.size(), mesh.geometry.vertexCount() * 2);
@@ -229,7 +230,7 @@ TEST(PolygonMesh, FaceIndicesThatNameNoVertexAreSkipped) {
     ObjectRecord r = cubeRecord();
     auto& p = r.as<PolygonRecord>();
     for (const double bad : {4294967296.0, -1.0, 1.5, 8.0, 1e300}) {
-        p.faces->push_back({{0, 1, bad}, {}, {}});
+        p.faces.edit().push_back({{0, 1, bad}, {}, {}});
     }
     EXPECT_EQ(createPolygonMesh(r).geometry.triangleCount(), 12u);
 }

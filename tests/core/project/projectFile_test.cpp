@@ -1,6 +1,8 @@
 // Project files: fixtures read and write back byte for byte; shared meshes and
 // pictures are stored once and restored on reading; what the reader refuses
 // and what it repairs; the fingerprint.
+#include "core/geometry/polygonMeshes.h"
+#include "core/model/modelFromPlain.h"
 #include "core/project/buildProjectJson.h"
 #include "core/project/parseProjectJson.h"
 #include "core/project/polygonMeshId.h"
@@ -216,12 +218,61 @@ TEST(ProjectTables, TenCopiesOfOnePolygonPartStoreOneMesh) {
     }
 }
 
+// The file of a bug report: one 2,000-face mesh named by 160 parts. Each part
+// used to get a copy of the mesh on reading and build it again.
+TEST(ProjectTables, OneMeshNamedByManyPartsIsSharedUntilOneChanges) {
+    const std::string text = test::readFile(dataFile("one-mesh-named-by-160-parts.tevro4"));
+    const ProjectFile project = readOk(text);
+    ASSERT_EQ(project.objects.size(), 160u);
+    const PolygonRecord& first = project.objects[0].as<PolygonRecord>();
+    ASSERT_TRUE(first.vertices && first.faces);
+    EXPECT_EQ(first.vertices->size(), 2002u);
+    EXPECT_EQ(first.faces->size(), 2000u);
+    const std::size_t builtBefore = polygonGeometryBuilds();
+    std::vector<SceneObject> meshes;
+    for (const ObjectRecord& record : project.objects) {
+        const auto& polygon = record.as<PolygonRecord>();
+        EXPECT_EQ(&*polygon.vertices, &*first.vertices);
+        EXPECT_EQ(&*polygon.faces, &*first.faces);
+        meshes.push_back(createMeshFromPlain(record));
+    }
+    // The first part builds its own; the second keeps what it built for the rest.
+    EXPECT_EQ(polygonGeometryBuilds() - builtBefore, 2u);
+    EXPECT_EQ(meshes.back().geometry.positions, meshes.front().geometry.positions);
+    EXPECT_EQ(meshes.back().geometry.triangleCount(), 2000u);
+
+    // Shared or each with a copy of its own, the parts save the same text.
+    ProjectFile copies = project;
+    for (ObjectRecord& record : copies.objects) {
+        auto& polygon = record.as<PolygonRecord>();
+        polygon.vertices.edit();
+        polygon.faces.edit();
+    }
+    EXPECT_NE(&*copies.objects[0].as<PolygonRecord>().vertices, &*first.vertices);
+    EXPECT_EQ(stringifyProject(copies), stringifyProject(project));
+
+    // A part that changes its mesh changes only its own, and builds it anew.
+    ProjectFile edited = project;
+    edited.objects[5].as<PolygonRecord>().vertices.edit()[0].y = 0.5;
+    EXPECT_EQ(project.objects[5].as<PolygonRecord>().vertices->at(0).y, 0.0);
+    EXPECT_EQ(edited.objects[6].as<PolygonRecord>().vertices->at(0).y, 0.0);
+    const SceneObject changed = createMeshFromPlain(edited.objects[5]);
+    EXPECT_NE(changed.geometry.positions, meshes.front().geometry.positions);
+    EXPECT_EQ(createMeshFromPlain(edited.objects[6]).geometry.positions,
+              meshes.front().geometry.positions);
+    const Json saved = Json::parse(stringifyProject(edited));
+    ASSERT_EQ(saved["polygonMeshTable"].size(), 2u);
+    EXPECT_EQ(saved["polygonMeshTable"][1]["vertices"][0]["y"], 0.5);
+    EXPECT_EQ(saved["objects"][5]["meshRef"], saved["polygonMeshTable"][1]["meshId"]);
+    EXPECT_EQ(saved["objects"][6]["meshRef"], saved["polygonMeshTable"][0]["meshId"]);
+}
+
 TEST(ProjectTables, PartWithSameNameAndSizeButOtherShapeKeepsItsShape) {
     ProjectContent c;
     const ObjectRecord brick = recordFixture("polygon");
     ObjectRecord mirrored = brick;
     mirrored.id = "mirrored";
-    for (Vec3& v : *mirrored.as<PolygonRecord>().vertices) {
+    for (Vec3& v : mirrored.as<PolygonRecord>().vertices.edit()) {
         v.x = -v.x + 0.5;
     }
     c.records = {brick, brick, mirrored};
