@@ -9,9 +9,8 @@
 //   download-count feed and a design's root hold it (1,000, 4,000 and 16,000:
 //   linear is four times the time for four times the keys);
 //   stored pictures: designs of N pictures whose 250 MB files deflate to a few
-//   hundred KB, opened and their meshes built: the bytes the meshes hold, the
-//   process's peak memory once the design text is made and after opening it
-//   (run one case alone for its peak).
+//   hundred KB, opened and their meshes built: the bytes the meshes hold and
+//   the memory the opening adds at its peak.
 //   one shared mesh: a design whose one mesh of F faces is named by P parts,
 //   opened into the stores with every mesh built (time and peak memory): the
 //   file of the bug report (2,000 faces, 160 parts), then 8,000 x 400 made alike.
@@ -32,7 +31,6 @@
 #include "support/qt/PlaceholderSceneSink.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -237,12 +235,11 @@ std::string designOfLargePictures(int count, std::uint32_t side) {
 void BM_openedLargePictures(benchmark::State& state) {
     const std::string design =
         designOfLargePictures(int(state.range(0)), std::uint32_t(state.range(1)));
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["madeMB"] = double(usage.ru_maxrss) / 1e3;  // ru_maxrss is in KB
     std::size_t held = 0;
     std::size_t shown = 0;
+    double peakMb = 0;
     for (auto _ : state) {
+        const bench::PeakMemory peak;  // past the design text, which the test made
         const ProjectReadResult read = parseProjectJson(design);
         std::vector<SceneObject> meshes;
         for (const ObjectRecord& record : read.project->objects) {
@@ -262,11 +259,11 @@ void BM_openedLargePictures(benchmark::State& state) {
             }
             shown += mesh.materials[0].map ? 1 : 0;
         }
+        peakMb = std::max(peakMb, peak.addedMb());
     }
-    getrusage(RUSAGE_SELF, &usage);
     state.counters["shown"] = double(shown);
     state.counters["heldMB"] = double(held) / 1e6;
-    state.counters["peakMB"] = double(usage.ru_maxrss) / 1e3;
+    state.counters["peakMB"] = peakMb;
 }
 // The shape of the repro file (a 1000 x 1000 header), one honest 8000 x 8000
 // header, and four of those in one design.
