@@ -3,7 +3,9 @@
 // with its one error, never crashes, hangs or reads outside the text. Clean
 // outlines have finite points, outers counter-clockwise with clockwise holes,
 // and the counts the result reports; the path an import stores reads back to
-// as many outlines of the same area (its numbers are rounded, so nearly).
+// the area of the unsimplified import (nearly: its numbers are rounded and its
+// arcs resampled). Not to as many outlines: pieces that touch at a point may
+// part or join under a move of 5e-5, and the area stays.
 #include "require.h"
 
 #include "core/geometry/svgOutlineImport.h"
@@ -44,8 +46,8 @@ double totalArea(const std::vector<Outline>& outlines) {
     return doubled / 2;
 }
 
-void requireSameOutlines(const std::vector<Outline>& stored, const SvgImportResult& result) {
-    require(stored.size() == result.outlines.size());
+void requireSameArea(const std::vector<Outline>& stored, const SvgImportResult& result) {
+    require(!stored.empty());
     // The stored text keeps four decimals: each point may move by 5e-5 each way.
     const double area = totalArea(result.outlines);
     const double slack = 0.01 * std::fabs(area) + 1e-3 * static_cast<double>(result.vertexCount);
@@ -65,7 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         require(result.svgPath.has_value());
         const std::vector<Outline> stored = parseSvgPathOutlines(*result.svgPath);
         requireClean(stored);
-        requireSameOutlines(stored, result);
+        // The stored path keeps every point; only the import's own outlines
+        // were simplified to its vertex cap.
+        SvgImportOptions whole;
+        whole.maxVertices = 0;
+        requireSameArea(stored, importSvgPattern(text, whole));
     } else {
         require(!result.diagnostics.empty() && !result.diagnostics.back().autoFixed);
     }
