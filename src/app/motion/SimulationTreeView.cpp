@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/motion/SimTreeAccessible.h"
 #include "app/panels/MdiIcon.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
@@ -99,24 +100,29 @@ QColor simAlpha(QColor c, double a) {
 }
 
 // The painted buttons of a row with their texts (tooltip and accessible name).
-std::vector<std::pair<QRect, QString>> simButtonsOf(const QRect& r, const SimViewRow& v) {
+std::vector<SimRowButton> simButtonsOf(const QRect& r, const SimViewRow& v) {
     const SimZones z = simZonesOf(r, v);
-    std::vector<std::pair<QRect, QString>> buttons;
+    std::vector<SimRowButton> buttons;
     switch (v.row.kind) {
         case SimRow::Kind::Page:
             if (v.continuation) {
-                buttons.emplace_back(z.badge, uiText("panel.simulation.continuationBadge"));
+                buttons.push_back(
+                    {z.badge, uiText("panel.simulation.continuationBadge"), std::nullopt});
             }
             break;
         case SimRow::Kind::Group:
             if (v.row.hasContent) {
-                buttons.emplace_back(z.chevron, uiText(v.row.expanded ? "panel.simulation.collapse"
-                                                                      : "panel.simulation.expand"));
+                buttons.push_back({z.chevron,
+                                   uiText(v.row.expanded ? "panel.simulation.collapse"
+                                                         : "panel.simulation.expand"),
+                                   SimRowPart::Chevron});
             }
-            buttons.emplace_back(z.remove, uiText("panel.simulation.removeGroup"));
+            buttons.push_back(
+                {z.remove, uiText("panel.simulation.removeGroup"), SimRowPart::Remove});
             break;
         case SimRow::Kind::Target:
-            buttons.emplace_back(z.remove, uiText("panel.simulation.removeTarget"));
+            buttons.push_back(
+                {z.remove, uiText("panel.simulation.removeTarget"), SimRowPart::Remove});
             break;
         case SimRow::Kind::DropZone:
         case SimRow::Kind::EmptyState: break;
@@ -293,8 +299,8 @@ QVariant SimulationTreeModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::AccessibleDescriptionRole) {
         // The row's buttons are painted: a screen reader learns their names here.
         QStringList names;
-        for (const auto& button : simButtonsOf({}, row(index.row()))) {
-            names.push_back(button.second);
+        for (const SimRowButton& button : simButtonsOf({}, row(index.row()))) {
+            names.push_back(button.text);
         }
         return names.join(QStringLiteral(", "));
     }
@@ -338,6 +344,7 @@ SimulationTreeView::SimulationTreeView(QWidget* parent)
     setDragDropMode(QAbstractItemView::DragDrop);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    installSimTreeAccessibility();
 }
 
 void SimulationTreeView::setRows(std::vector<SimViewRow> rows) {
@@ -370,12 +377,26 @@ std::optional<QString> SimulationTreeView::buttonTipAt(const QPoint& pos) const 
     if (!index.isValid()) {
         return std::nullopt;
     }
-    for (const auto& [box, text] : simButtonsOf(visualRect(index), _model->row(index.row()))) {
-        if (box.adjusted(-2, -2, 2, 2).contains(pos)) {
-            return text;
+    for (const SimRowButton& button :
+         simButtonsOf(visualRect(index), _model->row(index.row()))) {
+        if (button.box.adjusted(-2, -2, 2, 2).contains(pos)) {
+            return button.text;
         }
     }
     return std::nullopt;
+}
+
+std::vector<SimRowButton> SimulationTreeView::buttonsOfRow(int row) const {
+    if (row < 0 || row >= _model->rowCount()) {
+        return {};
+    }
+    return simButtonsOf(visualRect(_model->index(row)), _model->row(row));
+}
+
+void SimulationTreeView::pressButton(int row, SimRowPart part) {
+    if (onClick && row >= 0 && row < _model->rowCount()) {
+        onClick(row, part, Qt::NoModifier);
+    }
 }
 
 bool SimulationTreeView::viewportEvent(QEvent* event) {

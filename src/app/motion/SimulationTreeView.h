@@ -43,6 +43,14 @@ class SimulationTreeModel : public QAbstractListModel {
 
 enum class SimRowPart { Row, Chevron, Name, Remove };
 
+// A button painted into a row: its box (viewport coordinates), its tooltip and
+// accessible name, and the part a press on it is; none for the badge.
+struct SimRowButton {
+    QRect box;
+    QString text;
+    std::optional<SimRowPart> part;
+};
+
 // What hovers over a row while something is dragged.
 struct SimDragOver {
     int row = -1;
@@ -63,6 +71,9 @@ class SimulationTreeView : public QTreeView {
     // The tooltip of the row's painted button under `pos`: expand or collapse,
     // remove, the continuation badge; none elsewhere.
     std::optional<QString> buttonTipAt(const QPoint& pos) const;
+    std::vector<SimRowButton> buttonsOfRow(int row) const;
+    // A press of a row's button without the pointer (a screen reader's).
+    void pressButton(int row, SimRowPart part);
     const std::optional<SimDragOver>& dragOver() const { return _dragOver; }
     // Whether a drag of the motion tree is running (for the page headers' badge).
     bool simDragActive() const { return _dragOver && _dragOver->simTree; }

@@ -3,6 +3,7 @@
 // slides and their poses, and removals that ask and can be undone.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -588,6 +589,84 @@ TEST_F(SimulationPanelTest, TheRowButtonsCarryTheirTooltipsAndNames) {
     EXPECT_EQ(tipAt(panel->rowOfTarget(door, part), -14), "Remove from targets");
     EXPECT_EQ(names(panel->rowOfGroup(door)), "Collapse, Remove");
     EXPECT_EQ(names(panel->rowOfTarget(door, part)), "Remove from targets");
+}
+
+// The painted buttons were names in the row's description only: a screen
+// reader now finds each as an object of its own, in the row it belongs to,
+// where the pointer finds it, and can press it.
+TEST_F(SimulationPanelTest, TheRowButtonsAreAccessibleObjectsThatPress) {
+    LanguageScope scope("en");
+    const int a = addSlide("A");
+    slides.updateSlide(a, [](SlideRecord& s) { s.baseObjectPoses.emplace(); });
+    const std::string door = addGroup("rotate", a, "Door");
+    const std::string part = addObject();
+    groups.addTargets(door, {part});
+    groups.setOpenPageKey(a);
+    mount();
+    SimulationTreeView* tree = panel->tree();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(tree);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->childCount(), tree->simModel()->rowCount());
+    struct Button {
+        QAccessible::Role role;
+        QString name;
+        std::optional<SimRowPart> part;  // what the pointer finds at its centre
+    };
+    const auto buttonsOf = [&](int row) {
+        std::vector<Button> out;
+        QAccessibleInterface* item = list->child(row);
+        EXPECT_EQ(item->role(), QAccessible::TreeItem);
+        EXPECT_EQ(list->indexOfChild(item), row);
+        for (int i = 0; i < item->childCount(); ++i) {
+            QAccessibleInterface* button = item->child(i);
+            EXPECT_EQ(button->parent(), item);
+            EXPECT_EQ(item->indexOfChild(button), i);
+            const auto at = tree->hit(tree->viewport()->mapFromGlobal(button->rect().center()));
+            EXPECT_TRUE(at && at->first == row);
+            out.push_back({button->role(), button->text(QAccessible::Name),
+                           at && at->second != SimRowPart::Row ? std::optional(at->second)
+                                                               : std::nullopt});
+        }
+        return out;
+    };
+    const auto same = [](const std::vector<Button>& got, const std::vector<Button>& want) {
+        if (got.size() != want.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            if (got[i].role != want[i].role || got[i].name != want[i].name ||
+                got[i].part != want[i].part) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const int doorRow = panel->rowOfGroup(door);
+    EXPECT_EQ(list->child(doorRow)->text(QAccessible::Name), "Door");
+    EXPECT_TRUE(list->child(doorRow)->state().collapsed);
+    EXPECT_TRUE(same(buttonsOf(doorRow), {{QAccessible::Button, "Expand", SimRowPart::Chevron},
+                                          {QAccessible::Button, "Remove", SimRowPart::Remove}}));
+    // The badge says something and does nothing.
+    const std::vector<Button> page = buttonsOf(panel->rowOfPage(a));
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(page[0].role, QAccessible::StaticText);
+    EXPECT_EQ(page[0].name, "Continues from the previous slide's pose");
+    EXPECT_TRUE(list->child(panel->rowOfPage(a))->child(0)->actionInterface() == nullptr ||
+                list->child(panel->rowOfPage(a))->child(0)->actionInterface()->actionNames().isEmpty());
+
+    // Pressing the chevron opens the group as a click does; its name follows.
+    QAccessibleActionInterface* expand = list->child(doorRow)->child(0)->actionInterface();
+    ASSERT_TRUE(expand);
+    expand->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(panel->expandedGroups().contains(door));
+    EXPECT_EQ(list->child(panel->rowOfGroup(door))->child(0)->text(QAccessible::Name), "Collapse");
+    const int targetRow = panel->rowOfTarget(door, part);
+    ASSERT_GE(targetRow, 0);
+    EXPECT_TRUE(same(buttonsOf(targetRow),
+                     {{QAccessible::Button, "Remove from targets", SimRowPart::Remove}}));
+    list->child(targetRow)->child(0)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(targetsOf(groups, door).empty());
 }
 
 // --- rows and renaming ----------------------------------------------------------------------------
