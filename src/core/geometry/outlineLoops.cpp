@@ -112,18 +112,33 @@ double doubledArea(const Path& path) {
 
 enum class Where { inside, outside, boundary };
 
+// Midpoints of grid edges fall on half units: they are located at twice the
+// scale, where they are whole, and the cross products need 128 bits there.
+__extension__ using Wide = __int128;
+
+struct TwicePoint {
+    cInt x2, y2;  // twice the coordinates
+};
+
+TwicePoint twice(const IntPoint& p) {
+    return {2 * p.X, 2 * p.Y};
+}
+
 // One edge's part in locating p: true when p lies on it; else flips `inside`
 // when the edge crosses the ray from p towards +x.
-bool onEdgeOrCrossing(const IntPoint& p, const IntPoint& a, const IntPoint& b, bool& inside) {
-    if (cross(a, b, p) == 0 && p.X >= std::min(a.X, b.X) && p.X <= std::max(a.X, b.X) &&
-        p.Y >= std::min(a.Y, b.Y) && p.Y <= std::max(a.Y, b.Y)) {
+bool onEdgeOrCrossing(const TwicePoint& p, const TwicePoint& a, const TwicePoint& b,
+                      bool& inside) {
+    const Wide crossed = static_cast<Wide>(b.x2 - a.x2) * static_cast<Wide>(p.y2 - a.y2) -
+                         static_cast<Wide>(b.y2 - a.y2) * static_cast<Wide>(p.x2 - a.x2);
+    if (crossed == 0 && p.x2 >= std::min(a.x2, b.x2) && p.x2 <= std::max(a.x2, b.x2) &&
+        p.y2 >= std::min(a.y2, b.y2) && p.y2 <= std::max(a.y2, b.y2)) {
         return true;
     }
-    if ((a.Y > p.Y) != (b.Y > p.Y)) {
+    if ((a.y2 > p.y2) != (b.y2 > p.y2)) {
         // Where the edge crosses the ray's line, compared without division.
-        const double t = static_cast<double>(p.Y - a.Y) / static_cast<double>(b.Y - a.Y);
-        const double x = static_cast<double>(a.X) + t * static_cast<double>(b.X - a.X);
-        if (x > static_cast<double>(p.X)) {
+        const double t = static_cast<double>(p.y2 - a.y2) / static_cast<double>(b.y2 - a.y2);
+        const double x = static_cast<double>(a.x2) + t * static_cast<double>(b.x2 - a.x2);
+        if (x > static_cast<double>(p.x2)) {
             inside = !inside;
         }
     }
@@ -179,16 +194,18 @@ class BandedLoop {
         }
     }
 
-    // As a walk over every edge would find it.
-    Where locate(const IntPoint& p) const {
-        if (_loop.empty() || p.Y < _minY || p.Y > _maxY) {
+    // As a walk over every edge would find it; p at twice the scale.
+    Where locate(const TwicePoint& p) const {
+        if (_loop.empty() || p.y2 < 2 * _minY || p.y2 > 2 * _maxY) {
             return Where::outside;
         }
-        const std::size_t band = bandOf(p.Y);
+        // A point between two grid rows meets its edges in the lower row's band.
+        const std::size_t band = bandOf(p.y2 >= 0 ? p.y2 / 2 : -((1 - p.y2) / 2));
         bool inside = false;
         for (std::size_t k = _start[band]; k < _start[band + 1]; ++k) {
             const std::size_t i = _edges[k];
-            if (onEdgeOrCrossing(p, _loop[i], _loop[(i + 1) % _loop.size()], inside)) {
+            if (onEdgeOrCrossing(p, twice(_loop[i]), twice(_loop[(i + 1) % _loop.size()]),
+                                 inside)) {
                 return Where::boundary;
             }
         }
@@ -234,16 +251,14 @@ Box boxOf(const Path& path) {
     return box;
 }
 
-// The first edge midpoint that is not on the outer's boundary decides.
+// The first edge midpoint that is not on the outer's boundary decides. The
+// midpoint is taken exactly: rounded to the grid, the midpoint of an edge the
+// hole shares with its outer could land outside and drop the hole.
 bool holeInside(const Path& hole, const BandedLoop& outer) {
     for (std::size_t i = 0, n = hole.size(); i < n; ++i) {
         const IntPoint& a = hole[i];
         const IntPoint& b = hole[(i + 1) % n];
-        const IntPoint mid(static_cast<cInt>(std::llround(
-                               (static_cast<double>(a.X) + static_cast<double>(b.X)) / 2)),
-                           static_cast<cInt>(std::llround(
-                               (static_cast<double>(a.Y) + static_cast<double>(b.Y)) / 2)));
-        const Where where = outer.locate(mid);
+        const Where where = outer.locate({a.X + b.X, a.Y + b.Y});
         if (where != Where::boundary) {
             return where == Where::inside;
         }

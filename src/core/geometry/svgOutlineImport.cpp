@@ -219,7 +219,16 @@ std::optional<double> millimetresPerUserUnit(const std::optional<std::string>& w
     return *number * mmPerUnit / userWidth;
 }
 
-SvgImportResult importSvgPattern(std::string_view svgText, const SvgImportOptions& options) {
+namespace {
+
+std::string storedPathDocument(std::string_view pathText);
+
+// `checkStoredPath`: the part is rebuilt from the stored path, whose arcs have
+// more points than the import sampled, so a drawing whose stored path would be
+// refused (tangled past the limit, say) is refused here, not left to build as
+// a plain box. The stored path's own reading skips it.
+SvgImportResult importPattern(std::string_view svgText, const SvgImportOptions& options,
+                              bool checkStoredPath) {
     const int curveSegments = std::clamp(options.curveSegments, 1, MAX_CURVE_SEGMENTS);
     std::vector<SvgImportDiagnostic> warnings;
 
@@ -329,6 +338,13 @@ SvgImportResult importSvgPattern(std::string_view svgText, const SvgImportOption
     result.outlines = std::move(outlines);
     result.diagnostics = std::move(warnings);
     result.svgPath = compactPathText(kept);
+    if (checkStoredPath && result.svgPath) {
+        SvgImportOptions whole = options;
+        whole.maxVertices = 0;
+        if (!importPattern(storedPathDocument(*result.svgPath), whole, false).ok) {
+            return failed(std::move(result.diagnostics), refused());
+        }
+    }
     if (result.bounds.width > 0) {
         result.estimatedWidthMm =
             result.bounds.width *
@@ -338,10 +354,7 @@ SvgImportResult importSvgPattern(std::string_view svgText, const SvgImportOption
     return result;
 }
 
-std::vector<Outline> parseSvgPathOutlines(std::string_view pathText, int curveSegments) {
-    if (trimSvgSpaces(pathText).empty()) {
-        return {};
-    }
+std::string storedPathDocument(std::string_view pathText) {
     std::string escaped;
     escaped.reserve(pathText.size());
     for (const char c : pathText) {
@@ -362,12 +375,24 @@ std::vector<Outline> parseSvgPathOutlines(std::string_view pathText, int curveSe
                 escaped += c;
         }
     }
-    const std::string document = "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"" + escaped +
-                                 "\" fill=\"black\" fill-rule=\"evenodd\"/></svg>";
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"" + escaped +
+           "\" fill=\"black\" fill-rule=\"evenodd\"/></svg>";
+}
+
+}  // namespace
+
+SvgImportResult importSvgPattern(std::string_view svgText, const SvgImportOptions& options) {
+    return importPattern(svgText, options, true);
+}
+
+std::vector<Outline> parseSvgPathOutlines(std::string_view pathText, int curveSegments) {
+    if (trimSvgSpaces(pathText).empty()) {
+        return {};
+    }
     SvgImportOptions options;
     options.curveSegments = curveSegments;
     options.maxVertices = 0;
-    SvgImportResult result = importSvgPattern(document, options);
+    SvgImportResult result = importPattern(storedPathDocument(pathText), options, false);
     return result.ok ? std::move(result.outlines) : std::vector<Outline>{};
 }
 

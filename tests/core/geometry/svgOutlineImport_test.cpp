@@ -354,6 +354,45 @@ TEST(SvgOutlineImport, StoredPathReimportsToTheSameOutlines) {
                 1);
 }
 
+// Found by the fuzzer: rounded to the grid, the midpoint of an edge a hole
+// shared with its outer fell outside it, and the stored path came back with
+// that hole filled in.
+TEST(SvgOutlineImport, HoleTouchingItsOuterStaysAHoleWhenTheStoredPathIsRead) {
+    SvgImportOptions whole;
+    whole.maxVertices = 0;
+    const SvgImportResult first = importSvgPattern(fixture("hole-touching-its-outer.svg"), whole);
+    ASSERT_TRUE(first.ok && first.svgPath);
+    const std::vector<Outline> again = parseSvgPathOutlines(*first.svgPath);
+    auto holes = [](const std::vector<Outline>& outlines) {
+        std::size_t count = 0;
+        for (const Outline& o : outlines) {
+            count += o.holes.size();
+        }
+        return count;
+    };
+    EXPECT_EQ(holes(first.outlines), 9u);
+    EXPECT_EQ(holes(again), holes(first.outlines));
+    double areaFirst = 0, areaAgain = 0;
+    for (const Outline& o : first.outlines) {
+        areaFirst += area(o);
+    }
+    for (const Outline& o : again) {
+        areaAgain += area(o);
+    }
+    // The lost hole was 15,236 square units of 363,679.
+    EXPECT_NEAR(areaAgain, areaFirst, 1e-3 * areaFirst);
+}
+
+// Found by the fuzzer: arcs stored at 32 points crossed past the limit that
+// their 24-point sampling stayed under, so the import succeeded and the part
+// built from its stored path was a plain box.
+TEST(SvgOutlineImport, DrawingWhoseStoredPathWouldBeRefusedIsRefusedAtImport) {
+    const SvgImportResult r = importSvgPattern(fixture("arcs-tangled-past-the-limit-when-stored.svg"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.svgPath);
+    EXPECT_EQ(keys(r).back(), "pattern.import.error.parseFailed");
+}
+
 TEST(SvgOutlineImport, CompactPathText) {
     const SvgImportResult r = importSvgPattern(
         "<svg><path transform='translate(0.5 0)' d='M0 0 C1 0 2 1 2 2 Q1 3 0 2.123456 L-0.00001 0 "
