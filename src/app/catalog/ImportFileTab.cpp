@@ -26,6 +26,7 @@
 #include "app/panels/uiText.h"
 #include "core/base/consoleLog.h"
 #include "core/catalog/UserPartStore.h"
+#include "core/catalog/dmeshDataOps.h"
 
 namespace tevro {
 

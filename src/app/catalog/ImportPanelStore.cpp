@@ -99,15 +99,6 @@ TextureSummary textureSummaryOf(const DmeshData& mesh) {
     return summary;
 }
 
-bool meshHasTransparency(const DmeshData& mesh) {
-    if (!mesh.materials) {
-        return false;
-    }
-    return std::any_of(mesh.materials->begin(), mesh.materials->end(), [](const PolygonMaterial& m) {
-        return m.alphaMode == "BLEND" || m.alphaMode == "MASK";
-    });
-}
-
 std::string meshSizeText(const DmeshData& mesh) {
     const Vec3 size = dmeshBoundsSize(mesh);
     return importpanel::oneDecimal(size.x) + " × " + importpanel::oneDecimal(size.y) + " × " +

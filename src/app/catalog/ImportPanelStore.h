@@ -44,8 +44,6 @@ struct TextureSummary {
 };
 TextureSummary textureSummaryOf(const DmeshData& mesh);
 inline constexpr double IMPORT_LARGE_TEXTURE_BYTES = 1024.0 * 1024.0;
-// Any material blended or masked.
-bool meshHasTransparency(const DmeshData& mesh);
 // "100.0 × 50.0 × 2.0 cm".
 std::string meshSizeText(const DmeshData& mesh);
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/catalog/onlinePartFiles.h"
 #include "app/online/HttpClient.h"
 #include "app/online/feedRecords.h"
 #include "core/catalog/DmeshData.h"
@@ -23,22 +24,6 @@
 namespace tevro {
 
 inline constexpr int ONLINE_PART_FETCH_TIMEOUT_MS = 30000;
-
-enum class OnlinePartKind { Single, Merged, Variant };
-std::string_view onlinePartKindText(OnlinePartKind kind);
-
-struct LoadedPartFile {
-    DmeshData dmesh;
-    std::string format;  // "mqo", "dmesh", "stl", "obj" or "gltf"
-};
-
-struct OnlinePartLoad {
-    OnlinePartEntry detail;
-    OnlinePartKind kind = OnlinePartKind::Single;
-    std::vector<LoadedPartFile> loaded;  // in file order
-    DmeshData previewMesh;
-    std::string serverThumb;  // PNG data URL, "" when the picture could not be had
-};
 
 struct OnlinePartSaveResult {
     std::vector<UserPart> parts;
@@ -56,14 +41,6 @@ using PartsCategoryDone =
 void fetchPartsIndex(HttpClient& client, QObject* context, PartsIndexDone done);
 void fetchPartsByCategory(HttpClient& client, const std::string& categoryId, QObject* context,
                           PartsCategoryDone done);
-
-// One downloaded model file read by its format; nothing with the reader's error.
-std::optional<LoadedPartFile> readOnlinePartFile(const QByteArray& bytes, const std::string& format,
-                                                 std::string& error);
-// Kind, centring and preview of an entry's read files; throws std::invalid_argument
-// for an entry without files.
-OnlinePartLoad assembleOnlinePartLoad(OnlinePartEntry entry, std::vector<LoadedPartFile> files,
-                                      std::string serverThumb);
 
 // "data:image/png;base64,..." of the picture, whatever it was read from.
 std::string pictureAsPngDataUrl(const QImage& picture);

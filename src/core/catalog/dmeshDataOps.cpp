@@ -49,6 +49,15 @@ std::string_view withoutQuery(std::string_view url) {
 
 }  // namespace dmeshops
 
+bool meshHasTransparency(const DmeshData& mesh) {
+    if (!mesh.materials) {
+        return false;
+    }
+    return std::any_of(mesh.materials->begin(), mesh.materials->end(), [](const PolygonMaterial& m) {
+        return m.alphaMode == "BLEND" || m.alphaMode == "MASK";
+    });
+}
+
 DmeshData centerDmeshData(const DmeshData& mesh) {
     if (mesh.vertices.empty()) {
         return mesh;

@@ -11,6 +11,9 @@
 
 namespace tevro {
 
+// Any material blended or masked.
+bool meshHasTransparency(const DmeshData& mesh);
+
 // The mesh moved so that its vertices' bounding box is centred on the origin;
 // unchanged without vertices or when already centred (within 1e-6).
 DmeshData centerDmeshData(const DmeshData& mesh);
