@@ -324,8 +324,8 @@ std::string digest(const std::string& text) {
 // of each other kind, with whole numbers past what an int holds.
 const std::vector<std::optional<Json>>& trialValues() {
     static const std::vector<std::optional<Json>> values{
-        std::nullopt, Json(nullptr),      Json("x"),         Json(1.5),   Json(-1),
-        Json(true),   Json(4294967296LL), Json::object(),    Json::array(),
+        std::nullopt, Json(nullptr), Json("x"),         Json(1.5),      Json(1),
+        Json(-1),     Json(true),    Json(4294967296LL), Json::object(), Json::array(),
         Json::array({1})};
     return values;
 }
