@@ -91,6 +91,13 @@ int JsonFieldReader::wholeValue(const Json& value, const std::string& path) {
     fail(path, std::string("expected a whole number, found ") + kindName(value));
 }
 
+bool JsonFieldReader::flagValue(const Json& value, const std::string& path) {
+    if (!value.is_boolean()) {
+        fail(path, std::string("expected true or false, found ") + kindName(value));
+    }
+    return value.get<bool>();
+}
+
 std::string JsonFieldReader::textValue(const Json& value, const std::string& path) {
     if (!value.is_string()) {
         fail(path, std::string("expected a text, found ") + kindName(value));
@@ -101,6 +108,15 @@ std::string JsonFieldReader::textValue(const Json& value, const std::string& pat
 Vec3 JsonFieldReader::vec3Value(const Json& value, const std::string& path, const Vec3& fallback) {
     JsonFieldReader r(value, path);
     return {r.number("x", fallback.x), r.number("y", fallback.y), r.number("z", fallback.z)};
+}
+
+std::string JsonFieldReader::choiceValue(const Json& value, const std::string& path,
+                                         std::span<const std::string_view> allowed) {
+    std::string text = textValue(value, path);
+    if (std::find(allowed.begin(), allowed.end(), text) == allowed.end()) {
+        fail(path, "unknown value \"" + text + "\"");
+    }
+    return text;
 }
 
 void JsonFieldReader::requireArray(const Json& value, const std::string& path) {
@@ -144,10 +160,7 @@ std::optional<bool> JsonFieldReader::optFlag(std::string_view key) const {
     if (!v) {
         return std::nullopt;
     }
-    if (!v->is_boolean()) {
-        fail(pathOf(key), std::string("expected true or false, found ") + kindName(*v));
-    }
-    return v->get<bool>();
+    return flagValue(*v, pathOf(key));
 }
 
 std::string JsonFieldReader::text(std::string_view key, const std::string& fallback) const {
@@ -185,11 +198,11 @@ std::string JsonFieldReader::choice(std::string_view key, const std::string& fal
 
 std::optional<std::string> JsonFieldReader::optChoice(
     std::string_view key, std::span<const std::string_view> allowed) const {
-    auto value = optText(key);
-    if (value && std::find(allowed.begin(), allowed.end(), *value) == allowed.end()) {
-        fail(pathOf(key), "unknown value \"" + *value + "\"");
+    const Json* v = find(key);
+    if (!v) {
+        return std::nullopt;
     }
-    return value;
+    return choiceValue(*v, pathOf(key), allowed);
 }
 
 Vec3 JsonFieldReader::vec3(std::string_view key, const Vec3& fallback) const {

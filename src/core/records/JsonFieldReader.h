@@ -128,7 +128,10 @@ class JsonFieldReader {
     // The single-value readers, for list items and nested values.
     static double numberValue(const Json& value, const std::string& path);
     static int wholeValue(const Json& value, const std::string& path);
+    static bool flagValue(const Json& value, const std::string& path);
     static std::string textValue(const Json& value, const std::string& path);
+    static std::string choiceValue(const Json& value, const std::string& path,
+                                   std::span<const std::string_view> allowed);
     static Vec3 vec3Value(const Json& value, const std::string& path, const Vec3& fallback = {});
     static void requireArray(const Json& value, const std::string& path);
 
