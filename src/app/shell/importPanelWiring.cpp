@@ -27,14 +27,15 @@ void wireImportPanel(AppSlots& slots, AppStores& stores, ImportPanelWiring wirin
                  {});
         });
     };
-    hooks.setPreview = [](std::shared_ptr<render::Node> node) {
-        if (scene::SceneController::hasInstance()) {
-            scene::SceneController::getInstance().setImportPreviewMesh(std::move(node));
+    const scene::SceneViewSource view = wiring.view;
+    hooks.setPreview = [view](std::shared_ptr<render::Node> node) {
+        if (scene::SceneController* s = scene::viewOf(view)) {
+            s->setImportPreviewMesh(std::move(node));
         }
     };
-    hooks.clearPreview = [] {
-        if (scene::SceneController::hasInstance()) {
-            scene::SceneController::getInstance().clearImportPreview();
+    hooks.clearPreview = [view] {
+        if (scene::SceneController* s = scene::viewOf(view)) {
+            s->clearImportPreview();
         }
     };
     hooks.renderThumbnail = [thumbnails](const DmeshData& mesh, const ColorRgb& color) {

@@ -1,0 +1,20 @@
+// The run's 3D view as the wiring outside the scene reaches it: made at
+// start-up and gone at quit, while the bars, menus and hooks made over it may
+// still be asked.
+#pragma once
+
+#include <functional>
+
+namespace tevro::scene {
+
+class SceneController;
+
+// Null while there is no view.
+using SceneViewSource = std::function<SceneController*()>;
+
+// The view now; an empty source has none.
+inline SceneController* viewOf(const SceneViewSource& source) {
+    return source ? source() : nullptr;
+}
+
+}  // namespace tevro::scene
