@@ -31,7 +31,7 @@ class OnlineDialogs {
 // The About dialog's system report reads the 3D view `view` gives.
 std::unique_ptr<OnlineDialogs> wireOnlineDialogs(AppSeams& seams, AppStores& stores, LocalStorage& storage,
                                                  std::unique_ptr<HttpClient> client,
-                                                 scene::SceneViewSource view);
+                                                 scene::SceneViewSource view = {});
 
 // What the welcome screen opens through.
 struct WelcomeWiring {
