@@ -377,7 +377,7 @@ void fillFrameBars(AppSlots& slots, FrontEnd& fe) {
         SimulationPanelSources sources{{fe.groups, *fe.slides, d, *fe.slidePlayer,
                                         *fe.simulationScene, {}},
                                        [&d, scene](QWidget* column) -> QWidget* {
-                                           LayerPanelHooks hooks;
+                                           LayerPanelServices hooks;
                                            hooks.selectObject = [&d, scene](const std::string& id) {
                                                if (auto* s = scene()) {
                                                    s->selectObject(id);

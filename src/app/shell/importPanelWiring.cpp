@@ -15,7 +15,7 @@ namespace tevro {
 void wireImportPanel(AppSlots& slots, AppStores& stores, ImportPanelWiring wiring) {
     // One offscreen renderer serves every thumbnail of the run.
     auto thumbnails = std::make_shared<PartThumbnailRenderer>();
-    ImportPanelHooks hooks;
+    ImportPanelServices hooks;
     FileDialogService* files = &wiring.files;
     hooks.chooseMeshFile = [files](std::function<void(std::optional<ChosenMeshFile>, std::string)> done) {
         files->openMeshBytes([done](std::optional<BinaryFileResult> file, std::string error) {

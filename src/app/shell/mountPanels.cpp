@@ -35,7 +35,7 @@ namespace tevro {
 
 namespace {
 
-void linkPreviewToView(const PanelScene& sceneLink) {
+void linkPreviewToView(const PanelSceneServices& sceneLink) {
     const scene::SceneViewSource view = sceneLink.view;
     manipulators::PreviewViewLink link;
     link.cameraTarget = [view] {
@@ -59,11 +59,11 @@ void linkPreviewToView(const PanelScene& sceneLink) {
     sceneLink.preview.setViewLink(std::move(link));
 }
 
-PartsListHooks partsListHooks(UserPartStore& userParts, const UserPartFolder& files,
-                              ImportPanelStore* importPanel, const PanelScene& sceneLink) {
+PartsListServices partsListServices(UserPartStore& userParts, const UserPartFolder& files,
+                              ImportPanelStore* importPanel, const PanelSceneServices& sceneLink) {
     const scene::SceneViewSource view = sceneLink.view;
     manipulators::PreviewSpace* preview = &sceneLink.preview;
-    PartsListHooks hooks;
+    PartsListServices hooks;
     hooks.catalog = [&userParts] { return dmeshCatalogWithUserParts(userParts); };
     hooks.setPolygon = [preview](const std::string& name) { preview->setPolygon(name); };
     hooks.clearPreview = [preview] { preview->clearStandard(); };
@@ -124,10 +124,10 @@ void mountCutListSummary(SidePanel& side, const CutListSummarySources& sources) 
     new SummaryHeaderHolder(sources, side);
 }
 
-PropertyPanelHooks propertyHooks(FileDialogService& files, WidgetFactory paintView = {});
+PropertyPanelServices propertyServices(FileDialogService& files, WidgetFactory paintView = {});
 
-StandardSetFileHooks standardSetFileHooks(const StandardSetFolder& folder, FileDialogService& files) {
-    StandardSetFileHooks hooks;
+StandardSetFileServices standardSetFileServices(const StandardSetFolder& folder, FileDialogService& files) {
+    StandardSetFileServices hooks;
     hooks.saveUserSet = [&folder](const StandardSet& set, std::function<void(const std::string&)> done) {
         folder.saveUserSet(set, [done](std::optional<std::string>, const std::string& error) { done(error); });
     };
@@ -154,13 +154,13 @@ StandardSetFileHooks standardSetFileHooks(const StandardSetFolder& folder, FileD
     return hooks;
 }
 
-StandardPanelHooks standardPanelHooks(AppStores& stores, UserPartStore& userParts,
+StandardPanelServices standardPanelServices(AppStores& stores, UserPartStore& userParts,
                                       const UserPartFolder& userPartFiles, FileDialogService& files,
                                       StandardSources standards, ImportPanelStore* importPanel,
-                                      const PanelScene& sceneLink) {
+                                      const PanelSceneServices& sceneLink) {
     const scene::SceneViewSource view = sceneLink.view;
     manipulators::PreviewSpace* preview = &sceneLink.preview;
-    StandardPanelHooks hooks;
+    StandardPanelServices hooks;
     hooks.setStandard = [preview](const Standard& standard, const std::string& setId) {
         preview->setStandard(standard, setId);
     };
@@ -192,7 +192,7 @@ StandardPanelHooks standardPanelHooks(AppStores& stores, UserPartStore& userPart
         return out;
     };
     hooks.floorOffset = [](const Standard& standard) { return manipulators::standardFloorOffset(standard); };
-    const PartsListHooks parts = partsListHooks(userParts, userPartFiles, importPanel, sceneLink);
+    const PartsListServices parts = partsListServices(userParts, userPartFiles, importPanel, sceneLink);
     hooks.cameraTarget = parts.cameraTarget;
     hooks.setManipulatorVisible = parts.setManipulatorVisible;
     hooks.partsList = [&stores, &userParts, parts](QWidget* parent) -> QWidget* {
@@ -206,10 +206,10 @@ StandardPanelHooks standardPanelHooks(AppStores& stores, UserPartStore& userPart
         }
         return count;
     };
-    hooks.openSvg = propertyHooks(files).openSvgFile;
+    hooks.openSvg = propertyServices(files).openSvgFile;
     hooks.openSetManager = [&files, standards](QWidget* window, std::function<void()> closed) {
         auto* manager = new StandardSetManagerModal(window, standards.sets,
-                                                    standardSetFileHooks(standards.files, files));
+                                                    standardSetFileServices(standards.files, files));
         manager->onClose = [manager, closed] {
             manager->setOpen(false);
             manager->deleteLater();
@@ -217,7 +217,7 @@ StandardPanelHooks standardPanelHooks(AppStores& stores, UserPartStore& userPart
         };
         manager->openEditor = [window, &files, standards](const std::string& setId) {
             auto* editor = new StandardEditorModal(window, standards.sets,
-                                                   standardSetFileHooks(standards.files, files),
+                                                   standardSetFileServices(standards.files, files),
                                                    priceSearchHosts());
             // Going away writes a pending edit at once.
             editor->onClose = [editor] {
@@ -231,8 +231,8 @@ StandardPanelHooks standardPanelHooks(AppStores& stores, UserPartStore& userPart
     return hooks;
 }
 
-PropertyPanelHooks propertyHooks(FileDialogService& files, WidgetFactory paintView) {
-    PropertyPanelHooks hooks;
+PropertyPanelServices propertyServices(FileDialogService& files, WidgetFactory paintView) {
+    PropertyPanelServices hooks;
     hooks.paintView = std::move(paintView);
     hooks.openExternal = [](const std::string& url) { return openExternal(url); };
     hooks.openImageFile = [&files](PictureFileAnswer done) {
@@ -254,7 +254,7 @@ PropertyPanelHooks propertyHooks(FileDialogService& files, WidgetFactory paintVi
 
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
                     const UserPartFolder& userPartFiles, FileDialogService& files,
-                    StandardSources standards, const PanelScene& sceneLink,
+                    StandardSources standards, const PanelSceneServices& sceneLink,
                     CutListSummaryMount summary, PaintViews paint, ImportPanelStore* importPanel) {
     linkPreviewToView(sceneLink);
     const scene::SceneViewSource view = sceneLink.view;
@@ -265,7 +265,7 @@ void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts
         QWidget* region = side->region(SidePanelRegion::Properties);
         region->layout()->addWidget(new PropertyPanel(stores.design, *scene::viewOf(view),
                                                       stores.leftPanel, stores.settings,
-                                                      propertyHooks(files, paintView), region));
+                                                      propertyServices(files, paintView), region));
         if (summary.cutList) {
             mountCutListSummary(*side, {*summary.cutList, stores.design.objects, stores.cutList,
                                         &stores.settings, nullptr, summary.regionChanges});
@@ -278,7 +278,7 @@ void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts
         contents.paint = paintPanel;
         const scene::SceneViewSource view = sceneLink.view;
         contents.scene = [&stores, view](QWidget* parent) -> QWidget* {
-            LayerPanelHooks hooks;
+            LayerPanelServices hooks;
             hooks.selectObject = [&stores, view](const std::string& id) {
                 if (scene::SceneController* s = scene::viewOf(view)) {
                     s->selectObject(id);
@@ -292,7 +292,7 @@ void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts
                              sceneLink](QWidget* parent) -> QWidget* {
             return new StandardPanel(standards.sets, stores.design.objects, stores.design.editor,
                                      stores.leftPanel, &standards.storage,
-                                     standardPanelHooks(stores, userParts, userPartFiles, files, standards,
+                                     standardPanelServices(stores, userParts, userPartFiles, files, standards,
                                                         importPanel, sceneLink),
                                      parent);
         };

@@ -38,7 +38,7 @@ struct CutListSummaryMount {
 };
 
 // The 3D view the panels act on, and the preview of stock drawn over it.
-struct PanelScene {
+struct PanelSceneServices {
     scene::SceneViewSource view;
     manipulators::PreviewSpace& preview;
 };
@@ -52,7 +52,7 @@ struct StandardSources {
 
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
                     const UserPartFolder& userPartFiles, FileDialogService& files,
-                    StandardSources standards, const PanelScene& sceneLink,
+                    StandardSources standards, const PanelSceneServices& sceneLink,
                     CutListSummaryMount summary = {},
                     PaintViews paint = {}, ImportPanelStore* importPanel = nullptr);
 
