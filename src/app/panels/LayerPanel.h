@@ -39,7 +39,8 @@ struct LayerPanelServices {
 class LayerPanel : public QWidget {
     Q_OBJECT
   public:
-    explicit LayerPanel(DesignStores& design, LayerPanelServices hooks = {}, QWidget* parent = nullptr);
+    explicit LayerPanel(DesignStores& design, LayerPanelServices hooks = {},
+                        QWidget* parent = nullptr);
     ~LayerPanel() override;
 
     // The list of the root's contents, and the root's own row above it.

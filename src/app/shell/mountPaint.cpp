@@ -51,7 +51,8 @@ MountedPaintShelf::MountedPaintShelf(AppStores& stores, SceneProjectHooks& hooks
     : _stores(stores),
       _hooks(hooks),
       _folder(disk, std::move(appData), saves),
-      _actions(stores.paintShelf, stores.paintTool, _folder, paintDialogs(files), meshRebuild(hooks)) {
+      _actions(stores.paintShelf, stores.paintTool, _folder, paintDialogs(files),
+               meshRebuild(hooks)) {
     setPaintSource(&stores.paintShelf);
     setPartPaintLookup(shelfPartPaints(stores.paintShelf));
     hooks.paintShelf = &stores.paintShelf;

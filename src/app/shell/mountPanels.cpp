@@ -192,7 +192,8 @@ StandardPanelServices standardPanelServices(AppStores& stores, UserPartStore& us
         return out;
     };
     hooks.floorOffset = [](const Standard& standard) { return manipulators::standardFloorOffset(standard); };
-    const PartsListServices parts = partsListServices(userParts, userPartFiles, importPanel, sceneLink);
+    const PartsListServices parts =
+        partsListServices(userParts, userPartFiles, importPanel, sceneLink);
     hooks.cameraTarget = parts.cameraTarget;
     hooks.setManipulatorVisible = parts.setManipulatorVisible;
     hooks.partsList = [&stores, &userParts, parts](QWidget* parent) -> QWidget* {
