@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 namespace tevro::scene {
 
@@ -15,6 +16,16 @@ using SceneViewSource = std::function<SceneController*()>;
 // The view now; an empty source has none.
 inline SceneController* viewOf(const SceneViewSource& source) {
     return source ? source() : nullptr;
+}
+
+// A call of `step` on the view, made only while there is one.
+template <class Controller = SceneController, class... Args>
+std::function<void(Args...)> onView(SceneViewSource source, void (Controller::*step)(Args...)) {
+    return [source = std::move(source), step](Args... args) {
+        if (Controller* view = viewOf(source)) {
+            (view->*step)(std::forward<Args>(args)...);
+        }
+    };
 }
 
 }  // namespace tevro::scene

@@ -334,27 +334,12 @@ void fillFrameBars(AppSlots& slots, FrontEnd& fe) {
     // The view made at start; none once it went at quit.
     const scene::SceneViewSource scene = fe.view;
     slots.viewToolbar = [&stores, &fe, scene](QWidget* parent) -> QWidget* {
+        using scene::SceneController;
         ViewToolbarScene view;
-        view.setDrawMode = [scene](DrawMode mode) {
-            if (auto* s = scene()) {
-                s->setDrawMode(mode);
-            }
-        };
-        view.setShadowEnabled = [scene](bool on) {
-            if (auto* s = scene()) {
-                s->setShadowEnabled(on);
-            }
-        };
-        view.setFloorVisible = [scene](bool on) {
-            if (auto* s = scene()) {
-                s->setFloorVisible(on);
-            }
-        };
-        view.setFov = [scene](double degrees) {
-            if (auto* s = scene()) {
-                s->setFov(degrees);
-            }
-        };
+        view.setDrawMode = scene::onView(scene, &SceneController::setDrawMode);
+        view.setShadowEnabled = scene::onView(scene, &SceneController::setShadowEnabled);
+        view.setFloorVisible = scene::onView(scene, &SceneController::setFloorVisible);
+        view.setFov = scene::onView(scene, &SceneController::setFov);
         view.controls = [scene] { return scene() ? scene()->controls() : nullptr; };
         view.walkthroughActive = [&stores] { return stores.walkthrough.state().active; };
         view.toggleWalkthrough = [&stores] { stores.walkthrough.toggle(); };
@@ -503,16 +488,9 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
         });
     };
     const scene::SceneViewSource view = fe.view;
-    seams.rebuildAllMeshes = [view] {
-        if (scene::SceneController* s = scene::viewOf(view)) {
-            s->rebuildAllMeshes();
-        }
-    };
-    seams.setManipulatorVisible = [view](bool visible) {
-        if (scene::SceneController* s = scene::viewOf(view)) {
-            s->setManipulatorVisible(visible);
-        }
-    };
+    seams.rebuildAllMeshes = scene::onView(view, &scene::SceneController::rebuildAllMeshes);
+    seams.setManipulatorVisible =
+        scene::onView(view, &scene::SceneController::setManipulatorVisible);
     seams.loadJapaneseFont = [&fe] { loadJapaneseFont(fe); };
     wireStandardSets(seams, *fe.standardSets, *fe.standardFiles);
     wireUserParts(seams, fe.userParts, *fe.userPartFiles);

@@ -84,27 +84,12 @@ class Menus : public MountedMenus {
 
     static AppMenuBarViewTargets viewTargets(const scene::SceneViewSource& source) {
         AppMenuBarViewTargets view;
+        using scene::SceneController;
         const auto scene = [source] { return scene::viewOf(source); };
-        view.setDrawMode = [scene](DrawMode mode) {
-            if (auto* s = scene()) {
-                s->setDrawMode(mode);
-            }
-        };
-        view.setShadowEnabled = [scene](bool on) {
-            if (auto* s = scene()) {
-                s->setShadowEnabled(on);
-            }
-        };
-        view.setFloorVisible = [scene](bool on) {
-            if (auto* s = scene()) {
-                s->setFloorVisible(on);
-            }
-        };
-        view.setFov = [scene](double degrees) {
-            if (auto* s = scene()) {
-                s->setFov(degrees);
-            }
-        };
+        view.setDrawMode = scene::onView(source, &SceneController::setDrawMode);
+        view.setShadowEnabled = scene::onView(source, &SceneController::setShadowEnabled);
+        view.setFloorVisible = scene::onView(source, &SceneController::setFloorVisible);
+        view.setFov = scene::onView(source, &SceneController::setFov);
         view.walkthroughActive = [scene] { return scene() && scene()->isWalkthroughActive(); };
         view.toggleWalkthrough = [scene] {
             WalkthroughStore* walk = scene() ? scene()->stores().walkthrough : nullptr;
@@ -119,13 +104,7 @@ class Menus : public MountedMenus {
     static MenuTargets targets(MainWindow& window, AppStores& stores, ProjectFlows& flows,
                                const scene::SceneViewSource& view) {
         MenuTargets t;
-        const auto onView = [view](void (scene::SceneController::*step)()) {
-            return [view, step] {
-                if (scene::SceneController* s = scene::viewOf(view)) {
-                    (s->*step)();
-                }
-            };
-        };
+        using scene::SceneController;
         t.confirmLeaveProject = [&flows](std::string_view reason, std::function<void(bool)> a) {
             flows.confirmLeaveProject(leaveReasonFromText(reason), std::move(a));
         };
@@ -172,14 +151,14 @@ class Menus : public MountedMenus {
                 }
             });
         };
-        t.focusOnSelection = onView(&scene::SceneController::focusOnSelection);
+        t.focusOnSelection = scene::onView(view, &SceneController::focusOnSelection);
         t.closeWindow = [&window] { window.close(); };
         t.openUrl = [](const std::string& url) { openAddress(url); };
         t.manualUrl = [](std::string_view page) { return manualUrl(page); };
         t.siteUrl = serviceBases().siteBase;
         DesignStores* design = &stores.design;
-        t.performUndo = onView(&scene::SceneController::performUndo);
-        t.performRedo = onView(&scene::SceneController::performRedo);
+        t.performUndo = scene::onView(view, &SceneController::performUndo);
+        t.performRedo = scene::onView(view, &SceneController::performRedo);
         t.groupSelected = [design] { design->commands.groupSelected(); };
         t.ungroupSelected = [design] { design->commands.ungroupSelected(); };
         t.mergeSelected = [design](std::string_view operation, std::function<void()> done) {
@@ -190,7 +169,8 @@ class Menus : public MountedMenus {
         };
         t.unmergeSelected = [design] { design->commands.unmergeSelected(); };
         t.selectAll = [design] { design->objects.selectAll(); };
-        t.resetRotationOfSelection = onView(&scene::SceneController::resetRotationOfSelection);
+        t.resetRotationOfSelection =
+            scene::onView(view, &SceneController::resetRotationOfSelection);
         t.copyForPartsFigure = [design] { design->commands.copyForPartsFigure(); };
         const auto once = [](std::function<void()> action) {
             return [action](std::function<void()> done) {

@@ -17,31 +17,17 @@
 #include "core/paint/PaintShelfStore.h"
 
 namespace tevro {
-namespace {
-
-std::function<void()> transformModeUpdate(const scene::SceneViewSource& view) {
-    return [view] {
-        if (scene::SceneController* s = scene::viewOf(view)) {
-            s->updateTransformMode();
-        }
-    };
-}
-
-}  // namespace
 
 std::shared_ptr<CutListViewManager> fillToolbarSlots(AppSlots& slots, AppStores& stores,
                                                      MenuController& menu,
                                                      FileDialogService& files,
                                                      const scene::SceneViewSource& view,
                                                      AnnotationTextSizeStore* textSize) {
-    const std::function<void()> updateTransformMode = transformModeUpdate(view);
+    const std::function<void()> updateTransformMode =
+        scene::onView(view, &scene::SceneController::updateTransformMode);
     // One cut list for the frame: it outlives the views that show it.
     auto cutList = std::make_shared<CutListViewManager>(stores.design, stores.cutList, textSize);
-    cutList->rebuildMesh = [view](const std::string& id) {
-        if (scene::SceneController* s = scene::viewOf(view)) {
-            s->rebuildMesh(id);
-        }
-    };
+    cutList->rebuildMesh = scene::onView(view, &scene::SceneController::rebuildMesh);
     slots.cutListView = [cutList, &stores](QWidget* parent) -> QWidget* {
         auto* view = new CutListView(*cutList, stores.design.objects, stores.lengthPresets,
                                      stores.design.appMode, parent);
@@ -77,11 +63,8 @@ std::shared_ptr<CutListViewManager> fillToolbarSlots(AppSlots& slots, AppStores&
         };
         return new MainToolbar(std::move(services), parent);
     };
-    stores.capture.clearHoverVisuals = [view] {
-        if (scene::SceneController* s = scene::viewOf(view)) {
-            s->clearHoverVisuals();
-        }
-    };
+    stores.capture.clearHoverVisuals =
+        scene::onView(view, &scene::SceneController::clearHoverVisuals);
     slots.captureOverlay = [&stores](QWidget* parent) -> QWidget* {
         return new CaptureOverlay(stores.capture, scene::captureImage, parent);
     };
@@ -89,13 +72,7 @@ std::shared_ptr<CutListViewManager> fillToolbarSlots(AppSlots& slots, AppStores&
         return new ToolModeBar(stores.design, stores.leftPanel, updateTransformMode, parent);
     };
     slots.homeButton = [view](QWidget* parent) -> QWidget* {
-        return new NavCubeHomeButton(
-            [view] {
-                if (scene::SceneController* s = scene::viewOf(view)) {
-                    s->goHome();
-                }
-            },
-            parent);
+        return new NavCubeHomeButton(scene::onView(view, &scene::SceneController::goHome), parent);
     };
     return cutList;
 }
