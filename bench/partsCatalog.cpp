@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/catalog/PartsCatalogTab.h"
-#include "app/catalog/importPanelHooks.h"
+#include "app/catalog/importPanelServices.h"
 #include "app/panels/PartsListView.h"
 #include "core/base/LocalStorage.h"
 #include "core/base/prefs/LeftPanelStore.h"
@@ -35,7 +35,7 @@ PartsIndexFeed feedOf(int entries) {
 
 void BM_CatalogueCategoryOf300Tiles(benchmark::State& state) {
     UserPartStore parts;
-    ImportPanelHooks hooks;
+    ImportPanelServices hooks;
     const PartsIndexFeed feed = feedOf(300);
     for (auto _ : state) {
         PartsCatalogTab tab(parts, hooks);
@@ -68,7 +68,7 @@ void BM_PartsListWith300UserParts(benchmark::State& state) {
         mine.push_back(std::move(p));
     }
     parts.restoreParts(std::move(mine));
-    PartsListHooks hooks;
+    PartsListServices hooks;
     hooks.catalog = [&parts] { return dmeshCatalogWithUserParts(parts); };
     for (auto _ : state) {
         PartsListView list(design.objects, design.editor, leftPanel, parts, hooks);

@@ -90,7 +90,7 @@ std::string importedPartLabel(const std::string& name, const std::string& fileNa
     return label.empty() ? importfiletab::withoutLastExtension(fileName) : label;
 }
 
-ImportFileTab::ImportFileTab(UserPartStore& parts, ImportPanelHooks& hooks, QWidget* parent)
+ImportFileTab::ImportFileTab(UserPartStore& parts, ImportPanelServices& hooks, QWidget* parent)
     : QWidget(parent),
       _parts(parts),
       _hooks(hooks),

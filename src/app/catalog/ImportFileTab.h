@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/catalog/importPanelHooks.h"
+#include "app/catalog/importPanelServices.h"
 #include "core/catalog/DmeshData.h"
 #include "core/catalog/meshImporter.h"
 
@@ -30,7 +30,7 @@ class UserPartStore;
 class ImportFileTab : public QWidget {
     Q_OBJECT
   public:
-    ImportFileTab(UserPartStore& parts, ImportPanelHooks& hooks, QWidget* parent = nullptr);
+    ImportFileTab(UserPartStore& parts, ImportPanelServices& hooks, QWidget* parent = nullptr);
 
     // Called when the panel opens: the fields take their defaults, the unit
     // and a non-empty folder stay.
@@ -68,7 +68,7 @@ class ImportFileTab : public QWidget {
     bool canImport() const;
 
     UserPartStore& _parts;
-    ImportPanelHooks& _hooks;
+    ImportPanelServices& _hooks;
     std::optional<DmeshData> _raw;
     std::optional<DmeshData> _converted;
     std::optional<MeshFormat> _format;

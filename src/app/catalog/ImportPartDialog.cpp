@@ -53,7 +53,7 @@ class ResizeHandle : public QWidget {
 
 ImportPartDialog::ImportPartDialog(ImportPanelStore& panel, AppModeStore& mode,
                                    LeftPanelStore& leftPanel, UserPartStore& parts,
-                                   LocalStorage* storage, ImportPanelHooks hooks, QWidget* parent)
+                                   LocalStorage* storage, ImportPanelServices hooks, QWidget* parent)
     : QWidget(parent),
       _panel(panel),
       _mode(mode),

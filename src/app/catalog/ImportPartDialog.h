@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "app/catalog/importPanelHooks.h"
+#include "app/catalog/importPanelServices.h"
 #include "core/base/Subscription.h"
 
 class QStackedWidget;
@@ -32,7 +32,7 @@ class ImportPartDialog : public QWidget {
     enum class Tab { Catalog, File };
 
     ImportPartDialog(ImportPanelStore& panel, AppModeStore& mode, LeftPanelStore& leftPanel,
-                     UserPartStore& parts, LocalStorage* storage, ImportPanelHooks hooks,
+                     UserPartStore& parts, LocalStorage* storage, ImportPanelServices hooks,
                      QWidget* parent = nullptr);
     ~ImportPartDialog() override;
 
@@ -43,7 +43,7 @@ class ImportPartDialog : public QWidget {
     PartsCatalogTab* catalogTab() const;
     QWidget* resizeHandle() const { return _handle; }
     Button* closeButton() const { return _close; }
-    ImportPanelHooks& hooks() { return _hooks; }
+    ImportPanelServices& hooks() { return _hooks; }
 
     // Dragging the handle: pointer positions in global x.
     void beginResize(int globalX);
@@ -64,7 +64,7 @@ class ImportPartDialog : public QWidget {
     LeftPanelStore& _leftPanel;
     UserPartStore& _parts;
     LocalStorage* _storage;
-    ImportPanelHooks _hooks;
+    ImportPanelServices _hooks;
     int _width;
     Tab _tab = Tab::Catalog;
     bool _shown = false;

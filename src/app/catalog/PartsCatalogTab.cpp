@@ -160,7 +160,7 @@ void CatalogTile::paintEvent(QPaintEvent*) {
     }
 }
 
-PartsCatalogTab::PartsCatalogTab(UserPartStore& parts, ImportPanelHooks& hooks, QWidget* parent)
+PartsCatalogTab::PartsCatalogTab(UserPartStore& parts, ImportPanelServices& hooks, QWidget* parent)
     : QWidget(parent),
       _parts(parts),
       _hooks(hooks),

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "app/catalog/importPanelHooks.h"
+#include "app/catalog/importPanelServices.h"
 #include "app/catalog/onlinePartsCatalog.h"
 
 class QGridLayout;
@@ -64,7 +64,7 @@ class PartsCatalogTab : public QWidget {
   public:
     enum class FeedState { Loading, Success, Error };
 
-    PartsCatalogTab(UserPartStore& parts, ImportPanelHooks& hooks, QWidget* parent = nullptr);
+    PartsCatalogTab(UserPartStore& parts, ImportPanelServices& hooks, QWidget* parent = nullptr);
     ~PartsCatalogTab() override;
 
     FeedState feedState() const { return _state; }
@@ -100,7 +100,7 @@ class PartsCatalogTab : public QWidget {
     std::vector<const OnlinePartSummary*> listed() const;
 
     UserPartStore& _parts;
-    ImportPanelHooks& _hooks;
+    ImportPanelServices& _hooks;
     FeedState _state = FeedState::Loading;
     PartsIndexFeed _feed;
     std::string _category = CATALOG_ALL_CATEGORY;

@@ -41,7 +41,7 @@ std::vector<std::string> idsOf(const StandardGroup& group) {
 }  // namespace
 
 StandardEditorModal::StandardEditorModal(QWidget* window, StandardSetStore& sets,
-                                         StandardSetFileHooks hooks, PriceSearchHosts hosts,
+                                         StandardSetFileServices hooks, PriceSearchHosts hosts,
                                          TimerSource* timers)
     : QObject(window),
       _sets(sets),

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/panels/Modal.h"
-#include "app/catalog/standardSetHooks.h"
+#include "app/catalog/standardSetServices.h"
 #include "core/base/Subscription.h"
 #include "core/catalog/StandardSetStore.h"
 #include "core/catalog/priceSearch.h"
@@ -48,7 +48,7 @@ struct StandardEditorSelection {
 class StandardEditorModal : public QObject {
     Q_OBJECT
   public:
-    StandardEditorModal(QWidget* window, StandardSetStore& sets, StandardSetFileHooks hooks,
+    StandardEditorModal(QWidget* window, StandardSetStore& sets, StandardSetFileServices hooks,
                         PriceSearchHosts hosts, TimerSource* timers = nullptr);
     // A pending timed write is written at once.
     ~StandardEditorModal() override;
@@ -107,7 +107,7 @@ class StandardEditorModal : public QObject {
     void followStore();
 
     StandardSetStore& _sets;
-    StandardSetFileHooks _hooks;
+    StandardSetFileServices _hooks;
     PriceSearchHosts _hosts;
     TimerSource& _timers;
     QPointer<Modal> _modal;

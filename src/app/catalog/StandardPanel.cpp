@@ -87,7 +87,7 @@ class StandardListRow : public ClickableRow {
 
 StandardPanel::StandardPanel(StandardSetStore& sets, ObjectStore& objects, EditorStore& editor,
                              LeftPanelStore& leftPanel, LocalStorage* storage,
-                             StandardPanelHooks hooks, QWidget* parent)
+                             StandardPanelServices hooks, QWidget* parent)
     : QWidget(parent),
       _sets(sets),
       _objects(objects),

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/catalog/standardPanelModel.h"
-#include "app/panels/PropertyPanelHooks.h"
+#include "app/panels/PropertyPanelServices.h"
 #include "core/base/Subscription.h"
 #include "core/records/ObjectRecord.h"
 #include "core/records/Standard.h"
@@ -52,7 +52,7 @@ struct StandardReplacement {
 
 // What the panel needs of the 3D view and the rest of the program; every
 // member may stay empty and the panel then does without.
-struct StandardPanelHooks {
+struct StandardPanelServices {
     std::function<void(const Standard&, const std::string& setId)> setStandard;
     std::function<void(const std::vector<ObjectRecord>& targets)> setReplaceMode;
     std::function<void()> clearStandard;
@@ -73,7 +73,7 @@ class StandardPanel : public QWidget {
     Q_OBJECT
   public:
     StandardPanel(StandardSetStore& sets, ObjectStore& objects, EditorStore& editor,
-                  LeftPanelStore& leftPanel, LocalStorage* storage, StandardPanelHooks hooks,
+                  LeftPanelStore& leftPanel, LocalStorage* storage, StandardPanelServices hooks,
                   QWidget* parent = nullptr);
     ~StandardPanel() override;
 
@@ -150,7 +150,7 @@ class StandardPanel : public QWidget {
     EditorStore& _editor;
     LeftPanelStore& _leftPanel;
     LocalStorage* _storage;
-    StandardPanelHooks _hooks;
+    StandardPanelServices _hooks;
 
     std::string _category;
     std::optional<std::string> _pickedId;

@@ -56,7 +56,7 @@ std::vector<StandardSetPtr> createBases(const StandardSetStore& sets) {
 }  // namespace
 
 StandardSetCreateDialog::StandardSetCreateDialog(QWidget* window, StandardSetStore& sets,
-                                                 StandardSetFileHooks hooks)
+                                                 StandardSetFileServices hooks)
     : QObject(window), _sets(sets), _hooks(std::move(hooks)) {
     ModalOptions options;
     options.title = uiText("catalog.setCreateTitle");

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/panels/Modal.h"
-#include "app/catalog/standardSetHooks.h"
+#include "app/catalog/standardSetServices.h"
 #include "core/catalog/importStandardSet.h"
 
 class QComboBox;
@@ -31,7 +31,7 @@ inline constexpr int LONG_TOAST_MS = 6000;
 class StandardSetCreateDialog : public QObject {
     Q_OBJECT
   public:
-    StandardSetCreateDialog(QWidget* window, StandardSetStore& sets, StandardSetFileHooks hooks);
+    StandardSetCreateDialog(QWidget* window, StandardSetStore& sets, StandardSetFileServices hooks);
     ~StandardSetCreateDialog() override;
 
     std::function<void()> onClose;
@@ -53,7 +53,7 @@ class StandardSetCreateDialog : public QObject {
     void fillBases();
 
     StandardSetStore& _sets;
-    StandardSetFileHooks _hooks;
+    StandardSetFileServices _hooks;
     QPointer<Modal> _modal;
     QLineEdit* _name = nullptr;
     QLabel* _duplicate = nullptr;

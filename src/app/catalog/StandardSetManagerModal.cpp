@@ -52,7 +52,7 @@ QLabel* mutedLabel(const QString& text, int px) {
 }  // namespace
 
 StandardSetManagerModal::StandardSetManagerModal(QWidget* window, StandardSetStore& sets,
-                                                 StandardSetFileHooks hooks)
+                                                 StandardSetFileServices hooks)
     : QObject(window), _sets(sets), _hooks(std::move(hooks)) {
     ModalOptions options;
     options.title = uiText("catalog.setManagerTitle");

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/panels/Modal.h"
-#include "app/catalog/standardSetHooks.h"
+#include "app/catalog/standardSetServices.h"
 #include "core/base/Subscription.h"
 #include "core/catalog/importStandardSet.h"
 
@@ -39,7 +39,7 @@ struct PendingImport {
 class StandardSetManagerModal : public QObject {
     Q_OBJECT
   public:
-    StandardSetManagerModal(QWidget* window, StandardSetStore& sets, StandardSetFileHooks hooks);
+    StandardSetManagerModal(QWidget* window, StandardSetStore& sets, StandardSetFileServices hooks);
     ~StandardSetManagerModal() override;
 
     std::function<void()> onClose;
@@ -84,7 +84,7 @@ class StandardSetManagerModal : public QObject {
     void importFailed(const std::string& reason);
 
     StandardSetStore& _sets;
-    StandardSetFileHooks _hooks;
+    StandardSetFileServices _hooks;
     QPointer<Modal> _modal;
     QLabel* _count = nullptr;
     Button* _import = nullptr;

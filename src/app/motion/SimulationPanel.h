@@ -37,7 +37,7 @@ inline constexpr int SIM_OBJECT_COLUMN_PX = 300;
 inline constexpr int SIM_GROUP_COLUMN_PX = 320;
 
 struct SimulationPanelSources {
-    SimulationContext context;
+    SimulationServices context;
     // The object-tree column; the folder tree of the design when not given.
     std::function<QWidget*(QWidget* parent)> objectTree;
 };
@@ -48,7 +48,7 @@ class SimulationPanel : public QWidget {
     explicit SimulationPanel(SimulationPanelSources sources, QWidget* parent = nullptr);
     ~SimulationPanel() override;
 
-    SimulationContext& context() { return _c; }
+    SimulationServices& context() { return _c; }
     bool locked() const;
     const std::set<std::string>& expandedGroups() const { return _expanded; }
 
@@ -94,7 +94,7 @@ class SimulationPanel : public QWidget {
     void showMenu(const QPoint& globalPos, std::vector<struct ContextMenuItem> items);
     QString groupLabel(const std::string& groupId) const;
 
-    SimulationContext _c;
+    SimulationServices _c;
     std::set<std::string> _expanded;
     std::optional<std::string> _renamingGroup;
     std::optional<int> _renamingSlide;

@@ -45,7 +45,7 @@ std::ptrdiff_t slideIndex(const SlideStore& slides, int id) {
 }
 
 // A slide of the current view, or of a default camera when there is no view.
-SlideRecord takeSlide(SimulationContext& c, const std::string& name) {
+SlideRecord takeSlide(SimulationServices& c, const std::string& name) {
     if (const SlideView* view = c.scene.slideView()) {
         return addSlideFromView(c.slides, *view, c.design.editor.state(), c.design.layers, name);
     }
@@ -69,7 +69,7 @@ std::vector<std::pair<std::string, ObjectPose>> poseList(const ObjectPoses& pose
 }
 
 // The slide the open page names, when it exists.
-std::optional<int> openSlide(const SimulationContext& c) {
+std::optional<int> openSlide(const SimulationServices& c) {
     const std::optional<int> key = c.groups.state().openPageKey;
     if (key && findSlide(c.slides, *key)) {
         return key;
@@ -79,7 +79,7 @@ std::optional<int> openSlide(const SimulationContext& c) {
 
 }  // namespace
 
-void adoptOrphanGroups(SimulationContext& c) {
+void adoptOrphanGroups(SimulationServices& c) {
     c.groups.ensureRoot("");
     std::vector<std::string> orphans;
     for (const MovableGroupRecord& g : c.groups.state().groups) {
@@ -104,13 +104,13 @@ void adoptOrphanGroups(SimulationContext& c) {
     c.groups.setOpenPageKey(slide.id);
 }
 
-Vec3 newGroupAxisPosition(const SimulationContext& c) {
+Vec3 newGroupAxisPosition(const SimulationServices& c) {
     Vec3 at = c.scene.getCameraTarget();
     at.y = 0;
     return at;
 }
 
-std::string addMotionGroup(SimulationContext& c, const std::string& kind) {
+std::string addMotionGroup(SimulationServices& c, const std::string& kind) {
     std::optional<int> page = openSlide(c);
     if (!page) {
         const std::string name = t(kind == "move" ? "panel.simulation.autoSlideMoveName"
@@ -127,7 +127,7 @@ std::string addMotionGroup(SimulationContext& c, const std::string& kind) {
     return id;
 }
 
-void moveGroupToPage(SimulationContext& c, const std::string& groupId, int slideId) {
+void moveGroupToPage(SimulationServices& c, const std::string& groupId, int slideId) {
     const MovableGroupRecord* group = findGroup(c.groups.state().groups, groupId);
     if (!group || isRootGroup(*group)) {
         return;
@@ -138,7 +138,7 @@ void moveGroupToPage(SimulationContext& c, const std::string& groupId, int slide
     c.groups.updateGroup(groupId, [&](MovableGroupRecord& g) { g.triggerSlideId = slideId; });
 }
 
-void dropGroupOnPage(SimulationContext& c, const std::string& groupId, int slideId, bool copy) {
+void dropGroupOnPage(SimulationServices& c, const std::string& groupId, int slideId, bool copy) {
     if (!findSlide(c.slides, slideId)) {
         return;
     }
@@ -151,7 +151,7 @@ void dropGroupOnPage(SimulationContext& c, const std::string& groupId, int slide
     moveGroupToPage(c, groupId, slideId);
 }
 
-void dropGroupOnColumn(SimulationContext& c, const std::string& groupId) {
+void dropGroupOnColumn(SimulationServices& c, const std::string& groupId) {
     const std::optional<int> page = openSlide(c);
     const MovableGroupRecord* group = findGroup(c.groups.state().groups, groupId);
     if (!page || !group || isRootGroup(*group)) {
@@ -161,7 +161,7 @@ void dropGroupOnColumn(SimulationContext& c, const std::string& groupId) {
     c.groups.updateGroup(groupId, [&](MovableGroupRecord& g) { g.triggerSlideId = page; });
 }
 
-void playSlidePage(SimulationContext& c, int slideId) {
+void playSlidePage(SimulationServices& c, int slideId) {
     const SlideRecord* slide = findSlide(c.slides, slideId);
     if (!slide) {
         return;
@@ -171,7 +171,7 @@ void playSlidePage(SimulationContext& c, int slideId) {
     c.scene.playSlide(*slide, [scene, slideId] { scene->startMovablePlayBySlide(slideId); });
 }
 
-ObjectPoses slideBakedPoses(const SimulationContext& c, const SlideRecord& slide) {
+ObjectPoses slideBakedPoses(const SimulationServices& c, const SlideRecord& slide) {
     const ObjectPoses base = posesOf(slide.baseObjectPoses);
     ObjectPoses result = base;
     const ObjectPoses end = slideEndPoses(slide.id, c.groups.state().groups,
@@ -182,7 +182,7 @@ ObjectPoses slideBakedPoses(const SimulationContext& c, const SlideRecord& slide
     return result;
 }
 
-void addContinuationSlide(SimulationContext& c, int slideId) {
+void addContinuationSlide(SimulationServices& c, int slideId) {
     const SlideRecord* from = findSlide(c.slides, slideId);
     if (!from) {
         return;
@@ -196,7 +196,7 @@ void addContinuationSlide(SimulationContext& c, int slideId) {
     c.groups.setOpenPageKey(added.id);
 }
 
-void rebakeContinuation(SimulationContext& c, int slideId) {
+void rebakeContinuation(SimulationServices& c, int slideId) {
     const std::ptrdiff_t at = slideIndex(c.slides, slideId);
     if (at <= 0 || !c.slides.state().slides[at].baseObjectPoses) {
         return;
@@ -207,7 +207,7 @@ void rebakeContinuation(SimulationContext& c, int slideId) {
     notify(t("panel.simulation.rebakeDone"), {ToastSeverity::Success, 2000, std::nullopt});
 }
 
-void removeSlidePage(SimulationContext& c, int slideId) {
+void removeSlidePage(SimulationServices& c, int slideId) {
     const std::ptrdiff_t at = slideIndex(c.slides, slideId);
     if (at < 0) {
         return;
@@ -234,7 +234,7 @@ void removeSlidePage(SimulationContext& c, int slideId) {
     deleteSlideAsking(c.slides, c.groups, c.design.objects, slideId, reopen);
 }
 
-void removeGroupAsking(SimulationContext& c, const std::string& groupId) {
+void removeGroupAsking(SimulationServices& c, const std::string& groupId) {
     const std::vector<std::string> members = groupSubtree(c.groups.state().groups, groupId);
     if (members.empty()) {
         return;
@@ -272,7 +272,7 @@ void removeGroupAsking(SimulationContext& c, const std::string& groupId) {
     confirmDialog(question, remove);
 }
 
-std::string addChildGroup(SimulationContext& c, const std::string& parentId,
+std::string addChildGroup(SimulationServices& c, const std::string& parentId,
                           const std::string& kind) {
     if (!findGroup(c.groups.state().groups, parentId)) {
         return {};
@@ -280,12 +280,12 @@ std::string addChildGroup(SimulationContext& c, const std::string& parentId,
     return c.groups.addGroup(kind, "", parentId, newGroupAxisPosition(c));
 }
 
-bool canPasteGroup(const SimulationContext& c) {
+bool canPasteGroup(const SimulationServices& c) {
     const std::optional<std::string>& copied = c.groups.state().copiedGroupId;
     return copied && findGroup(c.groups.state().groups, *copied);
 }
 
-void pasteGroupToPage(SimulationContext& c, int slideId) {
+void pasteGroupToPage(SimulationServices& c, int slideId) {
     if (!canPasteGroup(c) || !findSlide(c.slides, slideId)) {
         return;
     }
@@ -294,7 +294,7 @@ void pasteGroupToPage(SimulationContext& c, int slideId) {
     }
 }
 
-bool dropOnGroup(SimulationContext& c, const std::string& groupId, GroupDropZone zone,
+bool dropOnGroup(SimulationServices& c, const std::string& groupId, GroupDropZone zone,
                  const std::optional<std::string>& simTreeText,
                  const std::optional<std::string>& objectTreeText,
                  const std::function<void(const std::string&)>& expand) {

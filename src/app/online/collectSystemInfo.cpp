@@ -15,14 +15,14 @@
 namespace tevro {
 namespace {
 
-void addLocalFacts(SystemInfo& info, QWidget* window) {
-    info.gpu = detectGpu();
-    if (scene::SceneController::hasInstance()) {
-        const scene::SceneController& scene = scene::SceneController::getInstance();
-        if (const auto ratio = scene.getCurrentPixelRatio()) {
+void addLocalFacts(SystemInfo& info, QWidget* window, const scene::SceneViewSource& view) {
+    const scene::SceneController* controller = scene::viewOf(view);
+    info.gpu = detectGpu(controller ? controller->canvas() : nullptr);
+    if (controller) {
+        if (const auto ratio = controller->getCurrentPixelRatio()) {
             info.currentPixelRatio = *ratio;
         }
-        info.fps = scene.getCurrentFps();
+        info.fps = controller->getCurrentFps();
     }
     QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     info.devicePixelRatio = window ? window->devicePixelRatioF() : 1.0;
@@ -38,7 +38,7 @@ void addLocalFacts(SystemInfo& info, QWidget* window) {
 }  // namespace
 
 void collectSystemInfo(const std::string& graphicsQuality, QWidget* window, QObject* context,
-                       std::function<void(SystemInfo)> done) {
+                       std::function<void(SystemInfo)> done, scene::SceneViewSource view) {
     auto info = std::make_shared<SystemInfo>();
     info->graphicsQuality = graphicsQuality;
     QPointer<QObject> alive = context;
@@ -55,7 +55,7 @@ void collectSystemInfo(const std::string& graphicsQuality, QWidget* window, QObj
             info->cpuBrand = hardware.cpuBrand;
             info->cpuCores = hardware.cpuCores;
             info->totalMemoryMb = hardware.totalMemoryMb;
-            addLocalFacts(*info, shownIn);
+            addLocalFacts(*info, shownIn, view);
             done(*info);
         });
     });

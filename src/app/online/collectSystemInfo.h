@@ -9,13 +9,15 @@
 #include <string>
 
 #include "app/online/systemInfo.h"
+#include "app/scene/SceneViewSource.h"
 
 class QWidget;
 
 namespace tevro {
 
-// `done` runs later, unless `context` went first; the screen is `window`'s.
+// `done` runs later, unless `context` went first; the screen is `window`'s, the
+// graphics, pixel ratio and frame rate `view`'s when there is one then.
 void collectSystemInfo(const std::string& graphicsQuality, QWidget* window, QObject* context,
-                       std::function<void(SystemInfo)> done);
+                       std::function<void(SystemInfo)> done, scene::SceneViewSource view = {});
 
 }  // namespace tevro

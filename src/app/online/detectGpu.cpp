@@ -6,7 +6,6 @@
 #include <QOpenGLFunctions>
 
 #include "app/render/GlView.h"
-#include "app/scene/SceneController.h"
 
 namespace tevro {
 namespace {
@@ -30,11 +29,7 @@ GpuInfo readCurrentContext() {
     return info;
 }
 
-std::optional<GpuInfo> fromView() {
-    if (!scene::SceneController::hasInstance()) {
-        return std::nullopt;
-    }
-    render::GlView* view = scene::SceneController::getInstance().canvas();
+std::optional<GpuInfo> fromView(render::GlView* view) {
     if (!view || !view->context() || !view->context()->isValid()) {
         return std::nullopt;
     }
@@ -62,8 +57,8 @@ GpuInfo fromScratchContext() {
 
 }  // namespace
 
-GpuInfo detectGpu() {
-    if (std::optional<GpuInfo> info = fromView()) {
+GpuInfo detectGpu(render::GlView* view) {
+    if (std::optional<GpuInfo> info = fromView(view)) {
         return *info;
     }
     return fromScratchContext();

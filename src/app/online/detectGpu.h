@@ -4,9 +4,14 @@
 
 #include "app/online/systemInfo.h"
 
+namespace tevro::render {
+class GlView;
+}
+
 namespace tevro {
 
-// Any failure gives null texts and no software renderer.
-GpuInfo detectGpu();
+// Read from `view`'s context when it has one. Any failure gives null texts and
+// no software renderer.
+GpuInfo detectGpu(render::GlView* view = nullptr);
 
 }  // namespace tevro

@@ -54,7 +54,7 @@ std::optional<std::string>& treeSelectionAnchor() {
     return anchor;
 }
 
-LayerPanel::LayerPanel(DesignStores& design, LayerPanelHooks hooks, QWidget* parent)
+LayerPanel::LayerPanel(DesignStores& design, LayerPanelServices hooks, QWidget* parent)
     : QWidget(parent), _design(design), _hooks(std::move(hooks)) {
     setObjectName("layerPanel");
     _model = new LayerTreeModel(this);

@@ -30,7 +30,7 @@ class Toggle;
 // The id of the object last clicked in a tree without Shift, shared by every tree.
 std::optional<std::string>& treeSelectionAnchor();
 
-struct LayerPanelHooks {
+struct LayerPanelServices {
     // A plain click on an object: the scene controller selects it with its
     // group and attaches the gizmo. Without it the editor selects it alone.
     std::function<void(const std::string& objectId)> selectObject;
@@ -39,7 +39,8 @@ struct LayerPanelHooks {
 class LayerPanel : public QWidget {
     Q_OBJECT
   public:
-    explicit LayerPanel(DesignStores& design, LayerPanelHooks hooks = {}, QWidget* parent = nullptr);
+    explicit LayerPanel(DesignStores& design, LayerPanelServices hooks = {},
+                        QWidget* parent = nullptr);
     ~LayerPanel() override;
 
     // The list of the root's contents, and the root's own row above it.
@@ -82,7 +83,7 @@ class LayerPanel : public QWidget {
     TreeSelectionState selectionState() const;
 
     DesignStores& _design;
-    LayerPanelHooks _hooks;
+    LayerPanelServices _hooks;
     LayerTreeModel* _model = nullptr;
     LayerTreeView* _rootView = nullptr;
     LayerTreeView* _view = nullptr;

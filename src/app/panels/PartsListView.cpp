@@ -91,7 +91,7 @@ class PartsEntryRow : public ClickableRow {
 };
 
 PartsListView::PartsListView(ObjectStore& objects, EditorStore& editor, LeftPanelStore& leftPanel,
-                             UserPartStore& userParts, PartsListHooks hooks, QWidget* parent)
+                             UserPartStore& userParts, PartsListServices hooks, QWidget* parent)
     : QWidget(parent),
       _objects(objects),
       _editor(editor),

@@ -35,7 +35,7 @@ struct PartDropPlan {
 
 // What the list needs of the 3D view, the catalogue and the part files. Every
 // member may stay empty; the list then does without.
-struct PartsListHooks {
+struct PartsListServices {
     // The catalogue with the user's parts; empty: no catalogue.
     std::function<DmeshCatalog()> catalog;
     std::function<void(const std::string& modelName)> setPolygon;
@@ -53,7 +53,7 @@ class PartsListView : public QWidget {
     Q_OBJECT
   public:
     PartsListView(ObjectStore& objects, EditorStore& editor, LeftPanelStore& leftPanel,
-                  UserPartStore& userParts, PartsListHooks hooks, QWidget* parent = nullptr);
+                  UserPartStore& userParts, PartsListServices hooks, QWidget* parent = nullptr);
     ~PartsListView() override;
 
     const std::optional<std::string>& selected() const { return _selected; }
@@ -85,7 +85,7 @@ class PartsListView : public QWidget {
     EditorStore& _editor;
     LeftPanelStore& _leftPanel;
     UserPartStore& _userParts;
-    PartsListHooks _hooks;
+    PartsListServices _hooks;
     DmeshCatalog _catalog;
     std::optional<std::string> _selected;
     std::optional<std::string> _open;

@@ -15,7 +15,7 @@
 
 #include "app/panels/Modal.h"
 #include "app/panels/PatternImportState.h"
-#include "app/panels/PropertyPanelHooks.h"
+#include "app/panels/PropertyPanelServices.h"
 
 class QBoxLayout;
 class QLabel;

@@ -74,7 +74,7 @@ PropertySection* SectionContext::section(const QString& title, bool openByDefaul
 }
 
 PropertyPanel::PropertyPanel(DesignStores& design, SceneSink& scene, LeftPanelStore& leftPanel,
-                             SettingsStore& settings, PropertyPanelHooks hooks, QWidget* parent)
+                             SettingsStore& settings, PropertyPanelServices hooks, QWidget* parent)
     : QWidget(parent),
       _design(design),
       _leftPanel(leftPanel),

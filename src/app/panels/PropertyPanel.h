@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/panels/PropertyPanelHooks.h"
+#include "app/panels/PropertyPanelServices.h"
 #include "core/base/Subscription.h"
 #include "core/base/prefs/SettingsStore.h"
 
@@ -34,7 +34,7 @@ class PropertyPanel : public QWidget {
     Q_OBJECT
   public:
     PropertyPanel(DesignStores& design, SceneSink& scene, LeftPanelStore& leftPanel,
-                  SettingsStore& settings, PropertyPanelHooks hooks = {},
+                  SettingsStore& settings, PropertyPanelServices hooks = {},
                   QWidget* parent = nullptr);
     ~PropertyPanel() override;
 
@@ -62,7 +62,7 @@ class PropertyPanel : public QWidget {
     DesignStores& _design;
     LeftPanelStore& _leftPanel;
     SettingsStore& _settings;
-    PropertyPanelHooks _hooks;
+    PropertyPanelServices _hooks;
     std::unique_ptr<PropertyEditor> _editor;
     QVBoxLayout* _layout = nullptr;
     QWidget* _content = nullptr;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/panels/PropertyPanelHooks.h"
+#include "app/panels/PropertyPanelServices.h"
 #include "core/base/prefs/SettingsStore.h"
 
 class QObject;
@@ -26,7 +26,7 @@ struct SectionContext {
     PropertyEditor& editor;
     const BaseModel& primary;
     std::vector<const BaseModel*> selection;
-    const PropertyPanelHooks& hooks;
+    const PropertyPanelServices& hooks;
     const SettingsState& settings;
     // Open or closed, per section title, kept while the panel lives.
     std::map<QString, bool>& openStates;

@@ -49,24 +49,25 @@ std::function<std::string()> ProjectFlowsBridge::thumbnailEncoder() {
 
 ProjectCamera SceneProjectHooks::captureCamera() {
     ProjectCamera camera;
-    if (!scene::SceneController::hasInstance()) {
+    const scene::SceneController* controller = scene::viewOf(view);
+    if (!controller) {
         return camera;
     }
-    const scene::DocumentView view = scene::SceneController::getInstance().documentView();
-    camera.position = view.position;
-    camera.target = view.target;
-    if (view.ortho) {
+    const scene::DocumentView shown = controller->documentView();
+    camera.position = shown.position;
+    camera.target = shown.target;
+    if (shown.ortho) {
         camera.isOrthographic = true;
-        camera.orthoFace = view.ortho->face;
-        camera.zoom = view.ortho->zoom;
-        camera.orthoFrustum =
-            OrthoFrustum{view.ortho->left, view.ortho->right, view.ortho->top, view.ortho->bottom};
+        camera.orthoFace = shown.ortho->face;
+        camera.zoom = shown.ortho->zoom;
+        camera.orthoFrustum = OrthoFrustum{shown.ortho->left, shown.ortho->right,
+                                           shown.ortho->top, shown.ortho->bottom};
     }
     return camera;
 }
 
 void SceneProjectHooks::restoreCamera(const ProjectCamera& camera) {
-    scene::DocumentView view{camera.position, camera.target, std::nullopt};
+    scene::DocumentView saved{camera.position, camera.target, std::nullopt};
     if (camera.isOrthographic) {
         scene::DocumentOrthoView ortho;
         ortho.face = camera.orthoFace;
@@ -77,9 +78,11 @@ void SceneProjectHooks::restoreCamera(const ProjectCamera& camera) {
         ortho.right = f.right;
         ortho.top = f.top;
         ortho.bottom = f.bottom;
-        view.ortho = ortho;
+        saved.ortho = ortho;
     }
-    scene::SceneController::getInstance().restoreDocumentView(view);
+    if (scene::SceneController* controller = scene::viewOf(view)) {
+        controller->restoreDocumentView(saved);
+    }
 }
 
 LegacyImportOptions SceneProjectHooks::legacyImportOptions() {
@@ -93,16 +96,19 @@ LegacyImportOptions SceneProjectHooks::legacyImportOptions() {
 }
 
 void SceneProjectHooks::exitWalkthrough() {
-    if (!scene::SceneController::hasInstance()) {
+    const scene::SceneController* controller = scene::viewOf(view);
+    if (!controller) {
         return;
     }
-    if (WalkthroughStore* walk = scene::SceneController::getInstance().stores().walkthrough) {
+    if (WalkthroughStore* walk = controller->stores().walkthrough) {
         walk->exit();
     }
 }
 
 void SceneProjectHooks::goHome() {
-    scene::SceneController::getInstance().goHome();
+    if (scene::SceneController* controller = scene::viewOf(view)) {
+        controller->goHome();
+    }
 }
 
 std::string SceneProjectHooks::renderThumbnail() {
@@ -110,24 +116,28 @@ std::string SceneProjectHooks::renderThumbnail() {
 }
 
 std::function<std::string()> SceneProjectHooks::thumbnailEncoder() {
-    if (!scene::SceneController::hasInstance()) {
+    scene::SceneController* controller = scene::viewOf(view);
+    if (!controller) {
         return [] { return std::string(); };
     }
-    scene::SceneController& controller = scene::SceneController::getInstance();
     if (!_thumbnails) {
         _thumbnails = std::make_unique<ProjectThumbnailRenderer>();
     }
     QImage image =
-        _thumbnails->renderThumbnailImage(&controller.getScene(), &controller.getActiveCamera());
+        _thumbnails->renderThumbnailImage(&controller->getScene(), &controller->getActiveCamera());
     return [image = std::move(image)] { return thumbnailDataUrl(image); };
 }
 
 void SceneThemeBridge::setBackgroundColor(unsigned rgb) {
-    scene::SceneController::getInstance().setBackgroundColor(render::colorFromHex(rgb));
+    if (scene::SceneController* controller = scene::viewOf(view)) {
+        controller->setBackgroundColor(render::colorFromHex(rgb));
+    }
 }
 
 void SceneThemeBridge::setGridColor(unsigned mainRgb, unsigned subRgb) {
-    scene::SceneController::getInstance().setGridColor(mainRgb, mainRgb, subRgb);
+    if (scene::SceneController* controller = scene::viewOf(view)) {
+        controller->setGridColor(mainRgb, mainRgb, subRgb);
+    }
 }
 
 void SceneThemeBridge::setAxesColor(const std::array<double, 3>& x,
@@ -135,7 +145,9 @@ void SceneThemeBridge::setAxesColor(const std::array<double, 3>& x,
     const auto triple = [](const std::array<double, 3>& c) {
         return RgbTriple{float(c[0]), float(c[1]), float(c[2])};
     };
-    scene::SceneController::getInstance().setAxesColor(triple(x), triple(z));
+    if (scene::SceneController* controller = scene::viewOf(view)) {
+        controller->setAxesColor(triple(x), triple(z));
+    }
 }
 
 }  // namespace tevro

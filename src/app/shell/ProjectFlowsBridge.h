@@ -10,6 +10,7 @@
 #include "app/project/ProjectFlows.h"
 #include "app/project/ProjectThumbnailRenderer.h"
 #include "app/project/ProjectHooks.h"
+#include "app/scene/SceneViewSource.h"
 #include "core/paint/PaintShelfStore.h"
 #include "app/shell/InterfaceTheme.h"
 #include "app/shell/RootProjectFlows.h"
@@ -64,6 +65,8 @@ class SceneProjectHooks : public ProjectHooks {
     // Legacy designs match their stock sizes against the active standard set.
     LegacyImportOptions legacyImportOptions() override;
     std::function<std::optional<legacy::ActiveStandardSet>()> activeStandardSet;
+    // The view whose camera is saved and restored; none: the camera stays as it is.
+    scene::SceneViewSource view;
     std::function<std::string()> thumbnailEncoder();
     // Frees the thumbnail renderer's GL objects while their context still exists.
     void releaseGlObjects() { _thumbnails.reset(); }
@@ -85,6 +88,7 @@ class SceneThemeBridge : public SceneThemeTarget {
     void setBackgroundColor(unsigned rgb) override;
     void setGridColor(unsigned mainRgb, unsigned subRgb) override;
     void setAxesColor(const std::array<double, 3>& x, const std::array<double, 3>& z) override;
+    scene::SceneViewSource view;
 };
 
 }  // namespace tevro

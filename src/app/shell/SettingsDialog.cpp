@@ -151,9 +151,9 @@ void SettingsDialog::selectTab(const std::string& id) {
 void SettingsDialog::buildPage() {
     _syncers.clear();
     delete _page;
-    SettingsPageContext context{_services, _syncers, _modal,
+    SettingsPageServices context{_services, _syncers, _modal,
                                 [this] { _fontPicker->setOpen(true); }};
-    using Builder = QWidget* (*)(SettingsPageContext&);
+    using Builder = QWidget* (*)(SettingsPageServices&);
     const std::pair<const char*, Builder> builders[] = {
         {"theme", buildThemePage},      {"display", buildDisplayPage},
         {"grid", buildGridPage},        {"edit", buildEditPage},

@@ -22,6 +22,7 @@
 #include "app/motion/SimulationPanel.h"
 #include "app/motion/SlideAlbum.h"
 #include "app/motion/StlExportDialog.h"
+#include "app/manipulators/PreviewSpace.h"
 #include "app/online/HttpClient.h"
 #include "app/panels/LayerPanel.h"
 #include "app/project/FileDialogService.h"
@@ -95,30 +96,44 @@ class MainWindowCloser : public WindowCloser {
     MainWindow& _window;
 };
 
+// The run's 3D view, made here with the stores and gone at quit. The viewport
+// mounts the scene's own instance, so that is the one made and reached.
+scene::SceneViewSource makeRunSceneView() {
+    scene::SceneController::getInstance();
+    return []() -> scene::SceneController* {
+        return scene::SceneController::hasInstance() ? &scene::SceneController::getInstance()
+                                                     : nullptr;
+    };
+}
+
 // Group playback of the view as it is at each call: the bar that stops it when
 // it goes may outlive the scene controller at quit.
 class ScenePlayback : public scene::MovablePlayback {
   public:
+    explicit ScenePlayback(const scene::SceneViewSource& view) : _view(view) {}
     void startMovablePlay(const std::vector<MovableGroupRecord>& groups) override {
-        if (scene::SceneController::hasInstance()) {
-            scene::SceneController::getInstance().startMovablePlay(groups);
+        if (scene::SceneController* s = scene::viewOf(_view)) {
+            s->startMovablePlay(groups);
         }
     }
     void stopMovablePlay() override {
-        if (scene::SceneController::hasInstance()) {
-            scene::SceneController::getInstance().stopMovablePlay();
+        if (scene::SceneController* s = scene::viewOf(_view)) {
+            s->stopMovablePlay();
         }
     }
     void pauseMovablePlay() override {
-        if (scene::SceneController::hasInstance()) {
-            scene::SceneController::getInstance().pauseMovablePlay();
+        if (scene::SceneController* s = scene::viewOf(_view)) {
+            s->pauseMovablePlay();
         }
     }
     void resumeMovablePlay() override {
-        if (scene::SceneController::hasInstance()) {
-            scene::SceneController::getInstance().resumeMovablePlay();
+        if (scene::SceneController* s = scene::viewOf(_view)) {
+            s->resumeMovablePlay();
         }
     }
+
+  private:
+    const scene::SceneViewSource& _view;
 };
 
 // Everything the application layer keeps for the run. The host session ends it
@@ -126,6 +141,9 @@ class ScenePlayback : public scene::MovablePlayback {
 struct FrontEnd : MountedApplication {
     ~FrontEnd() override;
 
+    scene::SceneViewSource view;
+    // The preview of stock before it is added, drawn over the view.
+    manipulators::PreviewSpace& preview = manipulators::PreviewSpace::getInstance();
     std::shared_future<bool> fontLoad;  // reads the embedded files on a thread of its own
     std::unique_ptr<LocalStorage> storage;
     std::unique_ptr<QtTranslations> qtTexts;
@@ -140,7 +158,7 @@ struct FrontEnd : MountedApplication {
     std::unique_ptr<SlideStore> slides;
     std::unique_ptr<LiveSlidePlayer> slidePlayer;
     std::unique_ptr<LiveSimulationScene> simulationScene;
-    ScenePlayback groupPlayback;
+    ScenePlayback groupPlayback{view};
     AnnotationTextSizeStore textSize;
     std::unique_ptr<RecentFilesStore> recentFiles;
     std::unique_ptr<FileDialogService> files;
@@ -198,11 +216,7 @@ void makeProjectFlows(FrontEnd& fe) {
     EditorStore* editor = &stores.design.editor;
     fe.slides = std::make_unique<SlideStore>(fe.groups, [editor] { editor->setDirty(true); });
     fe.slidePlayer = std::make_unique<LiveSlidePlayer>(SlidePlaybackStores{
-        stores.design.editor, stores.design.layers, stores.walkthrough,
-        []() -> scene::SceneController* {
-            return scene::SceneController::hasInstance() ? &scene::SceneController::getInstance()
-                                                         : nullptr;
-        }});
+        stores.design.editor, stores.design.layers, stores.walkthrough, fe.view});
     fe.recentFiles = std::make_unique<RecentFilesStore>(*fe.storage, nowMs);
     fe.files = std::make_unique<FileDialogService>(*fe.storage, stores.settings);
     fe.flows = std::make_unique<ProjectFlows>(
@@ -211,7 +225,7 @@ void makeProjectFlows(FrontEnd& fe) {
         *fe.files, fe.sceneHooks);
     fe.rootFlows = std::make_unique<ProjectFlowsBridge>(*fe.flows, fe.sceneHooks);
 
-    scene::SceneController::getInstance().connectStores(
+    scene::viewOf(fe.view)->connectStores(
         {&stores.design.objects, &stores.design.editor, &stores.design.layers,
          &stores.design.appMode, &stores.settings, &fe.textSize, &stores.leftPanel, &fe.groups,
          &stores.walkthrough, &stores.paintTool, &stores.design.commands, fe.slides.get()});
@@ -237,13 +251,14 @@ void loadJapaneseFont(FrontEnd& fe) {
     const std::shared_future<bool> loaded = fonts.LoadJP();
     fe.fontLoad = loaded;
     auto* poll = new QTimer(QCoreApplication::instance());
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, loaded] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, loaded, view = fe.view] {
         if (loaded.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             return;
         }
         poll->deleteLater();
-        if (loaded.get() && scene::SceneController::hasInstance()) {
-            scene::SceneController::getInstance().rebuildAllMeshes();
+        scene::SceneController* shown = scene::viewOf(view);
+        if (loaded.get() && shown) {
+            shown->rebuildAllMeshes();
         }
     });
     poll->start(100);
@@ -317,32 +332,14 @@ void releaseAtQuit(FrontEnd& fe) {
 void fillFrameBars(AppSlots& slots, FrontEnd& fe) {
     AppStores& stores = *fe.stores;
     // The view made at start; none once it went at quit.
-    const auto scene = []() -> scene::SceneController* {
-        return scene::SceneController::hasInstance() ? &scene::SceneController::getInstance()
-                                                     : nullptr;
-    };
+    const scene::SceneViewSource scene = fe.view;
     slots.viewToolbar = [&stores, &fe, scene](QWidget* parent) -> QWidget* {
+        using scene::SceneController;
         ViewToolbarScene view;
-        view.setDrawMode = [scene](DrawMode mode) {
-            if (auto* s = scene()) {
-                s->setDrawMode(mode);
-            }
-        };
-        view.setShadowEnabled = [scene](bool on) {
-            if (auto* s = scene()) {
-                s->setShadowEnabled(on);
-            }
-        };
-        view.setFloorVisible = [scene](bool on) {
-            if (auto* s = scene()) {
-                s->setFloorVisible(on);
-            }
-        };
-        view.setFov = [scene](double degrees) {
-            if (auto* s = scene()) {
-                s->setFov(degrees);
-            }
-        };
+        view.setDrawMode = scene::onView(scene, &SceneController::setDrawMode);
+        view.setShadowEnabled = scene::onView(scene, &SceneController::setShadowEnabled);
+        view.setFloorVisible = scene::onView(scene, &SceneController::setFloorVisible);
+        view.setFov = scene::onView(scene, &SceneController::setFov);
         view.controls = [scene] { return scene() ? scene()->controls() : nullptr; };
         view.walkthroughActive = [&stores] { return stores.walkthrough.state().active; };
         view.toggleWalkthrough = [&stores] { stores.walkthrough.toggle(); };
@@ -360,16 +357,15 @@ void fillFrameBars(AppSlots& slots, FrontEnd& fe) {
             parent);
     };
     fe.simulationScene = std::make_unique<LiveSimulationScene>(scene, *fe.slidePlayer);
-    slots.simulationPanel = [&stores, &fe](QWidget* parent) -> QWidget* {
+    slots.simulationPanel = [&stores, &fe, scene](QWidget* parent) -> QWidget* {
         DesignStores& d = stores.design;
         SimulationPanelSources sources{{fe.groups, *fe.slides, d, *fe.slidePlayer,
                                         *fe.simulationScene, {}},
-                                       [&d](QWidget* column) -> QWidget* {
-                                           LayerPanelHooks hooks;
-                                           hooks.selectObject = [&d](const std::string& id) {
-                                               if (scene::SceneController::hasInstance()) {
-                                                   scene::SceneController::getInstance()
-                                                       .selectObject(id);
+                                       [&d, scene](QWidget* column) -> QWidget* {
+                                           LayerPanelServices hooks;
+                                           hooks.selectObject = [&d, scene](const std::string& id) {
+                                               if (auto* s = scene()) {
+                                                   s->selectObject(id);
                                                } else {
                                                    d.editor.selectObject(id);
                                                }
@@ -385,9 +381,9 @@ void fillFrameBars(AppSlots& slots, FrontEnd& fe) {
              [scene] { return scene() ? scene()->getCurrentPixelRatio() : std::nullopt; }},
             parent);
     };
-    slots.printView = [&stores, &fe](QWidget* parent) -> QWidget* {
+    slots.printView = [&stores, &fe, scene](QWidget* parent) -> QWidget* {
         DesignStores& d = stores.design;
-        return new PrintModeView({{scene::SceneController::getInstance(), d.layers, d.objects},
+        return new PrintModeView({{*scene(), d.layers, d.objects},
                                   stores.printOptions, stores.settings, *fe.slides, d.appMode,
                                   *fe.files},
                                  parent);
@@ -442,8 +438,11 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     SettingsEnvironment environment;
     environment.interfaceLanguage = I18n::getInstance().currentLanguage();
     environment.systemLanguage = systemLanguage;
-    fe.stores = std::make_unique<AppStores>(*fe.storage, scene::SceneController::getInstance(),
-                                            environment, systemPrefersDark());
+    fe.view = makeRunSceneView();
+    fe.stores = std::make_unique<AppStores>(*fe.storage, *scene::viewOf(fe.view), environment,
+                                            systemPrefersDark());
+    fe.sceneHooks.view = fe.view;
+    fe.sceneTheme.view = fe.view;
     makeStandardSets(fe, session);
     installModelEnvironment(fe.stores->settings, *fe.standardSets, fe.userParts);
     makeProjectFlows(fe);
@@ -488,10 +487,10 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
             done(folder ? std::string() : std::string("the documents folder is not available"));
         });
     };
-    seams.rebuildAllMeshes = [] { scene::SceneController::getInstance().rebuildAllMeshes(); };
-    seams.setManipulatorVisible = [](bool visible) {
-        scene::SceneController::getInstance().setManipulatorVisible(visible);
-    };
+    const scene::SceneViewSource view = fe.view;
+    seams.rebuildAllMeshes = scene::onView(view, &scene::SceneController::rebuildAllMeshes);
+    seams.setManipulatorVisible =
+        scene::onView(view, &scene::SceneController::setManipulatorVisible);
     seams.loadJapaneseFont = [&fe] { loadJapaneseFont(fe); };
     wireStandardSets(seams, *fe.standardSets, *fe.standardFiles);
     wireUserParts(seams, fe.userParts, *fe.userPartFiles);
@@ -499,12 +498,13 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     seams.dialogs.shortcuts = [stores](QWidget* parent) -> QWidget* {
         return new ShortcutsDialog(stores->settings, stores->dialogs, parent);
     };
-    seams.dialogs.settings = settingsDialogFactory(*stores, *files, LocalFontSource::system());
+    seams.dialogs.settings =
+        settingsDialogFactory(*stores, *files, LocalFontSource::system(), view);
     wireLocalFontQuery(seams, LocalFontSource::system());
-    seams.dialogs.stlExport = [stores, files](QWidget* parent) -> QWidget* {
+    seams.dialogs.stlExport = [stores, files, view](QWidget* parent) -> QWidget* {
         DesignStores& design = stores->design;
         StlExportServices services{
-            {design.objects, design.editor, design.layers, scene::SceneController::getInstance()},
+            {design.objects, design.editor, design.layers, *scene::viewOf(view)},
             stores->dialogs,
             [&design] { return modelExportDrawingTitle(design.layers); },
             saveThrough(*files),
@@ -512,7 +512,7 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
         return new StlExportDialog(std::move(services), parent);
     };
     FrontEnd* video = &fe;
-    seams.dialogs.mp4Export = [stores, files, video](QWidget* parent) -> QWidget* {
+    seams.dialogs.mp4Export = [stores, files, video, view](QWidget* parent) -> QWidget* {
         DesignStores& design = stores->design;
         Mp4ExportServices services{stores->dialogs, *video->slides, video->groups, {}, {}, {}, {}, {}, {}};
         services.drawingTitle = [&design] { return modelExportDrawingTitle(design.layers); };
@@ -521,12 +521,12 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
                                 FileAnswer<std::string> done) {
             files->saveBinaryBytes(bytes, baseName, filterName, {extension}, std::move(done));
         };
-        services.recordTurntable = [](const TurntableRecordOptions& options) {
-            return recordTurntableVideo(scene::SceneController::getInstance(), options);
+        services.recordTurntable = [view](const TurntableRecordOptions& options) {
+            return recordTurntableVideo(*scene::viewOf(view), options);
         };
-        services.recordSlides = [&design](const SlidesRecordOptions& options) {
-            return recordSlidesVideo(scene::SceneController::getInstance(),
-                                     {design.editor, design.layers}, options);
+        services.recordSlides = [&design, view](const SlidesRecordOptions& options) {
+            return recordSlidesVideo(*scene::viewOf(view), {design.editor, design.layers},
+                                     options);
         };
         return new Mp4ExportDialog(std::move(services), parent);
     };
@@ -566,10 +566,11 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
         return new DeflectionDialog(std::move(services), parent);
     };
     fe.online = wireOnlineDialogs(seams, *fe.stores, *fe.storage,
-                                  onlineClient ? onlineClient() : std::make_unique<HttpClient>(serviceBases()));
+                                  onlineClient ? onlineClient() : std::make_unique<HttpClient>(serviceBases()),
+                                  view);
     wireImportPanel(seams.slots, *fe.stores,
                     {fe.importPanel, fe.userParts, *fe.userPartFiles, *fe.files,
-                     fe.online->httpClient(), *fe.storage});
+                     fe.online->httpClient(), *fe.storage, view});
     FrontEnd* run = &fe;
     wireWelcomeDialog(seams, *fe.stores, *fe.online,
                       {*fe.recentFiles, *fe.flows,
@@ -579,12 +580,12 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     if (wire) {
         wire(seams, *fe.stores, *fe.theme);
     }
-    fe.menus =
-        mountMenus(*window, *fe.stores, *fe.flows, *fe.recentFiles, fe.textSize, seams.dialogs);
+    fe.menus = mountMenus(*window, *fe.stores, *fe.flows, *fe.recentFiles, fe.textSize,
+                          seams.dialogs, view);
     MountedMenus* menus = fe.menus.get();
     seams.slots.menuBar = [menus](QWidget* parent) { return menus->makeMenuBar(parent); };
     *laserCutList =
-        fillToolbarSlots(seams.slots, *fe.stores, menus->menu(), *fe.files, &fe.textSize);
+        fillToolbarSlots(seams.slots, *fe.stores, menus->menu(), *fe.files, view, &fe.textSize);
     fe.sceneHooks.attachCutList(*laserCutList);
     fillFrameBars(seams.slots, fe);
     fe.paint = std::make_unique<MountedPaintShelf>(*fe.stores, fe.sceneHooks, fe.files.get(),
@@ -593,7 +594,7 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     seams.loadPaintShelf = fe.paint->loadStep();
     StandardSetStore* sets = fe.standardSets.get();
     fillPanelSlots(seams.slots, *fe.stores, fe.userParts, *fe.userPartFiles, *fe.files,
-                   {*fe.standardSets, *fe.standardFiles, *fe.storage},
+                   {*fe.standardSets, *fe.standardFiles, *fe.storage}, {view, fe.preview},
                    {*laserCutList,
                     [sets](std::function<void()> changed) {
                         return sets->subscribe(

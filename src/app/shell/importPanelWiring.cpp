@@ -15,7 +15,7 @@ namespace tevro {
 void wireImportPanel(AppSlots& slots, AppStores& stores, ImportPanelWiring wiring) {
     // One offscreen renderer serves every thumbnail of the run.
     auto thumbnails = std::make_shared<PartThumbnailRenderer>();
-    ImportPanelHooks hooks;
+    ImportPanelServices hooks;
     FileDialogService* files = &wiring.files;
     hooks.chooseMeshFile = [files](std::function<void(std::optional<ChosenMeshFile>, std::string)> done) {
         files->openMeshBytes([done](std::optional<BinaryFileResult> file, std::string error) {
@@ -27,14 +27,15 @@ void wireImportPanel(AppSlots& slots, AppStores& stores, ImportPanelWiring wirin
                  {});
         });
     };
-    hooks.setPreview = [](std::shared_ptr<render::Node> node) {
-        if (scene::SceneController::hasInstance()) {
-            scene::SceneController::getInstance().setImportPreviewMesh(std::move(node));
+    const scene::SceneViewSource view = wiring.view;
+    hooks.setPreview = [view](std::shared_ptr<render::Node> node) {
+        if (scene::SceneController* s = scene::viewOf(view)) {
+            s->setImportPreviewMesh(std::move(node));
         }
     };
-    hooks.clearPreview = [] {
-        if (scene::SceneController::hasInstance()) {
-            scene::SceneController::getInstance().clearImportPreview();
+    hooks.clearPreview = [view] {
+        if (scene::SceneController* s = scene::viewOf(view)) {
+            s->clearImportPreview();
         }
     };
     hooks.renderThumbnail = [thumbnails](const DmeshData& mesh, const ColorRgb& color) {

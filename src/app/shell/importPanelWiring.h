@@ -2,6 +2,7 @@
 // preview, the part files, thumbnails and the online client.
 #pragma once
 
+#include "app/scene/SceneViewSource.h"
 #include "app/shell/AppSeams.h"
 
 namespace tevro {
@@ -21,6 +22,7 @@ struct ImportPanelWiring {
     FileDialogService& files;
     HttpClient& client;
     LocalStorage& storage;
+    scene::SceneViewSource view;  // shows the preview
 };
 
 // Fills the design row's slot "importPartDialog".

@@ -28,16 +28,18 @@ namespace {
 class Menus : public MountedMenus {
   public:
     Menus(MainWindow& window, AppStores& stores, ProjectFlows& flows, RecentFilesStore& recent,
-          AnnotationTextSizeStore& textSize, const AppDialogs& dialogs)
+          AnnotationTextSizeStore& textSize, const AppDialogs& dialogs,
+          scene::SceneViewSource view)
         : _stores(stores),
           _recent(recent),
           _textSize(textSize),
-          _menu(stores.design, stores.dialogs, targets(window, stores, flows)),
+          _view(std::move(view)),
+          _menu(stores.design, stores.dialogs, targets(window, stores, flows, _view)),
           _keys([&stores] { return stores.design.appMode.state().appMode; },
                 [&stores] {
                     return selectionFacts(stores.design.editor, stores.design.objects);
                 },
-                storeActionTargets(stores.design, _menu, &stores.capture)) {
+                storeActionTargets(stores.design, _menu, &stores.capture, _view)) {
         SettingsStore* settings = &stores.settings;
         stores.design.objects.connectClipboard(
             _clipboard, [settings] { return settings->state().clipboardKey; });
@@ -53,19 +55,23 @@ class Menus : public MountedMenus {
     QWidget* makeMenuBar(QWidget* parent) override {
         return new AppMenuBar({_stores.design, _stores.dialogs, _recent, _stores.settings,
                                _textSize, _menu},
-                              viewTargets(), true, isDesktopMac(), parent);
+                              viewTargets(_view), true, isDesktopMac(), parent);
     }
     MenuController& menu() override { return _menu; }
 
   private:
     // The radial menu's slots run through the same table and targets as the keys.
     void connectRadialMenu(AppStores& stores) {
-        scene::RadialMenuControl& radial = scene::SceneController::getInstance().radialMenu();
+        scene::SceneController* view = scene::viewOf(_view);
+        if (!view) {
+            return;
+        }
+        scene::RadialMenuControl& radial = view->radialMenu();
         radial.canRunAction = [&stores](const std::string& id) {
             return canRunAction(id, selectionFacts(stores.design.editor, stores.design.objects));
         };
-        radial.runAction = [targets = storeActionTargets(stores.design, _menu,
-                                                         &stores.capture)](const std::string& id) {
+        radial.runAction = [targets = storeActionTargets(stores.design, _menu, &stores.capture,
+                                                         _view)](const std::string& id) {
             if (const ShortcutAction* action = shortcutActionById(id)) {
                 runShortcutAction(*action, targets);
             }
@@ -76,16 +82,18 @@ class Menus : public MountedMenus {
         };
     }
 
-    static AppMenuBarViewTargets viewTargets() {
+    static AppMenuBarViewTargets viewTargets(const scene::SceneViewSource& source) {
         AppMenuBarViewTargets view;
-        const auto scene = [] { return &scene::SceneController::getInstance(); };
-        view.setDrawMode = [scene](DrawMode mode) { scene()->setDrawMode(mode); };
-        view.setShadowEnabled = [scene](bool on) { scene()->setShadowEnabled(on); };
-        view.setFloorVisible = [scene](bool on) { scene()->setFloorVisible(on); };
-        view.setFov = [scene](double degrees) { scene()->setFov(degrees); };
-        view.walkthroughActive = [scene] { return scene()->isWalkthroughActive(); };
+        using scene::SceneController;
+        const auto scene = [source] { return scene::viewOf(source); };
+        view.setDrawMode = scene::onView(source, &SceneController::setDrawMode);
+        view.setShadowEnabled = scene::onView(source, &SceneController::setShadowEnabled);
+        view.setFloorVisible = scene::onView(source, &SceneController::setFloorVisible);
+        view.setFov = scene::onView(source, &SceneController::setFov);
+        view.walkthroughActive = [scene] { return scene() && scene()->isWalkthroughActive(); };
         view.toggleWalkthrough = [scene] {
-            if (WalkthroughStore* walk = scene()->stores().walkthrough) {
+            WalkthroughStore* walk = scene() ? scene()->stores().walkthrough : nullptr;
+            if (walk) {
                 walk->toggle();
             }
         };
@@ -93,8 +101,10 @@ class Menus : public MountedMenus {
     }
 
     // Loaded projects wait here between the open dialog and their apply step.
-    static MenuTargets targets(MainWindow& window, AppStores& stores, ProjectFlows& flows) {
+    static MenuTargets targets(MainWindow& window, AppStores& stores, ProjectFlows& flows,
+                               const scene::SceneViewSource& view) {
         MenuTargets t;
+        using scene::SceneController;
         t.confirmLeaveProject = [&flows](std::string_view reason, std::function<void(bool)> a) {
             flows.confirmLeaveProject(leaveReasonFromText(reason), std::move(a));
         };
@@ -141,14 +151,14 @@ class Menus : public MountedMenus {
                 }
             });
         };
-        t.focusOnSelection = [] { scene::SceneController::getInstance().focusOnSelection(); };
+        t.focusOnSelection = scene::onView(view, &SceneController::focusOnSelection);
         t.closeWindow = [&window] { window.close(); };
         t.openUrl = [](const std::string& url) { openAddress(url); };
         t.manualUrl = [](std::string_view page) { return manualUrl(page); };
         t.siteUrl = serviceBases().siteBase;
         DesignStores* design = &stores.design;
-        t.performUndo = [] { scene::SceneController::getInstance().performUndo(); };
-        t.performRedo = [] { scene::SceneController::getInstance().performRedo(); };
+        t.performUndo = scene::onView(view, &SceneController::performUndo);
+        t.performRedo = scene::onView(view, &SceneController::performRedo);
         t.groupSelected = [design] { design->commands.groupSelected(); };
         t.ungroupSelected = [design] { design->commands.ungroupSelected(); };
         t.mergeSelected = [design](std::string_view operation, std::function<void()> done) {
@@ -159,9 +169,8 @@ class Menus : public MountedMenus {
         };
         t.unmergeSelected = [design] { design->commands.unmergeSelected(); };
         t.selectAll = [design] { design->objects.selectAll(); };
-        t.resetRotationOfSelection = [] {
-            scene::SceneController::getInstance().resetRotationOfSelection();
-        };
+        t.resetRotationOfSelection =
+            scene::onView(view, &SceneController::resetRotationOfSelection);
         t.copyForPartsFigure = [design] { design->commands.copyForPartsFigure(); };
         const auto once = [](std::function<void()> action) {
             return [action](std::function<void()> done) {
@@ -179,14 +188,19 @@ class Menus : public MountedMenus {
 
     ShortcutKeyFilter::ViewSteps viewKeySteps() {
         ShortcutKeyFilter::ViewSteps steps;
-        steps.beforeLookup = [](const scene::ViewKey& key) {
-            return scene::SceneController::getInstance().onKeyDownBeforeLookup(key);
+        scene::SceneViewSource view = _view;
+        steps.beforeLookup = [view](const scene::ViewKey& key) {
+            scene::SceneController* s = scene::viewOf(view);
+            return s ? s->onKeyDownBeforeLookup(key) : scene::KeyOutcome::NotTaken;
         };
-        steps.afterLookup = [](const scene::ViewKey& key) {
-            return scene::SceneController::getInstance().onKeyDownAfterLookup(key);
+        steps.afterLookup = [view](const scene::ViewKey& key) {
+            scene::SceneController* s = scene::viewOf(view);
+            return s ? s->onKeyDownAfterLookup(key) : scene::KeyOutcome::NotTaken;
         };
-        steps.release = [](const scene::ViewKey& key) {
-            scene::SceneController::getInstance().onKeyUp(key);
+        steps.release = [view](const scene::ViewKey& key) {
+            if (scene::SceneController* s = scene::viewOf(view)) {
+                s->onKeyUp(key);
+            }
         };
         steps.visibilityShortcut = [this](bool show) {
             _menu.handleMenuAction(show ? MenuAction::ShowAll : MenuAction::HideSelected);
@@ -197,6 +211,7 @@ class Menus : public MountedMenus {
     AppStores& _stores;
     RecentFilesStore& _recent;
     AnnotationTextSizeStore& _textSize;
+    scene::SceneViewSource _view;
     QtClipboard _clipboard;
     MenuController _menu;
     ShortcutKeyFilter _keys;
@@ -223,8 +238,9 @@ void markMountedDialogs(MenuController& menu, const AppDialogs& dialogs) {
 std::unique_ptr<MountedMenus> mountMenus(MainWindow& window, AppStores& stores,
                                          ProjectFlows& flows, RecentFilesStore& recent,
                                          AnnotationTextSizeStore& textSize,
-                                         const AppDialogs& dialogs) {
-    return std::make_unique<Menus>(window, stores, flows, recent, textSize, dialogs);
+                                         const AppDialogs& dialogs, scene::SceneViewSource view) {
+    return std::make_unique<Menus>(window, stores, flows, recent, textSize, dialogs,
+                                   std::move(view));
 }
 
 }  // namespace tevro

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "app/scene/SceneViewSource.h"
+
 class QWidget;
 
 namespace tevro {
@@ -28,10 +30,11 @@ class MountedMenus {
 // The menu items of the dialogs the root can show are enabled, the others not.
 void markMountedDialogs(MenuController& menu, const AppDialogs& dialogs);
 
-// Starts the shortcut keys in `window` and the menu commands behind the bar.
+// Starts the shortcut keys in `window` and the menu commands behind the bar;
+// the view's commands, keys and radial menu go to `view`.
 std::unique_ptr<MountedMenus> mountMenus(MainWindow& window, AppStores& stores,
                                          ProjectFlows& flows, RecentFilesStore& recent,
                                          AnnotationTextSizeStore& textSize,
-                                         const AppDialogs& dialogs);
+                                         const AppDialogs& dialogs, scene::SceneViewSource view);
 
 }  // namespace tevro

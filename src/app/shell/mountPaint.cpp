@@ -15,10 +15,12 @@
 namespace tevro {
 namespace {
 
-void rebuildMeshes() {
-    if (scene::SceneController::hasInstance()) {
-        scene::SceneController::getInstance().rebuildAllMeshes();
-    }
+std::function<void()> meshRebuild(const SceneProjectHooks& hooks) {
+    return [&hooks] {
+        if (scene::SceneController* controller = scene::viewOf(hooks.view)) {
+            controller->rebuildAllMeshes();
+        }
+    };
 }
 
 std::optional<PaintFileDialogs> paintDialogs(FileDialogService* files) {
@@ -49,7 +51,8 @@ MountedPaintShelf::MountedPaintShelf(AppStores& stores, SceneProjectHooks& hooks
     : _stores(stores),
       _hooks(hooks),
       _folder(disk, std::move(appData), saves),
-      _actions(stores.paintShelf, stores.paintTool, _folder, paintDialogs(files), rebuildMeshes) {
+      _actions(stores.paintShelf, stores.paintTool, _folder, paintDialogs(files),
+               meshRebuild(hooks)) {
     setPaintSource(&stores.paintShelf);
     setPartPaintLookup(shelfPartPaints(stores.paintShelf));
     hooks.paintShelf = &stores.paintShelf;

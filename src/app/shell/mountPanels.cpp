@@ -35,42 +35,40 @@ namespace tevro {
 
 namespace {
 
-scene::SceneController* mountedScene() {
-    return scene::SceneController::hasInstance() ? &scene::SceneController::getInstance() : nullptr;
-}
-
-void linkPreviewToView() {
+void linkPreviewToView(const PanelSceneServices& sceneLink) {
+    const scene::SceneViewSource view = sceneLink.view;
     manipulators::PreviewViewLink link;
-    link.cameraTarget = [] {
-        scene::SceneController* s = mountedScene();
+    link.cameraTarget = [view] {
+        scene::SceneController* s = scene::viewOf(view);
         return s ? s->getCameraTarget() : QVector3D();
     };
-    link.meshOf = [](const std::string& id) -> SceneObject* {
-        scene::SceneController* s = mountedScene();
+    link.meshOf = [view](const std::string& id) -> SceneObject* {
+        scene::SceneController* s = scene::viewOf(view);
         return s ? s->getMesh(id) : nullptr;
     };
-    link.requestRender = [] {
-        if (scene::SceneController* s = mountedScene()) {
+    link.requestRender = [view] {
+        if (scene::SceneController* s = scene::viewOf(view)) {
             s->requestRender();
         }
     };
-    link.ensureVisible = [](const std::vector<render::Node*>& meshes) {
-        if (scene::SceneController* s = mountedScene()) {
+    link.ensureVisible = [view](const std::vector<render::Node*>& meshes) {
+        if (scene::SceneController* s = scene::viewOf(view)) {
             s->ensurePreviewMeshesVisible(meshes);
         }
     };
-    manipulators::PreviewSpace::getInstance().setViewLink(std::move(link));
+    sceneLink.preview.setViewLink(std::move(link));
 }
 
-PartsListHooks partsListHooks(UserPartStore& userParts, const UserPartFolder& files,
-                              ImportPanelStore* importPanel) {
-    using manipulators::PreviewSpace;
-    PartsListHooks hooks;
+PartsListServices partsListServices(UserPartStore& userParts, const UserPartFolder& files,
+                              ImportPanelStore* importPanel, const PanelSceneServices& sceneLink) {
+    const scene::SceneViewSource view = sceneLink.view;
+    manipulators::PreviewSpace* preview = &sceneLink.preview;
+    PartsListServices hooks;
     hooks.catalog = [&userParts] { return dmeshCatalogWithUserParts(userParts); };
-    hooks.setPolygon = [](const std::string& name) { PreviewSpace::getInstance().setPolygon(name); };
-    hooks.clearPreview = [] { PreviewSpace::getInstance().clearStandard(); };
-    hooks.prepareDrop = []() -> std::optional<PartDropPlan> {
-        const auto prepared = PreviewSpace::getInstance().prepareAcceptAddPolygon();
+    hooks.setPolygon = [preview](const std::string& name) { preview->setPolygon(name); };
+    hooks.clearPreview = [preview] { preview->clearStandard(); };
+    hooks.prepareDrop = [preview, view]() -> std::optional<PartDropPlan> {
+        const auto prepared = preview->prepareAcceptAddPolygon();
         if (!prepared) {
             return std::nullopt;
         }
@@ -79,8 +77,9 @@ PartsListHooks partsListHooks(UserPartStore& userParts, const UserPartFolder& fi
         // The preview falls onto its resting height, lands and shakes the view;
         // the part is added where it landed.
         plan.fall = [mesh = prepared->mesh, parts = prepared->subMeshes,
-                     distance = prepared->currentY - prepared->floorY](std::function<void()> done) {
-            scene::SceneController* s = mountedScene();
+                     distance = prepared->currentY - prepared->floorY,
+                     view](std::function<void()> done) {
+            scene::SceneController* s = scene::viewOf(view);
             if (!s) {
                 done();
                 return;
@@ -89,13 +88,13 @@ PartsListHooks partsListHooks(UserPartStore& userParts, const UserPartFolder& fi
         };
         return plan;
     };
-    hooks.cameraTarget = [] {
-        scene::SceneController* s = mountedScene();
+    hooks.cameraTarget = [view] {
+        scene::SceneController* s = scene::viewOf(view);
         const QVector3D t = s ? s->getCameraTarget() : QVector3D();
         return Vec3{t.x(), t.y(), t.z()};
     };
-    hooks.setManipulatorVisible = [](bool visible) {
-        if (scene::SceneController* s = mountedScene()) {
+    hooks.setManipulatorVisible = [view](bool visible) {
+        if (scene::SceneController* s = scene::viewOf(view)) {
             s->setManipulatorVisible(visible);
         }
     };
@@ -125,10 +124,10 @@ void mountCutListSummary(SidePanel& side, const CutListSummarySources& sources) 
     new SummaryHeaderHolder(sources, side);
 }
 
-PropertyPanelHooks propertyHooks(FileDialogService& files, WidgetFactory paintView = {});
+PropertyPanelServices propertyServices(FileDialogService& files, WidgetFactory paintView = {});
 
-StandardSetFileHooks standardSetFileHooks(const StandardSetFolder& folder, FileDialogService& files) {
-    StandardSetFileHooks hooks;
+StandardSetFileServices standardSetFileServices(const StandardSetFolder& folder, FileDialogService& files) {
+    StandardSetFileServices hooks;
     hooks.saveUserSet = [&folder](const StandardSet& set, std::function<void(const std::string&)> done) {
         folder.saveUserSet(set, [done](std::optional<std::string>, const std::string& error) { done(error); });
     };
@@ -155,27 +154,29 @@ StandardSetFileHooks standardSetFileHooks(const StandardSetFolder& folder, FileD
     return hooks;
 }
 
-StandardPanelHooks standardPanelHooks(AppStores& stores, UserPartStore& userParts,
+StandardPanelServices standardPanelServices(AppStores& stores, UserPartStore& userParts,
                                       const UserPartFolder& userPartFiles, FileDialogService& files,
-                                      StandardSources standards, ImportPanelStore* importPanel) {
-    using manipulators::PreviewSpace;
-    StandardPanelHooks hooks;
-    hooks.setStandard = [](const Standard& standard, const std::string& setId) {
-        PreviewSpace::getInstance().setStandard(standard, setId);
+                                      StandardSources standards, ImportPanelStore* importPanel,
+                                      const PanelSceneServices& sceneLink) {
+    const scene::SceneViewSource view = sceneLink.view;
+    manipulators::PreviewSpace* preview = &sceneLink.preview;
+    StandardPanelServices hooks;
+    hooks.setStandard = [preview](const Standard& standard, const std::string& setId) {
+        preview->setStandard(standard, setId);
     };
-    hooks.setReplaceMode = [](const std::vector<ObjectRecord>& targets) {
-        PreviewSpace::getInstance().setReplaceMode(targets);
+    hooks.setReplaceMode = [preview](const std::vector<ObjectRecord>& targets) {
+        preview->setReplaceMode(targets);
     };
-    hooks.clearStandard = [] { PreviewSpace::getInstance().clearStandard(); };
-    hooks.prepareDrop = []() -> std::optional<StandardDropPlan> {
-        const auto prepared = PreviewSpace::getInstance().prepareAcceptAdd();
+    hooks.clearStandard = [preview] { preview->clearStandard(); };
+    hooks.prepareDrop = [preview, view]() -> std::optional<StandardDropPlan> {
+        const auto prepared = preview->prepareAcceptAdd();
         if (!prepared) {
             return std::nullopt;
         }
         StandardDropPlan plan;
-        plan.fall = [mesh = prepared->mesh,
-                     distance = prepared->currentY - prepared->floorY](std::function<void()> done) {
-            scene::SceneController* s = mountedScene();
+        plan.fall = [mesh = prepared->mesh, distance = prepared->currentY - prepared->floorY,
+                     view](std::function<void()> done) {
+            scene::SceneController* s = scene::viewOf(view);
             if (!s) {
                 return done();
             }
@@ -183,15 +184,16 @@ StandardPanelHooks standardPanelHooks(AppStores& stores, UserPartStore& userPart
         };
         return plan;
     };
-    hooks.acceptReplace = [] {
+    hooks.acceptReplace = [preview] {
         std::vector<StandardReplacement> out;
-        for (manipulators::PreviewReplacement& r : PreviewSpace::getInstance().acceptReplace()) {
+        for (manipulators::PreviewReplacement& r : preview->acceptReplace()) {
             out.push_back({std::move(r.id), std::move(r.standard), std::move(r.setId)});
         }
         return out;
     };
     hooks.floorOffset = [](const Standard& standard) { return manipulators::standardFloorOffset(standard); };
-    const PartsListHooks parts = partsListHooks(userParts, userPartFiles, importPanel);
+    const PartsListServices parts =
+        partsListServices(userParts, userPartFiles, importPanel, sceneLink);
     hooks.cameraTarget = parts.cameraTarget;
     hooks.setManipulatorVisible = parts.setManipulatorVisible;
     hooks.partsList = [&stores, &userParts, parts](QWidget* parent) -> QWidget* {
@@ -205,10 +207,10 @@ StandardPanelHooks standardPanelHooks(AppStores& stores, UserPartStore& userPart
         }
         return count;
     };
-    hooks.openSvg = propertyHooks(files).openSvgFile;
+    hooks.openSvg = propertyServices(files).openSvgFile;
     hooks.openSetManager = [&files, standards](QWidget* window, std::function<void()> closed) {
         auto* manager = new StandardSetManagerModal(window, standards.sets,
-                                                    standardSetFileHooks(standards.files, files));
+                                                    standardSetFileServices(standards.files, files));
         manager->onClose = [manager, closed] {
             manager->setOpen(false);
             manager->deleteLater();
@@ -216,7 +218,7 @@ StandardPanelHooks standardPanelHooks(AppStores& stores, UserPartStore& userPart
         };
         manager->openEditor = [window, &files, standards](const std::string& setId) {
             auto* editor = new StandardEditorModal(window, standards.sets,
-                                                   standardSetFileHooks(standards.files, files),
+                                                   standardSetFileServices(standards.files, files),
                                                    priceSearchHosts());
             // Going away writes a pending edit at once.
             editor->onClose = [editor] {
@@ -230,8 +232,8 @@ StandardPanelHooks standardPanelHooks(AppStores& stores, UserPartStore& userPart
     return hooks;
 }
 
-PropertyPanelHooks propertyHooks(FileDialogService& files, WidgetFactory paintView) {
-    PropertyPanelHooks hooks;
+PropertyPanelServices propertyServices(FileDialogService& files, WidgetFactory paintView) {
+    PropertyPanelServices hooks;
     hooks.paintView = std::move(paintView);
     hooks.openExternal = [](const std::string& url) { return openExternal(url); };
     hooks.openImageFile = [&files](PictureFileAnswer done) {
@@ -253,18 +255,18 @@ PropertyPanelHooks propertyHooks(FileDialogService& files, WidgetFactory paintVi
 
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
                     const UserPartFolder& userPartFiles, FileDialogService& files,
-                    StandardSources standards, CutListSummaryMount summary, PaintViews paint,
-                    ImportPanelStore* importPanel) {
-    linkPreviewToView();
-    slots.sidePanel = [&stores, &files, summary,
-                       paintView = paint.toolView](QWidget* parent) -> QWidget* {
+                    StandardSources standards, const PanelSceneServices& sceneLink,
+                    CutListSummaryMount summary, PaintViews paint, ImportPanelStore* importPanel) {
+    linkPreviewToView(sceneLink);
+    const scene::SceneViewSource view = sceneLink.view;
+    slots.sidePanel = [&stores, &files, summary, paintView = paint.toolView,
+                       view](QWidget* parent) -> QWidget* {
         auto* side = new SidePanel(stores.sidePanelWidth, stores.design.appMode,
                                    TimerSource::system(), parent);
         QWidget* region = side->region(SidePanelRegion::Properties);
-        region->layout()->addWidget(new PropertyPanel(stores.design,
-                                                      scene::SceneController::getInstance(),
+        region->layout()->addWidget(new PropertyPanel(stores.design, *scene::viewOf(view),
                                                       stores.leftPanel, stores.settings,
-                                                      propertyHooks(files, paintView), region));
+                                                      propertyServices(files, paintView), region));
         if (summary.cutList) {
             mountCutListSummary(*side, {*summary.cutList, stores.design.objects, stores.cutList,
                                         &stores.settings, nullptr, summary.regionChanges});
@@ -272,13 +274,14 @@ void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts
         return side;
     };
     slots.leftPanel = [&stores, &userParts, &userPartFiles, &files, standards, importPanel,
-                       paintPanel = paint.panel](QWidget* stage) -> QWidget* {
+                       paintPanel = paint.panel, sceneLink](QWidget* stage) -> QWidget* {
         LeftPanelContents contents;
         contents.paint = paintPanel;
-        contents.scene = [&stores](QWidget* parent) -> QWidget* {
-            LayerPanelHooks hooks;
-            hooks.selectObject = [&stores](const std::string& id) {
-                if (scene::SceneController* s = mountedScene()) {
+        const scene::SceneViewSource view = sceneLink.view;
+        contents.scene = [&stores, view](QWidget* parent) -> QWidget* {
+            LayerPanelServices hooks;
+            hooks.selectObject = [&stores, view](const std::string& id) {
+                if (scene::SceneController* s = scene::viewOf(view)) {
                     s->selectObject(id);
                 } else {
                     stores.design.editor.selectObject(id);
@@ -286,11 +289,12 @@ void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts
             };
             return new LayerPanel(stores.design, std::move(hooks), parent);
         };
-        contents.standard = [&stores, &userParts, &userPartFiles, &files, standards,
-                             importPanel](QWidget* parent) -> QWidget* {
+        contents.standard = [&stores, &userParts, &userPartFiles, &files, standards, importPanel,
+                             sceneLink](QWidget* parent) -> QWidget* {
             return new StandardPanel(standards.sets, stores.design.objects, stores.design.editor,
                                      stores.leftPanel, &standards.storage,
-                                     standardPanelHooks(stores, userParts, userPartFiles, files, standards, importPanel),
+                                     standardPanelServices(stores, userParts, userPartFiles, files, standards,
+                                                        importPanel, sceneLink),
                                      parent);
         };
         return new LeftPanel(stores.leftPanel, contents, stage);

@@ -10,12 +10,16 @@
 
 #include "core/base/Subscription.h"
 
+#include "app/scene/SceneViewSource.h"
 #include "app/shell/AppSeams.h"
 #include "app/shell/mountPaint.h"
 
 namespace tevro {
 
 class CutListViewManager;
+namespace manipulators {
+class PreviewSpace;
+}
 
 struct AppStores;
 class FileDialogService;
@@ -33,6 +37,12 @@ struct CutListSummaryMount {
     std::function<Subscription(std::function<void()>)> regionChanges;
 };
 
+// The 3D view the panels act on, and the preview of stock drawn over it.
+struct PanelSceneServices {
+    scene::SceneViewSource view;
+    manipulators::PreviewSpace& preview;
+};
+
 // The standard sets of the run and where their files go.
 struct StandardSources {
     StandardSetStore& sets;
@@ -42,7 +52,8 @@ struct StandardSources {
 
 void fillPanelSlots(AppSlots& slots, AppStores& stores, UserPartStore& userParts,
                     const UserPartFolder& userPartFiles, FileDialogService& files,
-                    StandardSources standards, CutListSummaryMount summary = {},
+                    StandardSources standards, const PanelSceneServices& sceneLink,
+                    CutListSummaryMount summary = {},
                     PaintViews paint = {}, ImportPanelStore* importPanel = nullptr);
 
 }  // namespace tevro

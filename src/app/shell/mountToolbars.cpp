@@ -17,23 +17,17 @@
 #include "core/paint/PaintShelfStore.h"
 
 namespace tevro {
-namespace {
-
-void updateTransformMode() {
-    scene::SceneController::getInstance().updateTransformMode();
-}
-
-}  // namespace
 
 std::shared_ptr<CutListViewManager> fillToolbarSlots(AppSlots& slots, AppStores& stores,
                                                      MenuController& menu,
                                                      FileDialogService& files,
+                                                     const scene::SceneViewSource& view,
                                                      AnnotationTextSizeStore* textSize) {
+    const std::function<void()> updateTransformMode =
+        scene::onView(view, &scene::SceneController::updateTransformMode);
     // One cut list for the frame: it outlives the views that show it.
     auto cutList = std::make_shared<CutListViewManager>(stores.design, stores.cutList, textSize);
-    cutList->rebuildMesh = [](const std::string& id) {
-        scene::SceneController::getInstance().rebuildMesh(id);
-    };
+    cutList->rebuildMesh = scene::onView(view, &scene::SceneController::rebuildMesh);
     slots.cutListView = [cutList, &stores](QWidget* parent) -> QWidget* {
         auto* view = new CutListView(*cutList, stores.design.objects, stores.lengthPresets,
                                      stores.design.appMode, parent);
@@ -44,7 +38,8 @@ std::shared_ptr<CutListViewManager> fillToolbarSlots(AppSlots& slots, AppStores&
     slots.cutListSplitter = [&stores](QWidget* parent) -> QWidget* {
         return new CutListPaneSplitter(stores.cutList, parent, parent);
     };
-    slots.mainToolbar = [&stores, &menu, &files, cutList](QWidget* parent) -> QWidget* {
+    slots.mainToolbar = [&stores, &menu, &files, cutList,
+                         updateTransformMode](QWidget* parent) -> QWidget* {
         MainToolbarServices services{stores.design, stores.panels, stores.cutList, menu,
                                      *cutList};
         services.pickImage = [&files](PictureAnswer done) {
@@ -68,20 +63,16 @@ std::shared_ptr<CutListViewManager> fillToolbarSlots(AppSlots& slots, AppStores&
         };
         return new MainToolbar(std::move(services), parent);
     };
-    stores.capture.clearHoverVisuals = [] {
-        if (scene::SceneController::hasInstance()) {
-            scene::SceneController::getInstance().clearHoverVisuals();
-        }
-    };
+    stores.capture.clearHoverVisuals =
+        scene::onView(view, &scene::SceneController::clearHoverVisuals);
     slots.captureOverlay = [&stores](QWidget* parent) -> QWidget* {
         return new CaptureOverlay(stores.capture, scene::captureImage, parent);
     };
-    slots.toolModeBar = [&stores](QWidget* parent) -> QWidget* {
+    slots.toolModeBar = [&stores, updateTransformMode](QWidget* parent) -> QWidget* {
         return new ToolModeBar(stores.design, stores.leftPanel, updateTransformMode, parent);
     };
-    slots.homeButton = [](QWidget* parent) -> QWidget* {
-        return new NavCubeHomeButton([] { scene::SceneController::getInstance().goHome(); },
-                                     parent);
+    slots.homeButton = [view](QWidget* parent) -> QWidget* {
+        return new NavCubeHomeButton(scene::onView(view, &scene::SceneController::goHome), parent);
     };
     return cutList;
 }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "app/scene/SceneViewSource.h"
+
 namespace tevro {
 
 class AnnotationTextSizeStore;
@@ -13,10 +15,11 @@ class MenuController;
 struct AppSlots;
 struct AppStores;
 
-// The cut list's labels follow the document's text size when one is given.
-// Answers the frame's one cut list.
+// The cut list's labels follow the document's text size when one is given; the
+// bars' view commands go to `view`. Answers the frame's one cut list.
 std::shared_ptr<CutListViewManager> fillToolbarSlots(AppSlots& slots, AppStores& stores,
                                                      MenuController& menu, FileDialogService& files,
+                                                     const scene::SceneViewSource& view,
                                                      AnnotationTextSizeStore* textSize = nullptr);
 
 }  // namespace tevro

@@ -2,6 +2,8 @@
 #include "app/shell/onlineWiring.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <optional>
 
@@ -9,6 +11,7 @@
 #include "app/online/HttpClient.h"
 #include "app/online/UpdateAvailableDialog.h"
 #include "app/online/WelcomeDialog.h"
+#include "app/online/collectSystemInfo.h"
 #include "app/online/downloadCache.h"
 #include "app/online/checkForUpdate.h"
 #include "app/panels/QtClipboard.h"
@@ -36,7 +39,8 @@ struct Online : OnlineDialogs {
 }  // namespace
 
 std::unique_ptr<OnlineDialogs> wireOnlineDialogs(AppSeams& seams, AppStores& stores, LocalStorage& storage,
-                                                 std::unique_ptr<HttpClient> client) {
+                                                 std::unique_ptr<HttpClient> client,
+                                                 scene::SceneViewSource view) {
     auto online = std::make_unique<Online>(std::move(client));
     Online* kept = online.get();
     LocalStorage* store = &storage;
@@ -60,9 +64,15 @@ std::unique_ptr<OnlineDialogs> wireOnlineDialogs(AppSeams& seams, AppStores& sto
         return new UpdateAvailableDialog(*kept->pending, std::move(services), parent);
     };
     AppStores* all = &stores;
-    seams.dialogs.about = [kept, all, store](QWidget* parent) -> QWidget* {
+    seams.dialogs.about = [kept, all, store, view](QWidget* parent) -> QWidget* {
         AboutServices services{all->dialogs, all->settings, all->themes, *store, *kept->client, kept->clipboard,
                                {}, {}};
+        // The report's screen is the window's the dialog covers.
+        QPointer<QWidget> window = parent ? parent->window() : nullptr;
+        services.collect = [window, view](const std::string& quality, QObject* context,
+                                          std::function<void(SystemInfo)> done) {
+            collectSystemInfo(quality, window, context, std::move(done), view);
+        };
         return new AboutDialog(std::move(services), parent);
     };
     return online;

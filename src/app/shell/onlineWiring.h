@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/scene/SceneViewSource.h"
 #include "app/shell/AppSeams.h"
 
 namespace tevro {
@@ -27,8 +28,10 @@ class OnlineDialogs {
 
 // Fills the update check and the dialogs "updateAvailable" and "about"; the
 // client is kept for the run.
+// The About dialog's system report reads the 3D view `view` gives.
 std::unique_ptr<OnlineDialogs> wireOnlineDialogs(AppSeams& seams, AppStores& stores, LocalStorage& storage,
-                                                 std::unique_ptr<HttpClient> client);
+                                                 std::unique_ptr<HttpClient> client,
+                                                 scene::SceneViewSource view = {});
 
 // What the welcome screen opens through.
 struct WelcomeWiring {

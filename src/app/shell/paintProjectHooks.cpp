@@ -21,8 +21,8 @@ void SceneProjectHooks::restorePaintSnapshot(const Json& snapshot) {
     }
     paintShelf->restoreSnapshot(
         paintShelfFromJson(snapshot, [](const std::string& warning) { consoleWarn(warning); }));
-    if (scene::SceneController::hasInstance()) {
-        scene::SceneController::getInstance().rebuildAllMeshes();
+    if (scene::SceneController* controller = scene::viewOf(view)) {
+        controller->rebuildAllMeshes();
     }
 }
 

@@ -40,7 +40,7 @@ QString dirModeValue(DefaultDirMode mode) {
 }
 
 // An auto-save number: whole numbers between the bounds.
-NumberInput* autoSaveField(SettingsPageContext& c, const char* objectName, const char* key,
+NumberInput* autoSaveField(SettingsPageServices& c, const char* objectName, const char* key,
                            const char* unitKey, double step, double max,
                            void (SettingsStore::*setter)(double), int SettingsState::*field) {
     SettingsStore& settings = c.services.settings;
@@ -182,7 +182,7 @@ QWidget* presetLine(const LengthPreset& preset, LengthPresetStore& presets, QWid
 
 }  // namespace
 
-QWidget* buildSavePage(SettingsPageContext& c) {
+QWidget* buildSavePage(SettingsPageServices& c) {
     SettingsStore& settings = c.services.settings;
     QVBoxLayout* column = nullptr;
     QWidget* page = settingsPage(column);
@@ -286,7 +286,7 @@ QWidget* buildSavePage(SettingsPageContext& c) {
     return page;
 }
 
-QWidget* buildCutListPage(SettingsPageContext& c) {
+QWidget* buildCutListPage(SettingsPageServices& c) {
     LengthPresetStore& presets = c.services.lengthPresets;
     QVBoxLayout* column = nullptr;
     QWidget* page = settingsPage(column);
@@ -359,7 +359,7 @@ QWidget* buildCutListPage(SettingsPageContext& c) {
     return page;
 }
 
-QWidget* buildLanguagePage(SettingsPageContext& c) {
+QWidget* buildLanguagePage(SettingsPageServices& c) {
     SettingsStore& settings = c.services.settings;
     QVBoxLayout* column = nullptr;
     QWidget* page = settingsPage(column);

@@ -86,7 +86,7 @@ ChoiceGroup* onOffChoice(const char* objectName, const char* ariaKey) {
 
 }  // namespace
 
-OptionRow* onOffRow(SettingsPageContext& c, const char* key, const char* objectName,
+OptionRow* onOffRow(SettingsPageServices& c, const char* key, const char* objectName,
                     bool SettingsState::*field, void (SettingsStore::*setter)(bool)) {
     const std::string base = std::string("settings.") + key;
     ChoiceGroup* choice = onOffChoice(objectName, (base + "Aria").c_str());
@@ -177,7 +177,7 @@ QString twoDecimals(double value) {
     return QString::fromStdString(toFixed(value, 2));
 }
 
-QWidget* graphicsQualityControl(SettingsPageContext& c) {
+QWidget* graphicsQualityControl(SettingsPageServices& c) {
     SettingsStore& settings = c.services.settings;
     auto* box = new QWidget();
     auto* column = new QVBoxLayout(box);
@@ -244,7 +244,7 @@ QWidget* graphicsQualityControl(SettingsPageContext& c) {
     return box;
 }
 
-QWidget* text3dFontControl(SettingsPageContext& c) {
+QWidget* text3dFontControl(SettingsPageServices& c) {
     SettingsStore& settings = c.services.settings;
     auto* box = new QWidget();
     auto* column = new QVBoxLayout(box);
@@ -297,7 +297,7 @@ QWidget* text3dFontControl(SettingsPageContext& c) {
 }
 
 // The grid pitch in the length unit in force: presets, then a custom field.
-QWidget* gridPitchField(SettingsPageContext& c) {
+QWidget* gridPitchField(SettingsPageServices& c) {
     SettingsStore& settings = c.services.settings;
     const SettingsState& s = settings.state();
     const bool imperial =
@@ -366,7 +366,7 @@ QWidget* gridPitchField(SettingsPageContext& c) {
 
 }  // namespace
 
-QWidget* buildThemePage(SettingsPageContext& c) {
+QWidget* buildThemePage(SettingsPageServices& c) {
     ThemeStore& themes = c.services.themes;
     QVBoxLayout* column = nullptr;
     QWidget* page = settingsPage(column);
@@ -405,7 +405,7 @@ QWidget* buildThemePage(SettingsPageContext& c) {
     return page;
 }
 
-QWidget* buildDisplayPage(SettingsPageContext& c) {
+QWidget* buildDisplayPage(SettingsPageServices& c) {
     SettingsStore& settings = c.services.settings;
     QVBoxLayout* column = nullptr;
     QWidget* page = settingsPage(column);
@@ -451,7 +451,7 @@ QWidget* buildDisplayPage(SettingsPageContext& c) {
     return page;
 }
 
-QWidget* buildGridPage(SettingsPageContext& c) {
+QWidget* buildGridPage(SettingsPageServices& c) {
     SettingsStore& settings = c.services.settings;
     QVBoxLayout* column = nullptr;
     QWidget* page = settingsPage(column);
@@ -487,7 +487,7 @@ QWidget* buildGridPage(SettingsPageContext& c) {
     return page;
 }
 
-QWidget* buildEditPage(SettingsPageContext& c) {
+QWidget* buildEditPage(SettingsPageServices& c) {
     SettingsStore& settings = c.services.settings;
     QVBoxLayout* column = nullptr;
     QWidget* page = settingsPage(column);

@@ -19,7 +19,7 @@ namespace tevro {
 class ChoiceGroup;
 class OptionRow;
 
-struct SettingsPageContext {
+struct SettingsPageServices {
     SettingsDialogServices& services;
     // Run after any store change: each puts a store value into a control.
     std::vector<std::function<void()>>& syncers;
@@ -28,13 +28,13 @@ struct SettingsPageContext {
     std::function<void()> openFontPicker;
 };
 
-QWidget* buildThemePage(SettingsPageContext& context);
-QWidget* buildDisplayPage(SettingsPageContext& context);
-QWidget* buildGridPage(SettingsPageContext& context);
-QWidget* buildEditPage(SettingsPageContext& context);
-QWidget* buildSavePage(SettingsPageContext& context);
-QWidget* buildCutListPage(SettingsPageContext& context);
-QWidget* buildLanguagePage(SettingsPageContext& context);
+QWidget* buildThemePage(SettingsPageServices& context);
+QWidget* buildDisplayPage(SettingsPageServices& context);
+QWidget* buildGridPage(SettingsPageServices& context);
+QWidget* buildEditPage(SettingsPageServices& context);
+QWidget* buildSavePage(SettingsPageServices& context);
+QWidget* buildCutListPage(SettingsPageServices& context);
+QWidget* buildLanguagePage(SettingsPageServices& context);
 
 // The pieces.
 QString settingsText(std::string_view key, const TextValues& values = {});
@@ -47,7 +47,7 @@ OptionRow* settingsRow(const QString& label, const QString& description, QWidget
 QWidget* settingsSection(const QString& title, QVBoxLayout*& rows);
 // An on/off row bound to a boolean of the settings; `key` below "settings." names
 // its label, description ("Desc") and accessible name ("Aria").
-OptionRow* onOffRow(SettingsPageContext& context, const char* key, const char* objectName,
+OptionRow* onOffRow(SettingsPageServices& context, const char* key, const char* objectName,
                     bool SettingsState::*field, void (SettingsStore::*setter)(bool));
 // Half opacity and no pointer input while `off`.
 void setInert(QWidget* widget, bool off);

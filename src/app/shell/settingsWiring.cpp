@@ -10,20 +10,18 @@
 namespace tevro {
 
 WidgetFactory settingsDialogFactory(AppStores& stores, FileDialogService& files,
-                                    LocalFontSource* fonts) {
-    return [&stores, &files, fonts](QWidget* parent) -> QWidget* {
+                                    LocalFontSource* fonts, scene::SceneViewSource view) {
+    return [&stores, &files, fonts, view](QWidget* parent) -> QWidget* {
         SettingsDialogServices services{stores.settings, stores.themes, stores.dialogs,
                                         stores.lengthPresets};
-        services.playSfx = [](const std::string& name) {
-            if (scene::SceneController::hasInstance()) {
-                scene::SceneController::getInstance().playSfx(name);
+        services.playSfx = [view](const std::string& name) {
+            if (scene::SceneController* s = scene::viewOf(view)) {
+                s->playSfx(name);
             }
         };
-        services.currentPixelRatio = []() -> std::optional<double> {
-            if (!scene::SceneController::hasInstance()) {
-                return std::nullopt;
-            }
-            return scene::SceneController::getInstance().getCurrentPixelRatio();
+        services.currentPixelRatio = [view]() -> std::optional<double> {
+            scene::SceneController* s = scene::viewOf(view);
+            return s ? s->getCurrentPixelRatio() : std::nullopt;
         };
         services.pickFolder = [&files](std::function<void(std::optional<std::string>)> done) {
             files.pickFolder(false, std::move(done));

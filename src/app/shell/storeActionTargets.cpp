@@ -9,7 +9,7 @@
 namespace tevro {
 
 ActionTargets storeActionTargets(DesignStores& stores, MenuController& menu,
-                                 CaptureModeStore* capture) {
+                                 CaptureModeStore* capture, scene::SceneViewSource view) {
     ActionTargets targets;
     targets.runMenu = [&menu](MenuAction action) { menu.handleMenuAction(action); };
     targets.menuAvailable = [&menu](MenuAction action) { return menu.isAvailable(action); };
@@ -25,16 +25,16 @@ ActionTargets storeActionTargets(DesignStores& stores, MenuController& menu,
     targets.ungroupSelected = viaMenu(MenuAction::Ungroup);
     targets.setTool = [&stores](ToolMode tool) { stores.editor.setToolMode(tool); };
     // The view closes its wheel and balloon steps first; without a view the history alone.
-    targets.performUndo = [&stores] {
-        if (scene::SceneController::hasInstance()) {
-            scene::SceneController::getInstance().performUndo();
+    targets.performUndo = [&stores, view] {
+        if (scene::SceneController* s = scene::viewOf(view)) {
+            s->performUndo();
         } else {
             stores.objects.undo();
         }
     };
-    targets.performRedo = [&stores] {
-        if (scene::SceneController::hasInstance()) {
-            scene::SceneController::getInstance().performRedo();
+    targets.performRedo = [&stores, view] {
+        if (scene::SceneController* s = scene::viewOf(view)) {
+            s->performRedo();
         } else {
             stores.objects.redo();
         }
@@ -47,8 +47,10 @@ ActionTargets storeActionTargets(DesignStores& stores, MenuController& menu,
         stores.commands.alignSelected(axis, edge);
     };
     targets.distribute = [&stores](AlignAxis axis) { stores.commands.distributeSelected(axis); };
-    targets.showFace = [](std::string_view face) {
-        scene::SceneController::getInstance().showFace(std::string(face));
+    targets.showFace = [view](std::string_view face) {
+        if (scene::SceneController* s = scene::viewOf(view)) {
+            s->showFace(std::string(face));
+        }
     };
     if (capture) {
         targets.beginCapture = [capture] { capture->begin(); };

@@ -2,6 +2,7 @@
 // menu dispatcher serve; the 3D view's (the faces) are added with the view's tools.
 #pragma once
 
+#include "app/scene/SceneViewSource.h"
 #include "app/shell/shortcutActions.h"
 
 namespace tevro {
@@ -10,7 +11,9 @@ struct DesignStores;
 class MenuController;
 class CaptureModeStore;
 
+// The undo keys and the view faces go through `view` while it gives one.
 ActionTargets storeActionTargets(DesignStores& stores, MenuController& menu,
-                                 CaptureModeStore* capture = nullptr);
+                                 CaptureModeStore* capture = nullptr,
+                                 scene::SceneViewSource view = {});
 
 }  // namespace tevro

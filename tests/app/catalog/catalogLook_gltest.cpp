@@ -44,7 +44,7 @@ TEST_F(StockPanelWithPreview, LumberGroupOpenAndItsPreviewInTheView) {
     manipulators::PreviewViewLink link;
     link.cameraTarget = [] { return QVector3D(0, 0, 0); };
     preview.setViewLink(link);
-    StandardPanelHooks hooks;
+    StandardPanelServices hooks;
     hooks.setStandard = [&preview](const Standard& s, const std::string& setId) { preview.setStandard(s, setId); };
     hooks.clearStandard = [&preview] { preview.clearStandard(); };
     {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/catalog/standardSetHooks.h"
+#include "app/catalog/standardSetServices.h"
 #include "app/panels/notify.h"
 
 namespace tevro::test {
@@ -58,8 +58,8 @@ struct RecordedSetFiles {
         return n;
     }
 
-    StandardSetFileHooks hooks() {
-        StandardSetFileHooks h;
+    StandardSetFileServices hooks() {
+        StandardSetFileServices h;
         h.saveUserSet = [this](const StandardSet& set, std::function<void(const std::string&)> done) {
             saved.push_back(set);
             done(saveError);

@@ -80,7 +80,7 @@ TEST_F(Look, CatalogueTabWithTilesFromTheFeed) {
     server.answer("/p/b.png", {200, tilePng(QColor("#595652"), QColor("#222034")), "image/png"});
     server.answer("/p/c.png", {200, tilePng(QColor("#cbdbfc"), QColor("#5b6ee1")), "image/png"});
     server.answer("/p/d.png", {200, tilePng(QColor("#99e550"), QColor("#4b692f")), "image/png"});
-    ImportPanelHooks hooks;
+    ImportPanelServices hooks;
     hooks.client = &online.client;
     ImportPartDialog dialog(panel, design.appMode, leftPanel, parts, &storage, hooks);
     dialog.resize(480, 640);
@@ -98,7 +98,7 @@ TEST_F(Look, CatalogueTabWithTilesFromTheFeed) {
 }
 
 TEST_F(Look, FileTabWithATexturedGlbRead) {
-    ImportPanelHooks hooks;
+    ImportPanelServices hooks;
     test::GltfScene scene;
     const int texture = scene.addTexture(test::pngBytes(32, 32));
     scene.addMesh({0, 0, 0, 0.6f, 0, 0, 0, 0.4f, 0.2f}, {}, scene.addMaterial({{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", texture}}}}}}),
@@ -126,7 +126,7 @@ TEST_F(Look, PartsTabWithACategoryOpen) {
     mine.category = "自作";
     mine.createdAt = "2026-01-01T00:00:00.000Z";
     parts.restoreParts({mine});
-    PartsListHooks hooks;
+    PartsListServices hooks;
     hooks.catalog = [this] { return dmeshCatalogWithUserParts(parts); };
     PartsListView list(design.objects, design.editor, leftPanel, parts, hooks);
     list.resize(300, 560);

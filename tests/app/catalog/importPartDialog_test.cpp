@@ -96,7 +96,7 @@ struct Panel {
     LeftPanelStore leftPanel{storage};
     ImportPanelStore panel;
     UserPartStore parts;
-    ImportPanelHooks hooks;
+    ImportPanelServices hooks;
     std::optional<ChosenMeshFile> nextFile;
     std::vector<UserPart> saved;
     std::string writeError;

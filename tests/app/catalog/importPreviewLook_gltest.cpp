@@ -102,7 +102,7 @@ TEST_F(ImportPreviewLook, FileTabWithATexturedGlbPreviewedInTheView) {
     test::ThemedInterface theme{Theme::Light};
     test::InterfaceLanguage language{"ja"};
     const QByteArray glb = texturedBoxGlb(0.4f, 0.3f, 0.25f);
-    ImportPanelHooks hooks;
+    ImportPanelServices hooks;
     hooks.chooseMeshFile = [glb](auto done) { done(ChosenMeshFile{glb, "box.glb", {}}, std::string()); };
     hooks.setPreview = [this](std::shared_ptr<render::Node> node) {
         previews += node ? 1 : 0;

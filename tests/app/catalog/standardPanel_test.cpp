@@ -53,7 +53,7 @@ struct StockPanel : ::testing::Test {
     }
 
     void show() {
-        StandardPanelHooks hooks;
+        StandardPanelServices hooks;
         hooks.setStandard = [this](const Standard& s, const std::string& setId) {
             previews.push_back(s);
             previewSets.push_back(setId);

@@ -36,20 +36,21 @@ class PrintModeTest : public ::testing::Test {
   protected:
     void SetUp() override {
         I18n::getInstance().setLanguage("en");
-        SceneController::resetInstance();
-        design = std::make_unique<DesignStores>(storage, SceneController::getInstance());
-        SceneController::getInstance().connectStores(
+        controller = std::make_unique<SceneController>();
+        design = std::make_unique<DesignStores>(storage, scene());
+        scene().connectStores(
             {&design->objects, &design->editor, &design->layers, &design->appMode, &settings});
         design->appMode.setAppMode(AppMode::Print);
     }
     void TearDown() override {
         disposeOffscreenRenderer();
         setPrintMaxTextureSize(std::nullopt);
-        SceneController::resetInstance();
+        controller->dispose();
+        controller.reset();
         design.reset();
         I18n::getInstance().setLanguage("ja");
     }
-    static SceneController& scene() { return SceneController::getInstance(); }
+    SceneController& scene() { return *controller; }
     PrintSceneAccess access() { return {scene(), design->layers, design->objects}; }
 
     std::string addBoard(Vec3 position, Vec3 size, ObjectType type = ObjectType::Board) {
@@ -73,6 +74,7 @@ class PrintModeTest : public ::testing::Test {
     test::TestHost host;
     LocalStorage storage;
     SettingsStore settings{storage, SettingsEnvironment{"en", "en", 1.0}};
+    std::unique_ptr<SceneController> controller;
     std::unique_ptr<DesignStores> design;
     MovableGroupStore groups;
     SlideStore slides{groups, [] {}};

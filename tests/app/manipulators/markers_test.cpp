@@ -37,7 +37,7 @@ TEST(SnapRenderer, ShowsAtMost256TargetPointsAndHidesWithNone) {
 
 class HoverRendererTest : public ::testing::Test {
   protected:
-    static scene::SceneController& scene() { return test::DesignScene::scene(); }
+    scene::SceneController& scene() { return design.scene(); }
     void SetUp() override {
         hover = std::make_unique<HoverRenderer>(
             marks, HoverDocument{[this](const std::string& id) {
@@ -66,7 +66,7 @@ class HoverRendererTest : public ::testing::Test {
     }
     bool hovered(const std::string& id) { return stores->objects.findObject(id)->isHovered(); }
     void update(const HoverTarget* target) {
-        hover->update(target, [](const std::string& id) { return scene().getMesh(id); });
+        hover->update(target, [this](const std::string& id) { return scene().getMesh(id); });
     }
     static HoverTarget face(const std::string& id) { return HoverTarget(HoverKind::Face, id); }
 

@@ -212,7 +212,7 @@ TEST(PickOrdering, TruncatedDistanceThenFlatBeforeSolidThenSmaller) {
 
 class SnapModelTest : public ::testing::Test {
   protected:
-    static scene::SceneController& scene() { return test::DesignScene::scene(); }
+    scene::SceneController& scene() { return design.scene(); }
     void SetUp() override {
         camera.aspect = 1;
         camera.position = QVector3D(0, 0.5f, 3);

@@ -70,7 +70,7 @@ TEST_F(SimulationLook, PageWithDoorAndDrawerAndTheDoorHalfOpen) {
     settle();
 
     SimulationPanel panel(SimulationPanelSources{
-        SimulationContext{groups, slides, *stores, player, simScene, {}}, {}});
+        SimulationServices{groups, slides, *stores, player, simScene, {}}, {}});
     panel.resize(uiPx(SIM_OBJECT_COLUMN_PX + SIM_GROUP_COLUMN_PX), VIEW_H + 160);
     panel.show();
     panel.expandAll();

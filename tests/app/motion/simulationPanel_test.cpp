@@ -312,7 +312,7 @@ TEST_F(SimulationPanelTest, AContinuationOfAContinuationStartsFromTheFirstOnesEn
         g.moveMax = 0.4;
         g.playMode = "once";
     });
-    SimulationContext c = context();
+    SimulationServices c = context();
     addContinuationSlide(c, a);
     ASSERT_EQ(slides.state().slides.size(), 2u);
     const SlideRecord second = slides.state().slides[1];
@@ -357,7 +357,7 @@ TEST_F(SimulationPanelTest, ReimportTakesTheSlideNowBeforeIt) {
             r.playMode = "once";
         });
     }
-    SimulationContext c = context();
+    SimulationServices c = context();
     addContinuationSlide(c, a);  // after A: A, A (cont.), B
     const int cont = slides.state().slides[1].id;
     slides.reorderSlide(cont, std::nullopt);  // A, B, A (cont.)
@@ -376,7 +376,7 @@ TEST_F(SimulationPanelTest, DeletingTheOpenPageOpensThePageBeforeOrTheNewFirst) 
     const int a = addSlide("A");
     const int b = addSlide("B");
     const int c3 = addSlide("C");
-    SimulationContext c = context();
+    SimulationServices c = context();
     groups.setOpenPageKey(b);
     removeSlidePage(c, b);
     EXPECT_EQ(groups.state().openPageKey, a);
@@ -392,7 +392,7 @@ TEST_F(SimulationPanelTest, DeletingASlideWithMotionsAsksAndCancelKeepsEverythin
     const int a = addSlide("Doors");
     addGroup("rotate", a);
     addGroup("rotate", a);
-    SimulationContext c = context();
+    SimulationServices c = context();
     removeSlidePage(c, a);
     ASSERT_EQ(questions.shown.size(), 1u);
     EXPECT_EQ(questions.shown[0].message,
@@ -414,7 +414,7 @@ TEST_F(SimulationPanelTest, ASlideDeletedFromThePanelComesBackWithItsMotionsOnUn
     addGroup("rotate", a);
     addGroup("move", a);
     const auto before = groups.state().groups;
-    SimulationContext c = context();
+    SimulationServices c = context();
     removeSlidePage(c, a);
     answerPendingQuestion(true);
     ASSERT_TRUE(slides.state().slides.empty());
@@ -429,7 +429,7 @@ TEST_F(SimulationPanelTest, SlideDeletionGoesThroughTheProgramsDeletionWhenGiven
     const int b = addSlide("B");
     std::vector<int> asked;
     std::function<void(bool)> finish;
-    SimulationContext c = context();
+    SimulationServices c = context();
     c.deleteSlide = [&](int id, std::function<void(bool)> done) {
         asked.push_back(id);
         finish = std::move(done);
@@ -452,7 +452,7 @@ TEST_F(SimulationPanelTest, RemovingAGroupAsksAboutItsSubtreeAndUndoesInOneStep)
     const std::string lone = addGroup("move", a, "Lone");
     groups.addTargets(hinge, {addObject()});
     const auto before = groups.state().groups;
-    SimulationContext c = context();
+    SimulationServices c = context();
 
     removeGroupAsking(c, door);
     ASSERT_EQ(questions.shown.size(), 1u);

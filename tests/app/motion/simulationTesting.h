@@ -145,7 +145,7 @@ struct SimulationFixture {
         };
         design.objects.onRemoveGroup = [this](const std::string& id) { groups.removeGroup(id); };
     }
-    SimulationContext context() { return {groups, slides, design, player, scene, {}}; }
+    SimulationServices context() { return {groups, slides, design, player, scene, {}}; }
     SimulationPanel& mount() {
         panel.reset();
         panel = std::make_unique<SimulationPanel>(SimulationPanelSources{context(), {}});

@@ -56,16 +56,17 @@ class ModelExportTest : public ::testing::Test {
   protected:
     void SetUp() override {
         I18n::getInstance().setLanguage("en");
-        SceneController::resetInstance();
+        controller = std::make_unique<SceneController>();
         stores = std::make_unique<DesignStores>(storage, scene());
         scene().connectStores({&stores->objects, &stores->editor, &stores->layers,
                                &stores->appMode, nullptr, &textSize});
     }
     void TearDown() override {
-        SceneController::resetInstance();
+        controller->dispose();
+        controller.reset();
         stores.reset();
     }
-    static SceneController& scene() { return SceneController::getInstance(); }
+    SceneController& scene() { return *controller; }
     ExportSources sources() {
         return {stores->objects, stores->editor, stores->layers, scene()};
     }
@@ -83,6 +84,7 @@ class ModelExportTest : public ::testing::Test {
 
     LocalStorage storage;
     AnnotationTextSizeStore textSize;
+    std::unique_ptr<SceneController> controller;
     std::unique_ptr<DesignStores> stores;
 };
 

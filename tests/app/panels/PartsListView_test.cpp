@@ -81,7 +81,7 @@ struct PartsList : ::testing::Test {
     ~PartsList() override { setModelEnvironment({}); }
 
     void show(bool withCatalog = true) {
-        PartsListHooks hooks;
+        PartsListServices hooks;
         if (withCatalog) {
             hooks.catalog = [this] { return fixtureCatalog(userParts); };
         }
@@ -400,7 +400,7 @@ TEST_F(PartsList, SwitchingTheLanguageRelabelsTheBuiltInEntriesAndKeepsTheUsers)
     bracket.category = "My hardware";
     bracket.createdAt = "2026-01-02T00:00:00.000Z";
     userParts.addPart(bracket);
-    PartsListHooks hooks;
+    PartsListServices hooks;
     hooks.catalog = [this] { return dmeshCatalogWithUserParts(userParts); };
     PartsListView view(stores.objects, stores.editor, stores.leftPanelStore, userParts, hooks);
     const DmeshCatalog ja = dmeshCatalogWithUserParts(userParts);

@@ -96,7 +96,7 @@ struct PropertyFixture : ::testing::Test {
     DesignStores stores{storage, scene};
     LeftPanelStore leftPanel{storage};
     SettingsStore settings{storage, SettingsEnvironment{"en", "en", 1.0}};
-    PropertyPanelHooks hooks;
+    PropertyPanelServices hooks;
 
   private:
     std::unique_ptr<PropertyPanel> _panel;

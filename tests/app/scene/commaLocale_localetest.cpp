@@ -116,7 +116,8 @@ class CommaLocaleTest : public ::testing::Test {
         stores = std::make_unique<DesignStores>(storage, scene());
         scene().connectStores({&stores->objects, &stores->editor, &stores->layers, &stores->appMode,
                                settings.get(), &textSize});
-        project = std::make_unique<test::SceneProjectFlows>(storage, *stores, textSize, *settings);
+        project = std::make_unique<test::SceneProjectFlows>(storage, *stores, textSize, *settings,
+                                                              scene());
         window = std::make_unique<QWidget>();
         window->resize(320, 240);
         auto* viewport = new Viewport(window.get());

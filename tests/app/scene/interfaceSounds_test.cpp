@@ -298,14 +298,14 @@ TEST(EmbeddedShutter, DecodesFromTheProgramsFiles) {
 }
 
 TEST(SceneSounds, ASelectionCommandsSoundReachesTheMixer) {
-    SceneController::resetInstance();
+    auto view = std::make_unique<SceneController>();
     FakeAudio audio;
     sfxPlayer().setOutputFactory(audio.factory());
     LocalStorage storage;
     SettingsStore settings(storage, {});
     {
-        DesignStores stores(storage, SceneController::getInstance());
-        SceneController::getInstance().connectStores(
+        DesignStores stores(storage, *view);
+        view->connectStores(
             {&stores.objects, &stores.editor, &stores.layers, &stores.appMode, &settings, nullptr});
         ObjectRecord raised = createLumberRecord(Json{{"position", jsonVec3({0, 1, 0})}});
         stores.objects.restoreSnapshot({raised}, {});
@@ -321,7 +321,8 @@ TEST(SceneSounds, ASelectionCommandsSoundReachesTheMixer) {
         stores.editor.selectObjects({raised.id});
         stores.objects.copySelected();
         EXPECT_EQ(audio.mixer->playing(), 1u) << "no \"pokon\" while sounds are off";
-        SceneController::resetInstance();
+        view->dispose();
+        view.reset();
     }
     sfxPlayer().setOutputFactory({});
 }

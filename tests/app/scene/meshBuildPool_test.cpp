@@ -49,7 +49,7 @@ OpenedDesign open(const std::vector<ObjectRecord>& records, int threads) {
     test::DesignScene design;
     design.stores->objects.restoreSnapshot(records, {});
     OpenedDesign out;
-    SceneController& view = test::DesignScene::scene();
+    SceneController& view = design.scene();
     out.ids = view.registeredIds();
     for (const std::string& id : out.ids) {
         out.meshes.push_back(*view.getMesh(id));
@@ -104,7 +104,7 @@ TEST(MeshBuildPool, ABuildThatThrowsStopsTheBatchWhereTheSerialWayStops) {
         SCOPED_TRACE(threads);
         const BuildThreads build(threads);
         test::DesignScene design;
-        SceneController& view = test::DesignScene::scene();
+        SceneController& view = design.scene();
         EXPECT_THROW(view.addMeshes(batch), std::runtime_error);
         const std::vector<std::string> ids = view.registeredIds();
         ASSERT_EQ(ids.size(), FAILING);

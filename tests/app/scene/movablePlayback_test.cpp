@@ -29,7 +29,7 @@ constexpr double INF = std::numeric_limits<double>::infinity();
 class MovablePlaybackTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SceneController::resetInstance();
+        controller = std::make_unique<SceneController>();
         stores = std::make_unique<DesignStores>(storage, scene());
         slides = std::make_unique<SlideStore>(groups, [] {});
         SceneStores s{&stores->objects, &stores->editor, &stores->layers, &stores->appMode};
@@ -41,10 +41,11 @@ class MovablePlaybackTest : public ::testing::Test {
         stores->appMode.setAppMode(AppMode::Movable);
     }
     void TearDown() override {
-        SceneController::resetInstance();
+        controller->dispose();
+        controller.reset();
         stores.reset();
     }
-    static SceneController& scene() { return SceneController::getInstance(); }
+    SceneController& scene() { return *controller; }
     MovablePlayer& player() { return scene().movable().player(); }
 
     std::string addBoard(Vec3 position) {
@@ -88,6 +89,7 @@ class MovablePlaybackTest : public ::testing::Test {
 
     double clock = 0;
     LocalStorage storage;
+    std::unique_ptr<SceneController> controller;
     std::unique_ptr<DesignStores> stores;
     MovableGroupStore groups;
     std::unique_ptr<SlideStore> slides;

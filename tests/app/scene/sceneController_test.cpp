@@ -26,7 +26,7 @@ namespace {
 
 class SceneControllerTest : public ::testing::Test {
   protected:
-    static SceneController& scene() { return test::DesignScene::scene(); }
+    SceneController& scene() { return design.scene(); }
 
     std::string add(ObjectType type) {
         stores->objects.addObject(type);
@@ -319,7 +319,7 @@ class FakeConfirmHost : public ConfirmHost {
 
 TEST_F(SceneControllerTest, ANewDesignStartsFromTheHomeView) {
     const SettingsStore settings(storage, SettingsEnvironment{});
-    test::SceneProjectFlows project(storage, *stores, textSize, settings);
+    test::SceneProjectFlows project(storage, *stores, textSize, settings, scene());
     ProjectCamera saved;
     saved.position = {4, 1, -2};
     saved.target = {0.5, 0, 0.5};
@@ -332,7 +332,7 @@ TEST_F(SceneControllerTest, ANewDesignStartsFromTheHomeView) {
 
 TEST_F(SceneControllerTest, ADesignSavedInALockedFaceViewReopensInItAndSavesTheSame) {
     const SettingsStore settings(storage, SettingsEnvironment{});
-    test::SceneProjectFlows project(storage, *stores, textSize, settings);
+    test::SceneProjectFlows project(storage, *stores, textSize, settings, scene());
     ProjectCamera saved;
     saved.position = {0, 0.4, 3.1};
     saved.target = {0, 0.4, 0.1};
@@ -361,7 +361,7 @@ TEST_F(SceneControllerTest, ADesignSavedInALockedFaceViewReopensInItAndSavesTheS
 
 TEST_F(SceneControllerTest, SavedExtentsThatCannotBeUsedAreFittedAfresh) {
     const SettingsStore settings(storage, SettingsEnvironment{});
-    test::SceneProjectFlows project(storage, *stores, textSize, settings);
+    test::SceneProjectFlows project(storage, *stores, textSize, settings, scene());
     const double nan = std::nan("");
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
@@ -406,7 +406,7 @@ TEST_F(SceneControllerTest, DroppingAProjectOnUnsavedChangesAsksFirst) {
     FakeConfirmHost host;
     registerConfirmHost(&host);
     const SettingsStore settings(storage, SettingsEnvironment{});
-    test::SceneProjectFlows project(storage, *stores, textSize, settings);
+    test::SceneProjectFlows project(storage, *stores, textSize, settings, scene());
     std::vector<OpenResult> results;
     // The file is read on a worker: a drop ends when its answer is in.
     const auto drop = [&](const std::string& path) {

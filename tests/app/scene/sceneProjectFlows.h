@@ -1,6 +1,6 @@
 // The project commands over a scene test's document stores, joined as the
 // application root joins them: the 3D view's hooks put the saved camera into
-// the scene controller.
+// the test's scene controller.
 #pragma once
 
 #include <cstdint>
@@ -22,14 +22,17 @@ namespace tevro::test {
 
 struct SceneProjectFlows {
     SceneProjectFlows(LocalStorage& storage, DesignStores& design,
-                      AnnotationTextSizeStore& textSize, const SettingsStore& settings)
+                      AnnotationTextSizeStore& textSize, const SettingsStore& settings,
+                      scene::SceneController& view)
         : slides(groups, [&design] { design.editor.setDirty(true); }),
           cutList(storage),
           dialogs(storage),
           recent(storage, [] { return std::int64_t{1000}; }),
           files(storage, settings),
           flows({design, groups, slides, cutList, textSize, dialogs, recent, settings}, files,
-                hooks) {}
+                hooks) {
+        hooks.view = [&view] { return &view; };
+    }
 
     MovableGroupStore groups;
     SlideStore slides;

@@ -15,7 +15,7 @@ namespace {
 
 class SelectionTest : public ::testing::Test {
   protected:
-    static SceneController& scene() { return test::DesignScene::scene(); }
+    SceneController& scene() { return design.scene(); }
     void SetUp() override {
         a = add(2);
         b = add(0);

@@ -104,7 +104,8 @@ class ViewportTest : public ::testing::Test {
         stores = std::make_unique<DesignStores>(storage, scene());
         scene().connectStores({&stores->objects, &stores->editor, &stores->layers, &stores->appMode,
                                settings.get(), &textSize});
-        project = std::make_unique<test::SceneProjectFlows>(storage, *stores, textSize, *settings);
+        project = std::make_unique<test::SceneProjectFlows>(storage, *stores, textSize, *settings,
+                                                              scene());
     }
     void TearDown() override {
         window.reset();

@@ -13,24 +13,28 @@ namespace tevro::test {
 
 class DesignScene {
   public:
-    DesignScene() {
-        scene::SceneController::resetInstance();
+    DesignScene() : _scene(std::make_unique<scene::SceneController>()) {
         stores = std::make_unique<DesignStores>(storage, scene());
         scene().connectStores({&stores->objects, &stores->editor, &stores->layers,
                                &stores->appMode, nullptr, &textSize});
     }
+    // The controller goes before the stores it was connected to.
     ~DesignScene() {
-        scene::SceneController::resetInstance();
+        _scene->dispose();
+        _scene.reset();
         stores.reset();
     }
     DesignScene(const DesignScene&) = delete;
     DesignScene& operator=(const DesignScene&) = delete;
 
-    static scene::SceneController& scene() { return scene::SceneController::getInstance(); }
+    scene::SceneController& scene() const { return *_scene; }
 
     LocalStorage storage;
     AnnotationTextSizeStore textSize;
     std::unique_ptr<DesignStores> stores;
+
+  private:
+    std::unique_ptr<scene::SceneController> _scene;
 };
 
 }  // namespace tevro::test

@@ -15,7 +15,7 @@ struct ImportedSetFile {
     std::string fileName;
 };
 
-struct StandardSetFileHooks {
+struct StandardSetFileServices {
     // Writes the set's file; `done` hears why it failed, or "".
     std::function<void(const StandardSet& set, std::function<void(const std::string& error)> done)>
         saveUserSet;

@@ -22,7 +22,7 @@ struct SvgFile {
 // `error` empty and no file: the dialog was cancelled.
 using SvgFileAnswer = std::function<void(std::optional<SvgFile> file, std::string error)>;
 
-struct PropertyPanelHooks {
+struct PropertyPanelServices {
     // The active paint tool's view, shown while the paint tools are active.
     std::function<QWidget*(QWidget* parent)> paintView;
     // Opens a web address in the browser; refuses anything but http and https.

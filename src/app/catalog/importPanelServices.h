@@ -28,7 +28,7 @@ struct ChosenMeshFile {
         sidecar;  // empty: no companion files can be had
 };
 
-struct ImportPanelHooks {
+struct ImportPanelServices {
     // Asks for a model file; nothing when cancelled, or the error.
     std::function<void(std::function<void(std::optional<ChosenMeshFile>, std::string error)>)>
         chooseMeshFile;
