@@ -22,7 +22,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace tevro {
@@ -65,6 +67,20 @@ struct DimensionOptions {
     std::optional<int> ordinateTextLevel;
     std::optional<double> auxWidth;
 };
+
+// The type text of the record type whose per-type fields are `Fields`.
+template <class Fields, std::size_t I = 0>
+constexpr std::string_view recordTypeName() {
+    static_assert(I < std::variant_size_v<TypeFields>, "not a per-type record");
+    if constexpr (std::is_same_v<Fields, std::variant_alternative_t<I, TypeFields>>) {
+        return OBJECT_TYPE_TEXTS[I];
+    } else {
+        return recordTypeName<Fields, I + 1>();
+    }
+}
+
+// Why an edit of a record was not made; empty when it was.
+using EditError = std::optional<std::string>;
 
 struct ObjectStoreState {
     std::vector<std::unique_ptr<BaseModel>> objects;  // document order
@@ -136,8 +152,22 @@ class ObjectStore : public Store<ObjectStoreState> {
     // Opens no step; clears the selection when it held one of them.
     void removeObjectsByIdsNoHistory(const std::vector<std::string>& ids);
     // Lays a partial plain record over the object's record (a discarded value
-    // removes the field). Opens no step and never rebuilds the mesh.
+    // removes the field). Opens no step and never rebuilds the mesh. For plain
+    // records from outside (files, the clipboard, tests); code edits with `edit`.
     void updateObject(const std::string& id, const Json& patch);
+    // Changes the object's record through `change`; like updateObject it opens
+    // no step and never rebuilds the mesh. An id that names no object is an
+    // error: returned, warned, and nothing changes.
+    EditError edit(const std::string& id, const std::function<void(ObjectRecord&)>& change);
+    // The same for the fields of one record type: `change` takes `Fields&`, or
+    // the record and `Fields&`. Lumber fields edit a board too (a board is
+    // lumber with another name). A record of another type is an error and stays.
+    template <class Fields, class Change>
+    EditError edit(const std::string& id, Change&& change);
+    // One change on each object in turn (the property panel's shared fields);
+    // an error leaves the others edited, and the first one is returned.
+    EditError editEach(const std::vector<std::string>& ids,
+                       const std::function<void(ObjectRecord&)>& change);
     void moveObjectToLayer(const std::string& id, int layerId,
                            const std::optional<std::string>& beforeId);
 
@@ -210,7 +240,18 @@ class ObjectStore : public Store<ObjectStoreState> {
   private:
     std::ptrdiff_t indexOf(const std::string& id) const;
     std::unique_ptr<BaseModel> modelWithDisplayId(ObjectRecord record);
-    std::unique_ptr<BaseModel> replaceModelWith(const BaseModel& model, const Json& patch);
+    // The fields whose change reaches beyond the record: a merged solid's
+    // originals follow its pose, a recolour resets the selection colour.
+    struct PoseAndColor {
+        bool position = false;
+        bool quaternion = false;
+        bool color = false;
+    };
+    std::unique_ptr<BaseModel> replaceModelWith(const BaseModel& model, ObjectRecord record,
+                                                PoseAndColor changed);
+    // `change` answers false when the record does not hold the fields it edits.
+    EditError editRecord(const std::string& id, const std::function<bool(ObjectRecord&)>& change,
+                         std::string_view fieldsName);
     void registerMesh(BaseModel& model);
     // Active folder, display number, mesh, append, expand request; the new id.
     std::string appendNew(ObjectRecord record);
@@ -227,5 +268,29 @@ class ObjectStore : public Store<ObjectStoreState> {
     int _displayIdCounter = 1;
     ObjectClipboard _clipboard;
 };
+
+template <class Fields, class Change>
+EditError ObjectStore::edit(const std::string& id, Change&& change) {
+    return editRecord(
+        id,
+        [&change](ObjectRecord& record) {
+            bool held = false;
+            std::visit(
+                [&](auto& fields) {
+                    if constexpr (std::is_base_of_v<Fields, std::decay_t<decltype(fields)>>) {
+                        held = true;
+                        Fields& typed = fields;
+                        if constexpr (std::is_invocable_v<Change&, ObjectRecord&, Fields&>) {
+                            change(record, typed);
+                        } else {
+                            change(typed);
+                        }
+                    }
+                },
+                record.fields);
+            return held;
+        },
+        recordTypeName<Fields>());
+}
 
 }  // namespace tevro
