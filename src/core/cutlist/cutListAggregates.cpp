@@ -293,8 +293,8 @@ PartsAggregate aggregatePurchasedParts(const std::vector<std::unique_ptr<BaseMod
 
 namespace {
 
-// The unit price of a record, when its type has one.
-std::optional<double>* unitPriceOf(ObjectRecord& record) {
+// The field that holds the unit price of a record, when its type has one.
+std::optional<double>* unitPriceField(ObjectRecord& record) {
     return std::visit(
         [](auto& f) -> std::optional<double>* {
             if constexpr (requires { f.commercial; }) {
@@ -309,7 +309,7 @@ std::optional<double>* unitPriceOf(ObjectRecord& record) {
 }
 
 void setUnitPrice(ObjectRecord& record, std::optional<double> price) {
-    if (std::optional<double>* unitPrice = unitPriceOf(record)) {
+    if (std::optional<double>* unitPrice = unitPriceField(record)) {
         *unitPrice = price;
     }
 }

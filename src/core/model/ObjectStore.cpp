@@ -296,7 +296,7 @@ void ObjectStore::updateObject(const std::string& id, const Json& patch) {
 
 EditError ObjectStore::editRecord(const std::string& id,
                                   const std::function<bool(ObjectRecord&)>& change,
-                                  std::string_view fieldsName) {
+                                  const std::string& typeNames) {
     const std::ptrdiff_t index = indexOf(id);
     if (index < 0) {
         EditError error = "no object \"" + id + "\"";
@@ -308,7 +308,7 @@ EditError ObjectStore::editRecord(const std::string& id,
     if (!change(record)) {
         EditError error = "object \"" + id + "\" is a " +
                           std::string(objectTypeText(model.type())) + ", which has no " +
-                          std::string(fieldsName) + " fields";
+                          typeNames + " fields";
         warn("[ObjectStore] edit: " + *error);
         return error;
     }

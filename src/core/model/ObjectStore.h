@@ -79,6 +79,31 @@ constexpr std::string_view recordTypeName() {
     }
 }
 
+// "lumber", "dimension or protractor": the types an edit of `Fields` reaches.
+template <class... Fields>
+std::string recordTypeNames() {
+    std::string names;
+    ((names += (names.empty() ? "" : " or ") + std::string(recordTypeName<Fields>())), ...);
+    return names;
+}
+
+// Calls `change` with `held` as `Fields` when it is one (or built on one);
+// false when it is not.
+template <class Fields, class Held, class Change>
+bool changeAs(ObjectRecord& record, Held& held, Change& change) {
+    if constexpr (std::is_base_of_v<Fields, Held>) {
+        Fields& fields = held;
+        if constexpr (std::is_invocable_v<Change&, ObjectRecord&, Fields&>) {
+            change(record, fields);
+        } else {
+            change(fields);
+        }
+        return true;
+    } else {
+        return false;
+    }
+}
+
 // Why an edit of a record was not made; empty when it was.
 using EditError = std::optional<std::string>;
 
@@ -159,10 +184,12 @@ class ObjectStore : public Store<ObjectStoreState> {
     // no step and never rebuilds the mesh. An id that names no object is an
     // error: returned, warned, and nothing changes.
     EditError edit(const std::string& id, const std::function<void(ObjectRecord&)>& change);
-    // The same for the fields of one record type: `change` takes `Fields&`, or
-    // the record and `Fields&`. Lumber fields edit a board too (a board is
-    // lumber with another name). A record of another type is an error and stays.
-    template <class Fields, class Change>
+    // The same for the fields of a record type: `change` takes the per-type
+    // record, or the record and the per-type record, of whichever of `Fields`
+    // the object holds. Lumber fields edit a board too (a board is lumber with
+    // another name). A record of another type is an error and stays as it was.
+    template <class... Fields, class Change>
+        requires(sizeof...(Fields) > 0)
     EditError edit(const std::string& id, Change&& change);
     // One change on each object in turn (the property panel's shared fields);
     // an error leaves the others edited, and the first one is returned.
@@ -251,7 +278,7 @@ class ObjectStore : public Store<ObjectStoreState> {
                                                 PoseAndColor changed);
     // `change` answers false when the record does not hold the fields it edits.
     EditError editRecord(const std::string& id, const std::function<bool(ObjectRecord&)>& change,
-                         std::string_view fieldsName);
+                         const std::string& typeNames);
     void registerMesh(BaseModel& model);
     // Active folder, display number, mesh, append, expand request; the new id.
     std::string appendNew(ObjectRecord record);
@@ -269,28 +296,17 @@ class ObjectStore : public Store<ObjectStoreState> {
     ObjectClipboard _clipboard;
 };
 
-template <class Fields, class Change>
+template <class... Fields, class Change>
+    requires(sizeof...(Fields) > 0)
 EditError ObjectStore::edit(const std::string& id, Change&& change) {
     return editRecord(
         id,
         [&change](ObjectRecord& record) {
-            bool held = false;
-            std::visit(
-                [&](auto& fields) {
-                    if constexpr (std::is_base_of_v<Fields, std::decay_t<decltype(fields)>>) {
-                        held = true;
-                        Fields& typed = fields;
-                        if constexpr (std::is_invocable_v<Change&, ObjectRecord&, Fields&>) {
-                            change(record, typed);
-                        } else {
-                            change(typed);
-                        }
-                    }
-                },
+            return std::visit(
+                [&](auto& held) { return (changeAs<Fields>(record, held, change) || ...); },
                 record.fields);
-            return held;
         },
-        recordTypeName<Fields>());
+        recordTypeNames<Fields...>());
 }
 
 }  // namespace tevro
