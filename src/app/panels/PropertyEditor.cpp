@@ -46,8 +46,8 @@ bool isBoundsExcludedType(ObjectType type) {
 }
 
 FieldEdit commonEdit(std::string field, std::function<void(ObjectRecord&)> change) {
-    return {std::move(field), [change = std::move(change)](ObjectStore& objects,
-                                                           const std::string& id) {
+    return {std::move(field),
+            [change = std::move(change)](ObjectStore& objects, const std::string& id) {
                 return objects.edit(id, change);
             }};
 }
@@ -237,9 +237,12 @@ void PropertyEditor::setPartName(const std::string& text) {
         model && std::find(ids.begin(), ids.end(), model->id()) == ids.end()) {
         ids.insert(ids.begin(), model->id());
     }
-    editEach(ids, commonEdit("partName", [&text](ObjectRecord& r) {
-                 r.partName = text.empty() ? std::nullopt : std::optional<std::string>(text);
-             }),
+    editEach(ids,
+             commonEdit("partName",
+                        [&text](ObjectRecord& r) {
+                            r.partName =
+                                text.empty() ? std::nullopt : std::optional<std::string>(text);
+                        }),
              false);
 }
 

@@ -34,8 +34,8 @@ FieldEdit commonEdit(std::string field, std::function<void(ObjectRecord&)> chang
 // A field of the per-type records `Fields`; `change` takes the one the object holds.
 template <class... Fields, class Change>
 FieldEdit typedEdit(std::string field, Change change) {
-    return {std::move(field), [change = std::move(change)](ObjectStore& objects,
-                                                           const std::string& id) {
+    return {std::move(field),
+            [change = std::move(change)](ObjectStore& objects, const std::string& id) {
                 return objects.edit<Fields...>(id, change);
             }};
 }

@@ -323,13 +323,13 @@ void PropertyPanel::openPatternImport() {
             _patternImport->setOpen(false);
             const Vec3 size{result.widthM, result.heightM, result.thicknessM};
             _editor->applyEdits(
-                {typedEdit<ExtrudeRecord>("svgPath",
-                                          [path = result.svgPath](ExtrudeRecord& f) { f.svgPath = path; }),
+                {typedEdit<ExtrudeRecord>(
+                     "svgPath", [path = result.svgPath](ExtrudeRecord& f) { f.svgPath = path; }),
                  typedEdit<ExtrudeRecord>(
                      "svgAspectRatio",
                      [ratio = result.aspectRatio](ExtrudeRecord& f) { f.svgAspectRatio = ratio; }),
-                 typedEdit<ExtrudeRecord>("svgLabel",
-                                          [label = result.label](ExtrudeRecord& f) { f.svgLabel = label; }),
+                 typedEdit<ExtrudeRecord>(
+                     "svgLabel", [label = result.label](ExtrudeRecord& f) { f.svgLabel = label; }),
                  commonEdit("size", [size](ObjectRecord& r) { r.size = size; })});
         };
     }

@@ -24,12 +24,11 @@ constexpr double MIN_LINE_WIDTH_PX = 0.5;
 
 void addBillboardRows(PropertySection& section, const SectionContext& c, bool billboard) {
     PropertyEditor& editor = c.editor;
-    section.addRow(checkboxRow(uiText("panel.property.valueBillboard"), billboard,
-                               [&editor](bool on) {
-                                   editor.applyEdit(
-                                       typedEdit<CommentRecord, DimensionRecord, ProtractorRecord>(
-                                           "billboard", [on](auto& f) { f.billboard = on; }));
-                               }));
+    section.addRow(
+        checkboxRow(uiText("panel.property.valueBillboard"), billboard, [&editor](bool on) {
+            editor.applyEdit(typedEdit<CommentRecord, DimensionRecord, ProtractorRecord>(
+                "billboard", [on](auto& f) { f.billboard = on; }));
+        }));
     if (c.settings.annotationBillboardMode == AnnotationBillboardMode::All) {
         section.addRow(propertyRow(QString(), hintLabel(uiText("panel.property.valueBillboardOverridden"))));
     }
@@ -62,15 +61,20 @@ FieldEdit annotationEdit(std::string field, Change change) {
 // the group goes to the other selected dimensions too.
 std::vector<FieldEdit> ordinateEdits(bool on) {
     if (!on) {
-        return {typedEdit<DimensionRecord>("ordinateGroupId", [](DimensionRecord& f) { f.ordinateGroupId.reset(); }),
-                typedEdit<DimensionRecord>("ordinateIsOrigin", [](DimensionRecord& f) { f.ordinateIsOrigin.reset(); }),
-                typedEdit<DimensionRecord>("ordinateTextLevel",
-                                    [](DimensionRecord& f) { f.ordinateTextLevel.reset(); })};
+        return {typedEdit<DimensionRecord>("ordinateGroupId",
+                                           [](DimensionRecord& f) { f.ordinateGroupId.reset(); }),
+                typedEdit<DimensionRecord>("ordinateIsOrigin",
+                                           [](DimensionRecord& f) { f.ordinateIsOrigin.reset(); }),
+                typedEdit<DimensionRecord>(
+                    "ordinateTextLevel", [](DimensionRecord& f) { f.ordinateTextLevel.reset(); })};
     }
-    return {typedEdit<DimensionRecord>("ordinateGroupId",
-                                [group = newUuid()](DimensionRecord& f) { f.ordinateGroupId = group; }),
-            typedEdit<DimensionRecord>("ordinateIsOrigin", [](DimensionRecord& f) { f.ordinateIsOrigin = true; }),
-            typedEdit<DimensionRecord>("ordinateTextLevel", [](DimensionRecord& f) { f.ordinateTextLevel = 0; })};
+    return {typedEdit<DimensionRecord>(
+                "ordinateGroupId",
+                [group = newUuid()](DimensionRecord& f) { f.ordinateGroupId = group; }),
+            typedEdit<DimensionRecord>("ordinateIsOrigin",
+                                       [](DimensionRecord& f) { f.ordinateIsOrigin = true; }),
+            typedEdit<DimensionRecord>("ordinateTextLevel",
+                                       [](DimensionRecord& f) { f.ordinateTextLevel = 0; })};
 }
 
 std::optional<AnnotationFields> annotationFieldsOf(const ObjectRecord& record) {
@@ -94,16 +98,15 @@ void addCommentSection(QVBoxLayout& column, const SectionContext& c) {
     }
     PropertyEditor& editor = c.editor;
     PropertySection* section = c.section(uiText("panel.property.commentSection"), true);
-    section->addRow(propertyRow(uiText("panel.property.text"),
-                                typedTextArea(
-                                    editor, QString::fromStdString(comment->text),
-                                    [&editor](const QString& text) {
-                                        editor.applyEdit(typedEdit<CommentRecord>(
-                                            "text", [text = text.toStdString()](CommentRecord& f) {
-                                                f.text = text;
-                                            }));
-                                    },
-                                    &c.textAreaHeights[QStringLiteral("comment.text")])));
+    section->addRow(propertyRow(
+        uiText("panel.property.text"),
+        typedTextArea(
+            editor, QString::fromStdString(comment->text),
+            [&editor](const QString& text) {
+                editor.applyEdit(typedEdit<CommentRecord>(
+                    "text", [text = text.toStdString()](CommentRecord& f) { f.text = text; }));
+            },
+            &c.textAreaHeights[QStringLiteral("comment.text")])));
     section->addRow(
         propertyRow(uiText("panel.property.fontSize"), fontSizeField(editor, comment->fontSize)));
     addBillboardRows(*section, c, comment->billboard);
@@ -124,7 +127,8 @@ void addProtractorSection(QVBoxLayout& column, const SectionContext& c) {
     angle->setStep(1);
     angle->setValue(std::round(protractor->angle * 10) / 10);
     angle->onChange = [&editor](double v) {
-        editor.applyEdit(typedEdit<ProtractorRecord>("angle", [v](ProtractorRecord& f) { f.angle = v; }));
+        editor.applyEdit(
+            typedEdit<ProtractorRecord>("angle", [v](ProtractorRecord& f) { f.angle = v; }));
     };
     section->addRow(propertyRow(uiText("panel.property.angle"), angle));
     column.addWidget(section);
@@ -137,23 +141,21 @@ void addAnnotationSection(QVBoxLayout& column, const SectionContext& c) {
     }
     PropertyEditor& editor = c.editor;
     PropertySection* section = c.section(uiText("panel.property.annotation"), true);
-    section->addRow(propertyRow(uiText("panel.property.lineStyle"),
-                                selectField(linePatternOptions(), QString::number(fields->linePattern),
-                                            [&editor](const QString& value) {
-                                                editor.applyEdit(annotationEdit(
-                                                    "linePattern", [v = value.toInt()](auto& f) {
-                                                        f.linePattern = v;
-                                                    }));
-                                            })));
-    section->addRow(propertyRow(uiText("panel.property.auxLineStyle"),
-                                selectField(linePatternOptions(),
-                                            QString::number(fields->auxLinePattern),
-                                            [&editor](const QString& value) {
-                                                editor.applyEdit(annotationEdit(
-                                                    "auxLinePattern", [v = value.toInt()](auto& f) {
-                                                        f.auxLinePattern = v;
-                                                    }));
-                                            })));
+    section->addRow(propertyRow(
+        uiText("panel.property.lineStyle"),
+        selectField(linePatternOptions(), QString::number(fields->linePattern),
+                    [&editor](const QString& value) {
+                        editor.applyEdit(annotationEdit(
+                            "linePattern", [v = value.toInt()](auto& f) { f.linePattern = v; }));
+                    })));
+    section->addRow(
+        propertyRow(uiText("panel.property.auxLineStyle"),
+                    selectField(linePatternOptions(), QString::number(fields->auxLinePattern),
+                                [&editor](const QString& value) {
+                                    editor.applyEdit(annotationEdit(
+                                        "auxLinePattern",
+                                        [v = value.toInt()](auto& f) { f.auxLinePattern = v; }));
+                                })));
     auto* width = new NumberInput;
     width->setUnit("px");
     width->setRange(MIN_LINE_WIDTH_PX, NO_UPPER_BOUND);
@@ -171,14 +173,12 @@ void addAnnotationSection(QVBoxLayout& column, const SectionContext& c) {
                      {"none", uiText("panel.property.arrowNone")}},
                     QString::fromStdString(fields->arrowType), [&editor](const QString& value) {
                         editor.applyEdit(annotationEdit(
-                            "arrowType",
-                            [v = value.toStdString()](auto& f) { f.arrowType = v; }));
+                            "arrowType", [v = value.toStdString()](auto& f) { f.arrowType = v; }));
                     })));
-    section->addRow(checkboxRow(uiText("panel.property.valueVisible"), fields->textVisible,
-                                [&editor](bool on) {
-                                    editor.applyEdit(annotationEdit(
-                                        "textVisible", [on](auto& f) { f.textVisible = on; }));
-                                }));
+    section->addRow(
+        checkboxRow(uiText("panel.property.valueVisible"), fields->textVisible, [&editor](bool on) {
+            editor.applyEdit(annotationEdit("textVisible", [on](auto& f) { f.textVisible = on; }));
+        }));
     section->addRow(
         propertyRow(uiText("panel.property.fontSize"), fontSizeField(editor, fields->fontSize)));
     addBillboardRows(*section, c, fields->billboard);
@@ -192,31 +192,28 @@ void addDimensionSection(QVBoxLayout& column, const SectionContext& c) {
     }
     PropertyEditor& editor = c.editor;
     PropertySection* section = c.section(uiText("panel.property.dimension"), true);
-    section->addRow(propertyRow(
-        uiText("panel.property.valuePosition"),
-        selectField({{"top", uiText("panel.property.valueTop")},
-                     {"bottom", uiText("panel.property.valueBottom")}},
-                    dimension->valuePosition == "bottom" ? "bottom" : "top",
-                    [&editor](const QString& value) {
-                        editor.applyEdit(typedEdit<DimensionRecord>(
-                            "valuePosition", [v = value.toStdString()](DimensionRecord& f) {
-                                f.valuePosition = v;
-                            }));
-                    })));
-    QLineEdit* symbol = typedLineField(editor, QString::fromStdString(dimension->symbol),
-                                       SYMBOL_MAX_CHARS, [&editor](const QString& text) {
-                                           editor.applyEdit(typedEdit<DimensionRecord>(
-                                               "symbol",
-                                               [v = text.toStdString()](DimensionRecord& f) {
-                                                   f.symbol = v;
-                                               }));
-                                       });
+    section->addRow(propertyRow(uiText("panel.property.valuePosition"),
+                                selectField({{"top", uiText("panel.property.valueTop")},
+                                             {"bottom", uiText("panel.property.valueBottom")}},
+                                            dimension->valuePosition == "bottom" ? "bottom" : "top",
+                                            [&editor](const QString& value) {
+                                                editor.applyEdit(typedEdit<DimensionRecord>(
+                                                    "valuePosition",
+                                                    [v = value.toStdString()](DimensionRecord& f) {
+                                                        f.valuePosition = v;
+                                                    }));
+                                            })));
+    QLineEdit* symbol = typedLineField(
+        editor, QString::fromStdString(dimension->symbol), SYMBOL_MAX_CHARS,
+        [&editor](const QString& text) {
+            editor.applyEdit(typedEdit<DimensionRecord>(
+                "symbol", [v = text.toStdString()](DimensionRecord& f) { f.symbol = v; }));
+        });
     symbol->setObjectName("dimensionSymbolField");
     section->addRow(propertyRow(uiText("panel.property.symbol"), symbol));
     section->addRow(checkboxRow(uiText("panel.property.ordinate"),
-                                dimension->ordinateGroupId.has_value(), [&editor](bool on) {
-                                    editor.applyEdits(ordinateEdits(on));
-                                }));
+                                dimension->ordinateGroupId.has_value(),
+                                [&editor](bool on) { editor.applyEdits(ordinateEdits(on)); }));
     column.addWidget(section);
 }
 

@@ -113,14 +113,15 @@ void addHideEdgesRow(PropertySection& section, const SectionContext& c) {
             others.push_back(m->id());
         }
     }
-    QWidget* row = checkboxRow(uiText("panel.property.noOutline"), state, [&editor, others](bool on) {
-        editor.inOneStep([&] {
-            const FieldEdit edit =
-                typedEdit<PolygonRecord>("noOutline", [on](PolygonRecord& f) { f.noOutline = on; });
-            editor.editEach(others, edit, true);
-            editor.applyEdit(edit);
+    QWidget* row =
+        checkboxRow(uiText("panel.property.noOutline"), state, [&editor, others](bool on) {
+            editor.inOneStep([&] {
+                const FieldEdit edit = typedEdit<PolygonRecord>(
+                    "noOutline", [on](PolygonRecord& f) { f.noOutline = on; });
+                editor.editEach(others, edit, true);
+                editor.applyEdit(edit);
+            });
         });
-    });
     row->setToolTip(plainToolTip(uiText("panel.property.noOutlineTip")));
     section.addRow(row);
 }
@@ -137,16 +138,15 @@ void addAppearanceSection(QVBoxLayout& column, const SectionContext& c) {
     const ObjectRecord& record = c.primary.record();
     if (showsColorRow(type)) {
         auto apply = [&editor](const std::string& hex) {
-            editor.applyEdit(
-                commonEdit("color", [colour = hexToColor(hex)](ObjectRecord& r) { r.color = colour; }));
+            editor.applyEdit(commonEdit(
+                "color", [colour = hexToColor(hex)](ObjectRecord& r) { r.color = colour; }));
         };
         if (hasOpacityField(type)) {
-            section->addRow(colorRow(uiText(colorLabelKey(type)), colorToHex(record.color), apply,
-                                     recordOpacityOf(record),
-                                     [&editor](double opacity) {
-                                         editor.applyEdit(opacityEdit(opacity));
-                                     },
-                                     uiText("panel.property.opacity")));
+            section->addRow(colorRow(
+                uiText(colorLabelKey(type)), colorToHex(record.color), apply,
+                recordOpacityOf(record),
+                [&editor](double opacity) { editor.applyEdit(opacityEdit(opacity)); },
+                uiText("panel.property.opacity")));
         } else {
             section->addRow(colorRow(uiText(colorLabelKey(type)), colorToHex(record.color), apply));
         }

@@ -63,8 +63,8 @@ FieldEdit boxCutsEdit(const CutList& cuts) {
 }
 
 FieldEdit roundCutsEdit(const CutList& cuts) {
-    return typedEdit<CylinderRecord, RoundBoardRecord>(
-        "roundEdgeCuts", [cuts](auto& f) { f.roundEdgeCuts = cuts; });
+    return typedEdit<CylinderRecord, RoundBoardRecord>("roundEdgeCuts",
+                                                       [cuts](auto& f) { f.roundEdgeCuts = cuts; });
 }
 
 // A full-width trigger styled like a field, opening the add menu; a chosen

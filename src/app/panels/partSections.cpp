@@ -68,11 +68,11 @@ void addScrewSelects(PropertySection& section, PropertyEditor& editor, const Scr
                 key, [member, v = value.toStdString()](ScrewRecord& f) { f.*member = v; }));
         };
     };
-    section.addRow(propertyRow(
-        uiText("panel.property.screwType"),
-        selectField(keyedOptions({{"screw", "panel.property.screwTypeScrew"},
-                                  {"nail", "panel.property.screwTypeNail"}}),
-                    QString::fromStdString(screw.screwType), set("screwType", &ScrewRecord::screwType))));
+    section.addRow(propertyRow(uiText("panel.property.screwType"),
+                               selectField(keyedOptions({{"screw", "panel.property.screwTypeScrew"},
+                                                         {"nail", "panel.property.screwTypeNail"}}),
+                                           QString::fromStdString(screw.screwType),
+                                           set("screwType", &ScrewRecord::screwType))));
     section.addRow(propertyRow(
         uiText("panel.property.layout"),
         selectField(keyedOptions({{"layout1", "panel.property.layoutOpt1"},
@@ -87,20 +87,19 @@ void addScrewSelects(PropertySection& section, PropertyEditor& editor, const Scr
         uiText("panel.property.orientation"),
         selectField(keyedOptions({{"horizontal", "panel.property.orientationHorizontal"},
                                   {"vertical", "panel.property.orientationVertical"}}),
-                    QString::fromStdString(screw.orientation), set("orientation", &ScrewRecord::orientation))));
+                    QString::fromStdString(screw.orientation),
+                    set("orientation", &ScrewRecord::orientation))));
     std::vector<SelectOption> diameters;
     for (const ScrewSize& size : SCREW_SIZES) {
         diameters.push_back({QString::number(size.index), size.label});
     }
-    section.addRow(propertyRow(uiText("panel.property.diameter"),
-                               selectField(diameters, QString::number(screw.diameterIndex),
-                                           [&editor](const QString& value) {
-                                               editor.applyEdit(typedEdit<ScrewRecord>(
-                                                   "diameterIndex",
-                                                   [v = value.toInt()](ScrewRecord& f) {
-                                                       f.diameterIndex = v;
-                                                   }));
-                                           })));
+    section.addRow(propertyRow(
+        uiText("panel.property.diameter"),
+        selectField(
+            diameters, QString::number(screw.diameterIndex), [&editor](const QString& value) {
+                editor.applyEdit(typedEdit<ScrewRecord>(
+                    "diameterIndex", [v = value.toInt()](ScrewRecord& f) { f.diameterIndex = v; }));
+            })));
     std::vector<SelectOption> lengths;
     for (int mm : SCREW_LENGTHS_MM) {
         lengths.push_back({QString::number(mm), QString::number(mm) + " mm"});
@@ -170,29 +169,27 @@ void addExtrudeSection(QVBoxLayout& column, const SectionContext& c) {
     for (const char* s : LISTED_EXTRUDE_SHAPES) {
         shapes.push_back({s, shapeLabel(s)});
     }
-    section->addRow(propertyRow(uiText("panel.property.extrudeShape"),
-                                selectField(shapes, QString::fromStdString(shape),
-                                            [&editor](const QString& value) {
-                                                editor.applyEdit(typedEdit<ExtrudeRecord>(
-                                                    "extrudeShape",
-                                                    [v = value.toStdString()](ExtrudeRecord& f) {
-                                                        f.extrudeShape = v;
-                                                    }));
-                                            })));
+    section->addRow(propertyRow(
+        uiText("panel.property.extrudeShape"),
+        selectField(shapes, QString::fromStdString(shape), [&editor](const QString& value) {
+            editor.applyEdit(typedEdit<ExtrudeRecord>(
+                "extrudeShape",
+                [v = value.toStdString()](ExtrudeRecord& f) { f.extrudeShape = v; }));
+        })));
     if (shape == "roundHole" || shape == "hexagonalHole" || shape == "pipe") {
         NumberInput* hole =
             diameterField(partRecord->holeDiameter.value_or(DEFAULT_HOLE_DIAMETER_M), 0.001);
         hole->onChange = [&editor](double v) {
-            editor.applyEdit(
-                typedEdit<ExtrudeRecord>("holeDiameter", [v](ExtrudeRecord& f) { f.holeDiameter = v; }));
+            editor.applyEdit(typedEdit<ExtrudeRecord>(
+                "holeDiameter", [v](ExtrudeRecord& f) { f.holeDiameter = v; }));
         };
         section->addRow(propertyRow(uiText("panel.property.holeDiameter"), hole));
     }
     if (shape == "frustum") {
         NumberInput* top = diameterField(partRecord->topDiameter.value_or(DEFAULT_TOP_DIAMETER_M), 0);
         top->onChange = [&editor](double v) {
-            editor.applyEdit(
-                typedEdit<ExtrudeRecord>("topDiameter", [v](ExtrudeRecord& f) { f.topDiameter = v; }));
+            editor.applyEdit(typedEdit<ExtrudeRecord>(
+                "topDiameter", [v](ExtrudeRecord& f) { f.topDiameter = v; }));
         };
         section->addRow(propertyRow(uiText("panel.property.topDiameter"), top));
     }
@@ -202,9 +199,9 @@ void addExtrudeSection(QVBoxLayout& column, const SectionContext& c) {
             typedLineField(editor, QString::fromStdString(partRecord->text.value_or("")), 0,
                            [&editor](const QString& text) {
                                editor.applyEdit(typedEdit<ExtrudeRecord>(
-                                   "text", [v = text.isEmpty() ? std::string("Text")
-                                                               : text.toStdString()](
-                                               ExtrudeRecord& f) { f.text = v; }));
+                                   "text",
+                                   [v = text.isEmpty() ? std::string("Text") : text.toStdString()](
+                                       ExtrudeRecord& f) { f.text = v; }));
                            })));
     }
     if (shape == "freeform") {
@@ -234,12 +231,11 @@ void addScrewSection(QVBoxLayout& column, const SectionContext& c) {
     PropertyEditor& editor = c.editor;
     addScrewSelects(*section, editor, *screw);
     addScrewOffsetRows(*section, editor, *screw);
-    section->addRow(checkboxRow(uiText("panel.property.screwShowDimension"), screw->showDimension,
-                                [&editor](bool on) {
-                                    editor.applyEdit(typedEdit<ScrewRecord>(
-                                        "showDimension",
-                                        [on](ScrewRecord& f) { f.showDimension = on; }));
-                                }));
+    section->addRow(checkboxRow(
+        uiText("panel.property.screwShowDimension"), screw->showDimension, [&editor](bool on) {
+            editor.applyEdit(typedEdit<ScrewRecord>(
+                "showDimension", [on](ScrewRecord& f) { f.showDimension = on; }));
+        }));
     section->addRow(colorRow(uiText("panel.property.screwColor"),
                              screw->screwColor.value_or(DEFAULT_SCREW_COLOR),
                              [&editor](const std::string& hex) {

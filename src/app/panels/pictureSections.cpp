@@ -41,23 +41,19 @@ void replacePicture(PropertyEditor& editor, const PictureData& picture) {
     const double width = primary->record().size.x;
     const Vec3 size{width, 0, width / picture.aspectRatio};
     editor.applyEdits(
-        {typedEdit<PictureRecord>("imageBase64",
-                                  [image = picture.imageBase64](PictureRecord& f) {
-                                      f.imageBase64 = image;
-                                  }),
-         typedEdit<PictureRecord>("imageMimeType",
-                                  [type = picture.imageMimeType](PictureRecord& f) {
-                                      f.imageMimeType = type;
-                                  }),
-         typedEdit<PictureRecord>("aspectRatio", [ratio = picture.aspectRatio](PictureRecord& f) {
-             f.aspectRatio = ratio;
-         }),
+        {typedEdit<PictureRecord>("imageBase64", [image = picture.imageBase64](
+                                                     PictureRecord& f) { f.imageBase64 = image; }),
+         typedEdit<PictureRecord>(
+             "imageMimeType",
+             [type = picture.imageMimeType](PictureRecord& f) { f.imageMimeType = type; }),
+         typedEdit<PictureRecord>("aspectRatio", [ratio = picture.aspectRatio](
+                                                     PictureRecord& f) { f.aspectRatio = ratio; }),
          commonEdit("size", [size](ObjectRecord& r) { r.size = size; })});
 }
 
 FieldEdit backgroundEdit(const ColorRgba& colour) {
-    return typedEdit<TextBoardRecord>(
-        "backgroundColor", [colour](TextBoardRecord& f) { f.backgroundColor = colour; });
+    return typedEdit<TextBoardRecord>("backgroundColor",
+                                      [colour](TextBoardRecord& f) { f.backgroundColor = colour; });
 }
 
 void reportReplaceFailure(const std::string& reason) {
@@ -122,12 +118,11 @@ void addTextBoardStyleRows(PropertySection& section, PropertyEditor& editor,
         dimRow(colour);
     }
     section.addRow(colour);
-    section.addRow(checkboxRow(uiText("panel.property.frame"), board.frameVisible,
-                               [&editor](bool on) {
-                                   editor.applyEdit(typedEdit<TextBoardRecord>(
-                                       "frameVisible",
-                                       [on](TextBoardRecord& f) { f.frameVisible = on; }));
-                               }));
+    section.addRow(
+        checkboxRow(uiText("panel.property.frame"), board.frameVisible, [&editor](bool on) {
+            editor.applyEdit(typedEdit<TextBoardRecord>(
+                "frameVisible", [on](TextBoardRecord& f) { f.frameVisible = on; }));
+        }));
 }
 
 }  // namespace
@@ -139,12 +134,11 @@ void addPictureSection(QVBoxLayout& column, const SectionContext& c) {
     }
     PropertyEditor& editor = c.editor;
     PropertySection* section = c.section(uiText("panel.property.picture"), true);
-    section->addRow(checkboxRow(uiText("panel.property.aspectRatioFixed"), picture->aspectRatioFixed,
-                                [&editor](bool on) {
-                                    editor.applyEdit(typedEdit<PictureRecord>(
-                                        "aspectRatioFixed",
-                                        [on](PictureRecord& f) { f.aspectRatioFixed = on; }));
-                                }));
+    section->addRow(checkboxRow(
+        uiText("panel.property.aspectRatioFixed"), picture->aspectRatioFixed, [&editor](bool on) {
+            editor.applyEdit(typedEdit<PictureRecord>(
+                "aspectRatioFixed", [on](PictureRecord& f) { f.aspectRatioFixed = on; }));
+        }));
     auto* replace = new Button(uiText("panel.property.imageReplace"));
     replace->setButtonSize(Button::Size::Sm);
     replace->setObjectName("pictureReplaceButton");
@@ -174,16 +168,15 @@ void addTextBoardSection(QVBoxLayout& column, const SectionContext& c) {
     }
     PropertyEditor& editor = c.editor;
     PropertySection* section = c.section(uiText("panel.property.textBoard"), true);
-    section->addRow(propertyRow(uiText("panel.property.text"),
-                                typedTextArea(
-                                    editor, QString::fromStdString(board->text),
-                                    [&editor](const QString& text) {
-                                        editor.applyEdit(typedEdit<TextBoardRecord>(
-                                            "text", [text = text.toStdString()](TextBoardRecord& f) {
-                                                f.text = text;
-                                            }));
-                                    },
-                                    &c.textAreaHeights[QStringLiteral("textBoard.text")])));
+    section->addRow(propertyRow(
+        uiText("panel.property.text"),
+        typedTextArea(
+            editor, QString::fromStdString(board->text),
+            [&editor](const QString& text) {
+                editor.applyEdit(typedEdit<TextBoardRecord>(
+                    "text", [text = text.toStdString()](TextBoardRecord& f) { f.text = text; }));
+            },
+            &c.textAreaHeights[QStringLiteral("textBoard.text")])));
     const std::vector<std::string> urls = extractUrls(board->text);
     if (!urls.empty()) {
         auto* links = new QWidget;

@@ -21,8 +21,7 @@ bool has(const std::vector<std::string>& fields, std::string_view field) {
     return std::find(fields.begin(), fields.end(), field) != fields.end();
 }
 
-bool hasAny(const std::vector<std::string>& fields,
-            std::initializer_list<std::string_view> names) {
+bool hasAny(const std::vector<std::string>& fields, std::initializer_list<std::string_view> names) {
     for (std::string_view name : names) {
         if (has(fields, name)) {
             return true;

@@ -81,7 +81,8 @@ QWidget* positionGroup(const SectionContext& c) {
         field->onChange = [&editor, position, axis](double value) {
             Vec3 next = position;
             axisOf(next, axis) = value;
-            editor.applyEdit(commonEdit("position", [next](ObjectRecord& r) { r.position = next; }));
+            editor.applyEdit(
+                commonEdit("position", [next](ObjectRecord& r) { r.position = next; }));
         };
         group->addRow(propertyRow(AXIS_LETTERS[axis], field));
     }

@@ -38,8 +38,8 @@ void SceneController::createPlacementTools() {
         applyScrewQuickChange(m.id(), [&type](ScrewRecord& screw) { screw.screwType = type; });
     };
     handlers.onToggleShowDimension = [this](const BaseModel& m) {
-        applyScrewQuickChange(m.id(),
-                              [](ScrewRecord& screw) { screw.showDimension = !screw.showDimension; });
+        applyScrewQuickChange(
+            m.id(), [](ScrewRecord& screw) { screw.showDimension = !screw.showDimension; });
     };
     _screwQuickButtons = new manipulators::ScrewQuickButtons(
         std::move(handlers),

@@ -289,7 +289,8 @@ void ObjectStore::updateObject(const std::string& id, const Json& patch) {
     }
     const PoseAndColor changed{patch.contains("position"), patch.contains("quaternion"),
                                patch.contains("color") && !patch["color"].is_discarded()};
-    if (std::unique_ptr<BaseModel> next = replaceModelWith(model, std::move(*read.record), changed)) {
+    if (std::unique_ptr<BaseModel> next =
+            replaceModelWith(model, std::move(*read.record), changed)) {
         replaceAt(static_cast<std::size_t>(index), std::move(next));
     }
 }
@@ -313,8 +314,8 @@ EditError ObjectStore::editRecord(const std::string& id,
         return error;
     }
     const ObjectRecord& old = model.record();
-    const PoseAndColor changed{record.position != old.position,
-                               record.quaternion != old.quaternion, record.color != old.color};
+    const PoseAndColor changed{record.position != old.position, record.quaternion != old.quaternion,
+                               record.color != old.color};
     if (std::unique_ptr<BaseModel> next = replaceModelWith(model, std::move(record), changed)) {
         replaceAt(static_cast<std::size_t>(index), std::move(next));
     }

@@ -110,8 +110,7 @@ void SelectionCommands::animateVerticalOffset(const std::vector<std::string>& id
             if (!model || dy == 0) {
                 continue;
             }
-            _objects.edit(motion->ids[i],
-                          [&](ObjectRecord& r) { model->offsetVertically(r, dy); });
+            _objects.edit(motion->ids[i], [&](ObjectRecord& r) { model->offsetVertically(r, dy); });
             if (SceneObject* mesh = _scene.getMesh(motion->ids[i])) {
                 mesh->position.y += dy;
             }

@@ -82,7 +82,8 @@ void SelectionCommands::applyPaintToFace(std::string id, std::string_view face,
     }
     _objects.edit(id, [&](ObjectRecord& r) {
         if (hasNamedFaces(r.type())) {
-            r.faceOverrides = withFacePaint(r.faceOverrides.value_or(FaceOverrides{}), face, paintId);
+            r.faceOverrides =
+                withFacePaint(r.faceOverrides.value_or(FaceOverrides{}), face, paintId);
         } else {
             r.defaultPaintId = paintId;
         }

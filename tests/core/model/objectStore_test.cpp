@@ -129,8 +129,9 @@ TEST_F(Objects, TypedEditsChangeTheRecordAndKeepTheMeshAndTheAppearance) {
     stores.objects.objects()[0]->setSelected(true);
     scene.takeCalls();
     EXPECT_FALSE(stores.objects.edit(board, [](ObjectRecord& r) { r.name = "Shelf"; }));
-    const EditError asLumber = stores.objects.edit<LumberRecord>(
-        board, [](LumberRecord& f) { f.edgeCuts = {{3, "round", 0.002, 0.002}}; });
+    const EditError asLumber = stores.objects.edit<LumberRecord>(board, [](LumberRecord& f) {
+        f.edgeCuts = {{3, "round", 0.002, 0.002}};
+    });
     EXPECT_FALSE(asLumber) << "a board is edited as lumber";
     const EditError annotation = stores.objects.edit<DimensionRecord, ProtractorRecord>(
         protractor, [](ObjectRecord& r, auto& f) {
