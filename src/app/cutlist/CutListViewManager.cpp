@@ -7,7 +7,6 @@
 #include "core/cutlist/CutListSettingsStore.h"
 #include "core/cutlist/cutListLayoutRecords.h"
 #include "core/model/BoardModel.h"
-#include "core/records/writeObjectRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,14 +134,14 @@ void CutListViewManager::rotateSelectedBoards() {
     for (const std::string& id : ids) {
         const ObjectRecord turned =
             BoardModel::computeXZRotated(_design.objects.findObject(id)->record());
-        const Json plain = writeObjectRecord(turned);
-        Json patch = Json::object();
-        for (const char* key : {"size", "quaternion", "edgeCuts"}) {
-            if (plain.contains(key)) {
-                patch[key] = plain[key];
+        _design.objects.edit<BoardRecord>(id, [&](ObjectRecord& r, BoardRecord& board) {
+            r.size = turned.size;
+            r.quaternion = turned.quaternion;
+            // Cuts that name no edge turn into none; the board keeps what it had then.
+            if (const auto& cuts = turned.as<BoardRecord>().edgeCuts; !cuts.empty()) {
+                board.edgeCuts = cuts;
             }
-        }
-        _design.objects.updateObject(id, patch);
+        });
         if (rebuildMesh) {
             rebuildMesh(id);
         }

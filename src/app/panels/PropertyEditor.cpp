@@ -45,6 +45,25 @@ bool isBoundsExcludedType(ObjectType type) {
     }
 }
 
+FieldEdit commonEdit(std::string field, std::function<void(ObjectRecord&)> change) {
+    return {std::move(field),
+            [change = std::move(change)](ObjectStore& objects, const std::string& id) {
+                return objects.edit(id, change);
+            }};
+}
+
+FieldEdit opacityEdit(double opacity) {
+    return typedEdit<LumberRecord, CylinderRecord, RoundBoardRecord, TubeRecord, WaveBoardRecord,
+                     WireMeshRecord, SteelProfileRecord, BooleanRecord>(
+        "opacity", [opacity](auto& f) {
+            if constexpr (requires { f.commercial; }) {
+                f.commercial.opacity = opacity;
+            } else {
+                f.opacity = opacity;
+            }
+        });
+}
+
 PropertyEditor::PropertyEditor(DesignStores& design, SceneSink& scene)
     : _design(design), _scene(scene) {}
 
@@ -124,7 +143,7 @@ void PropertyEditor::endTyping() {
     }
 }
 
-void PropertyEditor::applyEdit(const Json& patch) {
+void PropertyEditor::applyEdits(const std::vector<FieldEdit>& edits) {
     const BaseModel* model = primary();
     if (!model) {
         return;
@@ -133,56 +152,75 @@ void PropertyEditor::applyEdit(const Json& patch) {
     const ObjectType type = model->type();
     const Vec3 sizeBefore = model->record().size;
     const bool opened = openStep();
-    _design.objects.updateObject(id, patch);
-    if (selectedIds().size() > 1) {
-        spreadOverSelection(id, type, patch);
+    std::vector<std::string> fields;
+    for (const FieldEdit& edit : edits) {
+        edit.apply(_design.objects, id);
+        fields.push_back(edit.field);
     }
-    refreshEditedMesh(_design.objects, _scene, id, patch, sizeBefore);
+    if (selectedIds().size() > 1) {
+        spreadOverSelection(id, type, edits);
+    }
+    refreshEditedMesh(_design.objects, _scene, id, fields, sizeBefore);
     closeStep(opened);
 }
 
+void PropertyEditor::applyEdit(const Json& patch) {
+    std::vector<FieldEdit> edits;
+    for (const auto& member : patch.items()) {
+        edits.push_back({member.key(), [plain = Json{{member.key(), member.value()}}](
+                                           ObjectStore& objects, const std::string& id) {
+                             objects.updateObject(id, plain);
+                             return EditError();
+                         }});
+    }
+    applyEdits(edits);
+}
+
+namespace {
+
+// Colour goes to every other object, opacity to those that carry one, the
+// multi-edit fields to those of the primary's type.
+bool spreadsTo(const std::string& field, ObjectType primaryType, ObjectType otherType) {
+    if (field == "color") {
+        return true;
+    }
+    if (field == "opacity") {
+        return hasOpacityField(otherType);
+    }
+    return otherType == primaryType &&
+           std::find(MULTI_EDIT_PROPERTIES.begin(), MULTI_EDIT_PROPERTIES.end(), field) !=
+               MULTI_EDIT_PROPERTIES.end();
+}
+
+}  // namespace
+
 void PropertyEditor::spreadOverSelection(const std::string& primaryId, ObjectType primaryType,
-                                         const Json& patch) {
-    std::vector<std::string_view> shared;
-    for (std::string_view name : MULTI_EDIT_PROPERTIES) {
-        if (patch.contains(name)) {
-            shared.push_back(name);
-        }
-    }
-    const bool color = patch.contains("color");
-    const bool opacity = patch.contains("opacity");
-    if (shared.empty() && !color && !opacity) {
-        return;
-    }
+                                         const std::vector<FieldEdit>& edits) {
+    std::vector<std::pair<std::string, ObjectType>> others;
     for (const BaseModel* other : selection()) {
-        if (other->id() == primaryId) {
-            continue;
+        if (other->id() != primaryId) {
+            others.emplace_back(other->id(), other->type());
         }
-        Json copy = Json::object();
-        if (color) {
-            copy["color"] = patch.at("color");
-        }
-        if (opacity && hasOpacityField(other->type())) {
-            copy["opacity"] = patch.at("opacity");
-        }
-        if (other->type() == primaryType) {
-            for (std::string_view name : shared) {
-                copy[std::string(name)] = patch.at(std::string(name));
+    }
+    for (const auto& [id, type] : others) {
+        bool edited = false;
+        for (const FieldEdit& edit : edits) {
+            if (spreadsTo(edit.field, primaryType, type)) {
+                edit.apply(_design.objects, id);
+                edited = true;
             }
         }
-        if (!copy.empty()) {
-            const std::string id = other->id();
-            _design.objects.updateObject(id, copy);
+        if (edited) {
             _scene.rebuildMesh(id);
         }
     }
 }
 
-void PropertyEditor::editEach(const std::vector<std::string>& ids, const Json& patch,
+void PropertyEditor::editEach(const std::vector<std::string>& ids, const FieldEdit& edit,
                               bool rebuild) {
     const bool opened = openStep();
     for (const std::string& id : ids) {
-        _design.objects.updateObject(id, patch);
+        edit.apply(_design.objects, id);
         if (rebuild) {
             _scene.rebuildMesh(id);
         }
@@ -199,9 +237,13 @@ void PropertyEditor::setPartName(const std::string& text) {
         model && std::find(ids.begin(), ids.end(), model->id()) == ids.end()) {
         ids.insert(ids.begin(), model->id());
     }
-    const Json patch =
-        text.empty() ? Json{{"partName", Json(Json::value_t::discarded)}} : Json{{"partName", text}};
-    editEach(ids, patch, false);
+    editEach(ids,
+             commonEdit("partName",
+                        [&text](ObjectRecord& r) {
+                            r.partName =
+                                text.empty() ? std::nullopt : std::optional<std::string>(text);
+                        }),
+             false);
 }
 
 }  // namespace tevro

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/model/ObjectStore.h"
 #include "core/records/ObjectRecord.h"
 
 namespace tevro {
@@ -18,6 +19,30 @@ namespace tevro {
 struct DesignStores;
 class BaseModel;
 class SceneSink;
+
+// One field of an edit of the panel: its name in the plain record (the
+// multi-edit and refresh rules go by it) and the typed change that sets it on
+// one object, the primary or another one the rules spread it to.
+struct FieldEdit {
+    std::string field;
+    std::function<EditError(ObjectStore& objects, const std::string& id)> apply;
+};
+
+// A field every record has.
+FieldEdit commonEdit(std::string field, std::function<void(ObjectRecord&)> change);
+
+// A field of the per-type records `Fields`; `change` takes the one the object holds.
+template <class... Fields, class Change>
+FieldEdit typedEdit(std::string field, Change change) {
+    return {std::move(field),
+            [change = std::move(change)](ObjectStore& objects, const std::string& id) {
+                return objects.edit<Fields...>(id, change);
+            }};
+}
+
+// The opacity of the records that carry one (the stock parts keep it with
+// their prices, a processed solid on its own).
+FieldEdit opacityEdit(double opacity);
 
 // The fields an edit copies to the other selected objects of the primary's type.
 extern const std::array<std::string_view, 29> MULTI_EDIT_PROPERTIES;
@@ -47,11 +72,14 @@ class PropertyEditor {
     // Edits go to the store's selection of the moment again.
     void followSelection() { _shown.reset(); }
 
-    // A partial plain record of the primary: one step, spread over the
-    // selection as the multi-edit rules say, the meshes refreshed.
+    // The fields set on the primary: one step, spread over the selection as
+    // the multi-edit rules say, the meshes refreshed.
+    void applyEdit(const FieldEdit& edit) { applyEdits({edit}); }
+    void applyEdits(const std::vector<FieldEdit>& edits);
+    // The same with a partial plain record (from outside: each member is a field).
     void applyEdit(const Json& patch);
-    // The same patch on each object, one step; with `rebuild` each mesh is rebuilt.
-    void editEach(const std::vector<std::string>& ids, const Json& patch, bool rebuild);
+    // The same field on each object, one step; with `rebuild` each mesh is rebuilt.
+    void editEach(const std::vector<std::string>& ids, const FieldEdit& edit, bool rebuild);
     // Several edits of this editor as one step.
     void inOneStep(const std::function<void()>& edits);
     // The part name of every selected object; an empty text removes it.
@@ -73,7 +101,7 @@ class PropertyEditor {
     bool openStep();
     void closeStep(bool opened);
     void spreadOverSelection(const std::string& primaryId, ObjectType primaryType,
-                             const Json& patch);
+                             const std::vector<FieldEdit>& edits);
 
     DesignStores& _design;
     SceneSink& _scene;

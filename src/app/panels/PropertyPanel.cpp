@@ -27,7 +27,6 @@
 #include "core/base/prefs/LeftPanelStore.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/model/DesignStores.h"
-#include "core/records/writeObjectRecord.h"
 
 namespace tevro {
 namespace {
@@ -322,11 +321,16 @@ void PropertyPanel::openPatternImport() {
         _patternImport->onConfirm = [this](const PatternImportResult& result) {
             _patternImportOpen = false;
             _patternImport->setOpen(false);
-            _editor->applyEdit(Json{{"svgPath", result.svgPath},
-                                    {"svgAspectRatio", result.aspectRatio},
-                                    {"svgLabel", result.label},
-                                    {"size", jsonVec3({result.widthM, result.heightM,
-                                                       result.thicknessM})}});
+            const Vec3 size{result.widthM, result.heightM, result.thicknessM};
+            _editor->applyEdits(
+                {typedEdit<ExtrudeRecord>(
+                     "svgPath", [path = result.svgPath](ExtrudeRecord& f) { f.svgPath = path; }),
+                 typedEdit<ExtrudeRecord>(
+                     "svgAspectRatio",
+                     [ratio = result.aspectRatio](ExtrudeRecord& f) { f.svgAspectRatio = ratio; }),
+                 typedEdit<ExtrudeRecord>(
+                     "svgLabel", [label = result.label](ExtrudeRecord& f) { f.svgLabel = label; }),
+                 commonEdit("size", [size](ObjectRecord& r) { r.size = size; })});
         };
     }
     _patternImportOpen = true;

@@ -17,7 +17,6 @@
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "core/model/BaseModel.h"
-#include "core/records/writeObjectRecord.h"
 
 namespace tevro {
 namespace {
@@ -114,12 +113,15 @@ void addHideEdgesRow(PropertySection& section, const SectionContext& c) {
             others.push_back(m->id());
         }
     }
-    QWidget* row = checkboxRow(uiText("panel.property.noOutline"), state, [&editor, others](bool on) {
-        editor.inOneStep([&] {
-            editor.editEach(others, Json{{"noOutline", on}}, true);
-            editor.applyEdit(Json{{"noOutline", on}});
+    QWidget* row =
+        checkboxRow(uiText("panel.property.noOutline"), state, [&editor, others](bool on) {
+            editor.inOneStep([&] {
+                const FieldEdit edit = typedEdit<PolygonRecord>(
+                    "noOutline", [on](PolygonRecord& f) { f.noOutline = on; });
+                editor.editEach(others, edit, true);
+                editor.applyEdit(edit);
+            });
         });
-    });
     row->setToolTip(plainToolTip(uiText("panel.property.noOutlineTip")));
     section.addRow(row);
 }
@@ -136,15 +138,15 @@ void addAppearanceSection(QVBoxLayout& column, const SectionContext& c) {
     const ObjectRecord& record = c.primary.record();
     if (showsColorRow(type)) {
         auto apply = [&editor](const std::string& hex) {
-            editor.applyEdit(Json{{"color", jsonRgb(hexToColor(hex))}});
+            editor.applyEdit(commonEdit(
+                "color", [colour = hexToColor(hex)](ObjectRecord& r) { r.color = colour; }));
         };
         if (hasOpacityField(type)) {
-            section->addRow(colorRow(uiText(colorLabelKey(type)), colorToHex(record.color), apply,
-                                     recordOpacityOf(record),
-                                     [&editor](double opacity) {
-                                         editor.applyEdit(Json{{"opacity", opacity}});
-                                     },
-                                     uiText("panel.property.opacity")));
+            section->addRow(colorRow(
+                uiText(colorLabelKey(type)), colorToHex(record.color), apply,
+                recordOpacityOf(record),
+                [&editor](double opacity) { editor.applyEdit(opacityEdit(opacity)); },
+                uiText("panel.property.opacity")));
         } else {
             section->addRow(colorRow(uiText(colorLabelKey(type)), colorToHex(record.color), apply));
         }
@@ -153,7 +155,9 @@ void addAppearanceSection(QVBoxLayout& column, const SectionContext& c) {
         auto* picker = new TexturePicker;
         picker->setValue(record.textureId);
         picker->setAccessibleName(uiText("panel.property.texture"));
-        picker->onChange = [&editor](int id) { editor.applyEdit(Json{{"textureId", id}}); };
+        picker->onChange = [&editor](int id) {
+            editor.applyEdit(commonEdit("textureId", [id](ObjectRecord& r) { r.textureId = id; }));
+        };
         section->addRow(propertyRow(uiText("panel.property.texture"), picker));
     }
     if (type == ObjectType::Polygon) {
@@ -182,7 +186,9 @@ void addCutListSection(QVBoxLayout& column, const SectionContext& c) {
     QWidget* exclude = checkboxRow(
         excluded, sharedState(targets, [](const BaseModel* m) { return m->record().noAggregated; }),
         [&editor, ids = idsOf(targets)](bool on) {
-            editor.editEach(ids, Json{{"noAggregated", on}}, false);
+            editor.editEach(
+                ids, commonEdit("noAggregated", [on](ObjectRecord& r) { r.noAggregated = on; }),
+                false);
         });
     exclude->setToolTip(plainToolTip(excluded));
     section->addRow(exclude);
@@ -191,7 +197,8 @@ void addCutListSection(QVBoxLayout& column, const SectionContext& c) {
             uiText("panel.property.dummy"),
             sharedState(nonScrews, [](const BaseModel* m) { return m->record().dummy; }),
             [&editor, ids = idsOf(nonScrews)](bool on) {
-                editor.editEach(ids, Json{{"dummy", on}}, false);
+                editor.editEach(ids, commonEdit("dummy", [on](ObjectRecord& r) { r.dummy = on; }),
+                                false);
             });
         dummy->setToolTip(plainToolTip(uiText("panel.property.dummyTip")));
         section->addRow(dummy);

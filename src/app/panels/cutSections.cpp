@@ -20,7 +20,6 @@
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "core/model/BaseModel.h"
-#include "core/records/writeObjectRecord.h"
 
 namespace tevro {
 namespace {
@@ -57,14 +56,21 @@ QPushButton* deleteButton() {
     return button;
 }
 
-void applyCuts(PropertyEditor& editor, const char* key, const CutList& cuts) {
-    editor.applyEdit(Json{{key, edgeCutsJson(cuts)}});
+using CutsEdit = FieldEdit (*)(const CutList& cuts);
+
+FieldEdit boxCutsEdit(const CutList& cuts) {
+    return typedEdit<LumberRecord>("edgeCuts", [cuts](LumberRecord& f) { f.edgeCuts = cuts; });
+}
+
+FieldEdit roundCutsEdit(const CutList& cuts) {
+    return typedEdit<CylinderRecord, RoundBoardRecord>("roundEdgeCuts",
+                                                       [cuts](auto& f) { f.roundEdgeCuts = cuts; });
 }
 
 // A full-width trigger styled like a field, opening the add menu; a chosen
 // edge appends the cut `make` gives for it.
 QWidget* addCutRow(const QString& caption, const std::vector<CutMenuEntry>& entries,
-                   PropertyEditor& editor, const char* key, const CutList& cuts,
+                   PropertyEditor& editor, CutsEdit edit, const CutList& cuts,
                    EdgeCut (*make)(int edgeIndex)) {
     auto* trigger = new QPushButton(caption);
     trigger->setFont(uiFont(12));
@@ -76,10 +82,10 @@ QWidget* addCutRow(const QString& caption, const std::vector<CutMenuEntry>& entr
         items.push_back({QString::number(e.edgeIndex), QString::fromStdString(e.label), e.disabled});
     }
     auto* menu = new DropdownMenu(trigger, std::move(items));
-    menu->onSelect = [&editor, key, cuts, make](const QString& value) {
+    menu->onSelect = [&editor, edit, cuts, make](const QString& value) {
         CutList next = cuts;
         next.push_back(make(value.toInt()));
-        applyCuts(editor, key, next);
+        editor.applyEdit(edit(next));
     };
     QObject::connect(trigger, &QPushButton::clicked, menu, &DropdownMenu::open);
     return propertyRow(QString(), trigger);
@@ -109,7 +115,7 @@ void addBoxEdgeBlock(PropertySection& section, PropertyEditor& editor, const Cut
     auto withCut = [&editor, cuts, i](auto change) {
         CutList next = cuts;
         change(next, next[i]);
-        applyCuts(editor, "edgeCuts", next);
+        editor.applyEdit(boxCutsEdit(next));
     };
     section.addRow(propertyRow(
         QString::fromStdString(boxEdgeLabel(cut.edgeIndex)),
@@ -147,7 +153,7 @@ void addRoundEdgeBlock(PropertySection& section, PropertyEditor& editor, const C
     auto withCut = [&editor, cuts, i](auto change) {
         CutList next = cuts;
         change(next, next[i]);
-        applyCuts(editor, "roundEdgeCuts", next);
+        editor.applyEdit(roundCutsEdit(next));
     };
     section.addRow(propertyRow(
         uiText(cut.edgeIndex == 0 ? "panel.property.roundEdgeTopLabel"
@@ -196,7 +202,7 @@ void addEdgeCutsSection(QVBoxLayout& column, const SectionContext& c) {
         addBoxEdgeBlock(*section, c.editor, cuts, i);
     }
     section->addRow(addCutRow(uiText("panel.property.edgeAddOption"), boxEdgeMenu(cuts), c.editor,
-                              "edgeCuts", cuts, newBoxEdgeCut));
+                              boxCutsEdit, cuts, newBoxEdgeCut));
     column.addWidget(section);
 }
 
@@ -218,7 +224,7 @@ void addRoundEdgeCutsSection(QVBoxLayout& column, const SectionContext& c) {
         addRoundEdgeBlock(*section, c.editor, cuts, i, record.size);
     }
     section->addRow(addCutRow(uiText("panel.property.roundEdgeAddOption"), roundEndMenu(cuts),
-                              c.editor, "roundEdgeCuts", cuts, newRoundEdgeCut));
+                              c.editor, roundCutsEdit, cuts, newRoundEdgeCut));
     column.addWidget(section);
 }
 

@@ -62,16 +62,17 @@ std::vector<SelectOption> keyedOptions(std::initializer_list<std::pair<const cha
 }
 
 void addScrewSelects(PropertySection& section, PropertyEditor& editor, const ScrewRecord& screw) {
-    auto set = [&editor](const char* key) {
-        return [&editor, key](const QString& value) {
-            editor.applyEdit(Json{{key, value.toStdString()}});
+    auto set = [&editor](const char* key, std::string ScrewRecord::*member) {
+        return [&editor, key, member](const QString& value) {
+            editor.applyEdit(typedEdit<ScrewRecord>(
+                key, [member, v = value.toStdString()](ScrewRecord& f) { f.*member = v; }));
         };
     };
-    section.addRow(propertyRow(
-        uiText("panel.property.screwType"),
-        selectField(keyedOptions({{"screw", "panel.property.screwTypeScrew"},
-                                  {"nail", "panel.property.screwTypeNail"}}),
-                    QString::fromStdString(screw.screwType), set("screwType"))));
+    section.addRow(propertyRow(uiText("panel.property.screwType"),
+                               selectField(keyedOptions({{"screw", "panel.property.screwTypeScrew"},
+                                                         {"nail", "panel.property.screwTypeNail"}}),
+                                           QString::fromStdString(screw.screwType),
+                                           set("screwType", &ScrewRecord::screwType))));
     section.addRow(propertyRow(
         uiText("panel.property.layout"),
         selectField(keyedOptions({{"layout1", "panel.property.layoutOpt1"},
@@ -81,21 +82,24 @@ void addScrewSelects(PropertySection& section, PropertyEditor& editor, const Scr
                                   {"layout3B", "panel.property.layoutOpt3B"},
                                   {"layout4", "panel.property.layoutOpt4"},
                                   {"layout5", "panel.property.layoutOpt5"}}),
-                    QString::fromStdString(screw.layout), set("layout"))));
+                    QString::fromStdString(screw.layout), set("layout", &ScrewRecord::layout))));
     section.addRow(propertyRow(
         uiText("panel.property.orientation"),
         selectField(keyedOptions({{"horizontal", "panel.property.orientationHorizontal"},
                                   {"vertical", "panel.property.orientationVertical"}}),
-                    QString::fromStdString(screw.orientation), set("orientation"))));
+                    QString::fromStdString(screw.orientation),
+                    set("orientation", &ScrewRecord::orientation))));
     std::vector<SelectOption> diameters;
     for (const ScrewSize& size : SCREW_SIZES) {
         diameters.push_back({QString::number(size.index), size.label});
     }
-    section.addRow(propertyRow(uiText("panel.property.diameter"),
-                               selectField(diameters, QString::number(screw.diameterIndex),
-                                           [&editor](const QString& value) {
-                                               editor.applyEdit(Json{{"diameterIndex", value.toInt()}});
-                                           })));
+    section.addRow(propertyRow(
+        uiText("panel.property.diameter"),
+        selectField(
+            diameters, QString::number(screw.diameterIndex), [&editor](const QString& value) {
+                editor.applyEdit(typedEdit<ScrewRecord>(
+                    "diameterIndex", [v = value.toInt()](ScrewRecord& f) { f.diameterIndex = v; }));
+            })));
     std::vector<SelectOption> lengths;
     for (int mm : SCREW_LENGTHS_MM) {
         lengths.push_back({QString::number(mm), QString::number(mm) + " mm"});
@@ -107,9 +111,16 @@ void addScrewSelects(PropertySection& section, PropertyEditor& editor, const Scr
                         bool ok = false;
                         const int mm = value.toInt(&ok);
                         if (ok) {
-                            editor.applyEdit(Json{{"screwLength", mm / MM_PER_M}});
+                            editor.applyEdit(typedEdit<ScrewRecord>(
+                                "screwLength",
+                                [v = mm / MM_PER_M](ScrewRecord& f) { f.screwLength = v; }));
                         }
                     })));
+}
+
+FieldEdit screwPositionEdit(double metres) {
+    return typedEdit<ScrewRecord>("screwPosition",
+                                  [metres](ScrewRecord& f) { f.screwPosition = metres; });
 }
 
 void addScrewOffsetRows(PropertySection& section, PropertyEditor& editor, const ScrewRecord& screw) {
@@ -123,7 +134,7 @@ void addScrewOffsetRows(PropertySection& section, PropertyEditor& editor, const 
     slider->setValue(static_cast<int>(std::lround(std::round(current * 10) / 10 * 2)));
     // A drag applies where it is let go, so that it makes one undo step; keys apply each step.
     auto apply = [&editor, slider] {
-        editor.applyEdit(Json{{"screwPosition", slider->value() / 2.0 / MM_PER_M}});
+        editor.applyEdit(screwPositionEdit(slider->value() / 2.0 / MM_PER_M));
     };
     QObject::connect(slider, &QSlider::sliderReleased, slider, apply);
     QObject::connect(slider, &QSlider::valueChanged, slider, [slider, apply] {
@@ -140,7 +151,7 @@ void addScrewOffsetRows(PropertySection& section, PropertyEditor& editor, const 
     field->setRange(-SCREW_OFFSET_MARGIN_M, screw.screwLength + SCREW_OFFSET_MARGIN_M);
     field->setValue(screw.screwPosition.value_or(0));
     field->setAccessibleLabel(uiText("panel.property.screwOffset"));
-    field->onChange = [&editor](double v) { editor.applyEdit(Json{{"screwPosition", v}}); };
+    field->onChange = [&editor](double v) { editor.applyEdit(screwPositionEdit(v)); };
     section.addRow(propertyRow(QString(), field));
 }
 
@@ -158,21 +169,28 @@ void addExtrudeSection(QVBoxLayout& column, const SectionContext& c) {
     for (const char* s : LISTED_EXTRUDE_SHAPES) {
         shapes.push_back({s, shapeLabel(s)});
     }
-    section->addRow(propertyRow(uiText("panel.property.extrudeShape"),
-                                selectField(shapes, QString::fromStdString(shape),
-                                            [&editor](const QString& value) {
-                                                editor.applyEdit(
-                                                    Json{{"extrudeShape", value.toStdString()}});
-                                            })));
+    section->addRow(propertyRow(
+        uiText("panel.property.extrudeShape"),
+        selectField(shapes, QString::fromStdString(shape), [&editor](const QString& value) {
+            editor.applyEdit(typedEdit<ExtrudeRecord>(
+                "extrudeShape",
+                [v = value.toStdString()](ExtrudeRecord& f) { f.extrudeShape = v; }));
+        })));
     if (shape == "roundHole" || shape == "hexagonalHole" || shape == "pipe") {
         NumberInput* hole =
             diameterField(partRecord->holeDiameter.value_or(DEFAULT_HOLE_DIAMETER_M), 0.001);
-        hole->onChange = [&editor](double v) { editor.applyEdit(Json{{"holeDiameter", v}}); };
+        hole->onChange = [&editor](double v) {
+            editor.applyEdit(typedEdit<ExtrudeRecord>(
+                "holeDiameter", [v](ExtrudeRecord& f) { f.holeDiameter = v; }));
+        };
         section->addRow(propertyRow(uiText("panel.property.holeDiameter"), hole));
     }
     if (shape == "frustum") {
         NumberInput* top = diameterField(partRecord->topDiameter.value_or(DEFAULT_TOP_DIAMETER_M), 0);
-        top->onChange = [&editor](double v) { editor.applyEdit(Json{{"topDiameter", v}}); };
+        top->onChange = [&editor](double v) {
+            editor.applyEdit(typedEdit<ExtrudeRecord>(
+                "topDiameter", [v](ExtrudeRecord& f) { f.topDiameter = v; }));
+        };
         section->addRow(propertyRow(uiText("panel.property.topDiameter"), top));
     }
     if (shape == "text") {
@@ -180,9 +198,10 @@ void addExtrudeSection(QVBoxLayout& column, const SectionContext& c) {
             uiText("panel.property.text"),
             typedLineField(editor, QString::fromStdString(partRecord->text.value_or("")), 0,
                            [&editor](const QString& text) {
-                               editor.applyEdit(
-                                   Json{{"text", text.isEmpty() ? std::string("Text")
-                                                                : text.toStdString()}});
+                               editor.applyEdit(typedEdit<ExtrudeRecord>(
+                                   "text",
+                                   [v = text.isEmpty() ? std::string("Text") : text.toStdString()](
+                                       ExtrudeRecord& f) { f.text = v; }));
                            })));
     }
     if (shape == "freeform") {
@@ -190,7 +209,9 @@ void addExtrudeSection(QVBoxLayout& column, const SectionContext& c) {
             uiText("panel.property.patternName"),
             typedLineField(editor, QString::fromStdString(partRecord->svgLabel.value_or("")), 0,
                            [&editor](const QString& text) {
-                               editor.applyEdit(Json{{"svgLabel", text.toStdString()}});
+                               editor.applyEdit(typedEdit<ExtrudeRecord>(
+                                   "svgLabel",
+                                   [v = text.toStdString()](ExtrudeRecord& f) { f.svgLabel = v; }));
                            })));
         auto* replace = new Button(uiText("panel.property.replacePattern"));
         replace->setObjectName("replacePatternButton");
@@ -210,19 +231,22 @@ void addScrewSection(QVBoxLayout& column, const SectionContext& c) {
     PropertyEditor& editor = c.editor;
     addScrewSelects(*section, editor, *screw);
     addScrewOffsetRows(*section, editor, *screw);
-    section->addRow(checkboxRow(uiText("panel.property.screwShowDimension"), screw->showDimension,
-                                [&editor](bool on) {
-                                    editor.applyEdit(Json{{"showDimension", on}});
-                                }));
+    section->addRow(checkboxRow(
+        uiText("panel.property.screwShowDimension"), screw->showDimension, [&editor](bool on) {
+            editor.applyEdit(typedEdit<ScrewRecord>(
+                "showDimension", [on](ScrewRecord& f) { f.showDimension = on; }));
+        }));
     section->addRow(colorRow(uiText("panel.property.screwColor"),
                              screw->screwColor.value_or(DEFAULT_SCREW_COLOR),
                              [&editor](const std::string& hex) {
-                                 editor.applyEdit(Json{{"screwColor", hex}});
+                                 editor.applyEdit(typedEdit<ScrewRecord>(
+                                     "screwColor", [hex](ScrewRecord& f) { f.screwColor = hex; }));
                              }));
     section->addRow(colorRow(uiText("panel.property.lineColor"),
                              screw->lineColor.value_or(DEFAULT_LINE_COLOR),
                              [&editor](const std::string& hex) {
-                                 editor.applyEdit(Json{{"lineColor", hex}});
+                                 editor.applyEdit(typedEdit<ScrewRecord>(
+                                     "lineColor", [hex](ScrewRecord& f) { f.lineColor = hex; }));
                              }));
     column.addWidget(section);
 }

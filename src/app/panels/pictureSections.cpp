@@ -27,7 +27,6 @@
 #include "app/panels/uiTheme.h"
 #include "core/base/consoleLog.h"
 #include "core/model/BaseModel.h"
-#include "core/records/writeObjectRecord.h"
 
 namespace tevro {
 namespace {
@@ -40,10 +39,21 @@ void replacePicture(PropertyEditor& editor, const PictureData& picture) {
         return;
     }
     const double width = primary->record().size.x;
-    editor.applyEdit(Json{{"imageBase64", picture.imageBase64},
-                          {"imageMimeType", picture.imageMimeType},
-                          {"aspectRatio", picture.aspectRatio},
-                          {"size", jsonVec3({width, 0, width / picture.aspectRatio})}});
+    const Vec3 size{width, 0, width / picture.aspectRatio};
+    editor.applyEdits(
+        {typedEdit<PictureRecord>("imageBase64", [image = picture.imageBase64](
+                                                     PictureRecord& f) { f.imageBase64 = image; }),
+         typedEdit<PictureRecord>(
+             "imageMimeType",
+             [type = picture.imageMimeType](PictureRecord& f) { f.imageMimeType = type; }),
+         typedEdit<PictureRecord>("aspectRatio", [ratio = picture.aspectRatio](
+                                                     PictureRecord& f) { f.aspectRatio = ratio; }),
+         commonEdit("size", [size](ObjectRecord& r) { r.size = size; })});
+}
+
+FieldEdit backgroundEdit(const ColorRgba& colour) {
+    return typedEdit<TextBoardRecord>("backgroundColor",
+                                      [colour](TextBoardRecord& f) { f.backgroundColor = colour; });
 }
 
 void reportReplaceFailure(const std::string& reason) {
@@ -75,13 +85,16 @@ void addTextBoardStyleRows(PropertySection& section, PropertyEditor& editor,
     auto* styleRow = new QHBoxLayout(style);
     styleRow->setContentsMargins(0, 0, 0, 0);
     styleRow->setSpacing(uiPx(12));
-    for (const auto& [key, on] : {std::pair{"bold", board.bold}, std::pair{"italic", board.italic}}) {
+    for (const auto& [key, member] : {std::pair{"bold", &TextBoardRecord::bold},
+                                      std::pair{"italic", &TextBoardRecord::italic}}) {
         auto* box = new QCheckBox(uiText(std::string("panel.property.") + key));
         box->setFont(uiFont(13));
-        box->setChecked(on);
-        const std::string field = key;
+        box->setChecked(board.*member);
         QObject::connect(box, &QCheckBox::clicked, box,
-                         [&editor, field](bool v) { editor.applyEdit(Json{{field, v}}); });
+                         [&editor, field = std::string(key), member](bool v) {
+                             editor.applyEdit(typedEdit<TextBoardRecord>(
+                                 field, [member, v](TextBoardRecord& f) { f.*member = v; }));
+                         });
         styleRow->addWidget(box);
     }
     styleRow->addStretch(1);
@@ -92,21 +105,24 @@ void addTextBoardStyleRows(PropertySection& section, PropertyEditor& editor,
                                [&editor, background](bool on) {
                                    ColorRgba next = background;
                                    next.a = on ? 1 : 0;
-                                   editor.applyEdit(Json{{"backgroundColor", jsonRgba(next)}});
+                                   editor.applyEdit(backgroundEdit(next));
                                }));
     QWidget* colour = colorRow(uiText("panel.property.background"),
                                colorToHex({background.r, background.g, background.b}),
                                [&editor, background](const std::string& hex) {
                                    const ColorRgb rgb = hexToColor(hex);
-                                   editor.applyEdit(Json{{"backgroundColor",
-                                                          jsonRgba({rgb.r, rgb.g, rgb.b, background.a})}});
+                                   editor.applyEdit(
+                                       backgroundEdit({rgb.r, rgb.g, rgb.b, background.a}));
                                });
     if (!(background.a > 0)) {
         dimRow(colour);
     }
     section.addRow(colour);
-    section.addRow(checkboxRow(uiText("panel.property.frame"), board.frameVisible,
-                               [&editor](bool on) { editor.applyEdit(Json{{"frameVisible", on}}); }));
+    section.addRow(
+        checkboxRow(uiText("panel.property.frame"), board.frameVisible, [&editor](bool on) {
+            editor.applyEdit(typedEdit<TextBoardRecord>(
+                "frameVisible", [on](TextBoardRecord& f) { f.frameVisible = on; }));
+        }));
 }
 
 }  // namespace
@@ -118,10 +134,11 @@ void addPictureSection(QVBoxLayout& column, const SectionContext& c) {
     }
     PropertyEditor& editor = c.editor;
     PropertySection* section = c.section(uiText("panel.property.picture"), true);
-    section->addRow(checkboxRow(uiText("panel.property.aspectRatioFixed"), picture->aspectRatioFixed,
-                                [&editor](bool on) {
-                                    editor.applyEdit(Json{{"aspectRatioFixed", on}});
-                                }));
+    section->addRow(checkboxRow(
+        uiText("panel.property.aspectRatioFixed"), picture->aspectRatioFixed, [&editor](bool on) {
+            editor.applyEdit(typedEdit<PictureRecord>(
+                "aspectRatioFixed", [on](PictureRecord& f) { f.aspectRatioFixed = on; }));
+        }));
     auto* replace = new Button(uiText("panel.property.imageReplace"));
     replace->setButtonSize(Button::Size::Sm);
     replace->setObjectName("pictureReplaceButton");
@@ -151,13 +168,15 @@ void addTextBoardSection(QVBoxLayout& column, const SectionContext& c) {
     }
     PropertyEditor& editor = c.editor;
     PropertySection* section = c.section(uiText("panel.property.textBoard"), true);
-    section->addRow(propertyRow(uiText("panel.property.text"),
-                                typedTextArea(
-                                    editor, QString::fromStdString(board->text),
-                                    [&editor](const QString& text) {
-                                        editor.applyEdit(Json{{"text", text.toStdString()}});
-                                    },
-                                    &c.textAreaHeights[QStringLiteral("textBoard.text")])));
+    section->addRow(propertyRow(
+        uiText("panel.property.text"),
+        typedTextArea(
+            editor, QString::fromStdString(board->text),
+            [&editor](const QString& text) {
+                editor.applyEdit(typedEdit<TextBoardRecord>(
+                    "text", [text = text.toStdString()](TextBoardRecord& f) { f.text = text; }));
+            },
+            &c.textAreaHeights[QStringLiteral("textBoard.text")])));
     const std::vector<std::string> urls = extractUrls(board->text);
     if (!urls.empty()) {
         auto* links = new QWidget;

@@ -215,7 +215,11 @@ NumberInput* fontSizeField(PropertyEditor& editor, double fontSize) {
     field->setInteger(true);
     field->setStep(1);
     field->setValue(std::round(fontSize));
-    field->onChange = [&editor](double v) { editor.applyEdit(Json{{"fontSize", v}}); };
+    field->onChange = [&editor](double v) {
+        editor.applyEdit(
+            typedEdit<CommentRecord, DimensionRecord, ProtractorRecord, TextBoardRecord>(
+                "fontSize", [v](auto& f) { f.fontSize = v; }));
+    };
     return field;
 }
 

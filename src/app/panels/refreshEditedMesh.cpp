@@ -2,6 +2,7 @@
 // step, the last ones (moving, in-place resizing, scaling, recolouring) chain.
 #include "app/panels/refreshEditedMesh.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 
@@ -16,9 +17,13 @@ namespace {
 // The legacy textures repeat four times per metre of the part.
 constexpr double LEGACY_TEXTURE_REPEAT_PER_METRE = 4;
 
-bool hasAny(const Json& patch, std::initializer_list<std::string_view> keys) {
-    for (std::string_view key : keys) {
-        if (patch.contains(key)) {
+bool has(const std::vector<std::string>& fields, std::string_view field) {
+    return std::find(fields.begin(), fields.end(), field) != fields.end();
+}
+
+bool hasAny(const std::vector<std::string>& fields, std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) {
+        if (has(fields, name)) {
             return true;
         }
     }
@@ -38,21 +43,21 @@ struct Refresh {
     ObjectStore& objects;
     SceneSink& scene;
     const std::string& id;
-    const Json& patch;
+    const std::vector<std::string>& fields;
     SceneObject& mesh;
 
     BaseModel* model() const { return objects.findModel(id); }
 
     void rebuild() const { scene.rebuildMesh(id); }
 
-    // In place at the model's size, at the patch's position or where the mesh stands.
+    // In place at the model's size, at the edited position or where the mesh stands.
     void rebuildInPlace(bool ownPosition) const {
         BaseModel* fresh = model();
         if (!fresh) {
             return;
         }
         const Vec3 position =
-            ownPosition || patch.contains("position") ? fresh->record().position : mesh.position;
+            ownPosition || has(fields, "position") ? fresh->record().position : mesh.position;
         fresh->rebuildMeshInPlace(mesh, fresh->record().size, position);
         scene.refreshOutlineFor(id);
         scene.refreshManipulatorPosition();
@@ -69,7 +74,7 @@ struct Refresh {
 
 // Rules 1 to 16: each that applies ends the step. True when one did.
 bool refreshByType(const Refresh& r, ObjectType type) {
-    const Json& p = r.patch;
+    const std::vector<std::string>& p = r.fields;
     if (hasAny(p, {"opacity", "noOutline"})) {
         r.rebuild();
         return true;
@@ -99,13 +104,13 @@ bool refreshByType(const Refresh& r, ObjectType type) {
         case ObjectType::Picture:
         case ObjectType::TextBoard: {
             const bool picture = type == ObjectType::Picture;
-            if (picture ? p.contains("imageBase64")
+            if (picture ? has(p, "imageBase64")
                         : hasAny(p, {"text", "fontSize", "fontFamily", "bold", "italic", "color",
                                      "backgroundColor", "frameVisible"})) {
                 r.rebuild();
-            } else if (p.contains("size")) {
+            } else if (has(p, "size")) {
                 r.rebuildInPlace(false);
-            } else if (p.contains("position")) {
+            } else if (has(p, "position")) {
                 r.moveToRecordPosition();
             }
             return true;
@@ -116,7 +121,7 @@ bool refreshByType(const Refresh& r, ObjectType type) {
                 r.rebuild();
                 return true;
             }
-            if (p.contains("size")) {
+            if (has(p, "size")) {
                 r.rebuildInPlace(false);
                 return true;
             }
@@ -139,10 +144,10 @@ bool refreshByType(const Refresh& r, ObjectType type) {
             if (hasAny(p, {"extrudeShape", "text", "svgPath", "color"})) {
                 if (auto* part = dynamic_cast<ExtrudeModel*>(r.model())) {
                     const std::string& shape = part->record().as<ExtrudeRecord>().extrudeShape;
-                    if (p.contains("text") && shape == "text") {
+                    if (has(p, "text") && shape == "text") {
                         part->remeasureTextAspect();
                     }
-                    if (p.contains("svgPath") && shape == "freeform") {
+                    if (has(p, "svgPath") && shape == "freeform") {
                         part->remeasureFreeformAspect();
                     }
                 }
@@ -188,12 +193,12 @@ void setMaterialTexture(SceneObject& mesh, int textureId, const Vec3& sizeBefore
 
 // Rules 17 to 22, tried one after another.
 void refreshChained(const Refresh& r, ObjectType type, const Vec3& sizeBefore) {
-    const Json& p = r.patch;
-    if (p.contains("position")) {
+    const std::vector<std::string>& p = r.fields;
+    if (has(p, "position")) {
         r.moveToRecordPosition();
     }
     const BaseModel* fresh = r.model();
-    if (p.contains("size") && fresh) {
+    if (has(p, "size") && fresh) {
         if (isOneOf(type, {ObjectType::Tube, ObjectType::WaveBoard, ObjectType::WireMesh,
                            ObjectType::SteelProfile})) {
             r.rebuildInPlace(false);
@@ -211,10 +216,10 @@ void refreshChained(const Refresh& r, ObjectType type, const Vec3& sizeBefore) {
         r.rebuild();
         return;
     }
-    if (p.contains("color") && fresh) {
+    if (has(p, "color") && fresh) {
         recolourMaterials(r.mesh, fresh->record().color);
     }
-    if (p.contains("textureId") && fresh) {
+    if (has(p, "textureId") && fresh) {
         setMaterialTexture(r.mesh, fresh->record().textureId, sizeBefore);
     }
 }
@@ -222,13 +227,13 @@ void refreshChained(const Refresh& r, ObjectType type, const Vec3& sizeBefore) {
 }  // namespace
 
 void refreshEditedMesh(ObjectStore& objects, SceneSink& scene, const std::string& id,
-                       const Json& patch, const Vec3& sizeBefore) {
+                       const std::vector<std::string>& fields, const Vec3& sizeBefore) {
     SceneObject* mesh = scene.getMesh(id);
     const BaseModel* model = objects.findObject(id);
     if (!mesh || !model) {
         return;
     }
-    const Refresh refresh{objects, scene, id, patch, *mesh};
+    const Refresh refresh{objects, scene, id, fields, *mesh};
     const ObjectType type = model->type();
     if (!refreshByType(refresh, type)) {
         refreshChained(refresh, type, sizeBefore);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/records/ObjectRecord.h"
 
@@ -12,9 +13,10 @@ namespace tevro {
 class ObjectStore;
 class SceneSink;
 
-// Refreshes the mesh of `id` after `patch` reached it; `sizeBefore` is the
-// object's size before the edit. Without a mesh nothing happens.
+// Refreshes the mesh of `id` after an edit set `fields` (named as in the plain
+// record); `sizeBefore` is the object's size before the edit. Without a mesh
+// nothing happens.
 void refreshEditedMesh(ObjectStore& objects, SceneSink& scene, const std::string& id,
-                       const Json& patch, const Vec3& sizeBefore);
+                       const std::vector<std::string>& fields, const Vec3& sizeBefore);
 
 }  // namespace tevro

@@ -17,7 +17,6 @@
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
 #include "core/model/BaseModel.h"
-#include "core/records/writeObjectRecord.h"
 
 namespace tevro {
 namespace {
@@ -82,7 +81,8 @@ QWidget* positionGroup(const SectionContext& c) {
         field->onChange = [&editor, position, axis](double value) {
             Vec3 next = position;
             axisOf(next, axis) = value;
-            editor.applyEdit(Json{{"position", jsonVec3(next)}});
+            editor.applyEdit(
+                commonEdit("position", [next](ObjectRecord& r) { r.position = next; }));
         };
         group->addRow(propertyRow(AXIS_LETTERS[axis], field));
     }
@@ -128,7 +128,8 @@ QWidget* sizeGroup(const SectionContext& c) {
         PropertyEditor& editor = c.editor;
         const ObjectRecord copy = record;
         field->onChange = [&editor, copy, axis](double value) {
-            editor.applyEdit(Json{{"size", jsonVec3(resized(copy, axis, value))}});
+            const Vec3 size = resized(copy, axis, value);
+            editor.applyEdit(commonEdit("size", [size](ObjectRecord& r) { r.size = size; }));
         };
         QWidget* row = propertyRow(label, field);
         if (type == ObjectType::Merged) {

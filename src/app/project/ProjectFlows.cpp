@@ -686,7 +686,7 @@ void ProjectFlows::checkOverlap(bool silentWhenNone, std::function<void(std::siz
     // undoes or saves next closes it.
     design.objects.saveSnapshot();
     for (const std::string& id : outcome.ungroupIds) {
-        design.objects.updateObject(id, Json{{"groupId", 0}});
+        design.objects.edit(id, [](ObjectRecord& r) { r.groupId = 0; });
     }
     design.editor.selectObjects(outcome.selectIds);
     design.editor.setToolMode(ToolMode::Move);

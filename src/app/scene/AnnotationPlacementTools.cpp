@@ -202,8 +202,10 @@ std::optional<manipulators::MoveSnapResult> AnnotationPlacementTools::applyComme
             }
         }
     }
-    objects->updateObject(d.id, Json{{"position", jsonVec3(next.position)},
-                                     {"arrowPoint", jsonVec3(next.arrowPoint)}});
+    objects->edit<CommentRecord>(d.id, [&](ObjectRecord& r, CommentRecord& comment) {
+        r.position = next.position;
+        comment.arrowPoint = next.arrowPoint;
+    });
     if (SceneObject* mesh = _view.getMesh(d.id)) {
         mesh->position = next.position;
     }

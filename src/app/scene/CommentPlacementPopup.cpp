@@ -248,7 +248,11 @@ void CommentPlacementPopup::confirm() {
     if (placement.editingId) {
         if (objects && !text.empty() && text != placement.initialText.value_or("")) {
             objects->saveSnapshot();
-            objects->updateObject(*placement.editingId, Json{{"text", text}, {"name", text}});
+            objects->edit<CommentRecord>(*placement.editingId,
+                                         [&](ObjectRecord& r, CommentRecord& comment) {
+                                             comment.text = text;
+                                             r.name = text;
+                                         });
             _view.rebuildMesh(*placement.editingId);
             objects->commitPendingSnapshot();
             _view.stores().editor->setDirty(true);

@@ -632,7 +632,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     void updateScrewQuickButtons(float width, float height);
     // One undo step that changes the record and rebuilds its mesh (the id is
     // copied: the change replaces the model that owns the caller's string).
-    void applyScrewQuickChange(std::string id, const Json& patch);
+    void applyScrewQuickChange(std::string id, const std::function<void(ScrewRecord&)>& change);
     std::vector<BoxLabel> placementLabels(float width, float height) const;
     void updateGrid();
     double now() const;

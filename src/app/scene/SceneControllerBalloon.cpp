@@ -347,7 +347,7 @@ void SceneController::applyBalloonMoveDelta(double mm) {
     for (const std::string& id : _stores.editor->state().selectedObjectIds) {
         if (SceneObject* mesh = _meshes.mesh(id)) {
             mesh->position = mesh->position + direction * (mm / 1000);
-            _stores.objects->updateObject(id, Json{{"position", jsonVec3(mesh->position)}});
+            _stores.objects->edit(id, [&](ObjectRecord& r) { r.position = mesh->position; });
         }
     }
     closeBalloonStep();
@@ -370,8 +370,10 @@ void SceneController::applyBalloonRotateDelta(double deg) {
         if (SceneObject* mesh = _meshes.mesh(id)) {
             mesh->position = c + rotate(r, mesh->position - c);
             mesh->quaternion = normalized(r * mesh->quaternion);
-            _stores.objects->updateObject(id, Json{{"position", jsonVec3(mesh->position)},
-                                                   {"quaternion", jsonQuat(mesh->quaternion)}});
+            _stores.objects->edit(id, [&](ObjectRecord& r) {
+                r.position = mesh->position;
+                r.quaternion = mesh->quaternion;
+            });
         }
     }
     closeBalloonStep();
@@ -422,8 +424,10 @@ void SceneController::applyBalloonResizeDelta(double mm) {
         _stores.objects->saveSnapshot();
     }
     const Vec3 taken = applyMeshResize(primaryId, size, centre, false);
-    _stores.objects->updateObject(primaryId, Json{{"size", jsonVec3(taken)},
-                                                  {"position", jsonVec3(centre)}});
+    _stores.objects->edit(primaryId, [&](ObjectRecord& r) {
+        r.size = taken;
+        r.position = centre;
+    });
     const Vec3 change = taken - oldSize;
     for (const std::string& id : _stores.editor->state().selectedObjectIds) {
         const BaseModel* other = id == primaryId ? nullptr : _stores.objects->findObject(id);
@@ -441,8 +445,10 @@ void SceneController::applyBalloonResizeDelta(double mm) {
         }
         const Vec3 otherCentre = otherMesh->position + worldShift;
         const Vec3 otherTaken = applyMeshResize(id, next, otherCentre, false);
-        _stores.objects->updateObject(id, Json{{"size", jsonVec3(otherTaken)},
-                                               {"position", jsonVec3(otherCentre)}});
+        _stores.objects->edit(id, [&](ObjectRecord& r) {
+            r.size = otherTaken;
+            r.position = otherCentre;
+        });
     }
     closeBalloonStep();
 }

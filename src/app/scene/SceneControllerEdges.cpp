@@ -40,6 +40,21 @@ const std::vector<EdgeCut>& storedEdgeCutsOf(const BaseModel& model) {
     return board ? board->edgeCuts : NONE;
 }
 
+// The list `key` names: a box part's edge cuts or a round part's end-ring cuts.
+std::vector<EdgeCut>* cutListOf(ObjectRecord& record, std::string_view key) {
+    return std::visit(
+        [key](auto& f) -> std::vector<EdgeCut>* {
+            if constexpr (requires { f.edgeCuts; }) {
+                return key == "edgeCuts" ? &f.edgeCuts : nullptr;
+            } else if constexpr (requires { f.roundEdgeCuts; }) {
+                return key == "roundEdgeCuts" ? &f.roundEdgeCuts : nullptr;
+            } else {
+                return nullptr;
+            }
+        },
+        record.fields);
+}
+
 const std::vector<RoundEdgeCut>& storedRoundEdgeCutsOf(const BaseModel& model) {
     static const std::vector<RoundEdgeCut> NONE;
     if (const auto* cylinder = model.record().tryAs<CylinderRecord>()) {
@@ -380,7 +395,11 @@ bool SceneController::beginStandaloneEdgeCutHistory() {
 
 bool SceneController::writeCutList(const std::string& id, const char* key,
                                    const std::vector<EdgeCut>& cuts) {
-    _stores.objects->updateObject(id, Json{{key, edgeCutsJson(cuts)}});
+    _stores.objects->edit(id, [&](ObjectRecord& r) {
+        if (std::vector<EdgeCut>* list = cutListOf(r, key)) {
+            *list = cuts;
+        }
+    });
     BaseModel* updated = _stores.objects->findModel(id);
     SceneObject* mesh = _meshes.mesh(id);
     if (!updated || !mesh) {
@@ -572,7 +591,15 @@ void SceneController::handleManipulatorSlantCutChange(const SlantCut& cut) {
     if (_manipulator) {
         _manipulator->setSlantCutsRef(next);
     }
-    _stores.objects->updateObject(id, Json{{"slantCuts", slantCutsJson(next)}});
+    _stores.objects->edit(id, [&](ObjectRecord& r) {
+        std::visit(
+            [&](auto& f) {
+                if constexpr (requires { f.slantCuts; }) {
+                    f.slantCuts = next;
+                }
+            },
+            r.fields);
+    });
     BaseModel* updated = _stores.objects->findModel(id);
     if (SceneObject* mesh = _meshes.mesh(id); updated && mesh) {
         updated->rebuildMeshInPlace(*mesh, updated->record().size, updated->record().position,

@@ -395,7 +395,10 @@ void SceneController::handleManipulatorResize(const Vec3& requestedSize, const V
         }
         _manipulator->overrideResizeState(taken, position);
     }
-    _stores.objects->updateObject(id, Json{{"size", jsonVec3(taken)}, {"position", jsonVec3(position)}});
+    _stores.objects->edit(id, [&](ObjectRecord& r) {
+        r.size = taken;
+        r.position = position;
+    });
     _dragLabels.update();
     const std::optional<manipulators::SizeAndCentre> snapped = applyResizeSnap();
     const Vec3 finalSize = snapped ? snapped->size : taken;
@@ -422,8 +425,10 @@ void SceneController::handleManipulatorResize(const Vec3& requestedSize, const V
             target, state->size, state->position, state->quaternion, delta, cap);
         const Vec3 followerSize =
             applyMeshResize(target.id, next.size, next.position, _manipulator->isDragging());
-        _stores.objects->updateObject(
-            target.id, Json{{"size", jsonVec3(followerSize)}, {"position", jsonVec3(next.position)}});
+        _stores.objects->edit(target.id, [&](ObjectRecord& r) {
+            r.size = followerSize;
+            r.position = next.position;
+        });
     }
 }
 
@@ -489,7 +494,7 @@ void SceneController::handleManipulatorAngleChange(double angle) {
     model->rebuildMeshInPlace(*mesh, sizeOf(*mesh), mesh->position,
                               RebuildOptions{_manipulator->isDragging()});
     refreshOutlineFor(id);
-    _stores.objects->updateObject(id, Json{{"angle", angle}});
+    _stores.objects->edit<ProtractorRecord>(id, [angle](ProtractorRecord& p) { p.angle = angle; });
     _dragLabels.update();
     requestRender();
 }
@@ -503,12 +508,15 @@ void SceneController::commitDragTransformToStore() {
         if (!mesh || !_stores.objects->findObject(id)) {
             continue;
         }
-        Json patch{{"position", jsonVec3(mesh->position)},
-                   {"quaternion", jsonQuat(mesh->quaternion)}};
-        if (const auto arrow = _dragArrowPoints.find(id); arrow != _dragArrowPoints.end()) {
-            patch["arrowPoint"] = jsonVec3(arrow->second);
-        }
-        _stores.objects->updateObject(id, patch);
+        _stores.objects->edit(id, [&](ObjectRecord& r) {
+            r.position = mesh->position;
+            r.quaternion = mesh->quaternion;
+            const auto arrow = _dragArrowPoints.find(id);
+            CommentRecord* comment = r.tryAs<CommentRecord>();
+            if (comment && arrow != _dragArrowPoints.end()) {
+                comment->arrowPoint = arrow->second;
+            }
+        });
     }
     _dragArrowPoints.clear();
 }
@@ -518,9 +526,10 @@ void SceneController::commitActiveResizeSnap() {
         return;
     }
     if (const SceneObject* mesh = _meshes.mesh(*_selectedMeshId)) {
-        _stores.objects->updateObject(*_selectedMeshId,
-                                      Json{{"size", jsonVec3(sizeOf(*mesh))},
-                                           {"position", jsonVec3(mesh->position)}});
+        _stores.objects->edit(*_selectedMeshId, [&](ObjectRecord& r) {
+            r.size = sizeOf(*mesh);
+            r.position = mesh->position;
+        });
     }
 }
 

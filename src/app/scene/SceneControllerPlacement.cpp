@@ -27,17 +27,19 @@ void SceneController::createPlacementTools() {
     manipulators::ScrewQuickHandlers handlers;
     handlers.onToggleOrientation = [this](const BaseModel& m) {
         const bool horizontal = m.record().as<ScrewRecord>().orientation == "horizontal";
-        applyScrewQuickChange(m.id(), Json{{"orientation", horizontal ? "vertical" : "horizontal"}});
+        applyScrewQuickChange(m.id(), [horizontal](ScrewRecord& screw) {
+            screw.orientation = horizontal ? "vertical" : "horizontal";
+        });
     };
     handlers.onCycleLayout = [this](const BaseModel& m, const std::string& layout) {
-        applyScrewQuickChange(m.id(), Json{{"layout", layout}});
+        applyScrewQuickChange(m.id(), [&layout](ScrewRecord& screw) { screw.layout = layout; });
     };
     handlers.onToggleScrewType = [this](const BaseModel& m, const std::string& type) {
-        applyScrewQuickChange(m.id(), Json{{"screwType", type}});
+        applyScrewQuickChange(m.id(), [&type](ScrewRecord& screw) { screw.screwType = type; });
     };
     handlers.onToggleShowDimension = [this](const BaseModel& m) {
-        applyScrewQuickChange(m.id(),
-                              Json{{"showDimension", !m.record().as<ScrewRecord>().showDimension}});
+        applyScrewQuickChange(
+            m.id(), [](ScrewRecord& screw) { screw.showDimension = !screw.showDimension; });
     };
     _screwQuickButtons = new manipulators::ScrewQuickButtons(
         std::move(handlers),
@@ -51,13 +53,14 @@ manipulators::ScrewQuickButtons* SceneController::screwQuickButtons() const {
     return _screwQuickButtons.data();
 }
 
-void SceneController::applyScrewQuickChange(std::string id, const Json& patch) {
+void SceneController::applyScrewQuickChange(std::string id,
+                                            const std::function<void(ScrewRecord&)>& change) {
     if (!_stores.objects) {
         return;
     }
     // Each press is its own undo step and marks the design changed.
     _stores.objects->runInHistoryStep([&] {
-        _stores.objects->updateObject(id, patch);
+        _stores.objects->edit<ScrewRecord>(id, change);
         rebuildMesh(id);
     });
     requestRender();

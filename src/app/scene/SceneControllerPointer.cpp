@@ -372,7 +372,8 @@ void SceneController::resetRotationOfSelection() {
                 mesh->quaternion = IDENTITY_QUATERNION;
             }
             if (_stores.objects->findObject(id)) {
-                _stores.objects->updateObject(id, Json{{"quaternion", jsonQuat(IDENTITY_QUATERNION)}});
+                _stores.objects->edit(id,
+                                      [](ObjectRecord& r) { r.quaternion = IDENTITY_QUATERNION; });
             }
         }
     });

@@ -288,7 +288,7 @@ void MenuController::hideSelected() {
     }
     _stores.objects.saveSnapshot();
     for (const std::string& id : ids) {
-        _stores.objects.updateObject(id, Json{{"visible", false}});
+        _stores.objects.edit(id, [](ObjectRecord& r) { r.visible = false; });
     }
     _stores.editor.clearSelection();
     if (_targets.selectObject) {
@@ -310,7 +310,7 @@ void MenuController::showAll() {
     }
     _stores.objects.saveSnapshot();
     for (const std::string& id : hidden) {
-        _stores.objects.updateObject(id, Json{{"visible", true}});
+        _stores.objects.edit(id, [](ObjectRecord& r) { r.visible = true; });
     }
     _stores.objects.commitPendingSnapshot();
     toast(t("notify.showHidden", {{"count", hidden.size()}}), ToastSeverity::Success, 1500);

@@ -4,7 +4,6 @@
 #include "core/model/BaseModel.h"
 #include "core/model/modelFromPlain.h"
 #include "core/model/partModelRecord.h"
-#include "core/records/writeObjectRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -294,8 +293,25 @@ PartsAggregate aggregatePurchasedParts(const std::vector<std::unique_ptr<BaseMod
 
 namespace {
 
-Json priceValue(std::optional<double> price) {
-    return price ? Json(*price) : Json(Json::value_t::discarded);
+// The field that holds the unit price of a record, when its type has one.
+std::optional<double>* unitPriceField(ObjectRecord& record) {
+    return std::visit(
+        [](auto& f) -> std::optional<double>* {
+            if constexpr (requires { f.commercial; }) {
+                return &f.commercial.unitPrice;
+            } else if constexpr (requires { f.unitPrice; }) {
+                return &f.unitPrice;
+            } else {
+                return nullptr;
+            }
+        },
+        record.fields);
+}
+
+void setUnitPrice(ObjectRecord& record, std::optional<double> price) {
+    if (std::optional<double>* unitPrice = unitPriceField(record)) {
+        *unitPrice = price;
+    }
 }
 
 }  // namespace
@@ -303,37 +319,37 @@ Json priceValue(std::optional<double> price) {
 void applyMaterialUnitPrice(ObjectStore& objects, const std::string& standardKey,
                             std::optional<double> price) {
     objects.saveSnapshot();
-    std::vector<std::pair<std::string, Json>> patches;
+    // A merged solid's originals are priced one by one, as the list counts them.
+    const auto priced = [&](const ObjectRecord& r) {
+        const std::unique_ptr<BaseModel> model = modelFromPlain(r);
+        return model && cutListStandardKey(model->record()) == standardKey;
+    };
+    const auto setPrices = [&](ObjectRecord& r) {
+        if (MergedRecord* merged = r.tryAs<MergedRecord>()) {
+            for (ObjectRecord& original : merged->originalModels) {
+                if (priced(original)) {
+                    setUnitPrice(original, price);
+                }
+            }
+        } else {
+            setUnitPrice(r, price);
+        }
+    };
+    std::vector<std::string> ids;
     for (const auto& object : objects.objects()) {
         const ObjectRecord& r = object->record();
         if (r.type() == ObjectType::Boolean) {
             continue;
         }
         if (const MergedRecord* merged = r.tryAs<MergedRecord>()) {
-            Json originals = Json::array();
-            bool changed = false;
-            for (const ObjectRecord& original : merged->originalModels) {
-                Json plain = writeObjectRecord(original);
-                const std::unique_ptr<BaseModel> model = modelFromPlain(original);
-                if (model && cutListStandardKey(model->record()) == standardKey) {
-                    plain.erase("unitPrice");
-                    if (price) {
-                        plain["unitPrice"] = *price;
-                    }
-                    changed = true;
-                }
-                originals.push_back(std::move(plain));
-            }
-            if (changed) {
-                patches.emplace_back(r.id, Json{{"originalModels", std::move(originals)}});
+            if (std::any_of(merged->originalModels.begin(), merged->originalModels.end(), priced)) {
+                ids.push_back(r.id);
             }
         } else if (cutListStandardKey(r) == standardKey) {
-            patches.emplace_back(r.id, Json{{"unitPrice", priceValue(price)}});
+            ids.push_back(r.id);
         }
     }
-    for (const auto& [id, patch] : patches) {
-        objects.updateObject(id, patch);
-    }
+    objects.editEach(ids, setPrices);
     objects.commitPendingSnapshot();
 }
 
@@ -348,7 +364,7 @@ void applyPartUnitPrice(ObjectStore& objects, const std::string& name,
         }
     }
     for (const std::string& id : ids) {
-        objects.updateObject(id, Json{{"unitPrice", priceValue(price)}});
+        objects.edit<PolygonRecord>(id, [price](PolygonRecord& f) { f.unitPrice = price; });
     }
     objects.commitPendingSnapshot();
 }

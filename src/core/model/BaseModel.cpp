@@ -138,8 +138,14 @@ std::vector<Vec3> BaseModel::getFloorPlacementVertices() const {
     return out;
 }
 
+void BaseModel::offsetVertically(ObjectRecord& record, double dy) const {
+    record.position = record.position + Vec3{0, dy, 0};
+}
+
 Json BaseModel::applyVerticalOffset(double dy) const {
-    return Json{{"position", jsonVec3(_record.position + Vec3{0, dy, 0})}};
+    ObjectRecord lifted = _record;
+    offsetVertically(lifted, dy);
+    return writeObjectRecord(lifted);
 }
 
 ResizeHandleConfig BaseModel::getResizeHandleConfig() const {

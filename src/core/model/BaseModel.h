@@ -102,8 +102,10 @@ class BaseModel {
     virtual std::vector<Vec3> getSnapVertices(const SceneObject& mesh) const;
     virtual std::optional<std::vector<Vec3>> getSelectionBboxPoints(const SceneObject& mesh) const;
     virtual std::vector<Vec3> getFloorPlacementVertices() const;
-    // The patch that placing the object dy higher makes.
-    virtual Json applyVerticalOffset(double dy) const;
+    // Places a record of this object dy higher.
+    virtual void offsetVertically(ObjectRecord& record, double dy) const;
+    // The object's plain record placed dy higher.
+    Json applyVerticalOffset(double dy) const;
     virtual ResizeHandleConfig getResizeHandleConfig() const;
     virtual bool isShapeEditable() const { return true; }
     virtual bool isEdgeCutEditable() const { return true; }

@@ -62,9 +62,10 @@ std::vector<Vec3> CommentModel::getFloorPlacementVertices() const {
     return {arrowPoint()};
 }
 
-Json CommentModel::applyVerticalOffset(double dy) const {
-    return Json{{"position", jsonVec3(_record.position + Vec3{0, dy, 0})},
-                {"arrowPoint", jsonVec3(arrowPoint() + Vec3{0, dy, 0})}};
+void CommentModel::offsetVertically(ObjectRecord& record, double dy) const {
+    BaseModel::offsetVertically(record, dy);
+    Vec3& arrow = record.as<CommentRecord>().arrowPoint;
+    arrow = arrow + Vec3{0, dy, 0};
 }
 
 std::optional<HoverRect> CommentModel::getHoverRect(const SceneObject& mesh) const {

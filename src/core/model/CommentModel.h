@@ -31,7 +31,7 @@ class CommentModel : public AnnotationModel {
     std::optional<std::vector<Vec3>> getSelectionBboxPoints(const SceneObject& mesh) const override;
     // Placing a comment on the floor puts its leader tip there.
     std::vector<Vec3> getFloorPlacementVertices() const override;
-    Json applyVerticalOffset(double dy) const override;
+    void offsetVertically(ObjectRecord& record, double dy) const override;
     std::optional<HoverRect> getHoverRect(const SceneObject& mesh) const override;
 
     Vec3 getMiddlePoint() const;

@@ -60,7 +60,7 @@ void LayerStore::removeLayer(int id) {
             return;
         }
         for (const std::string& objectId : _objects.objectIdsInLayers({id})) {
-            _objects.updateObject(objectId, Json{{"layerId", ROOT_LAYER_ID}});
+            _objects.edit(objectId, [](ObjectRecord& r) { r.layerId = ROOT_LAYER_ID; });
         }
         update([&](LayerState& s) {
             const std::optional<int> parent = findLayer(s.layers, id)->parentId;

@@ -142,29 +142,16 @@ void ObjectStore::registerMesh(BaseModel& model) {
 }
 
 std::unique_ptr<BaseModel> ObjectStore::replaceModelWith(const BaseModel& model,
-                                                         const Json& patch) {
-    const ObjectRecord old = model.toPlain();
-    Json plain = writeObjectRecord(old);
-    for (const auto& member : patch.items()) {
-        if (member.value().is_discarded()) {
-            plain.erase(member.key());
-        } else {
-            plain[member.key()] = member.value();
-        }
-    }
-    RecordReadResult read = readObjectRecord(plain);
-    if (!read) {
-        warn("[ObjectStore] updateObject: " + read.error);
-        return nullptr;
-    }
-    ObjectRecord record = std::move(*read.record);
+                                                         ObjectRecord record,
+                                                         PoseAndColor changed) {
+    const ObjectRecord& old = model.record();
     MergedRecord* merged = record.tryAs<MergedRecord>();
     if (merged && old.type() == ObjectType::Merged) {
-        if (patch.contains("position")) {
+        if (changed.position) {
             merged->originalModels = MergedModel::applyMoveToOriginalModels(
                 std::move(merged->originalModels), old.position, record.position);
         }
-        if (patch.contains("quaternion")) {
+        if (changed.quaternion) {
             merged->originalModels = MergedModel::applyRotationToOriginalModels(
                 std::move(merged->originalModels), record.position, old.quaternion,
                 record.quaternion);
@@ -178,7 +165,7 @@ std::unique_ptr<BaseModel> ObjectStore::replaceModelWith(const BaseModel& model,
     if (SceneObject* mesh = _scene.getMesh(next->id())) {
         next->attachMesh(mesh);
     }
-    if (patch.contains("color") && !patch["color"].is_discarded()) {
+    if (changed.color) {
         next->updateSelectionBaseColor(next->record().color);
     }
     _scene.notifyModelReplaced(next->id(), *next);
@@ -286,11 +273,76 @@ void ObjectStore::updateObject(const std::string& id, const Json& patch) {
     if (index < 0) {
         return;
     }
-    std::unique_ptr<BaseModel> next =
-        replaceModelWith(*state().objects[static_cast<std::size_t>(index)], patch);
-    if (next) {
+    const BaseModel& model = *state().objects[static_cast<std::size_t>(index)];
+    Json plain = writeObjectRecord(model.toPlain());
+    for (const auto& member : patch.items()) {
+        if (member.value().is_discarded()) {
+            plain.erase(member.key());
+        } else {
+            plain[member.key()] = member.value();
+        }
+    }
+    RecordReadResult read = readObjectRecord(plain);
+    if (!read) {
+        warn("[ObjectStore] updateObject: " + read.error);
+        return;
+    }
+    const PoseAndColor changed{patch.contains("position"), patch.contains("quaternion"),
+                               patch.contains("color") && !patch["color"].is_discarded()};
+    if (std::unique_ptr<BaseModel> next =
+            replaceModelWith(model, std::move(*read.record), changed)) {
         replaceAt(static_cast<std::size_t>(index), std::move(next));
     }
+}
+
+EditError ObjectStore::editRecord(const std::string& id,
+                                  const std::function<bool(ObjectRecord&)>& change,
+                                  const std::string& typeNames) {
+    const std::ptrdiff_t index = indexOf(id);
+    if (index < 0) {
+        EditError error = "no object \"" + id + "\"";
+        warn("[ObjectStore] edit: " + *error);
+        return error;
+    }
+    const BaseModel& model = *state().objects[static_cast<std::size_t>(index)];
+    ObjectRecord record = model.toPlain();
+    if (!change(record)) {
+        EditError error = "object \"" + id + "\" is a " +
+                          std::string(objectTypeText(model.type())) + ", which has no " +
+                          typeNames + " fields";
+        warn("[ObjectStore] edit: " + *error);
+        return error;
+    }
+    const ObjectRecord& old = model.record();
+    const PoseAndColor changed{record.position != old.position, record.quaternion != old.quaternion,
+                               record.color != old.color};
+    if (std::unique_ptr<BaseModel> next = replaceModelWith(model, std::move(record), changed)) {
+        replaceAt(static_cast<std::size_t>(index), std::move(next));
+    }
+    return std::nullopt;
+}
+
+EditError ObjectStore::edit(const std::string& id,
+                            const std::function<void(ObjectRecord&)>& change) {
+    return editRecord(
+        id,
+        [&change](ObjectRecord& record) {
+            change(record);
+            return true;
+        },
+        "common");
+}
+
+EditError ObjectStore::editEach(const std::vector<std::string>& ids,
+                                const std::function<void(ObjectRecord&)>& change) {
+    EditError first;
+    for (const std::string& id : ids) {
+        EditError error = edit(id, change);
+        if (error && !first) {
+            first = std::move(error);
+        }
+    }
+    return first;
 }
 
 void ObjectStore::moveObjectToLayer(const std::string& id, int layerId,
@@ -298,7 +350,7 @@ void ObjectStore::moveObjectToLayer(const std::string& id, int layerId,
     saveSnapshot();
     if (indexOf(id) >= 0) {
         if (findObject(id)->record().layerId != layerId) {
-            updateObject(id, Json{{"layerId", layerId}});
+            edit(id, [layerId](ObjectRecord& r) { r.layerId = layerId; });
         }
         update([&](ObjectStoreState& s) {
             auto& objects = s.objects;

@@ -22,7 +22,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace tevro {
@@ -65,6 +67,45 @@ struct DimensionOptions {
     std::optional<int> ordinateTextLevel;
     std::optional<double> auxWidth;
 };
+
+// The type text of the record type whose per-type fields are `Fields`.
+template <class Fields, std::size_t I = 0>
+constexpr std::string_view recordTypeName() {
+    static_assert(I < std::variant_size_v<TypeFields>, "not a per-type record");
+    if constexpr (std::is_same_v<Fields, std::variant_alternative_t<I, TypeFields>>) {
+        return OBJECT_TYPE_TEXTS[I];
+    } else {
+        return recordTypeName<Fields, I + 1>();
+    }
+}
+
+// "lumber", "dimension or protractor": the types an edit of `Fields` reaches.
+template <class... Fields>
+std::string recordTypeNames() {
+    std::string names;
+    ((names += (names.empty() ? "" : " or ") + std::string(recordTypeName<Fields>())), ...);
+    return names;
+}
+
+// Calls `change` with `held` as `Fields` when it is one (or built on one);
+// false when it is not.
+template <class Fields, class Held, class Change>
+bool changeAs(ObjectRecord& record, Held& held, Change& change) {
+    if constexpr (std::is_base_of_v<Fields, Held>) {
+        Fields& fields = held;
+        if constexpr (std::is_invocable_v<Change&, ObjectRecord&, Fields&>) {
+            change(record, fields);
+        } else {
+            change(fields);
+        }
+        return true;
+    } else {
+        return false;
+    }
+}
+
+// Why an edit of a record was not made; empty when it was.
+using EditError = std::optional<std::string>;
 
 struct ObjectStoreState {
     std::vector<std::unique_ptr<BaseModel>> objects;  // document order
@@ -136,8 +177,24 @@ class ObjectStore : public Store<ObjectStoreState> {
     // Opens no step; clears the selection when it held one of them.
     void removeObjectsByIdsNoHistory(const std::vector<std::string>& ids);
     // Lays a partial plain record over the object's record (a discarded value
-    // removes the field). Opens no step and never rebuilds the mesh.
+    // removes the field). Opens no step and never rebuilds the mesh. For plain
+    // records from outside (files, the clipboard, tests); code edits with `edit`.
     void updateObject(const std::string& id, const Json& patch);
+    // Changes the object's record through `change`; like updateObject it opens
+    // no step and never rebuilds the mesh. An id that names no object is an
+    // error: returned, warned, and nothing changes.
+    EditError edit(const std::string& id, const std::function<void(ObjectRecord&)>& change);
+    // The same for the fields of a record type: `change` takes the per-type
+    // record, or the record and the per-type record, of whichever of `Fields`
+    // the object holds. Lumber fields edit a board too (a board is lumber with
+    // another name). A record of another type is an error and stays as it was.
+    template <class... Fields, class Change>
+        requires(sizeof...(Fields) > 0)
+    EditError edit(const std::string& id, Change&& change);
+    // One change on each object in turn (the property panel's shared fields);
+    // an error leaves the others edited, and the first one is returned.
+    EditError editEach(const std::vector<std::string>& ids,
+                       const std::function<void(ObjectRecord&)>& change);
     void moveObjectToLayer(const std::string& id, int layerId,
                            const std::optional<std::string>& beforeId);
 
@@ -210,7 +267,18 @@ class ObjectStore : public Store<ObjectStoreState> {
   private:
     std::ptrdiff_t indexOf(const std::string& id) const;
     std::unique_ptr<BaseModel> modelWithDisplayId(ObjectRecord record);
-    std::unique_ptr<BaseModel> replaceModelWith(const BaseModel& model, const Json& patch);
+    // The fields whose change reaches beyond the record: a merged solid's
+    // originals follow its pose, a recolour resets the selection colour.
+    struct PoseAndColor {
+        bool position = false;
+        bool quaternion = false;
+        bool color = false;
+    };
+    std::unique_ptr<BaseModel> replaceModelWith(const BaseModel& model, ObjectRecord record,
+                                                PoseAndColor changed);
+    // `change` answers false when the record does not hold the fields it edits.
+    EditError editRecord(const std::string& id, const std::function<bool(ObjectRecord&)>& change,
+                         const std::string& typeNames);
     void registerMesh(BaseModel& model);
     // Active folder, display number, mesh, append, expand request; the new id.
     std::string appendNew(ObjectRecord record);
@@ -227,5 +295,18 @@ class ObjectStore : public Store<ObjectStoreState> {
     int _displayIdCounter = 1;
     ObjectClipboard _clipboard;
 };
+
+template <class... Fields, class Change>
+    requires(sizeof...(Fields) > 0)
+EditError ObjectStore::edit(const std::string& id, Change&& change) {
+    return editRecord(
+        id,
+        [&change](ObjectRecord& record) {
+            return std::visit(
+                [&](auto& held) { return (changeAs<Fields>(record, held, change) || ...); },
+                record.fields);
+        },
+        recordTypeNames<Fields...>());
+}
 
 }  // namespace tevro

@@ -84,7 +84,8 @@ void SelectionCommands::moveBy(const std::string& id, const Vec3& offset) {
     if (!model || isZero(offset)) {
         return;
     }
-    _objects.updateObject(id, Json{{"position", jsonVec3(model->record().position + offset)}});
+    const Vec3 position = model->record().position + offset;
+    _objects.edit(id, [&](ObjectRecord& r) { r.position = position; });
     if (SceneObject* mesh = _scene.getMesh(id)) {
         mesh->position = mesh->position + offset;
     }
@@ -109,7 +110,7 @@ void SelectionCommands::animateVerticalOffset(const std::vector<std::string>& id
             if (!model || dy == 0) {
                 continue;
             }
-            _objects.updateObject(motion->ids[i], model->applyVerticalOffset(dy));
+            _objects.edit(motion->ids[i], [&](ObjectRecord& r) { model->offsetVertically(r, dy); });
             if (SceneObject* mesh = _scene.getMesh(motion->ids[i])) {
                 mesh->position.y += dy;
             }
@@ -301,7 +302,10 @@ void SelectionCommands::alignLengthSelected(double length) {
         const Vec3 size{record.size.x, record.size.y, newLength};
         const Vec3 position =
             record.position + rotate(record.quaternion, {0, 0, (newLength - record.size.z) / 2});
-        _objects.updateObject(id, Json{{"size", jsonVec3(size)}, {"position", jsonVec3(position)}});
+        _objects.edit(id, [&](ObjectRecord& r) {
+            r.size = size;
+            r.position = position;
+        });
         BaseModel* model = _objects.findModel(id);
         if (SceneObject* mesh = _scene.getMesh(id)) {
             model->rebuildMeshInPlace(*mesh, size, position);

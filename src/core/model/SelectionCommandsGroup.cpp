@@ -58,7 +58,10 @@ void SelectionCommands::groupInto(const std::vector<std::string>& ids, int layer
     _objects.saveSnapshot();
     const int group = _objects.nextGroupId();
     for (const std::string& id : ids) {
-        _objects.updateObject(id, Json{{"groupId", group}, {"layerId", layerId}});
+        _objects.edit(id, [&](ObjectRecord& r) {
+            r.groupId = group;
+            r.layerId = layerId;
+        });
     }
     _objects.toast(ToastSeverity::Success, t("notify.groupedCount", {{"count", ids.size()}}), 1500);
     _objects.commitPendingSnapshot();
@@ -83,7 +86,7 @@ void SelectionCommands::ungroupSelected() {
     }
     _objects.saveSnapshot();
     for (const std::string& id : grouped) {
-        _objects.updateObject(id, Json{{"groupId", 0}});
+        _objects.edit(id, [](ObjectRecord& r) { r.groupId = 0; });
     }
     _objects.toast(ToastSeverity::Success, t("notify.ungroupedCount", {{"count", grouped.size()}}),
                    1500);

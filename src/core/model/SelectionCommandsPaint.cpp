@@ -10,7 +10,22 @@ namespace tevro {
 
 namespace {
 
-const Json DISCARDED(Json::value_t::discarded);
+// The face's paint set in place, or added after the others; no paint takes it away.
+FaceOverrides withFacePaint(FaceOverrides overrides, std::string_view face,
+                            const std::optional<std::string>& paintId) {
+    const auto it = std::find_if(overrides.begin(), overrides.end(),
+                                 [&](const auto& entry) { return entry.first == face; });
+    if (!paintId) {
+        if (it != overrides.end()) {
+            overrides.erase(it);
+        }
+    } else if (it != overrides.end()) {
+        it->second = *paintId;
+    } else {
+        overrides.emplace_back(std::string(face), *paintId);
+    }
+    return overrides;
+}
 
 bool hasNamedFaces(ObjectType type) {
     return type == ObjectType::Lumber || type == ObjectType::Board;
@@ -34,11 +49,10 @@ void SelectionCommands::applyPaintToObjects(const std::vector<std::string>& ids,
         _objects.saveSnapshot();
     }
     for (const std::string& id : existing) {
-        Json patch{{"defaultPaintId", paintId ? Json(*paintId) : DISCARDED}};
-        if (hasNamedFaces(_objects.findObject(id)->type())) {
-            patch["faceOverrides"] = DISCARDED;
-        }
-        _objects.updateObject(id, patch);
+        _objects.edit(id, [&](ObjectRecord& r) {
+            r.defaultPaintId = paintId;
+            r.faceOverrides.reset();
+        });
         _scene.rebuildMesh(id);
     }
     if (!options.deferHistory) {
@@ -63,25 +77,17 @@ void SelectionCommands::applyPaintToFace(std::string id, std::string_view face,
     if (!model || std::find(FACE_KEYS.begin(), FACE_KEYS.end(), face) == FACE_KEYS.end()) {
         return;
     }
-    Json patch;
-    if (hasNamedFaces(model->type())) {
-        Json overrides = Json::object();
-        for (const auto& [key, paint] : model->record().faceOverrides.value_or(FaceOverrides{})) {
-            overrides[key] = paint;
-        }
-        if (paintId) {
-            overrides[std::string(face)] = *paintId;
-        } else {
-            overrides.erase(std::string(face));
-        }
-        patch["faceOverrides"] = std::move(overrides);
-    } else {
-        patch["defaultPaintId"] = paintId ? Json(*paintId) : DISCARDED;
-    }
     if (!options.deferHistory) {
         _objects.saveSnapshot();
     }
-    _objects.updateObject(id, patch);
+    _objects.edit(id, [&](ObjectRecord& r) {
+        if (hasNamedFaces(r.type())) {
+            r.faceOverrides =
+                withFacePaint(r.faceOverrides.value_or(FaceOverrides{}), face, paintId);
+        } else {
+            r.defaultPaintId = paintId;
+        }
+    });
     _scene.rebuildMesh(id);
     if (!options.deferHistory) {
         _objects.commitPendingSnapshot();

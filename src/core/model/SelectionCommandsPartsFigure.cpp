@@ -68,7 +68,7 @@ void SelectionCommands::copyForPartsFigure() {
         if (SceneObject* mesh = _scene.getMesh(id)) {
             mesh->quaternion = IDENTITY_QUATERNION;
         }
-        _objects.updateObject(id, Json{{"quaternion", jsonQuat(IDENTITY_QUATERNION)}});
+        _objects.edit(id, [](ObjectRecord& r) { r.quaternion = IDENTITY_QUATERNION; });
     }
 
     const std::vector<SelectionBucket> buckets = bucketsOf(copies);

@@ -121,6 +121,125 @@ TEST_F(Objects, UpdateKeepsTheMeshAndTheAppearance) {
     EXPECT_FALSE(warnings.empty());
 }
 
+TEST_F(Objects, TypedEditsChangeTheRecordAndKeepTheMeshAndTheAppearance) {
+    stores.objects.addObject(ObjectType::Board);
+    stores.objects.addObject(ObjectType::Protractor);
+    const std::string board = at(0).id;
+    const std::string protractor = at(1).id;
+    stores.objects.objects()[0]->setSelected(true);
+    scene.takeCalls();
+    EXPECT_FALSE(stores.objects.edit(board, [](ObjectRecord& r) { r.name = "Shelf"; }));
+    const EditError asLumber = stores.objects.edit<LumberRecord>(board, [](LumberRecord& f) {
+        f.edgeCuts = {{3, "round", 0.002, 0.002}};
+    });
+    EXPECT_FALSE(asLumber) << "a board is edited as lumber";
+    const EditError annotation = stores.objects.edit<DimensionRecord, ProtractorRecord>(
+        protractor, [](ObjectRecord& r, auto& f) {
+            r.partName = "P";
+            f.lineWidth = 3;
+        });
+    EXPECT_FALSE(annotation);
+    EXPECT_TRUE(scene.takeCalls().empty());
+    EXPECT_EQ(scene.mismatchWith(stores.objects), "");
+    EXPECT_TRUE(stores.objects.objects()[0]->isSelected());
+    EXPECT_EQ(at(0).name, "Shelf");
+    EXPECT_EQ(at(0).as<BoardRecord>().edgeCuts.size(), 1u);
+    EXPECT_EQ(at(1).partName, "P");
+    EXPECT_EQ(at(1).as<ProtractorRecord>().lineWidth, 3);
+    EXPECT_TRUE(warnings.empty());
+}
+
+// An edit that names no object or fields its record does not have is refused
+// with a message, and the record stays as it was.
+TEST_F(Objects, TypedEditsReportAnUnknownIdAndFieldsOfAnotherType) {
+    stores.objects.addLumber();
+    const std::string lumber = at(0).id;
+    const ObjectRecord before = at(0);
+    const BaseModel* model = stores.objects.objects()[0].get();
+    struct Case {
+        const char* what;
+        std::function<EditError()> edit;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"unknown id",
+         [&] { return stores.objects.edit("nope", [](ObjectRecord& r) { r.name = "x"; }); },
+         "no object \"nope\""},
+        {"tube fields on lumber",
+         [&] {
+             return stores.objects.edit<TubeRecord>(lumber, [](TubeRecord& f) { f.thickness = 1; });
+         },
+         "is a lumber, which has no tube fields"},
+        {"board fields on lumber",
+         [&] {
+             return stores.objects.edit<BoardRecord>(lumber,
+                                                     [](BoardRecord& f) { f.cutAngles[0] = 5; });
+         },
+         "is a lumber, which has no board fields"},
+        {"unknown id in a multi-edit",
+         [&] {
+             return stores.objects.editEach({lumber, "gone"},
+                                            [](ObjectRecord& r) { r.locked = false; });
+         },
+         "no object \"gone\""},
+    };
+    for (const Case& c : cases) {
+        warnings.clear();
+        const EditError error = c.edit();
+        ASSERT_TRUE(error) << c.what;
+        EXPECT_NE(error->find(c.message), std::string::npos) << c.what << ": " << *error;
+        ASSERT_EQ(warnings.size(), 1u) << c.what;
+        EXPECT_NE(warnings[0].find(*error), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(at(0), before);
+    EXPECT_NE(stores.objects.objects()[0].get(), model)
+        << "only the multi-edit's known id was edited";
+}
+
+TEST_F(Objects, TypedMovesAndTurnsOfAMergedSolidCarryItsOriginals) {
+    ObjectRecord merged = newObjectRecord(ObjectType::Merged);
+    merged.id = "m";
+    ObjectRecord part = createLumberRecord();
+    part.position = {1, 0, 0};
+    merged.as<MergedRecord>().originalModels = {part};
+    stores.objects.appendRecordsNoHistory({merged});
+    const Quat quarter{0, 0.7071067811865476, 0, 0.7071067811865476};  // +90 degrees about y
+    stores.objects.edit("m", [](ObjectRecord& r) { r.position = {0, 2, 0}; });
+    EXPECT_EQ(at(0).as<MergedRecord>().originalModels[0].position, (Vec3{1, 2, 0}));
+    stores.objects.edit("m", [&](ObjectRecord& r) { r.quaternion = quarter; });
+    // (1, 2, 0) turned a quarter about y through the solid's centre (0, 2, 0): (0, 2, -1).
+    const Vec3 turned = at(0).as<MergedRecord>().originalModels[0].position;
+    EXPECT_NEAR(turned.x, 0, 1e-12);
+    EXPECT_NEAR(turned.y, 2, 1e-12);
+    EXPECT_NEAR(turned.z, -1, 1e-12);
+    stores.objects.edit("m", [](ObjectRecord& r) { r.name = "Box"; });
+    EXPECT_NEAR(at(0).as<MergedRecord>().originalModels[0].position.z, -1, 1e-12)
+        << "an edit that leaves the pose alone leaves the originals";
+}
+
+// A typed edit inside a step is undone and redone as a patch was.
+TEST_F(Objects, TypedEditsUndoAndRedoInTheirStep) {
+    stores.objects.addLumber();
+    stores.objects.addLumber();
+    const std::string a = at(0).id;
+    const std::string b = at(1).id;
+    const std::size_t depth = stores.history.state().undoStack.size();
+    stores.objects.runInHistoryStep([&] {
+        stores.objects.editEach({a, b}, [](ObjectRecord& r) { r.visible = false; });
+        stores.objects.edit<LumberRecord>(a, [](LumberRecord& f) { f.cutAngles[0] = 30; });
+    });
+    EXPECT_EQ(stores.history.state().undoStack.size(), depth + 1);
+    stores.objects.undo();
+    EXPECT_TRUE(at(0).visible);
+    EXPECT_TRUE(at(1).visible);
+    EXPECT_EQ(at(0).as<LumberRecord>().cutAngles[0], 0);
+    stores.objects.redo();
+    EXPECT_FALSE(at(0).visible);
+    EXPECT_FALSE(at(1).visible);
+    EXPECT_EQ(at(0).as<LumberRecord>().cutAngles[0], 30);
+    EXPECT_EQ(scene.mismatchWith(stores.objects), "");
+}
+
 TEST_F(Objects, DeletingTheSelectionClearsItPlaysAndToasts) {
     I18n::getInstance().setLanguage("en");
     stores.objects.addLumber();
