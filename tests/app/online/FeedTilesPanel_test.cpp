@@ -96,18 +96,25 @@ TEST(CommunityPostsPanel, DownloadCountBadges) {
         FakeAnswer counts;
         const char* badge;
     };
-    for (const Case& c : {Case{{200, R"({"p0":1234,"p1":0})"}, "DL 1,234"}, Case{{500, "down"}, ""}}) {
+    const QString countsPath = "/api/community-posts/download-counts";
+    for (Case c : {Case{{200, R"({"p0":1234,"p1":0})"}, "DL 1,234"}, Case{{500, "down"}, ""}}) {
         LoopbackHttpsServer server;
         server.answer("/assets/data/community-posts/index.json", {200, communityFeed(2)});
-        server.answer("/api/community-posts/download-counts", c.counts);
+        // Held, so that the tiles made from the feed alone are seen before the
+        // answer: a quick answer could replace them before the first look.
+        c.counts.held = true;
+        server.answer(countsPath, c.counts);
         PanelFixture f(server);
         RecordedToasts toasts;
         CommunityPostsPanel panel(f.services());
+        ASSERT_TRUE(waitFor([&] {
+            return server.requests().size() == 2 && panel.findChild<QToolButton*>("tile:p0");
+        }));
         // The tiles are made again once the counts are answered or have failed: the
         // first tile made from the feed alone goes then.
-        ASSERT_TRUE(waitFor([&] { return panel.findChild<QToolButton*>("tile:p0") != nullptr; }));
         const QPointer<QToolButton> fromTheFeed = panel.findChild<QToolButton*>("tile:p0");
-        ASSERT_TRUE(waitFor([&] { return server.requests().size() == 2 && !fromTheFeed; }));
+        server.release(countsPath);
+        ASSERT_TRUE(waitFor([&] { return !fromTheFeed; }));
         EXPECT_EQ(panel.badgeText("p0"), QString::fromUtf8(c.badge));
         EXPECT_TRUE(panel.badgeText("p1").isEmpty());
         EXPECT_TRUE(toasts.messages.empty());

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -153,6 +154,27 @@ void LoopbackHttpsServer::serve(QSslSocket* socket, const QString& target) {
     if (answer.neverAnswer) {
         return;
     }
+    if (answer.held) {
+        _held.append({socket, target, std::move(answer)});
+        return;
+    }
+    send(socket, answer);
+}
+
+void LoopbackHttpsServer::release(const QString& target) {
+    const QList<Held> held = std::exchange(_held, {});
+    for (const Held& h : held) {
+        if (h.target == target || h.target.section(QLatin1Char('?'), 0, 0) == target) {
+            if (h.socket) {
+                send(h.socket, h.answer);
+            }
+        } else {
+            _held.append(h);
+        }
+    }
+}
+
+void LoopbackHttpsServer::send(QSslSocket* socket, const FakeAnswer& answer) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " " +
                       reasonOf(answer.status) + "\r\nContent-Type: " + answer.contentType +
                       "\r\nConnection: close\r\n" + answer.extraHeaders;

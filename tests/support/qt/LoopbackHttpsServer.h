@@ -28,6 +28,7 @@ struct FakeAnswer {
     QByteArray extraHeaders;  // whole header lines, each ending in "\r\n"
     bool announceLength = true;  // false: the body runs until the connection closes
     bool neverAnswer = false;
+    bool held = false;     // answered only once the test calls release()
     int chunkBytes = 0;    // > 0: the body goes out in pieces of this size...
     int chunkDelayMs = 0;  // ...this far apart
 };
@@ -51,6 +52,9 @@ class LoopbackHttpsServer : public QTcpServer {
     // (an aborted transfer): what a test waits for to know a transfer is over.
     int droppedByClient() const { return _droppedByClient; }
 
+    // Sends the held answers of the requests for `target` that came in so far.
+    void release(const QString& target);
+
     // Stops listening and drops every connection.
     void stop();
 
@@ -59,6 +63,7 @@ class LoopbackHttpsServer : public QTcpServer {
 
   private:
     void serve(QSslSocket* socket, const QString& target);
+    void send(QSslSocket* socket, const FakeAnswer& answer);
     void sendPieces(QPointer<QSslSocket> socket, QByteArray rest, int chunkBytes, int delayMs);
 
     QSslCertificate _certificate;
@@ -66,6 +71,12 @@ class LoopbackHttpsServer : public QTcpServer {
     QMap<QString, FakeAnswer> _answers;
     QStringList _requests;
     QList<QPointer<QSslSocket>> _sockets;
+    struct Held {
+        QPointer<QSslSocket> socket;
+        QString target;
+        FakeAnswer answer;
+    };
+    QList<Held> _held;
     int _droppedByClient = 0;
 };
 
