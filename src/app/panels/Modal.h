@@ -1,6 +1,10 @@
 // The frame of every dialog: a dimmed overlay over the whole window with the
 // dialog box centred in it (title bar, body, footer). It never closes itself:
 // Escape, a click beside the box and the close button call onClose.
+// Whoever opens a Modal owns it: it is made over the window it covers and
+// deleted with its owner; one closed from its own button or key is deleted
+// later, once that event is over. No dialog is a window of its own, so the
+// top Modal always has Escape and a closed one leaves the keys to the window.
 #pragma once
 
 #include <QWidget>
