@@ -234,7 +234,7 @@ TEST(BackupPanel, AFailedDeleteSaysSoAndTheBackupStaysListed) {
     QTemporaryDir appData;
     UndeletableDisk disk;
     test::RecordedQuestionHost questions;
-    ToastRecorder toasts;
+    test::ToastRecorder toasts;
     const std::string path = test::writeBackup(appData.path(), "unsaved", test::fixtureNow(), false);
     BackupPanel panel({disk, appData.path().toStdString(), {}, [] { return 500; }}, {});
     ASSERT_TRUE(waitFor([&] { return panel.tileCount() == 1; }));

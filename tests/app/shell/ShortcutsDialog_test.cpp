@@ -6,12 +6,14 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include "app/panels/ConfirmDialogHost.h"
 #include "app/panels/Modal.h"
+#include "app/shell/ShortcutKeyFilter.h"
 #include "app/shell/ShortcutsDialog.h"
 #include "app/shell/assignShortcut.h"
 #include "app/shell/keymap.h"
@@ -262,6 +264,31 @@ TEST(ShortcutsDialog, FitsItsWidthAndShowsItsCloseButton) {
         EXPECT_FALSE(f.dialogs.state().shortcutsOpen);
         EXPECT_FALSE(dialog.isVisible());
     }
+}
+
+// Closed with Escape from its search field, the dialog leaves no text field
+// with the focus: the window's keys (Ctrl+Z, say) act at once.
+TEST(ShortcutsDialog, ClosedFromItsSearchFieldLeavesTheKeysToTheWindow) {
+    DialogFixture f;
+    QWidget window;
+    window.resize(1400, 900);
+    auto* name = new QLineEdit(&window);  // a field of the window, as the part name is
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ShortcutsDialog dialog(f.settings, f.dialogs, &window);
+    f.dialogs.openShortcuts();
+    QLineEdit* search = dialog.modal()->findChild<QLineEdit*>();
+    ASSERT_NE(search, nullptr);
+    search->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), search);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(search, &escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.dialogs.state().shortcutsOpen);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(isTextInput(QApplication::focusWidget()));
+    EXPECT_NE(QApplication::focusWidget(), name);
 }
 
 }  // namespace
