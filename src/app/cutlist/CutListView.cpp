@@ -506,12 +506,7 @@ void CutListView::openCustomDialog(CutListBase& base) {
 }
 
 void CutListView::closeCustomDialog() {
-    // Closed from its own button or key: it goes once that event is over.
-    if (Modal* dialog = _customDialog.data()) {
-        _customDialog.clear();
-        dialog->setOpen(false);
-        dialog->deleteLater();
-    }
+    dropModalLater(_customDialog);
 }
 
 }  // namespace tevro

@@ -120,11 +120,7 @@ void ConfirmDialogHost::present(const ConfirmOptions& options) {
 
 void ConfirmDialogHost::clear() {
     _layout.reset();
-    if (Modal* modal = _modal.data()) {
-        _modal.clear();
-        modal->setOpen(false);
-        modal->deleteLater();
-    }
+    dropModalLater(_modal);
 }
 
 }  // namespace tevro

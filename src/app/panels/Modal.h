@@ -7,6 +7,7 @@
 // top Modal always has Escape and a closed one leaves the keys to the window.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -87,5 +88,9 @@ class Modal : public QWidget {
     QPushButton* _closeButton = nullptr;
     QLabel* _title = nullptr;
 };
+
+// Closes the dialog and deletes it once the event that closed it is over (its
+// own button's click, say); `modal` is cleared at once.
+void dropModalLater(QPointer<Modal>& modal);
 
 }  // namespace tevro
