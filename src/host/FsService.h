@@ -57,6 +57,6 @@ void makeFileText(std::string& bytes);
 
 // Replaces the file in one step through the core's atomic write, with the
 // host's error texts. Returns an error text, empty on success.
-std::string writeFileAtomically(const QString& path, const QByteArray& bytes);
+[[nodiscard]] std::string writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 }  // namespace tevro

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 
+#include "core/base/consoleLog.h"
 #include "host/AppInfoService.h"
 #include "host/ClipboardService.h"
 #include "host/DecorationsService.h"
@@ -107,7 +108,10 @@ void HostSession::saveWindowState() {
     if (_stateSaved || !_window)
         return;
     _stateSaved = true;
-    _windowState->save(*_window);
+    // The window opens at its default place next time; nothing more to do on the way out.
+    if (const std::string error = _windowState->save(*_window); !error.empty()) {
+        consoleWarn("[window-state] " + error);
+    }
 }
 
 bool setup_main_window(HostSession& session) {

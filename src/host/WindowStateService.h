@@ -29,8 +29,8 @@ class WindowStateService : public PlatformService {
     bool restore(MainWindow& window, unsigned flags) const;
     bool restore(MainWindow& window) const { return restore(window, _flags); }
     // Writes the window's current state; an error text, empty on success.
-    std::string save(const MainWindow& window, unsigned flags) const;
-    std::string save(const MainWindow& window) const { return save(window, _flags); }
+    [[nodiscard]] std::string save(const MainWindow& window, unsigned flags) const;
+    [[nodiscard]] std::string save(const MainWindow& window) const { return save(window, _flags); }
 
     std::optional<WindowState> load(const std::string& label) const;
 

@@ -52,7 +52,7 @@ MinisignRead<MinisignSignature> readMinisignSignature(std::string_view signature
 std::optional<std::string> signedVersionOf(std::string_view trustedComment);
 
 // Empty when the file at `path` is signed by `key`; otherwise why it is not.
-std::string verifyMinisignFile(const MinisignKey& key, const MinisignSignature& signature,
+[[nodiscard]] std::string verifyMinisignFile(const MinisignKey& key, const MinisignSignature& signature,
                                const std::string& path);
 
 }  // namespace tevro

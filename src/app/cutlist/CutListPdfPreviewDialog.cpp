@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <array>
@@ -18,6 +19,7 @@
 #include "app/cutlist/renderCutListPages.h"
 #include "app/panels/Button.h"
 #include "app/panels/LoadingButton.h"
+#include "app/panels/Modal.h"
 #include "app/panels/TimerSource.h"
 #include "app/panels/notify.h"
 #include "app/panels/uiText.h"
@@ -30,6 +32,9 @@
 namespace tevro {
 namespace {
 
+// The window it had before it was drawn as the other dialogs are.
+constexpr int DIALOG_WIDTH_PX = 960;
+constexpr int DIALOG_HEIGHT_PX = 720;
 constexpr int OPTIONS_WIDTH_PX = 200;
 constexpr int PAGE_GAP_PX = 16;
 constexpr double PREVIEW_ZOOM_STEP = 0.1;
@@ -67,23 +72,31 @@ TimerSource& timersOf(TimerSource* timers) {
 }  // namespace
 
 CutListPdfPreviewDialog::CutListPdfPreviewDialog(CutListPdfPreviewServices services,
-                                                 const std::string& drawingTitle, QWidget* parent)
-    : QDialog(parent), _s(services), _title(drawingTitle) {
+                                                 const std::string& drawingTitle, QWidget* window)
+    : QWidget(window), _s(services), _title(drawingTitle) {
     setObjectName("cutListPdfPreviewDialog");
-    setWindowTitle(uiText("cutlist.pdfTitle"));
-    setModal(true);
-    resize(960, 720);
+    setFixedSize(0, 0);
+    ModalOptions options;
+    options.title = uiText("cutlist.pdfTitle");
+    options.size = ModalOptions::Size::Lg;
+    options.widthPx = DIALOG_WIDTH_PX;
+    options.heightPx = DIALOG_HEIGHT_PX;
+    // A stray click beside the box must not throw the choices away.
+    options.disableOverlayClose = true;
+    options.withFooter = true;
+    _modal = new Modal(window, options);
+    _modal->setObjectName("cutListPdfPreview");
+    _modal->onClose = [this] { closeDialog(); };
     _orientation = suggestPdfOrientation(_s.manager.Diagram());
     _figures.summary = _s.manager.Summarize();
     takeAggregates();
 
-    auto* column = new QVBoxLayout(this);
     auto* body = new QHBoxLayout;
     body->setSpacing(12);
     body->addWidget(buildPreviewArea(), 1);
     body->addWidget(buildOptions());
-    column->addLayout(body, 1);
-    column->addWidget(buildFooter());
+    _modal->bodyLayout()->addLayout(body, 1);
+    buildFooter();
 
     _managerChanges = _s.manager.subscribeChange([this] {
         _figures.summary = _s.manager.Summarize();
@@ -110,6 +123,23 @@ CutListPdfPreviewDialog::~CutListPdfPreviewDialog() {
     if (_pendingTimer) {
         timersOf(_s.timers).cancelTimer(_pendingTimer);
     }
+    delete _modal.data();
+}
+
+Modal* CutListPdfPreviewDialog::modal() const {
+    return _modal.data();
+}
+
+void CutListPdfPreviewDialog::setVisible(bool visible) {
+    QWidget::setVisible(visible);
+    _modal->setOpen(visible);
+}
+
+void CutListPdfPreviewDialog::closeDialog() {
+    setVisible(false);
+    if (onClosed) {
+        onClosed();
+    }
 }
 
 const PaintSource& CutListPdfPreviewDialog::paints() const {
@@ -131,7 +161,7 @@ PaperSize CutListPdfPreviewDialog::paper() const {
 }
 
 QWidget* CutListPdfPreviewDialog::buildOptions() {
-    auto* panel = new QWidget(this);
+    auto* panel = new QWidget(_modal->body());
     panel->setFixedWidth(OPTIONS_WIDTH_PX);
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(0, 0, 0, 0);
@@ -196,7 +226,7 @@ QWidget* CutListPdfPreviewDialog::buildOptions() {
 }
 
 QWidget* CutListPdfPreviewDialog::buildPreviewArea() {
-    auto* area = new QWidget(this);
+    auto* area = new QWidget(_modal->body());
     auto* stack = new QVBoxLayout(area);
     stack->setContentsMargins(0, 0, 0, 0);
     _status = new QLabel(area);
@@ -247,22 +277,17 @@ QWidget* CutListPdfPreviewDialog::buildPreviewArea() {
     return area;
 }
 
-QWidget* CutListPdfPreviewDialog::buildFooter() {
-    auto* footer = new QWidget(this);
-    auto* row = new QHBoxLayout(footer);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
-    _cancel = new Button(uiText("common.cancel"), Button::Variant::Default, Button::Size::Md, footer);
+void CutListPdfPreviewDialog::buildFooter() {
+    _cancel = new Button(uiText("common.cancel"), Button::Variant::Default, Button::Size::Md);
     _cancel->setObjectName("cancel");
-    connect(_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(_cancel, &QAbstractButton::clicked, this, [this] { closeDialog(); });
     _saveButton = new LoadingButton(uiText("cutlist.pdfSaveLabel"), Button::Variant::Primary,
-                                    Button::Size::Md, footer);
+                                    Button::Size::Md);
     _saveButton->setObjectName("save");
     _saveButton->setLoadingLabel(uiText("cutlist.pdfSavingLabel"));
     connect(_saveButton, &QAbstractButton::clicked, this, [this] { save(); });
-    row->addWidget(_cancel);
-    row->addWidget(_saveButton);
-    return footer;
+    _modal->footerLayout()->addWidget(_cancel);
+    _modal->footerLayout()->addWidget(_saveButton);
 }
 
 void CutListPdfPreviewDialog::setZoom(double zoom) {
@@ -294,7 +319,7 @@ bool CutListPdfPreviewDialog::eventFilter(QObject* watched, QEvent* event) {
             refreshPreview();
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void CutListPdfPreviewDialog::scheduleRender() {
@@ -396,7 +421,7 @@ void CutListPdfPreviewDialog::refreshPreview() {
 QSize CutListPdfPreviewDialog::previewPageSize() const {
     const CutListPageGeometry g = cutListPageGeometry(_orientation, paper());
     const double fit = std::min(double(_scroll->viewport()->width() - 2 * PAGE_GAP_PX),
-                                0.75 * height() * g.widthMm / g.heightMm);
+                                0.75 * _modal->box()->height() * g.widthMm / g.heightMm);
     const int w = std::max(1, int(std::lround(std::max(1.0, fit) * _zoom)));
     return {w, std::max(1, int(std::lround(w * g.heightMm / g.widthMm)))};
 }
@@ -481,7 +506,7 @@ void CutListPdfPreviewDialog::composeAndSave() {
                         if (outcome.savedPath) {
                             notify(t("dialog.pdfSavedAt", {{"path", *outcome.savedPath}}),
                                    {.severity = ToastSeverity::Success});
-                            self->accept();
+                            self->closeDialog();
                         }
                     });
 }

@@ -3,8 +3,9 @@
 // save. The pages render again 50 ms after the last change of a choice.
 #pragma once
 
-#include <QDialog>
+#include <QPointer>
 #include <QSize>
+#include <QWidget>
 
 #include <array>
 #include <functional>
@@ -28,6 +29,7 @@ namespace tevro {
 class Button;
 class CutListViewManager;
 class LoadingButton;
+class Modal;
 class PaintSource;
 class SettingsStore;
 class TimerSource;
@@ -42,15 +44,22 @@ struct CutListPdfPreviewServices {
     std::function<Subscription(std::function<void()>)> paintChanges = {};
 };
 
-class CutListPdfPreviewDialog : public QDialog {
+class CutListPdfPreviewDialog : public QWidget {
   public:
     static constexpr int DEBOUNCE_MS = 50;
     static constexpr double MIN_ZOOM = 0.5;
     static constexpr double MAX_ZOOM = 4;
 
+    // `window` is the window the dialog covers; shown, the dialog is open.
     CutListPdfPreviewDialog(CutListPdfPreviewServices services, const std::string& drawingTitle,
-                            QWidget* parent = nullptr);
+                            QWidget* window);
     ~CutListPdfPreviewDialog() override;
+
+    // Called once the dialog closed itself: cancelled, Escape, or saved.
+    std::function<void()> onClosed;
+
+    void setVisible(bool visible) override;
+    Modal* modal() const;
 
     PdfOrientation orientation() const { return _orientation; }
     double zoom() const { return _zoom; }
@@ -70,7 +79,8 @@ class CutListPdfPreviewDialog : public QDialog {
   private:
     QWidget* buildOptions();
     QWidget* buildPreviewArea();
-    QWidget* buildFooter();
+    void buildFooter();
+    void closeDialog();
     void scheduleRender();
     void renderNow();
     void refreshTables();
@@ -82,6 +92,7 @@ class CutListPdfPreviewDialog : public QDialog {
     PaperSize paper() const;
 
     CutListPdfPreviewServices _s;
+    QPointer<Modal> _modal;
     std::string _title;
     PdfOrientation _orientation = PdfOrientation::Portrait;
     std::optional<std::vector<QImage>> _pages;  // none: not rendered yet

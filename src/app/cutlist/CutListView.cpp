@@ -2,7 +2,6 @@
 #include "app/cutlist/CutListView.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -21,6 +20,7 @@
 #include "app/cutlist/CutListViewManager.h"
 #include "app/panels/IconButton.h"
 #include "app/panels/MdiIcon.h"
+#include "app/panels/Modal.h"
 #include "app/panels/NumberInput.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
@@ -39,6 +39,7 @@ namespace tevro {
 namespace {
 
 constexpr double ZOOM_STEP = 1.2;
+constexpr int CUSTOM_DIALOG_WIDTH_PX = 288;
 constexpr int FONT_POLL_MS = 20;
 constexpr int BUTTON_MARGIN_PX = 12;
 constexpr int ZOOM_BUTTON_PX = 36;
@@ -175,6 +176,7 @@ CutListView::~CutListView() {
         _menu->close();
         delete _menu;
     }
+    delete _customDialog.data();
 }
 
 QWidget* CutListView::canvas() const {
@@ -456,20 +458,24 @@ void CutListView::openMenuAt(const QPoint& canvasPoint) {
 }
 
 void CutListView::openCustomDialog(CutListBase& base) {
-    auto* dialog = new QDialog(window());
+    closeCustomDialog();
+    // An open menu would take the dialog's Escape as its own.
+    if (_menu) {
+        _menu->close();
+    }
+    ModalOptions options;
+    options.title = uiText("cutlist.baseLengthMenu.customDialogTitle");
+    options.widthPx = CUSTOM_DIALOG_WIDTH_PX;
+    options.withFooter = true;
+    auto* dialog = new Modal(window(), options);
     dialog->setObjectName("baseLengthDialog");
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setModal(true);
-    dialog->setWindowTitle(uiText("cutlist.baseLengthMenu.customDialogTitle"));
-    dialog->setFixedWidth(288);
-    auto* column = new QVBoxLayout(dialog);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->addWidget(new QLabel(uiText("cutlist.baseLengthMenu.customDialogTitle"), dialog));
-    column->addWidget(new QLabel(uiText("cutlist.baseLengthMenu.customDialogLabel"), dialog));
+    dialog->onClose = [this] { closeCustomDialog(); };
+    QVBoxLayout* column = dialog->bodyLayout();
+    column->addWidget(new QLabel(uiText("cutlist.baseLengthMenu.customDialogLabel"), dialog->body()));
     auto kept = std::make_shared<double>(
         base.CustomBaseLengthMm() ? double(*base.CustomBaseLengthMm())
                                   : std::round(base.StandardBaseLength() * 1000));
-    auto* field = new NumberInput(dialog);
+    auto* field = new NumberInput(dialog->body());
     field->setObjectName("baseLengthField");
     field->setLengthMode(true);
     field->setStep(1);
@@ -478,24 +484,29 @@ void CutListView::openCustomDialog(CutListBase& base) {
     field->setValue(*kept / 1000);
     field->onChange = [kept](double metres) { *kept = std::round(metres * 1000); };
     column->addWidget(field);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(uiText("cutlist.baseLengthMenu.customDialogCancel"), dialog);
+    auto* cancel = new QPushButton(uiText("cutlist.baseLengthMenu.customDialogCancel"));
     cancel->setObjectName("cancel");
-    auto* ok = new QPushButton(uiText("cutlist.baseLengthMenu.customDialogOk"), dialog);
+    auto* ok = new QPushButton(uiText("cutlist.baseLengthMenu.customDialogOk"));
     ok->setObjectName("ok");
-    ok->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, dialog, [this, dialog, kept, &base] {
+    dialog->footerLayout()->addWidget(cancel);
+    dialog->footerLayout()->addWidget(ok);
+    connect(cancel, &QPushButton::clicked, this, [this] { closeCustomDialog(); });
+    connect(ok, &QPushButton::clicked, this, [this, kept, &base] {
         if (*kept > 0) {
             _manager.SetBaseCustomLength(base, *kept);
-            dialog->accept();
+            closeCustomDialog();
         }
     });
-    dialog->show();
+    // Return takes the typed length, as the OK button does; the field has
+    // read it by then.
+    connect(field->lineEdit(), &QLineEdit::returnPressed, ok, &QPushButton::click);
+    _customDialog = dialog;
+    dialog->setOpen(true);
+    field->setFocus();
+}
+
+void CutListView::closeCustomDialog() {
+    dropModalLater(_customDialog);
 }
 
 }  // namespace tevro

@@ -27,6 +27,7 @@ class CutListBase;
 class CutListDrawingMirror;
 class CutListViewManager;
 class LengthPresetStore;
+class Modal;
 class ObjectStore;
 class SettingsStore;
 struct SettingsState;
@@ -71,6 +72,7 @@ class CutListView : public QWidget {
     void scheduleFrame();
     void renderFrame();
     void openCustomDialog(CutListBase& base);
+    void closeCustomDialog();
     void layoutOverlays();
     void handleWheel(const QWheelEvent& event);
     void handleTouch(QTouchEvent& event);
@@ -83,6 +85,7 @@ class CutListView : public QWidget {
     QLabel* _loading = nullptr;
     QWidget* _zoomButtons = nullptr;
     QPointer<QMenu> _menu;
+    QPointer<Modal> _customDialog;
     QTimer* _fontWait = nullptr;
     std::unique_ptr<render::Scene> _scene;
     std::unique_ptr<render::OrthographicCamera> _camera;

@@ -14,6 +14,7 @@
 #include "app/online/backupUsage.h"
 #include "app/panels/Spinner.h"
 #include "app/panels/confirmDialog.h"
+#include "app/panels/notify.h"
 #include "app/panels/plainText.h"
 #include "app/panels/uiText.h"
 #include "app/panels/uiTheme.h"
@@ -201,7 +202,10 @@ void BackupPanel::removeBackup(const std::filesystem::path& path) {
         if (!confirmed) {
             return;
         }
-        deleteBackup(*files, path);
+        if (!deleteBackup(*files, path)) {
+            consoleWarn("[BackupPanel] deleteBackup に失敗: " + path.string());
+            notify(t("welcome.backupRemoveFailed"), {.severity = ToastSeverity::Error});
+        }
         if (self) {
             self->startListing();
         }

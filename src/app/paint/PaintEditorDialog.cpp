@@ -101,11 +101,7 @@ void PaintEditorDialog::openFor(std::optional<Paint> paint) {
 }
 
 void PaintEditorDialog::close() {
-    if (Modal* m = _modal.data()) {
-        _modal.clear();
-        m->setOpen(false);
-        m->deleteLater();
-    }
+    dropModalLater(_modal);
     _rows.clear();
 }
 

@@ -41,19 +41,11 @@ Button* paintFooterButton(Modal* modal, const char* key, bool primary, QObject* 
     return button;
 }
 
-void dropPaintModal(QPointer<Modal>& modal) {
-    if (Modal* m = modal.data()) {
-        modal.clear();
-        m->setOpen(false);
-        m->deleteLater();
-    }
-}
-
 }  // namespace
 
 PaintDeleteDialog::PaintDeleteDialog(QWidget* anchor) : QObject(anchor), _anchor(anchor) {}
 
-PaintDeleteDialog::~PaintDeleteDialog() { dropPaintModal(_modal); }
+PaintDeleteDialog::~PaintDeleteDialog() { dropModalLater(_modal); }
 
 void PaintDeleteDialog::openFor(const Paint& paint) {
     close();
@@ -69,7 +61,7 @@ void PaintDeleteDialog::openFor(const Paint& paint) {
 }
 
 void PaintDeleteDialog::close() {
-    dropPaintModal(_modal);
+    dropModalLater(_modal);
     _paint.reset();
 }
 
@@ -83,10 +75,10 @@ void PaintDeleteDialog::confirm() {
 
 PaintImportDialog::PaintImportDialog(QWidget* anchor) : QObject(anchor), _anchor(anchor) {}
 
-PaintImportDialog::~PaintImportDialog() { dropPaintModal(_modal); }
+PaintImportDialog::~PaintImportDialog() { dropModalLater(_modal); }
 
 void PaintImportDialog::openFor(PendingPaintImport pending, int shelfCount) {
-    dropPaintModal(_modal);
+    dropModalLater(_modal);
     _pending = std::move(pending);
     _modal = openPaintModal(_anchor, uiText("paint.importModalTitle"), ModalOptions::Size::Md);
     _modal->onClose = [this] { close(); };
@@ -108,7 +100,7 @@ void PaintImportDialog::openFor(PendingPaintImport pending, int shelfCount) {
 }
 
 void PaintImportDialog::close() {
-    dropPaintModal(_modal);
+    dropModalLater(_modal);
     _pending.reset();
 }
 

@@ -1,7 +1,6 @@
 // The layout table of a question and its dialog.
 #include "app/panels/ConfirmDialogHost.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -78,14 +77,8 @@ void ConfirmDialogHost::present(const ConfirmOptions& options) {
     modalOptions.title = QString::fromStdString(_layout->title);
     modalOptions.size = modalSize(_layout->size);
     modalOptions.withFooter = true;
-    // A question asked from a modal dialog window (the shortcuts list, say)
-    // is drawn over that window: the main window takes no input meanwhile.
-    QWidget* over = _window;
-    if (QWidget* modalWindow = QApplication::activeModalWidget();
-        modalWindow && modalWindow != _window->window()) {
-        over = modalWindow;
-    }
-    auto* modal = new Modal(over, modalOptions);
+    // Every dialog is a layer of the window: the question goes over them all.
+    auto* modal = new Modal(_window, modalOptions);
     const ConfirmAnswer cancelValue = _layout->cancelValue;
     modal->onClose = [cancelValue] { answerPendingQuestion(cancelValue); };
 
@@ -127,11 +120,7 @@ void ConfirmDialogHost::present(const ConfirmOptions& options) {
 
 void ConfirmDialogHost::clear() {
     _layout.reset();
-    if (Modal* modal = _modal.data()) {
-        _modal.clear();
-        modal->setOpen(false);
-        modal->deleteLater();
-    }
+    dropModalLater(_modal);
 }
 
 }  // namespace tevro

@@ -155,6 +155,14 @@ void Modal::setOpen(bool open) {
     }
 }
 
+void dropModalLater(QPointer<Modal>& modal) {
+    if (Modal* closing = modal.data()) {
+        modal.clear();
+        closing->setOpen(false);
+        closing->deleteLater();
+    }
+}
+
 void Modal::setTitle(const QString& title) {
     _options.title = title;
     _box->setAccessibleName(title);

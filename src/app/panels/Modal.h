@@ -1,8 +1,13 @@
 // The frame of every dialog: a dimmed overlay over the whole window with the
 // dialog box centred in it (title bar, body, footer). It never closes itself:
 // Escape, a click beside the box and the close button call onClose.
+// Whoever opens a Modal owns it: it is made over the window it covers and
+// deleted with its owner; one closed from its own button or key is deleted
+// later, once that event is over. No dialog is a window of its own, so the
+// top Modal always has Escape and a closed one leaves the keys to the window.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -83,5 +88,9 @@ class Modal : public QWidget {
     QPushButton* _closeButton = nullptr;
     QLabel* _title = nullptr;
 };
+
+// Closes the dialog and deletes it once the event that closed it is over (its
+// own button's click, say); `modal` is cleared at once.
+void dropModalLater(QPointer<Modal>& modal);
 
 }  // namespace tevro

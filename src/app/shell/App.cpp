@@ -523,7 +523,8 @@ void App::languageChanged(const std::string& language) {
         try {
             _seams.rebuildAllMeshes();
         } catch (...) {
-            // The old lengths stay on screen; nothing to tell the user.
+            // The old lengths stay on screen.
+            consoleWarnCaught("[App] 言語切替後のメッシュ再構築に失敗");
         }
     }
 }
@@ -588,6 +589,7 @@ void App::startUpdateCheck() {
         });
     } catch (...) {
         // A failing check offers nothing.
+        consoleWarnCaught("[App] 更新確認の開始に失敗");
     }
 }
 

@@ -56,7 +56,7 @@ struct SettingsDialogServices {
     std::function<std::optional<double>()> currentPixelRatio{};
     // The folder dialog (not remembered as the import folder); none: cancelled.
     std::function<void(std::function<void(std::optional<std::string> folder)>)> pickFolder{};
-    // A yes/no question in the system's own box; empty: QMessageBox.
+    // A yes/no question answered at once; empty: the program's question dialog.
     std::function<bool(const QString& question)> confirm{};
     // The computer's fonts; null: no local fonts can be picked.
     LocalFontSource* fonts = nullptr;

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/panels/Modal.h"
 #include "app/panels/uiText.h"
 #include "app/shell/assignShortcut.h"
 #include "app/shell/keymap.h"
@@ -25,6 +26,10 @@
 
 namespace tevro {
 namespace {
+
+// The window it had before it was drawn as the other dialogs are.
+constexpr int DIALOG_WIDTH_PX = 720;
+constexpr int DIALOG_HEIGHT_PX = 640;
 
 QLabel* plainLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -48,40 +53,35 @@ QString keyCapsText(const std::vector<std::string>& keyTexts) {
 
 }  // namespace
 
-ShortcutsDialog::ShortcutsDialog(SettingsStore& settings, AppDialogStore& dialogs, QWidget* parent)
-    : QDialog(parent), _settings(settings), _dialogs(dialogs) {
+ShortcutsDialog::ShortcutsDialog(SettingsStore& settings, AppDialogStore& dialogs, QWidget* window)
+    : QWidget(window), _settings(settings), _dialogs(dialogs) {
     setObjectName("shortcutsDialog");
-    // Drawn as every dialog of the program is, with its own title bar and close
-    // button: without a window manager there is no other way to close it.
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setModal(true);
-    resize(720, 640);
-    auto* column = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    _title = plainLabel({}, this);
-    _title->setProperty("modalTitle", true);
-    bar->addWidget(_title, 1);
-    _close = new QPushButton(QStringLiteral("×"), this);
-    _close->setObjectName("shortcutsClose");
-    _close->setProperty("modalClose", true);
-    _close->setAutoDefault(false);
-    _close->setFocusPolicy(Qt::NoFocus);
-    connect(_close, &QPushButton::clicked, this, [this] { reject(); });
-    bar->addWidget(_close);
-    column->addLayout(bar);
+    setFixedSize(0, 0);
+    ModalOptions options;
+    options.title = uiText("shortcuts.title");
+    options.size = ModalOptions::Size::Lg;
+    options.widthPx = DIALOG_WIDTH_PX;
+    options.heightPx = DIALOG_HEIGHT_PX;
+    _modal = new Modal(window, options);
+    _modal->onClose = [this] { reject(); };
+    _modal->closeButton()->setObjectName("shortcutsClose");
+
+    QWidget* body = _modal->body();
+    QVBoxLayout* column = _modal->bodyLayout();
     auto* top = new QHBoxLayout;
-    _search = new QLineEdit(this);
-    _resetAll = new QPushButton(this);
+    _search = new QLineEdit(body);
+    _resetAll = new QPushButton(body);
     _resetAll->setFlat(true);
     top->addWidget(_search, 1);
     top->addWidget(_resetAll);
     column->addLayout(top);
-    _hint = plainLabel({}, this);
+    _hint = plainLabel({}, body);
     _hint->setWordWrap(true);
     column->addWidget(_hint);
-    _noResults = plainLabel({}, this);
+    _noResults = plainLabel({}, body);
     column->addWidget(_noResults);
-    _scroll = new QScrollArea(this);
+    _scroll = new QScrollArea(body);
+    _scroll->setObjectName("shortcutsList");
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     // The rows fit the dialog's width; only the list scrolls, downwards.
@@ -100,24 +100,35 @@ ShortcutsDialog::ShortcutsDialog(SettingsStore& settings, AppDialogStore& dialog
 
 ShortcutsDialog::~ShortcutsDialog() {
     stopCapture();
+    delete _modal.data();
+}
+
+Modal* ShortcutsDialog::modal() const {
+    return _modal.data();
 }
 
 void ShortcutsDialog::followDialogStore() {
-    const bool open = _dialogs.state().shortcutsOpen;
-    if (open && !isVisible()) {
-        _search->clear();
-        rebuild();
-        show();
-    } else if (!open && isVisible()) {
-        stopCapture();
-        hide();
-    }
+    setVisible(_dialogs.state().shortcutsOpen);
 }
 
-void ShortcutsDialog::done(int result) {
+void ShortcutsDialog::setVisible(bool visible) {
+    QWidget::setVisible(visible);
+    if (visible == _modal->isOpen()) {
+        return;
+    }
+    if (visible) {
+        _search->clear();
+        rebuild();
+    } else {
+        stopCapture();
+    }
+    _modal->setOpen(visible);
+}
+
+void ShortcutsDialog::reject() {
     stopCapture();
-    QDialog::done(result);
     _dialogs.closeShortcuts();
+    setVisible(false);
 }
 
 void ShortcutsDialog::setSearchText(const QString& text) {
@@ -147,7 +158,7 @@ void ShortcutsDialog::stopCapture() {
 
 bool ShortcutsDialog::eventFilter(QObject* watched, QEvent* event) {
     if (_capturing.empty()) {
-        return QDialog::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
     }
     // While capturing every key press is ours, before any widget sees it.
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyRelease) {
@@ -155,7 +166,7 @@ bool ShortcutsDialog::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (event->type() != QEvent::KeyPress) {
-        return QDialog::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
     }
     const auto* key = static_cast<QKeyEvent*>(event);
     const KeyPress press = keyPressFromEvent(*key);
@@ -206,9 +217,8 @@ QWidget* ShortcutsDialog::stampPickerFor(const std::string& actionId, QWidget* p
 }
 
 void ShortcutsDialog::rebuild() {
-    setWindowTitle(uiText("shortcuts.title"));
-    _title->setText(uiText("shortcuts.title"));
-    _close->setAccessibleName(uiText("common.close"));
+    _modal->setTitle(uiText("shortcuts.title"));
+    _modal->closeButton()->setAccessibleName(uiText("common.close"));
     _search->setPlaceholderText(uiText("settings.shortcuts.searchPlaceholder"));
     _resetAll->setText(uiText("settings.shortcuts.resetAll"));
     _hint->setText(uiText(_capturing.empty() ? "shortcuts.editHint" : "settings.shortcuts.capturing"));

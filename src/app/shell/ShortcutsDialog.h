@@ -4,7 +4,8 @@
 // Shown while the dialog store says so; every change goes straight to the settings.
 #pragma once
 
-#include <QDialog>
+#include <QPointer>
+#include <QWidget>
 
 #include <string>
 #include <vector>
@@ -21,13 +22,20 @@ class QScrollArea;
 namespace tevro {
 
 class AppDialogStore;
+class Modal;
 class SettingsStore;
 
-class ShortcutsDialog : public QDialog {
+class ShortcutsDialog : public QWidget {
     Q_OBJECT
   public:
-    ShortcutsDialog(SettingsStore& settings, AppDialogStore& dialogs, QWidget* parent = nullptr);
+    // `window` is the window the dialog covers.
+    ShortcutsDialog(SettingsStore& settings, AppDialogStore& dialogs, QWidget* window);
     ~ShortcutsDialog() override;
+
+    void setVisible(bool visible) override;
+    // Closes the dialog, as its close button and Escape do.
+    void reject();
+    Modal* modal() const;
 
     void setSearchText(const QString& text);
     // Starts capturing a key for the action, as a click on its key button does.
@@ -43,7 +51,6 @@ class ShortcutsDialog : public QDialog {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void done(int result) override;
 
   private:
     void rebuild();
@@ -53,8 +60,7 @@ class ShortcutsDialog : public QDialog {
 
     SettingsStore& _settings;
     AppDialogStore& _dialogs;
-    QLabel* _title = nullptr;
-    QPushButton* _close = nullptr;
+    QPointer<Modal> _modal;
     QLineEdit* _search = nullptr;
     QPushButton* _resetAll = nullptr;
     QLabel* _hint = nullptr;

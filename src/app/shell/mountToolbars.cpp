@@ -57,8 +57,7 @@ std::shared_ptr<CutListViewManager> fillToolbarSlots(AppSlots& slots, AppStores&
                     [changed = std::move(changed)](const PaintShelfState&) { changed(); });
             };
             auto* dialog = new CutListPdfPreviewDialog(std::move(services), title, parent);
-            QObject::connect(dialog, &QDialog::finished, dialog,
-                             [onClose = std::move(onClose)](int) { onClose(); });
+            dialog->onClosed = std::move(onClose);
             return dialog;
         };
         return new MainToolbar(std::move(services), parent);

@@ -2,7 +2,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -16,6 +15,7 @@
 #include "app/panels/NumberInput.h"
 #include "app/panels/OptionRow.h"
 #include "app/panels/TruncatedText.h"
+#include "app/panels/confirmDialog.h"
 #include "app/panels/plainText.h"
 #include "app/panels/uiTheme.h"
 #include "app/shell/settingsPages.h"
@@ -327,12 +327,17 @@ QWidget* buildCutListPage(SettingsPageServices& c) {
     QObject::connect(page, &QObject::destroyed, [panel] { delete panel->data(); });
     QObject::connect(reset, &QPushButton::clicked, page, [&presets, confirm = c.services.confirm] {
         const QString question = settingsText("settings.cutlist.resetConfirm");
-        const bool yes =
-            confirm ? confirm(question)
-                    : QMessageBox::question(nullptr, QString(), question) == QMessageBox::Yes;
-        if (yes) {
-            presets.resetToBuiltin();
+        if (confirm) {
+            if (confirm(question)) {
+                presets.resetToBuiltin();
+            }
+            return;
         }
+        confirmDialog({.message = question.toStdString()}, [&presets](bool yes) {
+            if (yes) {
+                presets.resetToBuiltin();
+            }
+        });
     });
     c.syncers.push_back([list, lines, &presets] {
         // Later: the click that removed a preset came from one of these lines.

@@ -82,6 +82,11 @@ ShortcutAction guarded(ShortcutAction action, int minSelected, std::string_view 
     return action;
 }
 
+ShortcutAction fixed(ShortcutAction action) {
+    action.fixed = true;
+    return action;
+}
+
 ShortcutAction alignEntry(std::string_view id, std::string_view labelKey, ActionRun run,
                           std::string_view done) {
     const bool spreads = run.kind == RunKind::Distribute;
@@ -89,149 +94,144 @@ ShortcutAction alignEntry(std::string_view id, std::string_view labelKey, Action
                    spreads ? "notify.distribNeedThree" : "notify.alignNeedTwo", done);
 }
 
+// The commands in the order the shortcuts list shows them.
 std::vector<ShortcutAction> buildTable() {
     const std::nullopt_t none = std::nullopt;
-    std::vector<ShortcutAction> t;
-    t.push_back(entry("file.new", "shortcuts.desc.newFile", GLOBAL, FILE_, ctrl("KeyN"),
-                      menu(MenuAction::New)));
-    t.push_back(entry("file.open", "shortcuts.desc.openFile", GLOBAL, FILE_, ctrl("KeyO"),
-                      menu(MenuAction::Open)));
-    t.push_back(entry("file.save", "shortcuts.desc.saveFile", GLOBAL, FILE_, ctrl("KeyS"),
-                      menu(MenuAction::Save)));
-    t.push_back(entry("file.saveAs", "shortcuts.desc.saveAsFile", GLOBAL, FILE_,
-                      key("KeyS", true, true), menu(MenuAction::SaveAs)));
-    t.push_back(entry("file.quit", "shortcuts.desc.quitApp", GLOBAL, FILE_, ctrl("KeyQ"),
-                      menu(MenuAction::Quit)));
-    t.push_back(entry("file.welcome", "menu.fileMenu.welcome", GLOBAL, FILE_, none,
-                      menu(MenuAction::OpenWelcome)));
-    t.push_back(entry("file.exportStl", "menu.fileMenu.exportStl", GLOBAL, FILE_, none,
-                      menu(MenuAction::ExportStl)));
-    t.push_back(entry("file.exportMp4", "menu.fileMenu.exportMp4", GLOBAL, FILE_, none,
-                      menu(MenuAction::ExportMp4)));
-    t.push_back(entry("file.exportLaser", "menu.fileMenu.exportLaser", GLOBAL, FILE_, none,
-                      menu(MenuAction::ExportLaser)));
-    t.push_back(entry("edit.undo", "shortcuts.desc.undo", GLOBAL, EDIT, ctrl("KeyZ"),
-                      direct(RunKind::Undo)));
-    t.push_back(entry("edit.redo", "shortcuts.desc.redo", GLOBAL, EDIT, ctrl("KeyY"),
-                      direct(RunKind::Redo)));
-    t.push_back(entry("edit.settings", "menu.editMenu.settings", GLOBAL, EDIT, none,
-                      menu(MenuAction::OpenSettings)));
-    t.push_back(entry("help.shortcuts", "menu.helpMenu.shortcuts", GLOBAL, HELP, none,
-                      menu(MenuAction::OpenShortcuts)));
-    t.push_back(entry("help.deflection", "menu.helpMenu.deflection", GLOBAL, HELP, none,
-                      menu(MenuAction::OpenDeflection)));
-    t.push_back(entry("help.guide", "menu.helpMenu.guide", GLOBAL, HELP, none,
-                      menu(MenuAction::OpenGuide)));
-    t.push_back(entry("help.quickstart", "menu.helpMenu.quickstart", GLOBAL, HELP, none,
-                      menu(MenuAction::OpenQuickstart)));
-    t.push_back(entry("help.manual", "menu.helpMenu.manual", GLOBAL, HELP, none,
-                      menu(MenuAction::OpenManual)));
-    t.push_back(entry("help.homepage", "menu.helpMenu.homepage", GLOBAL, HELP, none,
-                      menu(MenuAction::OpenHomepage)));
-    t.push_back(entry("help.about", "menu.helpMenu.about", GLOBAL, HELP, none,
-                      menu(MenuAction::About)));
-    t.push_back(entry("edit.selectAll", "shortcuts.desc.selectAll", DESIGN, EDIT, ctrl("KeyA"),
-                      direct(RunKind::SelectAll)));
-    t.push_back(entry("edit.copy", "shortcuts.desc.copy", DESIGN, EDIT, ctrl("KeyC"),
-                      direct(RunKind::Copy)));
-    t.push_back(entry("edit.cut", "shortcuts.desc.cut", DESIGN, EDIT, ctrl("KeyX"),
-                      direct(RunKind::Cut)));
-    t.push_back(entry("edit.paste", "shortcuts.desc.paste", DESIGN, EDIT, ctrl("KeyV"),
-                      direct(RunKind::Paste)));
-    t.push_back(entry("edit.group", "shortcuts.desc.group", DESIGN, EDIT, ctrl("KeyG"),
-                      direct(RunKind::Group)));
-    t.push_back(entry("edit.ungroup", "shortcuts.desc.ungroup", DESIGN, EDIT, ctrl("KeyU"),
-                      direct(RunKind::Ungroup)));
-    t.push_back(guarded(entry("edit.placeOnFloor", "shortcuts.desc.placeOnFloor", DESIGN, EDIT,
-                              key("KeyL"), direct(RunKind::PlaceOnFloor)),
-                        1, "notify.needSelection", "notify.placedOnFloor"));
-    t.push_back(entry("edit.checkOverlap", "shortcuts.desc.checkOverlap", DESIGN, EDIT,
-                      key("KeyO"), menu(MenuAction::CheckOverlap)));
-    t.push_back(entry("edit.copyForPartsFigure", "menu.selectMenu.copyForPartsFigure", DESIGN,
-                      EDIT, none, menu(MenuAction::CopyForPartsFigure)));
-    t.push_back(entry("edit.resetRotation", "menu.selectMenu.resetRotation", DESIGN, EDIT, none,
-                      menu(MenuAction::ResetRotation)));
-    ShortcutAction remove = entry("edit.delete", "shortcuts.desc.delete", DESIGN, EDIT,
-                                  key("Delete"), direct(RunKind::Delete));
-    remove.fixed = true;
-    t.push_back(remove);
-    t.push_back(entry("boolean.union", "menu.selectMenu.mergeUnion", DESIGN, BOOLEAN, none,
-                      menu(MenuAction::MergeUnion)));
-    t.push_back(entry("boolean.difference", "menu.selectMenu.mergeDifference", DESIGN, BOOLEAN,
-                      none, menu(MenuAction::MergeDifference)));
-    t.push_back(entry("boolean.intersection", "menu.selectMenu.mergeIntersection", DESIGN,
-                      BOOLEAN, none, menu(MenuAction::MergeIntersection)));
-    t.push_back(entry("boolean.unmerge", "menu.selectMenu.unmerge", DESIGN, BOOLEAN, none,
-                      menu(MenuAction::Unmerge)));
-    t.push_back(entry("tool.move", "shortcuts.desc.toolMove", DESIGN, TOOL, key("KeyV"),
-                      tool(ToolMode::Move)));
-    t.push_back(entry("tool.rotate", "shortcuts.desc.toolRotate", DESIGN, TOOL, key("KeyR"),
-                      tool(ToolMode::Rotate)));
-    t.push_back(entry("tool.scale", "shortcuts.desc.toolScale", DESIGN, TOOL, key("KeyS"),
-                      tool(ToolMode::Scale)));
-    t.push_back(entry("tool.edge", "shortcuts.desc.toolEdge", DESIGN, TOOL, key("KeyE"),
-                      tool(ToolMode::Edge)));
-    t.push_back(entry("tool.measure", "shortcuts.desc.toolMeasure", DESIGN, TOOL, key("KeyM"),
-                      tool(ToolMode::MeasureDistance)));
-    t.push_back(entry("add.dimension", "shortcuts.desc.addDimension", DESIGN, ANNOTATION,
-                      key("KeyD"), tool(ToolMode::AddDimension)));
-    t.push_back(entry("add.ordinateDimension", "shortcuts.desc.addOrdinateDimension", DESIGN,
-                      ANNOTATION, key("KeyK"), tool(ToolMode::AddOrdinateDimension)));
-    t.push_back(entry("add.protractor", "shortcuts.desc.addProtractor", DESIGN, ANNOTATION,
-                      key("KeyP"), tool(ToolMode::AddProtractor)));
-    t.push_back(entry("add.screw", "shortcuts.desc.addScrew", DESIGN, ANNOTATION, key("KeyW"),
-                      tool(ToolMode::AddScrew)));
-    t.push_back(entry("add.comment", "shortcuts.desc.addComment", DESIGN, ANNOTATION,
-                      key("KeyC"), tool(ToolMode::AddComment)));
-    t.push_back(entry("add.textBoard", "shortcuts.desc.addTextBoard", DESIGN, ANNOTATION,
-                      key("KeyT"), tool(ToolMode::AddTextBoard)));
-    t.push_back(alignEntry("align.fbMax", "shortcuts.desc.alignFbMax",
-                           align(AlignAxis::Z, AlignMode::Max), "notify.alignedFbMax"));
-    t.push_back(alignEntry("align.fbCenter", "shortcuts.desc.alignFbCenter",
-                           align(AlignAxis::Z, AlignMode::Center), "notify.alignedFbCenter"));
-    t.push_back(alignEntry("align.fbDistrib", "shortcuts.desc.alignFbDistrib",
-                           distribute(AlignAxis::Z), "notify.distributedFb"));
-    t.push_back(alignEntry("align.fbMin", "shortcuts.desc.alignFbMin",
-                           align(AlignAxis::Z, AlignMode::Min), "notify.alignedFbMin"));
-    t.push_back(alignEntry("align.lrMax", "shortcuts.desc.alignLrMax",
-                           align(AlignAxis::X, AlignMode::Max), "notify.alignedLrMax"));
-    t.push_back(alignEntry("align.lrCenter", "shortcuts.desc.alignLrCenter",
-                           align(AlignAxis::X, AlignMode::Center), "notify.alignedLrCenter"));
-    t.push_back(alignEntry("align.lrDistrib", "shortcuts.desc.alignLrDistrib",
-                           distribute(AlignAxis::X), "notify.distributedLr"));
-    t.push_back(alignEntry("align.lrMin", "shortcuts.desc.alignLrMin",
-                           align(AlignAxis::X, AlignMode::Min), "notify.alignedLrMin"));
-    t.push_back(alignEntry("align.tbMin", "shortcuts.desc.alignTbMin",
-                           align(AlignAxis::Y, AlignMode::Min), "notify.alignedTbMin"));
-    t.push_back(alignEntry("align.tbCenter", "shortcuts.desc.alignTbCenter",
-                           align(AlignAxis::Y, AlignMode::Center), "notify.alignedTbCenter"));
-    t.push_back(alignEntry("align.tbDistrib", "shortcuts.desc.alignTbDistrib",
-                           distribute(AlignAxis::Y), "notify.distributedTb"));
-    t.push_back(alignEntry("align.tbMax", "shortcuts.desc.alignTbMax",
-                           align(AlignAxis::Y, AlignMode::Max), "notify.alignedTbMax"));
-    t.push_back(entry("view.hideSelected", "shortcuts.desc.hideSelected", DESIGN, VIEW,
-                      ctrl("KeyH"), menu(MenuAction::HideSelected)));
-    t.push_back(entry("view.showAll", "shortcuts.desc.showAll", DESIGN, VIEW,
-                      key("KeyH", true, true), menu(MenuAction::ShowAll)));
-    t.push_back(entry("view.focusSelection", "shortcuts.desc.focusSelection", DESIGN, VIEW,
-                      key("F9"), menu(MenuAction::FocusSelection)));
-    t.push_back(entry("view.top", "shortcuts.desc.viewTop", DESIGN, VIEW, key("F2"), face("top")));
-    t.push_back(
-        entry("view.left", "shortcuts.desc.viewLeft", DESIGN, VIEW, key("F3"), face("left")));
-    t.push_back(
-        entry("view.front", "shortcuts.desc.viewFront", DESIGN, VIEW, key("F4"), face("front")));
-    t.push_back(entry("view.bottom", "shortcuts.desc.viewBottom", DESIGN, VIEW, key("F5"),
-                      face("bottom")));
-    t.push_back(
-        entry("view.right", "shortcuts.desc.viewRight", DESIGN, VIEW, key("F6"), face("right")));
-    t.push_back(
-        entry("view.back", "shortcuts.desc.viewBack", DESIGN, VIEW, key("F7"), face("back")));
-    t.push_back(guarded(entry("view.dropOnFloor", "view.dropOnFloor", DESIGN, VIEW, none,
-                              direct(RunKind::DropOnFloor)),
-                        1, "notify.needSelection"));
-    t.push_back(entry("view.capture", "toolbar.capture", DESIGN, VIEW, none,
-                      direct(RunKind::Capture)));
-    return t;
+    return {
+        entry("file.new", "shortcuts.desc.newFile", GLOBAL, FILE_, ctrl("KeyN"),
+              menu(MenuAction::New)),
+        entry("file.open", "shortcuts.desc.openFile", GLOBAL, FILE_, ctrl("KeyO"),
+              menu(MenuAction::Open)),
+        entry("file.save", "shortcuts.desc.saveFile", GLOBAL, FILE_, ctrl("KeyS"),
+              menu(MenuAction::Save)),
+        entry("file.saveAs", "shortcuts.desc.saveAsFile", GLOBAL, FILE_,
+              key("KeyS", true, true), menu(MenuAction::SaveAs)),
+        entry("file.quit", "shortcuts.desc.quitApp", GLOBAL, FILE_, ctrl("KeyQ"),
+              menu(MenuAction::Quit)),
+        entry("file.welcome", "menu.fileMenu.welcome", GLOBAL, FILE_, none,
+              menu(MenuAction::OpenWelcome)),
+        entry("file.exportStl", "menu.fileMenu.exportStl", GLOBAL, FILE_, none,
+              menu(MenuAction::ExportStl)),
+        entry("file.exportMp4", "menu.fileMenu.exportMp4", GLOBAL, FILE_, none,
+              menu(MenuAction::ExportMp4)),
+        entry("file.exportLaser", "menu.fileMenu.exportLaser", GLOBAL, FILE_, none,
+              menu(MenuAction::ExportLaser)),
+        entry("edit.undo", "shortcuts.desc.undo", GLOBAL, EDIT, ctrl("KeyZ"),
+              direct(RunKind::Undo)),
+        entry("edit.redo", "shortcuts.desc.redo", GLOBAL, EDIT, ctrl("KeyY"),
+              direct(RunKind::Redo)),
+        entry("edit.settings", "menu.editMenu.settings", GLOBAL, EDIT, none,
+              menu(MenuAction::OpenSettings)),
+        entry("help.shortcuts", "menu.helpMenu.shortcuts", GLOBAL, HELP, none,
+              menu(MenuAction::OpenShortcuts)),
+        entry("help.deflection", "menu.helpMenu.deflection", GLOBAL, HELP, none,
+              menu(MenuAction::OpenDeflection)),
+        entry("help.guide", "menu.helpMenu.guide", GLOBAL, HELP, none,
+              menu(MenuAction::OpenGuide)),
+        entry("help.quickstart", "menu.helpMenu.quickstart", GLOBAL, HELP, none,
+              menu(MenuAction::OpenQuickstart)),
+        entry("help.manual", "menu.helpMenu.manual", GLOBAL, HELP, none,
+              menu(MenuAction::OpenManual)),
+        entry("help.homepage", "menu.helpMenu.homepage", GLOBAL, HELP, none,
+              menu(MenuAction::OpenHomepage)),
+        entry("help.about", "menu.helpMenu.about", GLOBAL, HELP, none,
+              menu(MenuAction::About)),
+        entry("edit.selectAll", "shortcuts.desc.selectAll", DESIGN, EDIT, ctrl("KeyA"),
+              direct(RunKind::SelectAll)),
+        entry("edit.copy", "shortcuts.desc.copy", DESIGN, EDIT, ctrl("KeyC"),
+              direct(RunKind::Copy)),
+        entry("edit.cut", "shortcuts.desc.cut", DESIGN, EDIT, ctrl("KeyX"),
+              direct(RunKind::Cut)),
+        entry("edit.paste", "shortcuts.desc.paste", DESIGN, EDIT, ctrl("KeyV"),
+              direct(RunKind::Paste)),
+        entry("edit.group", "shortcuts.desc.group", DESIGN, EDIT, ctrl("KeyG"),
+              direct(RunKind::Group)),
+        entry("edit.ungroup", "shortcuts.desc.ungroup", DESIGN, EDIT, ctrl("KeyU"),
+              direct(RunKind::Ungroup)),
+        guarded(entry("edit.placeOnFloor", "shortcuts.desc.placeOnFloor", DESIGN, EDIT,
+                      key("KeyL"), direct(RunKind::PlaceOnFloor)),
+                1, "notify.needSelection", "notify.placedOnFloor"),
+        entry("edit.checkOverlap", "shortcuts.desc.checkOverlap", DESIGN, EDIT,
+              key("KeyO"), menu(MenuAction::CheckOverlap)),
+        entry("edit.copyForPartsFigure", "menu.selectMenu.copyForPartsFigure", DESIGN,
+              EDIT, none, menu(MenuAction::CopyForPartsFigure)),
+        entry("edit.resetRotation", "menu.selectMenu.resetRotation", DESIGN, EDIT, none,
+              menu(MenuAction::ResetRotation)),
+        fixed(entry("edit.delete", "shortcuts.desc.delete", DESIGN, EDIT, key("Delete"),
+                    direct(RunKind::Delete))),
+        entry("boolean.union", "menu.selectMenu.mergeUnion", DESIGN, BOOLEAN, none,
+              menu(MenuAction::MergeUnion)),
+        entry("boolean.difference", "menu.selectMenu.mergeDifference", DESIGN, BOOLEAN,
+              none, menu(MenuAction::MergeDifference)),
+        entry("boolean.intersection", "menu.selectMenu.mergeIntersection", DESIGN,
+              BOOLEAN, none, menu(MenuAction::MergeIntersection)),
+        entry("boolean.unmerge", "menu.selectMenu.unmerge", DESIGN, BOOLEAN, none,
+              menu(MenuAction::Unmerge)),
+        entry("tool.move", "shortcuts.desc.toolMove", DESIGN, TOOL, key("KeyV"),
+              tool(ToolMode::Move)),
+        entry("tool.rotate", "shortcuts.desc.toolRotate", DESIGN, TOOL, key("KeyR"),
+              tool(ToolMode::Rotate)),
+        entry("tool.scale", "shortcuts.desc.toolScale", DESIGN, TOOL, key("KeyS"),
+              tool(ToolMode::Scale)),
+        entry("tool.edge", "shortcuts.desc.toolEdge", DESIGN, TOOL, key("KeyE"),
+              tool(ToolMode::Edge)),
+        entry("tool.measure", "shortcuts.desc.toolMeasure", DESIGN, TOOL, key("KeyM"),
+              tool(ToolMode::MeasureDistance)),
+        entry("add.dimension", "shortcuts.desc.addDimension", DESIGN, ANNOTATION,
+              key("KeyD"), tool(ToolMode::AddDimension)),
+        entry("add.ordinateDimension", "shortcuts.desc.addOrdinateDimension", DESIGN,
+              ANNOTATION, key("KeyK"), tool(ToolMode::AddOrdinateDimension)),
+        entry("add.protractor", "shortcuts.desc.addProtractor", DESIGN, ANNOTATION,
+              key("KeyP"), tool(ToolMode::AddProtractor)),
+        entry("add.screw", "shortcuts.desc.addScrew", DESIGN, ANNOTATION, key("KeyW"),
+              tool(ToolMode::AddScrew)),
+        entry("add.comment", "shortcuts.desc.addComment", DESIGN, ANNOTATION,
+              key("KeyC"), tool(ToolMode::AddComment)),
+        entry("add.textBoard", "shortcuts.desc.addTextBoard", DESIGN, ANNOTATION,
+              key("KeyT"), tool(ToolMode::AddTextBoard)),
+        alignEntry("align.fbMax", "shortcuts.desc.alignFbMax",
+                   align(AlignAxis::Z, AlignMode::Max), "notify.alignedFbMax"),
+        alignEntry("align.fbCenter", "shortcuts.desc.alignFbCenter",
+                   align(AlignAxis::Z, AlignMode::Center), "notify.alignedFbCenter"),
+        alignEntry("align.fbDistrib", "shortcuts.desc.alignFbDistrib",
+                   distribute(AlignAxis::Z), "notify.distributedFb"),
+        alignEntry("align.fbMin", "shortcuts.desc.alignFbMin",
+                   align(AlignAxis::Z, AlignMode::Min), "notify.alignedFbMin"),
+        alignEntry("align.lrMax", "shortcuts.desc.alignLrMax",
+                   align(AlignAxis::X, AlignMode::Max), "notify.alignedLrMax"),
+        alignEntry("align.lrCenter", "shortcuts.desc.alignLrCenter",
+                   align(AlignAxis::X, AlignMode::Center), "notify.alignedLrCenter"),
+        alignEntry("align.lrDistrib", "shortcuts.desc.alignLrDistrib",
+                   distribute(AlignAxis::X), "notify.distributedLr"),
+        alignEntry("align.lrMin", "shortcuts.desc.alignLrMin",
+                   align(AlignAxis::X, AlignMode::Min), "notify.alignedLrMin"),
+        alignEntry("align.tbMin", "shortcuts.desc.alignTbMin",
+                   align(AlignAxis::Y, AlignMode::Min), "notify.alignedTbMin"),
+        alignEntry("align.tbCenter", "shortcuts.desc.alignTbCenter",
+                   align(AlignAxis::Y, AlignMode::Center), "notify.alignedTbCenter"),
+        alignEntry("align.tbDistrib", "shortcuts.desc.alignTbDistrib",
+                   distribute(AlignAxis::Y), "notify.distributedTb"),
+        alignEntry("align.tbMax", "shortcuts.desc.alignTbMax",
+                   align(AlignAxis::Y, AlignMode::Max), "notify.alignedTbMax"),
+        entry("view.hideSelected", "shortcuts.desc.hideSelected", DESIGN, VIEW,
+              ctrl("KeyH"), menu(MenuAction::HideSelected)),
+        entry("view.showAll", "shortcuts.desc.showAll", DESIGN, VIEW,
+              key("KeyH", true, true), menu(MenuAction::ShowAll)),
+        entry("view.focusSelection", "shortcuts.desc.focusSelection", DESIGN, VIEW,
+              key("F9"), menu(MenuAction::FocusSelection)),
+        entry("view.top", "shortcuts.desc.viewTop", DESIGN, VIEW, key("F2"), face("top")),
+        entry("view.left", "shortcuts.desc.viewLeft", DESIGN, VIEW, key("F3"), face("left")),
+        entry("view.front", "shortcuts.desc.viewFront", DESIGN, VIEW, key("F4"), face("front")),
+        entry("view.bottom", "shortcuts.desc.viewBottom", DESIGN, VIEW, key("F5"),
+              face("bottom")),
+        entry("view.right", "shortcuts.desc.viewRight", DESIGN, VIEW, key("F6"), face("right")),
+        entry("view.back", "shortcuts.desc.viewBack", DESIGN, VIEW, key("F7"), face("back")),
+        guarded(entry("view.dropOnFloor", "view.dropOnFloor", DESIGN, VIEW, none,
+                      direct(RunKind::DropOnFloor)),
+                1, "notify.needSelection"),
+        entry("view.capture", "toolbar.capture", DESIGN, VIEW, none,
+              direct(RunKind::Capture)),
+    };
 }
 
 // Actions that need something selected on the stamp menu, without a guard of their own.

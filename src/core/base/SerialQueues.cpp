@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "core/base/consoleLog.h"
+
 namespace tevro {
 
 SerialQueues::SerialQueues(Starter start) : _state(std::make_shared<State>()) {
@@ -37,7 +39,8 @@ void SerialQueues::drain(const std::shared_ptr<State>& state, const std::string&
         try {
             task();
         } catch (...) {
-            // The task's owner answers for its failures; the queue goes on.
+            // A failure its owner did not catch is said; the queue goes on.
+            consoleWarnCaught("[SerialQueues] task under " + key + " failed");
         }
         std::lock_guard lock(state->mutex);
         auto it = state->tasks.find(key);

@@ -21,7 +21,7 @@ class SerialQueues {
     SerialQueues(const SerialQueues&) = delete;
     SerialQueues& operator=(const SerialQueues&) = delete;
 
-    // May be called from any thread. A task that throws ends only itself.
+    // May be called from any thread. A task that throws ends only itself, and is logged.
     void post(const std::string& key, std::function<void()> task);
     // Keys with a task running or waiting.
     std::size_t busyKeys() const;

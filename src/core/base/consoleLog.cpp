@@ -2,6 +2,7 @@
 #include "core/base/consoleLog.h"
 
 #include <cstdio>
+#include <exception>
 #include <mutex>
 #include <utility>
 
@@ -37,6 +38,19 @@ void writeLine(LogLevel level, const std::string& message) {
 void consoleLog(const std::string& message) { writeLine(LogLevel::Info, message); }
 void consoleWarn(const std::string& message) { writeLine(LogLevel::Warning, message); }
 void consoleError(const std::string& message) { writeLine(LogLevel::Error, message); }
+
+void consoleWarnCaught(const std::string& context) {
+    std::string what = "unknown error";
+    try {
+        if (std::exception_ptr caught = std::current_exception()) {
+            std::rethrow_exception(caught);
+        }
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    consoleWarn(context + ": " + what);
+}
 
 LogSink setLogSink(LogSink sink) {
     std::lock_guard lock(sinkMutex());

@@ -14,6 +14,8 @@ using LogSink = std::function<void(LogLevel, const std::string&)>;
 void consoleLog(const std::string& message);
 void consoleWarn(const std::string& message);
 void consoleError(const std::string& message);
+// Inside a catch block: warns "<context>: <what the exception says>".
+void consoleWarnCaught(const std::string& context);
 
 // Installs a sink and returns the previous one; an empty sink restores stderr.
 LogSink setLogSink(LogSink sink);

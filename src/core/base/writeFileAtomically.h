@@ -26,7 +26,7 @@ std::optional<AtomicWriteFailure> replaceFileAtomically(const std::filesystem::p
                                                         std::string_view bytes);
 
 // Empty on success; otherwise why the file could not be written.
-std::string writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+[[nodiscard]] std::string writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // A fresh name for the temporary file of a write to `path`: "<path>.tmp-" with
 // the process id, a count of the process's writes and a random part, so that

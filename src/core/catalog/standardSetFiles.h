@@ -48,7 +48,7 @@ class StandardSetFolder {
     // outside the desktop shell) or why the write failed.
     void saveUserSet(const StandardSet& set, Saved done) const;
     // Removes the set's file when it exists; why not, or empty.
-    std::string deleteUserSetFile(const std::string& setId) const;
+    [[nodiscard]] std::string deleteUserSetFile(const std::string& setId) const;
     // The sets of the folder's ".tevro_std.json" files, in file-name order. A file
     // that cannot be used is skipped with a warning and left as it is.
     LoadedStandardSets loadUserStandardSets() const;

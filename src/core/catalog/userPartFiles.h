@@ -50,7 +50,7 @@ class UserPartFolder {
     // `done` hears the path (nothing outside the desktop shell) or why the write failed.
     void saveUserPart(const UserPart& part, Saved done) const;
     // Removes the part's file when it exists; why not, or empty.
-    std::string deleteUserPart(const std::string& partId) const;
+    [[nodiscard]] std::string deleteUserPart(const std::string& partId) const;
     // The parts of the folder's ".json" files in listing order; a file that
     // cannot be used is skipped with a warning and left on disk.
     LoadedUserParts loadUserParts() const;

@@ -20,7 +20,7 @@ class ObjectClipboard {
                  std::function<double()> nowMs = {});
 
     // False when nothing is connected, the key is unusable or the write failed.
-    bool write(const std::vector<ObjectRecord>& records);
+    [[nodiscard]] bool write(const std::vector<ObjectRecord>& records);
     // The objects on the clipboard; nothing when it holds none of ours or they do
     // not open. `readFailed` tells a clipboard that could not be read at all.
     std::optional<std::vector<ObjectRecord>> read(bool& readFailed);

@@ -289,8 +289,9 @@ std::string readBackupThumbnail(FileSystem& files, const fs::path& path) {
     return {};
 }
 
-void deleteBackup(FileSystem& files, const fs::path& path) {
-    files.remove(path);
+bool deleteBackup(FileSystem& files, const fs::path& path) {
+    // One that went meanwhile (pruned, say) is deleted all the same.
+    return files.remove(path) || !files.status(path);
 }
 
 std::string formatBackupTime(std::int64_t timeMs) {

@@ -84,7 +84,7 @@ class AutoSaveFolder {
     const std::filesystem::path& path() const { return _folder; }
     FileSystem& files() const { return _files; }
     // Creates the folder with its missing parents; empty on success.
-    std::string ensureExists() const;
+    [[nodiscard]] std::string ensureExists() const;
 
   private:
     FileSystem& _files;
@@ -160,7 +160,8 @@ std::optional<std::vector<BackupEntry>> listBackups(const AutoSaveFolder& folder
                                                     std::string* problem = nullptr);
 // The backup's "thumbnail" member, or empty when it has none or cannot be read.
 std::string readBackupThumbnail(FileSystem& files, const std::filesystem::path& path);
-void deleteBackup(FileSystem& files, const std::filesystem::path& path);
+// False when the file is still there afterwards.
+[[nodiscard]] bool deleteBackup(FileSystem& files, const std::filesystem::path& path);
 
 // Local date and time as "2026/03/14 09:05"; empty when the time cannot be shown.
 std::string formatBackupTime(std::int64_t timeMs);

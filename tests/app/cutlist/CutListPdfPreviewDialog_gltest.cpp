@@ -20,6 +20,7 @@
 #include "../../core/cutlist/cutListFixtures.h"
 #include "../../core/geometry/debianFonts.h"
 #include "../project/projectTesting.h"
+#include "app/panels/Modal.h"
 #include "app/panels/TimerSource.h"
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/LengthPresetStore.h"
@@ -45,18 +46,21 @@ class PdfPreviewDialogTest : public ::testing::Test, public test::ProjectWorld {
     void TearDown() override { I18n::getInstance().setLanguage("ja"); }
 
     std::unique_ptr<CutListPdfPreviewDialog> open() {
+        window.resize(1400, 900);
+        window.show();
         auto dialog = std::make_unique<CutListPdfPreviewDialog>(
-            CutListPdfPreviewServices{manager, settings, files, &timers}, "Shelf");
+            CutListPdfPreviewServices{manager, settings, files, &timers}, "Shelf", &window);
         dialog->show();
         timers.advance(CutListPdfPreviewDialog::DEBOUNCE_MS);
         return dialog;
     }
-    static QAbstractButton* radio(QDialog& dialog, const char* name) {
-        return dialog.findChild<QRadioButton*>(name);
+    static QAbstractButton* radio(CutListPdfPreviewDialog& dialog, const char* name) {
+        return dialog.modal()->findChild<QRadioButton*>(name);
     }
 
     ManualTimerSource timers;
     CutListViewManager manager{design, cutList};
+    QWidget window;
 };
 
 TEST_F(PdfPreviewDialogTest, LongStockOpensInLandscapeAndPortraitRendersOnceAfterTheDebounce) {
@@ -85,7 +89,7 @@ TEST_F(PdfPreviewDialogTest, PagesTallerThanTheAreaStayOnScreen) {
     radio(*dialog, "portrait")->click();
     timers.advance(CutListPdfPreviewDialog::DEBOUNCE_MS);
     for (int i = 0; i < 5; ++i) {
-        dialog->findChild<QAbstractButton*>("zoomIn")->click();  // to 150 %
+        dialog->modal()->findChild<QAbstractButton*>("zoomIn")->click();  // to 150 %
     }
     const auto settle = [] {
         for (int i = 0; i < 20; ++i) {
@@ -94,12 +98,12 @@ TEST_F(PdfPreviewDialogTest, PagesTallerThanTheAreaStayOnScreen) {
         }
     };
     settle();
-    QPointer<QLabel> page = dialog->findChild<QLabel*>("page1");
+    QPointer<QLabel> page = dialog->modal()->findChild<QLabel*>("page1");
     ASSERT_TRUE(page);
     settle();
     ASSERT_TRUE(page) << "built again without any change";
     EXPECT_TRUE(page->isVisible());
-    auto* scroll = dialog->findChild<QScrollArea*>("previewPages");
+    auto* scroll = dialog->modal()->findChild<QScrollArea*>("previewPages");
     EXPECT_GT(scroll->widget()->height(), scroll->viewport()->height()) << "the case that looped";
     EXPECT_GT(page->width(), 100);
 }
@@ -116,16 +120,16 @@ TEST_F(PdfPreviewDialogTest, LetterIsRememberedForTheNextOpeningAndForPrintMode)
 
 TEST_F(PdfPreviewDialogTest, EmptyTablesDisableTheirBoxesAndKeepTheirSetting) {
     auto dialog = open();
-    auto* screws = dialog->findChild<QCheckBox*>("screw");
+    auto* screws = dialog->modal()->findChild<QCheckBox*>("screw");
     ASSERT_NE(screws, nullptr);
     EXPECT_FALSE(screws->isEnabled());
     EXPECT_TRUE(settings.state().pdfSummaryToggles.screw);
-    EXPECT_TRUE(dialog->findChild<QCheckBox*>("cutList")->isEnabled());
+    EXPECT_TRUE(dialog->modal()->findChild<QCheckBox*>("cutList")->isEnabled());
     // The unpainted lumber makes a paint table of its own.
     EXPECT_EQ(dialog->infoText().toStdString(),
               "Pages: " + std::to_string(dialog->drawingPageCount()) +
                   " pages + Material summary + Paint summary");
-    dialog->findChild<QCheckBox*>("cutList")->click();
+    dialog->modal()->findChild<QCheckBox*>("cutList")->click();
     EXPECT_FALSE(settings.state().pdfSummaryToggles.cutList);
     EXPECT_EQ(dialog->infoText().toStdString(),
               "Pages: " + std::to_string(dialog->drawingPageCount()) + " pages + Paint summary");
@@ -148,9 +152,9 @@ ObjectRecord hingePart(const std::string& id) {
 
 TEST_F(PdfPreviewDialogTest, BoxesFollowTheDesignWhileOpenAndTheLineListsWhatPrints) {
     auto dialog = open();
-    auto* screws = dialog->findChild<QCheckBox*>("screw");
-    auto* parts = dialog->findChild<QCheckBox*>("parts");
-    EXPECT_TRUE(dialog->findChild<QCheckBox*>("paint")->isEnabled());
+    auto* screws = dialog->modal()->findChild<QCheckBox*>("screw");
+    auto* parts = dialog->modal()->findChild<QCheckBox*>("parts");
+    EXPECT_TRUE(dialog->modal()->findChild<QCheckBox*>("paint")->isEnabled());
     EXPECT_FALSE(screws->isEnabled());
     EXPECT_FALSE(parts->isEnabled());
     design.objects.appendRecordsNoHistory({screwPart("s1"), hingePart("h1")});
@@ -159,7 +163,7 @@ TEST_F(PdfPreviewDialogTest, BoxesFollowTheDesignWhileOpenAndTheLineListsWhatPri
     const std::string pages = "Pages: " + std::to_string(dialog->drawingPageCount()) + " pages";
     EXPECT_EQ(dialog->infoText().toStdString(),
               pages + " + Material summary + Paint summary + Screw / nail summary + Parts summary");
-    dialog->findChild<QCheckBox*>("paint")->click();
+    dialog->modal()->findChild<QCheckBox*>("paint")->click();
     EXPECT_FALSE(settings.state().pdfSummaryToggles.paint);
     EXPECT_EQ(dialog->infoText().toStdString(),
               pages + " + Material summary + Screw / nail summary + Parts summary");
@@ -183,7 +187,7 @@ TEST_F(PdfPreviewDialogTest, TablesPastTheDrawingAddPreviewPages) {
     const auto pageNames = [&dialog] {
         std::vector<std::string> names;
         for (int i = 1;; ++i) {
-            auto* page = dialog->findChild<QLabel*>(QString("page%1").arg(i));
+            auto* page = dialog->modal()->findChild<QLabel*>(QString("page%1").arg(i));
             if (!page) {
                 return names;
             }
@@ -193,13 +197,13 @@ TEST_F(PdfPreviewDialogTest, TablesPastTheDrawingAddPreviewPages) {
     const std::vector<std::string> withScrews = pageNames();
     ASSERT_GT(withScrews.size(), std::size_t(dialog->drawingPageCount()));
     EXPECT_EQ(withScrews.back(), "Screw / nail summary (separate page)");
-    dialog->findChild<QCheckBox*>("screw")->click();
+    dialog->modal()->findChild<QCheckBox*>("screw")->click();
     EXPECT_EQ(pageNames().size(), std::size_t(dialog->drawingPageCount()));
 }
 
 TEST_F(PdfPreviewDialogTest, CtrlWheelZoomsInTenthsWithinItsLimits) {
     auto dialog = open();
-    QWidget* viewport = dialog->findChild<QScrollArea*>("previewPages")->viewport();
+    QWidget* viewport = dialog->modal()->findChild<QScrollArea*>("previewPages")->viewport();
     const auto notch = [viewport](int dy) {
         QWheelEvent wheel(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(),
                           QPoint(0, dy), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
@@ -267,7 +271,7 @@ TEST_F(PdfPreviewDialogTest, EscapeClosesTheDialogAndCutListModeStays) {
     auto dialog = std::make_unique<CutListPdfPreviewDialog>(
         CutListPdfPreviewServices{manager, settings, files, &timers}, "Shelf", &view);
     dialog->show();
-    test::sendKey(dialog->findChild<QScrollArea*>("previewPages"), Qt::Key_Escape);
+    test::sendKey(dialog->modal()->findChild<QScrollArea*>("previewPages"), Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(design.appMode.state().appMode, AppMode::CutList);

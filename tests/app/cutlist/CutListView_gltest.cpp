@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QWindow>
 #include <QTimer>
-#include <QDialog>
 #include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -19,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/panels/Modal.h"
 #include "app/panels/NumberInput.h"
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/AnnotationTextSizeStore.h"
@@ -154,7 +154,7 @@ TEST_F(CutListPane, CustomDialogStartsAtTheStandardLengthAndEscapeClosesOneThing
     CutListBase& base = *manager.Diagram().Bases()[0];
     view->openMenuAt(pixelOf(base));
     action(view->menu(), "custom")->trigger();
-    QPointer<QDialog> dialog = view->window()->findChild<QDialog*>("baseLengthDialog");
+    QPointer<Modal> dialog = view->window()->findChild<Modal*>("baseLengthDialog");
     ASSERT_TRUE(dialog);
     auto* field = dialog->findChild<NumberInput*>("baseLengthField");
     ASSERT_TRUE(field && field->value());

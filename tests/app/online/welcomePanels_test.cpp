@@ -17,6 +17,7 @@
 #include "app/panels/uiTheme.h"
 #include "support/core/interfaceLanguage.h"
 #include "support/qt/shownToolTip.h"
+#include "aboutTesting.h"
 #include "welcomeTesting.h"
 
 namespace tevro {
@@ -220,6 +221,30 @@ TEST(BackupPanel, DeletingAsksThenRemovesTheFileAndListsAgain) {
     const QString empty = uiText("welcome.backupEmpty") + "\n" + uiText("welcome.backupEmptyHint");
     EXPECT_TRUE(waitFor([&] { return panel.stateText() == empty; })) << panel.stateText().toStdString();
     EXPECT_TRUE(panel.usageText().isEmpty()) << "no usage row without backups";
+}
+
+// A backup that could not be deleted went without a word.
+class UndeletableDisk : public DiskFileSystem {
+  public:
+    bool remove(const std::filesystem::path&) override { return false; }
+};
+
+TEST(BackupPanel, AFailedDeleteSaysSoAndTheBackupStaysListed) {
+    test::InterfaceLanguage english("en");
+    QTemporaryDir appData;
+    UndeletableDisk disk;
+    test::RecordedQuestionHost questions;
+    test::ToastRecorder toasts;
+    const std::string path = test::writeBackup(appData.path(), "unsaved", test::fixtureNow(), false);
+    BackupPanel panel({disk, appData.path().toStdString(), {}, [] { return 500; }}, {});
+    ASSERT_TRUE(waitFor([&] { return panel.tileCount() == 1; }));
+    panel.tile(0)->removeButton()->click();
+    answerPendingQuestion(true);
+    ASSERT_EQ(toasts.toasts.size(), 1u);
+    EXPECT_EQ(toasts.toasts[0].first, "Failed to delete backup");
+    EXPECT_EQ(toasts.toasts[0].second.severity, ToastSeverity::Error);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path)));
+    EXPECT_TRUE(waitFor([&] { return panel.tileCount() == 1; }));
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include "app/panels/ConfirmDialogHost.h"
 #include "app/panels/Modal.h"
+#include "app/shell/ShortcutKeyFilter.h"
 #include "app/shell/ShortcutsDialog.h"
 #include "app/shell/assignShortcut.h"
 #include "app/shell/keymap.h"
@@ -127,19 +129,22 @@ TEST(AssignShortcut, ConflictsRefusalsAndResets) {
 
 TEST(ShortcutsDialog, CaptureResetAndStampPicker) {
     DialogFixture f;
-    ShortcutsDialog dialog(f.settings, f.dialogs);
+    QWidget window;
+    window.resize(1400, 900);
+    window.show();
+    ShortcutsDialog dialog(f.settings, f.dialogs, &window);
     f.dialogs.openShortcuts();
     EXPECT_TRUE(dialog.isVisible());
 
     // Each row names its scope, so keys of every mode stand apart from one mode's keys.
     for (const char* id : {"tool.move", "file.save"}) {
-        const auto* scope = dialog.findChild<QLabel*>(QString("scope:") + id);
+        const auto* scope = dialog.modal()->findChild<QLabel*>(QString("scope:") + id);
         ASSERT_NE(scope, nullptr) << id;
         EXPECT_EQ(scope->text().toStdString(),
                   t(scopeLabelKey(shortcutActionById(id)->scope))) << id;
     }
-    EXPECT_NE(dialog.findChild<QLabel*>("scope:tool.move")->text(),
-              dialog.findChild<QLabel*>("scope:file.save")->text());
+    EXPECT_NE(dialog.modal()->findChild<QLabel*>("scope:tool.move")->text(),
+              dialog.modal()->findChild<QLabel*>("scope:file.save")->text());
 
     dialog.keyButton("tool.move")->click();
     EXPECT_EQ(dialog.capturingId(), "tool.move");
@@ -197,8 +202,8 @@ TEST(ShortcutsDialog, CaptureResetAndStampPicker) {
     EXPECT_FALSE(f.dialogs.state().shortcutsOpen);
 }
 
-// The dialog is a modal window: its questions (a conflict, reset all) must be
-// drawn over it, where they can be answered, not in the main window behind it.
+// Its questions (a conflict, reset all) must be drawn over it, where they can
+// be answered, not behind it.
 TEST(ShortcutsDialog, ItsQuestionsAreDrawnOverIt) {
     DialogFixture f;
     QWidget mainWindow;
@@ -210,8 +215,13 @@ TEST(ShortcutsDialog, ItsQuestionsAreDrawnOverIt) {
     ASSERT_TRUE(dialog.isVisible());
     dialog.resetAllButton()->click();
     ASSERT_NE(host.dialog(), nullptr);
-    EXPECT_EQ(host.dialog()->window(), &dialog);
-    answerPendingQuestion(false);
+    const QObjectList& layers = mainWindow.children();
+    EXPECT_GT(layers.indexOf(host.dialog()), layers.indexOf(dialog.modal()));
+    // Escape answers the question and leaves the dialog open.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(host.dialog(), &escape);
+    EXPECT_FALSE(hasPendingQuestion());
+    EXPECT_TRUE(dialog.isVisible());
     f.dialogs.closeShortcuts();
     // With no dialog up, questions are drawn over the main window again.
     confirmDialog({.message = "m"}, [](bool) {});
@@ -227,10 +237,13 @@ TEST(ShortcutsDialog, FitsItsWidthAndShowsItsCloseButton) {
         SCOPED_TRACE(language);
         DialogFixture f;
         I18n::getInstance().setLanguage(language);
-        ShortcutsDialog dialog(f.settings, f.dialogs);
+        QWidget window;
+        window.resize(1400, 900);
+        window.show();
+        ShortcutsDialog dialog(f.settings, f.dialogs, &window);
         f.dialogs.openShortcuts();
         QApplication::processEvents();
-        auto* scroll = dialog.findChild<QScrollArea*>();
+        auto* scroll = dialog.modal()->findChild<QScrollArea*>("shortcutsList");
         ASSERT_NE(scroll, nullptr);
         EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
         EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
@@ -241,15 +254,41 @@ TEST(ShortcutsDialog, FitsItsWidthAndShowsItsCloseButton) {
         const QPoint right = picker->mapTo(scroll->viewport(), QPoint(picker->width(), 0));
         EXPECT_LE(right.x(), scroll->viewport()->width());
 
-        auto* close = dialog.findChild<QPushButton*>("shortcutsClose");
+        auto* close = dialog.modal()->findChild<QPushButton*>("shortcutsClose");
         ASSERT_NE(close, nullptr);
         EXPECT_TRUE(close->isVisible());
-        EXPECT_TRUE(dialog.rect().contains(close->mapTo(&dialog, close->rect().bottomRight())));
+        QWidget* box = dialog.modal()->box();
+        EXPECT_TRUE(box->rect().contains(close->mapTo(box, close->rect().bottomRight())));
         EXPECT_EQ(close->accessibleName().toStdString(), t("common.close"));
         close->click();
         EXPECT_FALSE(f.dialogs.state().shortcutsOpen);
         EXPECT_FALSE(dialog.isVisible());
     }
+}
+
+// Closed with Escape from its search field, the dialog leaves no text field
+// with the focus: the window's keys (Ctrl+Z, say) act at once.
+TEST(ShortcutsDialog, ClosedFromItsSearchFieldLeavesTheKeysToTheWindow) {
+    DialogFixture f;
+    QWidget window;
+    window.resize(1400, 900);
+    auto* name = new QLineEdit(&window);  // a field of the window, as the part name is
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ShortcutsDialog dialog(f.settings, f.dialogs, &window);
+    f.dialogs.openShortcuts();
+    QLineEdit* search = dialog.modal()->findChild<QLineEdit*>();
+    ASSERT_NE(search, nullptr);
+    search->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), search);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(search, &escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.dialogs.state().shortcutsOpen);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(isTextInput(QApplication::focusWidget()));
+    EXPECT_NE(QApplication::focusWidget(), name);
 }
 
 }  // namespace

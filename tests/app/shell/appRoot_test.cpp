@@ -745,6 +745,17 @@ TEST(StartupSteps, StartupFileAndLanguageChanges) {
     I18n::getInstance().setLanguage(before);
 }
 
+// A mesh rebuild that threw after a language change went without a word.
+TEST(StartupSteps, ARebuildThatThrowsAfterALanguageChangeIsLogged) {
+    CapturedLog log;
+    RootFixture f([&](AppSeams& s) { s.rebuildAllMeshes = [] { throw std::runtime_error("no font"); }; });
+    f.app->start();
+    const std::string before = I18n::getInstance().language();
+    I18n::getInstance().setLanguage(before == "en" ? "ja" : "en");
+    I18n::getInstance().setLanguage(before);
+    EXPECT_TRUE(log.saw("[App] 言語切替後のメッシュ再構築に失敗: no font"));
+}
+
 // The user's sets in a standards folder of their own, loaded by the real root.
 struct StandardSetsFixture {
     test::TempDir appData;

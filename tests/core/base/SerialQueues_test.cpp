@@ -1,14 +1,17 @@
 // Tasks under one key run one at a time and in order; other keys run beside them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "core/base/SerialQueues.h"
+#include "core/base/consoleLog.h"
 
 namespace tevro {
 namespace {
@@ -88,6 +91,29 @@ TEST(SerialQueues, OtherKeysRunBesideAndAThrowingTaskEndsOnlyItself) {
     EXPECT_TRUE(otherRan);
     EXPECT_TRUE(afterThrowRan);
     EXPECT_EQ(queues.busyKeys(), 0u);
+}
+
+TEST(SerialQueues, ThrowingTaskIsLoggedWithItsKeyAndWhatItSaid) {
+    std::mutex mutex;
+    std::vector<std::string> warnings;
+    const LogSink previous = setLogSink([&](LogLevel level, const std::string& message) {
+        std::lock_guard lock(mutex);
+        if (level == LogLevel::Warning) {
+            warnings.push_back(message);
+        }
+    });
+    ThreadStarter workers;
+    {
+        SerialQueues queues(workers.starter());
+        queues.post("/tmp/a.tvr", [] { throw std::runtime_error("disk full"); });
+        queues.post("/tmp/b.tvr", [] { throw 42; });
+    }
+    workers.joinAll();
+    setLogSink(previous);
+    std::sort(warnings.begin(), warnings.end());
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "[SerialQueues] task under /tmp/a.tvr failed: disk full",
+                            "[SerialQueues] task under /tmp/b.tvr failed: unknown error"}));
 }
 
 }  // namespace

@@ -213,8 +213,9 @@ TEST(AutoSaveListing, ForeignFilesAreIgnoredAndBackupsComeNewestFirst) {
     EXPECT_EQ((*backups)[0].timestamp, 9);
     EXPECT_EQ(readBackupThumbnail(files, (*backups)[0].path), "data:image/webp;base64,B");
     EXPECT_EQ(readBackupThumbnail(files, (*backups)[1].path), "");
-    deleteBackup(files, (*backups)[1].path);
+    EXPECT_TRUE(deleteBackup(files, (*backups)[1].path));
     EXPECT_EQ(listBackups(folder)->size(), 1u);
+    EXPECT_TRUE(deleteBackup(files, (*backups)[1].path)) << "already gone counts as deleted";
 }
 
 TEST(AutoSaveFormat, FileSizes) {

@@ -2283,6 +2283,7 @@ const std::string_view TEXTS_EN_JSON = R"texts({
   "backupRemoveTitle": "Delete backup",
   "backupRemoveMessage": "Delete this backup?\nThis action cannot be undone.",
   "backupRemoveConfirm": "Delete",
+  "backupRemoveFailed": "Failed to delete backup",
   "backupUsageLabel": "Usage",
   "backupUsageValue": "{{used}} / {{limit}} ({{count}})",
   "backupLoading": "Loading backups...",

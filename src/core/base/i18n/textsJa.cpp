@@ -2283,6 +2283,7 @@ const std::string_view TEXTS_JA_JSON = R"texts({
   "backupRemoveTitle": "バックアップを削除",
   "backupRemoveMessage": "このバックアップを削除しますか?\nこの操作は取り消せません。",
   "backupRemoveConfirm": "削除",
+  "backupRemoveFailed": "バックアップの削除に失敗しました",
   "backupUsageLabel": "使用量",
   "backupUsageValue": "{{used}} / {{limit}}（{{count}} 件）",
   "backupLoading": "バックアップを読み込んでいます...",
