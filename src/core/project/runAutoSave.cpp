@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "core/base/consoleLog.h"
 #include "core/base/numberFormat.h"
 
 namespace tevro {
@@ -254,7 +255,10 @@ void pruneAutoSaves(const AutoSaveFolder& folder, int maxGenerations, std::int64
     options.unsavedMaxGenerations = AUTOSAVE_UNSAVED_MAX_GENERATIONS;
     options.keep = keep;
     for (const fs::path& path : selectAutoSavesToDelete(*entries, options)) {
-        folder.files().remove(path);
+        // Left for the next save's pruning to try again.
+        if (!folder.files().remove(path)) {
+            consoleWarn("[autosave] could not remove " + path.string());
+        }
     }
 }
 
