@@ -4,6 +4,8 @@
 // 2 ms per frame. Needs a display: run it under xvfb-run. Prints one line per measure.
 #include <QApplication>
 
+#include <memory>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -39,11 +41,12 @@ int measure(int argc, char* argv[]) {
     LocalStorage storage;
     SettingsStore settings(storage, SettingsEnvironment{"en", "en", 1.0});
     AnnotationTextSizeStore textSize;
-    scene::SceneController& view = scene::SceneController::getInstance();
+    auto owner = std::make_unique<scene::SceneController>();
+    scene::SceneController& view = *owner;
     {
         DesignStores stores(storage, view);
         QWidget window;
-        if (!bench::mountDesignView(stores, settings, textSize, window, view, W, H)) {
+        if (!bench::mountDesignView(stores, settings, textSize, window, owner, W, H)) {
             return 1;
         }
         addAnnotations(stores);
@@ -65,7 +68,7 @@ int measure(int argc, char* argv[]) {
         std::printf("annotation pass        %.3f ms per frame (max %.3f)\n", total / FRAMES, worst);
         std::printf("target                 2 ms per frame\n");
         std::fflush(stdout);
-        scene::SceneController::resetInstance();
+        owner.reset();
     }
     return 0;
 }

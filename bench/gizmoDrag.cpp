@@ -4,6 +4,8 @@
 // time of the interface thread. Target: under 4 ms per event on one core. Needs
 // a display: run it under xvfb-run. Prints one line per measure.
 #include <QApplication>
+
+#include <memory>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -49,11 +51,12 @@ int measure(int argc, char* argv[]) {
     SettingsStore settings(storage, SettingsEnvironment{"en", "en", 1.0});
     settings.setSnapEnabled(true);
     AnnotationTextSizeStore textSize;
-    scene::SceneController& view = scene::SceneController::getInstance();
+    auto owner = std::make_unique<scene::SceneController>();
+    scene::SceneController& view = *owner;
     {
         DesignStores stores(storage, view);
         QWidget window;
-        if (!bench::mountDesignView(stores, settings, textSize, window, view, W, H)) {
+        if (!bench::mountDesignView(stores, settings, textSize, window, owner, W, H)) {
             return 1;
         }
         bench::showFurniture(stores, view, QVector3D(4, 3, 4));
@@ -101,7 +104,7 @@ int measure(int argc, char* argv[]) {
                     worst);
         std::printf("target                       4 ms per event\n");
         std::fflush(stdout);
-        scene::SceneController::resetInstance();
+        owner.reset();
     }
     return 0;
 }

@@ -4,6 +4,8 @@
 // line per measure.
 #include <QApplication>
 
+#include <memory>
+
 #include <algorithm>
 #include <cstdio>
 #include <numbers>
@@ -59,7 +61,8 @@ int measure(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     LocalStorage storage;
-    scene::SceneController& view = scene::SceneController::getInstance();
+    auto owner = std::make_unique<scene::SceneController>();
+    scene::SceneController& view = *owner;
     {
         DesignStores stores(storage, view);
         MovableGroupStore groups;
@@ -94,7 +97,7 @@ int measure(int argc, char* argv[]) {
         std::printf("target                 1 ms per frame\n");
         std::fflush(stdout);
         player.stopMovablePlay();
-        scene::SceneController::resetInstance();
+        owner.reset();
     }
     return 0;
 }

@@ -5,6 +5,8 @@
 // display: run it under xvfb-run. Prints one line per measure.
 #include <QApplication>
 
+#include <memory>
+
 #include <cstdio>
 
 #include "app/scene/SceneController.h"
@@ -34,14 +36,15 @@ int measure(int argc, char* argv[]) {
     AnnotationTextSizeStore textSize;
     LeftPanelStore leftPanel(storage);
     PaintToolStore paintTool(storage);
-    scene::SceneController& view = scene::SceneController::getInstance();
+    auto owner = std::make_unique<scene::SceneController>();
+    scene::SceneController& view = *owner;
     {
         DesignStores stores(storage, view);
         QWidget window;
         view.connectStores({&stores.objects, &stores.editor, &stores.layers, &stores.appMode,
                             &settings, &textSize, &leftPanel, nullptr, nullptr, &paintTool,
                             &stores.commands});
-        if (!bench::mountView(window, view, W, H)) {
+        if (!bench::mountView(window, owner, W, H)) {
             return 1;
         }
         bench::showFurniture(stores, view, QVector3D(9, 7, 9));
@@ -62,7 +65,7 @@ int measure(int argc, char* argv[]) {
                     preview.maxMs);
         std::printf("target                       8 ms per move\n");
         std::fflush(stdout);
-        scene::SceneController::resetInstance();
+        owner.reset();
     }
     return 0;
 }

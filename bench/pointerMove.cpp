@@ -4,6 +4,8 @@
 // preview of a drag, in CPU time of the interface thread. Each should stay under
 // 4 ms on one core, well inside a 60 fps frame. Needs a display: run it under xvfb-run. Prints one line per measure.
 #include <QApplication>
+
+#include <memory>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 
@@ -51,11 +53,12 @@ int measure(int argc, char* argv[]) {
     LocalStorage storage;
     SettingsStore settings(storage, SettingsEnvironment{"en", "en", 1.0});
     AnnotationTextSizeStore textSize;
-    scene::SceneController& view = scene::SceneController::getInstance();
+    auto owner = std::make_unique<scene::SceneController>();
+    scene::SceneController& view = *owner;
     {
         DesignStores stores(storage, view);
         QWidget window;
-        if (!bench::mountDesignView(stores, settings, textSize, window, view, W, H)) {
+        if (!bench::mountDesignView(stores, settings, textSize, window, owner, W, H)) {
             return 1;
         }
         bench::showFurniture(stores, view, QVector3D(9, 7, 9));
@@ -88,7 +91,7 @@ int measure(int argc, char* argv[]) {
                     box.meanMs, box.maxMs, selected);
         std::printf("target                       4 ms per move\n");
         std::fflush(stdout);
-        scene::SceneController::resetInstance();
+        owner.reset();
     }
     return 0;
 }

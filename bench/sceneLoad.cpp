@@ -10,6 +10,8 @@
 // first frame rendered and uploaded. Needs a display: run it under xvfb-run.
 // Prints one line per measure.
 #include <QApplication>
+
+#include <memory>
 #include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -67,11 +69,12 @@ int measure(int argc, char* argv[]) {
     settings.setGraphicsQuality(GraphicsQuality::Manual);
     settings.setManualPixelRatioStep(1);
     AnnotationTextSizeStore textSize;
-    scene::SceneController& view = scene::SceneController::getInstance();
+    auto owner = std::make_unique<scene::SceneController>();
+    scene::SceneController& view = *owner;
     {
         DesignStores stores(storage, view);
         QWidget window;
-        if (!bench::mountDesignView(stores, settings, textSize, window, view, 1280, 720)) {
+        if (!bench::mountDesignView(stores, settings, textSize, window, owner, 1280, 720)) {
             return 1;
         }
         const std::vector<ObjectRecord> records = bench::sceneLoadFurniture();
@@ -249,7 +252,7 @@ int measure(int argc, char* argv[]) {
                     f.renders, f.prepareMs, f.passMs[0] + f.passMs[1] + f.passMs[2] + f.passMs[3],
                     double(f.uploadBytes) / 1e6);
         std::fflush(stdout);
-        scene::SceneController::resetInstance();
+        owner.reset();
     }
     return 0;
 }

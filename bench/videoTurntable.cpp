@@ -8,6 +8,8 @@
 // close together, and the median round is the answer.
 // Prints one line per measure.
 #include <QApplication>
+
+#include <memory>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -136,11 +138,12 @@ int measure(int argc, char* argv[]) {
     settings.setGraphicsQuality(GraphicsQuality::Manual);
     AnnotationTextSizeStore textSize;
     QTemporaryDir scratch;
-    scene::SceneController& view = scene::SceneController::getInstance();
+    auto owner = std::make_unique<scene::SceneController>();
+    scene::SceneController& view = *owner;
     {
         DesignStores stores(storage, view);
         QWidget window;
-        if (!bench::mountDesignView(stores, settings, textSize, window, view, W, H)) {
+        if (!bench::mountDesignView(stores, settings, textSize, window, owner, W, H)) {
             return 1;
         }
         std::printf("load (1 min)           %s\n", bench::loadAverage().c_str());
@@ -172,7 +175,7 @@ int measure(int argc, char* argv[]) {
         std::printf("live frames meanwhile  %llu for %d recorded\n",
                     static_cast<unsigned long long>(recording.liveFrames), recording.frames);
         std::fflush(stdout);
-        scene::SceneController::resetInstance();
+        owner.reset();
     }
     return 0;
 }

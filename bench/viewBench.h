@@ -13,6 +13,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,9 +38,12 @@ inline bool waitFor(const std::function<bool()>& done, int timeoutMs) {
 
 // The view filling `window` at width x height, once it has drawn its first frame;
 // false (and said why) where no display gives it one.
-inline bool mountView(QWidget& window, scene::SceneController& view, int width, int height) {
+inline bool mountView(QWidget& window, const std::unique_ptr<scene::SceneController>& owner,
+                      int width, int height) {
+    scene::SceneController& view = *owner;
     window.resize(width, height);
-    auto* viewport = new scene::Viewport(&window);
+    // The viewport outlives the view in the benchmarks: it finds none then.
+    auto* viewport = new scene::Viewport([&owner] { return owner.get(); }, &window);
     viewport->setGeometry(0, 0, width, height);
     window.show();
     if (!waitFor([&] { return view.framesRendered() >= 1; }, 20000)) {
@@ -53,10 +57,11 @@ inline bool mountView(QWidget& window, scene::SceneController& view, int width, 
 // as the program's frame does it; false where no display gives frames.
 inline bool mountDesignView(DesignStores& stores, SettingsStore& settings,
                             AnnotationTextSizeStore& textSize, QWidget& window,
-                            scene::SceneController& view, int width, int height) {
-    view.connectStores({&stores.objects, &stores.editor, &stores.layers, &stores.appMode,
-                        &settings, &textSize});
-    return mountView(window, view, width, height);
+                            const std::unique_ptr<scene::SceneController>& owner, int width,
+                            int height) {
+    owner->connectStores({&stores.objects, &stores.editor, &stores.layers, &stores.appMode,
+                          &settings, &textSize});
+    return mountView(window, owner, width, height);
 }
 
 inline double cpuMs(clockid_t clock) {

@@ -7,6 +7,8 @@
 // Prints one line per measure.
 #include <QApplication>
 
+#include <memory>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -35,12 +37,13 @@ int measure(int argc, char* argv[]) {
     LocalStorage storage;
     SettingsStore settings(storage, SettingsEnvironment{"en", "en", 1.0});
     AnnotationTextSizeStore textSize;
-    scene::SceneController& view = scene::SceneController::getInstance();
+    auto owner = std::make_unique<scene::SceneController>();
+    scene::SceneController& view = *owner;
     {
         DesignStores stores(storage, view);
         WalkthroughStore walk;
         QWidget window;
-        if (!bench::mountDesignView(stores, settings, textSize, window, view, W, H)) {
+        if (!bench::mountDesignView(stores, settings, textSize, window, owner, W, H)) {
             return 1;
         }
         scene::SceneStores withWalk = view.stores();
@@ -90,7 +93,7 @@ int measure(int argc, char* argv[]) {
                     meanMs, maxMs, FRAMES, highest);
         std::printf("target              1 ms a frame\n");
         std::fflush(stdout);
-        scene::SceneController::resetInstance();
+        owner.reset();
     }
     return 0;
 }

@@ -60,7 +60,6 @@ class SceneController::InputFilter : public QObject {
     std::function<bool(QObject*, QEvent*)> _handler;
 };
 
-std::unique_ptr<SceneController> SceneController::_instance;
 
 namespace {
 
@@ -78,24 +77,6 @@ std::shared_ptr<render::Drawable> makeGridLines(const GridLineSet& set, bool ver
 }
 
 }  // namespace
-
-SceneController& SceneController::getInstance() {
-    if (!_instance) {
-        _instance = std::make_unique<SceneController>();
-    }
-    return *_instance;
-}
-
-void SceneController::resetInstance() {
-    if (_instance) {
-        _instance->dispose();
-        _instance.reset();
-    }
-}
-
-bool SceneController::hasInstance() {
-    return _instance != nullptr;
-}
 
 SceneController::SceneController()
     : _clock(render::FrameDriver::steadyClock()),

@@ -98,11 +98,6 @@ class ViewPainter;
 
 class SceneController : public SceneSink, public MovablePlayback {
   public:
-    static SceneController& getInstance();
-    // Disposes the instance (when there is one); the next getInstance builds a fresh one.
-    static void resetInstance();
-    static bool hasInstance();
-
     SceneController();
     ~SceneController() override;
     SceneController(const SceneController&) = delete;
@@ -658,7 +653,6 @@ class SceneController : public SceneSink, public MovablePlayback {
     // Starts the orbit controls' drag of the pressed button, when it has one.
     void beginOrbitDrag(const QMouseEvent& event);
 
-    static std::unique_ptr<SceneController> _instance;
 
     SceneStores _stores;
     render::Scene _scene;

@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <utility>
+
 #include "app/scene/SceneController.h"
 
 namespace tevro::scene {
@@ -26,26 +28,25 @@ QString firstLocalFile(const QMimeData* mime) {
 
 }  // namespace
 
-Viewport::Viewport(QWidget* parent) : QWidget(parent) {
+Viewport::Viewport(SceneViewSource view, QWidget* parent)
+    : QWidget(parent), _view(std::move(view)) {
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
 }
 
 Viewport::~Viewport() {
-    if (_mounted && SceneController::hasInstance() && controller().container() == this) {
-        controller().unmount();
+    SceneController* view = controller();
+    if (_mounted && view && view->container() == this) {
+        view->unmount();
     }
-}
-
-SceneController& Viewport::controller() const {
-    return SceneController::getInstance();
 }
 
 void Viewport::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!_mounted) {
+    SceneController* view = controller();
+    if (!_mounted && view) {
         _mounted = true;
-        controller().mount(this);
+        view->mount(this);
     }
 }
 

@@ -1,6 +1,7 @@
-// The widget that holds the 3D view: it mounts the scene controller into
-// itself when first shown and unmounts it when it goes, and hands the first
-// file dropped on it to `onFileDropped`.
+// The widget that holds the 3D view: it mounts the scene controller it is
+// given into itself when first shown and unmounts it when it goes (when the
+// controller is still there), and hands the first file dropped on it to
+// `onFileDropped`.
 #pragma once
 
 #include <QString>
@@ -8,16 +9,18 @@
 
 #include <functional>
 
+#include "app/scene/SceneViewSource.h"
+
 namespace tevro::scene {
 
-class SceneController;
-
 class Viewport : public QWidget {
+    Q_OBJECT  // found by type in the window (findChild)
   public:
-    explicit Viewport(QWidget* parent = nullptr);
+    explicit Viewport(SceneViewSource view, QWidget* parent = nullptr);
     ~Viewport() override;
 
-    SceneController& controller() const;
+    // Null once the controller went.
+    SceneController* controller() const { return viewOf(_view); }
     // The first local file of a drop (further files are ignored).
     std::function<void(const QString& path)> onFileDropped;
 
@@ -28,6 +31,7 @@ class Viewport : public QWidget {
     void dropEvent(QDropEvent* event) override;
 
   private:
+    SceneViewSource _view;
     bool _mounted = false;
 };
 

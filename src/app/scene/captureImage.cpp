@@ -173,27 +173,27 @@ CaptureLogos& programCaptureLogos() {
     return logos;
 }
 
-std::optional<CaptureCanvas> programCaptureCanvas() {
-    if (!SceneController::hasInstance() || !SceneController::getInstance().canvas()) {
+std::optional<CaptureCanvas> programCaptureCanvas(const SceneViewSource& view) {
+    SceneController* scene = viewOf(view);
+    if (!scene || !scene->canvas()) {
         return std::nullopt;
     }
-    render::GlView* view = SceneController::getInstance().canvas();
+    render::GlView* canvasView = scene->canvas();
     CaptureCanvas canvas;
-    canvas.logicalSize = view->size();
-    canvas.bufferSize = view->renderer().drawingBufferSize();
-    canvas.renderFrame = [] {
-        return SceneController::hasInstance() ? SceneController::getInstance().captureFrame()
-                                              : QImage();
+    canvas.logicalSize = canvasView->size();
+    canvas.bufferSize = canvasView->renderer().drawingBufferSize();
+    canvas.renderFrame = [view] {
+        SceneController* now = viewOf(view);
+        return now ? now->captureFrame() : QImage();
     };
     return canvas;
 }
 
-std::string captureImage(const QRect& globalArea) {
-    const std::optional<CaptureCanvas> canvas = programCaptureCanvas();
+std::string captureImage(const SceneViewSource& view, const QRect& globalArea) {
+    const std::optional<CaptureCanvas> canvas = programCaptureCanvas(view);
     QRectF area;
     if (canvas) {
-        const QPoint origin =
-            SceneController::getInstance().canvas()->mapFromGlobal(globalArea.topLeft());
+        const QPoint origin = viewOf(view)->canvas()->mapFromGlobal(globalArea.topLeft());
         area = QRectF(origin, globalArea.size());
     }
     const CapturedPicture captured =

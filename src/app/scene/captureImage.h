@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "app/scene/SceneViewSource.h"
+
 namespace tevro {
 class AssetSource;
 }
@@ -82,11 +84,11 @@ std::string copyImageToClipboard(const QImage& picture);
 // The program's logos, over the embedded files.
 CaptureLogos& programCaptureLogos();
 
-// The program's 3D view as a capture reads it; null while there is no view.
-std::optional<CaptureCanvas> programCaptureCanvas();
+// The 3D view as a capture reads it; none while there is no view.
+std::optional<CaptureCanvas> programCaptureCanvas(const SceneViewSource& view);
 
-// An area of the program's 3D view, given in screen pixels, captured onto the
-// clipboard with the shutter sound; answers why it failed, or empty.
-std::string captureImage(const QRect& globalArea);
+// An area of the 3D view, given in screen pixels, captured onto the clipboard
+// with the shutter sound; answers why it failed, or empty.
+std::string captureImage(const SceneViewSource& view, const QRect& globalArea);
 
 }  // namespace tevro::scene

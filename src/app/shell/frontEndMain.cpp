@@ -96,16 +96,6 @@ class MainWindowCloser : public WindowCloser {
     MainWindow& _window;
 };
 
-// The run's 3D view, made here with the stores and gone at quit. The viewport
-// mounts the scene's own instance, so that is the one made and reached.
-scene::SceneViewSource makeRunSceneView() {
-    scene::SceneController::getInstance();
-    return []() -> scene::SceneController* {
-        return scene::SceneController::hasInstance() ? &scene::SceneController::getInstance()
-                                                     : nullptr;
-    };
-}
-
 // Group playback of the view as it is at each call: the bar that stops it when
 // it goes may outlive the scene controller at quit.
 class ScenePlayback : public scene::MovablePlayback {
@@ -141,6 +131,9 @@ class ScenePlayback : public scene::MovablePlayback {
 struct FrontEnd : MountedApplication {
     ~FrontEnd() override;
 
+    // The run's 3D view, made with the stores and gone at quit; `view` reaches
+    // it for everything made over it, which may outlive it.
+    std::unique_ptr<scene::SceneController> ownedView;
     scene::SceneViewSource view;
     // The preview of stock before it is added, drawn over the view.
     manipulators::PreviewSpace& preview = manipulators::PreviewSpace::getInstance();
@@ -314,8 +307,9 @@ void installModelEnvironment(const SettingsStore& settings, const StandardSetSto
 
 // A file dropped on the 3D view: the unsaved-changes question first, then the
 // file is opened as dropped (unbound, kept out of the recent list).
-QWidget* makeViewport(QWidget* parent, ProjectFlows& flows) {
-    auto* view = new scene::Viewport(parent);
+QWidget* makeViewport(QWidget* parent, const scene::SceneViewSource& scene,
+                      ProjectFlows& flows) {
+    auto* view = new scene::Viewport(scene, parent);
     view->onFileDropped = [&flows](const QString& path) {
         flows.openDroppedPath(path.toStdString());
     };
@@ -325,7 +319,7 @@ QWidget* makeViewport(QWidget* parent, ProjectFlows& flows) {
 // GL objects go while the window and its context are alive; the stores after.
 void releaseAtQuit(FrontEnd& fe) {
     fe.sceneHooks.releaseGlObjects();
-    scene::SceneController::resetInstance();
+    fe.ownedView.reset();
 }
 
 // The view toolbar, the movable bar and the status bar over the stores and the 3D view.
@@ -438,7 +432,8 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     SettingsEnvironment environment;
     environment.interfaceLanguage = I18n::getInstance().currentLanguage();
     environment.systemLanguage = systemLanguage;
-    fe.view = makeRunSceneView();
+    fe.ownedView = std::make_unique<scene::SceneController>();
+    fe.view = [&fe] { return fe.ownedView.get(); };
     fe.stores = std::make_unique<AppStores>(*fe.storage, *scene::viewOf(fe.view), environment,
                                             systemPrefersDark());
     fe.sceneHooks.view = fe.view;
@@ -480,7 +475,9 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     seams.startupFile = [host] { return cliFile(*host); };
     seams.flows = fe.rootFlows.get();
     ProjectFlows* flows = fe.flows.get();
-    seams.slots.viewport = [flows](QWidget* parent) { return makeViewport(parent, *flows); };
+    seams.slots.viewport = [flows, view = fe.view](QWidget* parent) {
+        return makeViewport(parent, view, *flows);
+    };
     FileDialogService* files = fe.files.get();
     seams.ensureUserDocumentsDir = [files](std::function<void(const std::string&)> done) {
         files->ensureUserDocumentsDir([done](std::optional<std::string> folder) {

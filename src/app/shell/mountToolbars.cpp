@@ -64,8 +64,10 @@ std::shared_ptr<CutListViewManager> fillToolbarSlots(AppSlots& slots, AppStores&
     };
     stores.capture.clearHoverVisuals =
         scene::onView(view, &scene::SceneController::clearHoverVisuals);
-    slots.captureOverlay = [&stores](QWidget* parent) -> QWidget* {
-        return new CaptureOverlay(stores.capture, scene::captureImage, parent);
+    slots.captureOverlay = [&stores, view](QWidget* parent) -> QWidget* {
+        return new CaptureOverlay(
+            stores.capture, [view](const QRect& area) { return scene::captureImage(view, area); },
+            parent);
     };
     slots.toolModeBar = [&stores, updateTransformMode](QWidget* parent) -> QWidget* {
         return new ToolModeBar(stores.design, stores.leftPanel, updateTransformMode, parent);

@@ -108,7 +108,7 @@ TEST_F(ImportPreviewLook, FileTabWithATexturedGlbPreviewedInTheView) {
         previews += node ? 1 : 0;
         scene().setImportPreviewMesh(std::move(node));
     };
-    hooks.clearPreview = [] { scene().clearImportPreview(); };
+    hooks.clearPreview = [this] { scene().clearImportPreview(); };
 
     // The panel docked after the view in one row, as the design row holds it.
     window->resize(LOOK_VIEW_W + LOOK_PANEL_W, LOOK_H);

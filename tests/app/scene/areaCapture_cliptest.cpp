@@ -41,7 +41,7 @@ bool sameOutside(const QImage& a, const QImage& b, const QRect& skip) {
 
 TEST_F(AreaCaptureView, TheClipboardHoldsTheRenderedAreaWithTheLogo) {
     const QRect area(100, 80, 420, 300);
-    ASSERT_EQ(captureImage(global(area)), "");
+    ASSERT_EQ(captureImage(viewSource(), global(area)), "");
     const QImage picture = clipboardPicture().convertToFormat(QImage::Format_RGBA8888);
     const std::optional<QRect> source = mapCaptureRect(area, scene().canvas()->size(), bufferSize());
     ASSERT_TRUE(source);
@@ -57,15 +57,15 @@ TEST_F(AreaCaptureView, AtPixelRatioTwoTheAreaIsTwiceItsSizeAndIsCutToTheView) {
     settings->setManualPixelRatioStep(5);
     settle();
     ASSERT_EQ(bufferSize(), QSize(2 * VIEW_W, 2 * VIEW_H));
-    ASSERT_EQ(captureImage(global({50, 60, 100, 50})), "");
+    ASSERT_EQ(captureImage(viewSource(), global({50, 60, 100, 50})), "");
     EXPECT_EQ(clipboardPicture().size(), QSize(200, 100));
-    ASSERT_EQ(captureImage(global({VIEW_W - 40, VIEW_H - 30, 200, 200})), "");
+    ASSERT_EQ(captureImage(viewSource(), global({VIEW_W - 40, VIEW_H - 30, 200, 200})), "");
     EXPECT_EQ(clipboardPicture().size(), QSize(80, 60));
-    EXPECT_EQ(captureImage(global({VIEW_W + 10, 10, 50, 50})), "empty capture area");
+    EXPECT_EQ(captureImage(viewSource(), global({VIEW_W + 10, 10, 50, 50})), "empty capture area");
 }
 
 TEST_F(AreaCaptureView, TheLogoFollowsTheBrightnessUnderIt) {
-    std::optional<CaptureCanvas> canvas = programCaptureCanvas();
+    std::optional<CaptureCanvas> canvas = programCaptureCanvas(viewSource());
     ASSERT_TRUE(canvas);
     // The light grey background.
     EXPECT_EQ(composeCapture({0, 0, 200, 100}, &*canvas, programCaptureLogos()).logo,
@@ -78,8 +78,8 @@ TEST_F(AreaCaptureView, TheLogoFollowsTheBrightnessUnderIt) {
 
 TEST_F(AreaCaptureView, WithoutAViewTheRendererIsNotReady) {
     window.reset();
-    SceneController::resetInstance();
-    EXPECT_EQ(captureImage({0, 0, 100, 100}), "renderer not ready");
+    _view.reset();
+    EXPECT_EQ(captureImage(viewSource(), {0, 0, 100, 100}), "renderer not ready");
 }
 
 }  // namespace

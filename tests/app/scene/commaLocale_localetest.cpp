@@ -111,7 +111,7 @@ struct Written {
 class CommaLocaleTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SceneController::resetInstance();
+        _view = std::make_unique<SceneController>();
         settings = std::make_unique<SettingsStore>(storage, SettingsEnvironment{"en", "en", 1.0});
         stores = std::make_unique<DesignStores>(storage, scene());
         scene().connectStores({&stores->objects, &stores->editor, &stores->layers, &stores->appMode,
@@ -120,7 +120,7 @@ class CommaLocaleTest : public ::testing::Test {
                                                               scene());
         window = std::make_unique<QWidget>();
         window->resize(320, 240);
-        auto* viewport = new Viewport(window.get());
+        auto* viewport = new Viewport(viewSource(), window.get());
         viewport->setGeometry(0, 0, 320, 240);
         window->show();
         ASSERT_TRUE(waitUntil(
@@ -130,11 +130,16 @@ class CommaLocaleTest : public ::testing::Test {
         std::setlocale(LC_ALL, "");
         window.reset();
         project.reset();
-        SceneController::resetInstance();
+        _view.reset();
         stores.reset();
     }
 
-    static SceneController& scene() { return SceneController::getInstance(); }
+    SceneController& scene() { return *_view; }
+    SceneViewSource viewSource() {
+        return [this] { return _view.get(); };
+    }
+    // The view under test, made for each test.
+    std::unique_ptr<SceneController> _view;
 
     bool open(const fs::path& path) {
         std::optional<OpenResult> result;

@@ -54,7 +54,7 @@ constexpr int VIEW_H = 480;
 class GizmoViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SceneController::resetInstance();
+        _view = std::make_unique<SceneController>();
         scene().setTimerSource(timerSource);
         settings = std::make_unique<SettingsStore>(storage, SettingsEnvironment{"en", "en", 1.0});
         settings->setGraphicsQuality(GraphicsQuality::Manual);
@@ -64,7 +64,7 @@ class GizmoViewTest : public ::testing::Test {
         scene().connectStores(connectedStores());
         window = std::make_unique<QWidget>();
         window->resize(VIEW_W, VIEW_H);
-        auto* viewport = new Viewport(window.get());
+        auto* viewport = new Viewport(viewSource(), window.get());
         viewport->setGeometry(0, 0, VIEW_W, VIEW_H);
         window->show();
         ASSERT_TRUE(test::waitUntil(
@@ -74,7 +74,7 @@ class GizmoViewTest : public ::testing::Test {
     }
     void TearDown() override {
         window.reset();
-        SceneController::resetInstance();
+        _view.reset();
         stores.reset();
     }
 
@@ -83,7 +83,12 @@ class GizmoViewTest : public ::testing::Test {
         return {&stores->objects, &stores->editor, &stores->layers, &stores->appMode,
                 settings.get(), &textSize, leftPanel.get()};
     }
-    static SceneController& scene() { return SceneController::getInstance(); }
+    SceneController& scene() { return *_view; }
+    SceneViewSource viewSource() {
+        return [this] { return _view.get(); };
+    }
+    // The view under test, made for each test.
+    std::unique_ptr<SceneController> _view;
     manipulators::Manipulator& gizmo() { return *scene().manipulator(); }
 
     std::string add(ObjectType type, Vec3 position, Vec3 size = {0.1, 0.1, 0.1}) {

@@ -43,7 +43,7 @@ constexpr int VIEW_H = 360;
 class PointerSelectionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SceneController::resetInstance();
+        _view = std::make_unique<SceneController>();
         settings = std::make_unique<SettingsStore>(storage, SettingsEnvironment{"en", "en", 1.0});
         settings->setGraphicsQuality(GraphicsQuality::Manual);
         settings->setManualPixelRatioStep(1);
@@ -52,7 +52,7 @@ class PointerSelectionTest : public ::testing::Test {
                                settings.get(), &textSize});
         window = std::make_unique<QWidget>();
         window->resize(VIEW_W, VIEW_H);
-        auto* viewport = new Viewport(window.get());
+        auto* viewport = new Viewport(viewSource(), window.get());
         viewport->setGeometry(0, 0, VIEW_W, VIEW_H);
         window->show();
         ASSERT_TRUE(test::waitUntil(
@@ -77,11 +77,16 @@ class PointerSelectionTest : public ::testing::Test {
     }
     void TearDown() override {
         window.reset();
-        SceneController::resetInstance();
+        _view.reset();
         stores.reset();
     }
 
-    static SceneController& scene() { return SceneController::getInstance(); }
+    SceneController& scene() { return *_view; }
+    SceneViewSource viewSource() {
+        return [this] { return _view.get(); };
+    }
+    // The view under test, made for each test.
+    std::unique_ptr<SceneController> _view;
 
     std::string add(ObjectType type, Vec3 position, int group = 0, Vec3 size = {0.12, 0.12, 0.12}) {
         stores->objects.addObject(type);
@@ -522,8 +527,8 @@ TEST_F(HoverPictures, AVertexDotAnEdgeAndTheSelectionRectangle) {
     edge.start = part.record().position + Vec3{-0.06, 0.06, 0.06};
     edge.end = part.record().position + Vec3{0.06, 0.06, 0.06};
     edge.point = edge.start;
-    scene().hoverRenderer()->update(&edge, [](const std::string& id) {
-        return SceneController::getInstance().getMesh(id);
+    scene().hoverRenderer()->update(&edge, [this](const std::string& id) {
+        return scene().getMesh(id);
     });
     EXPECT_TRUE(scene().hoverRenderer()->edgeLine().visible);
     EXPECT_FALSE(scene().hoverRenderer()->vertexMarker().visible) << "an edge, not a vertex";

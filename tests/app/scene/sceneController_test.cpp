@@ -54,7 +54,6 @@ SceneObject* firstEdgeLine(SceneObject& mesh) {
 }
 
 TEST_F(SceneControllerTest, OneInstanceBuildsTheSceneButNoRendererBeforeMounting) {
-    EXPECT_EQ(&SceneController::getInstance(), &SceneController::getInstance());
     EXPECT_EQ(scene().getRenderer(), nullptr);
     EXPECT_EQ(scene().controls(), nullptr);
     EXPECT_FALSE(scene().isMounted());

@@ -99,7 +99,7 @@ class FrameRatios {
 class ViewportTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SceneController::resetInstance();
+        _view = std::make_unique<SceneController>();
         settings = std::make_unique<SettingsStore>(storage, SettingsEnvironment{"en", "en", 1.0});
         stores = std::make_unique<DesignStores>(storage, scene());
         scene().connectStores({&stores->objects, &stores->editor, &stores->layers, &stores->appMode,
@@ -110,16 +110,21 @@ class ViewportTest : public ::testing::Test {
     void TearDown() override {
         window.reset();
         project.reset();
-        SceneController::resetInstance();
+        _view.reset();
         stores.reset();
     }
 
-    static SceneController& scene() { return SceneController::getInstance(); }
+    SceneController& scene() { return *_view; }
+    SceneViewSource viewSource() {
+        return [this] { return _view.get(); };
+    }
+    // The view under test, made for each test.
+    std::unique_ptr<SceneController> _view;
 
     Viewport* show(int w, int h) {
         window = std::make_unique<QWidget>();
         window->resize(w, h);
-        auto* viewport = new Viewport(window.get());
+        auto* viewport = new Viewport(viewSource(), window.get());
         viewport->setGeometry(0, 0, w, h);
         window->show();
         EXPECT_TRUE(waitUntil(
@@ -160,7 +165,7 @@ TEST_F(ViewportTest, MountUnmountAndMountAgainKeepOneCanvasLoopAndListenerSet) {
     EXPECT_EQ(scene().listenerSets(), 0);
     EXPECT_EQ(scene().canvas(), canvas) << "the canvas survives the unmount";
 
-    auto* second = new Viewport(window.get());
+    auto* second = new Viewport(viewSource(), window.get());
     second->setGeometry(0, 0, 400, 300);
     second->show();
     ASSERT_TRUE(scene().isMounted());
@@ -409,7 +414,7 @@ TEST_F(ViewportTest, AnIdleViewDrawsNoFramesAndEachChangeDrawsWhatItNeeds) {
 TEST_F(ViewportTest, OnTheSoftwarePathAnOrbitDrawsAtHalfResolutionAndRestsAtTheFullRatio) {
     show(320, 240);
     stores->objects.addObject(ObjectType::Board);
-    scene().setClock([] { return double(scene().framesRendered()) * 100; });
+    scene().setClock([this] { return double(scene().framesRendered()) * 100; });
     render::GlView* canvas = scene().canvas();
     struct Case {
         bool software;

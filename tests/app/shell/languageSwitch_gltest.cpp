@@ -71,13 +71,12 @@ struct SwitchingProgram {
     }
     ~SwitchingProgram() {
         session.reset();
-        scene::SceneController::resetInstance();
         I18n::getInstance().setLanguage("ja");
     }
 
     MainWindow* window() const { return session->window(); }
     bool welcomeShown() const { return test::welcomeShownIn(window()); }
-    scene::SceneStores stores() const { return scene::SceneController::getInstance().stores(); }
+    scene::SceneStores stores() const { return test::programView(session->window()).stores(); }
 
     QAction* menuEntry(const char* key) const { return test::menuEntryOf(window(), key); }
 

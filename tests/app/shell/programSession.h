@@ -8,11 +8,14 @@
 #include <QAction>
 #include <QWindow>
 
+#include <cstdlib>
 #include <memory>
 
 #include "app/online/HttpClient.h"
 #include "app/online/WelcomeDialog.h"
 #include "app/panels/Modal.h"
+#include "app/scene/SceneController.h"
+#include "app/scene/Viewport.h"
 #include "app/shell/frontEndMain.h"
 #include "config/AppContext.h"
 #include "core/base/i18n/I18n.h"
@@ -46,6 +49,17 @@ inline std::unique_ptr<HostSession> startShown(const AppContext& context, HostOp
         return window && window->windowHandle() && window->windowHandle()->isExposed();
     }));
     return session;
+}
+
+// The running program's 3D view, as its viewport holds it.
+inline scene::SceneController& programView(const QWidget* window) {
+    const auto* viewport = window ? window->findChild<scene::Viewport*>() : nullptr;
+    scene::SceneController* view = viewport ? viewport->controller() : nullptr;
+    if (!view) {
+        ADD_FAILURE() << "the program shows no 3D view";
+        std::abort();
+    }
+    return *view;
 }
 
 // The window's menu entry whose label is the text of `key`.

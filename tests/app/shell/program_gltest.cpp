@@ -49,7 +49,6 @@ struct Program {
           session(test::startShown(context, test::freshProfile(root, context, std::move(arguments)))) {}
     ~Program() {
         session.reset();
-        scene::SceneController::resetInstance();
         I18n::getInstance().setLanguage("ja");
     }
 
@@ -143,7 +142,7 @@ TEST(Program, FileVideoOpensTheVideoExportDialogOnTheTurntableWithoutSlides) {
 
 TEST(Program, EditUndoInTheMenuTakesBackTheLastStep) {
     Program program({});
-    ObjectStore* objects = scene::SceneController::getInstance().stores().objects;
+    ObjectStore* objects = test::programView(program.window()).stores().objects;
     ASSERT_NE(objects, nullptr);
     objects->addObject(ObjectType::Board);
     ASSERT_EQ(objects->objects().size(), 1u);
@@ -177,7 +176,7 @@ TEST(Program, TheSidePanelsAlbumTakesASlideAndUndoBringsADeletedOneBack) {
 // gathering step: a notch on an arrow is what it takes back, not the step before.
 TEST(Program, EditUndoInTheMenuTakesBackAWheelNotch) {
     Program program({});
-    scene::SceneController& view = scene::SceneController::getInstance();
+    scene::SceneController& view = test::programView(program.window());
     ObjectStore* objects = view.stores().objects;
     ASSERT_NE(objects, nullptr);
     objects->addObject(ObjectType::Lumber);
@@ -244,7 +243,7 @@ TEST(Program, OneCtrlQOrOneClickOnTheCloseButtonQuits) {
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, 1 + 8, 0, 0);
         QCoreApplication::sendEvent(handle, &escape);
         ASSERT_FALSE(Modal::anyOpen());
-        scene::SceneController::getInstance().stores().appMode->setAppMode(c.mode);
+        test::programView(program.window()).stores().appMode->setAppMode(c.mode);
         QCoreApplication::processEvents();
         ASSERT_TRUE(window->isVisible());
         if (c.closeButton) {

@@ -26,17 +26,19 @@ using test::waitUntil;
 
 struct RootWithView {
     LocalStorage storage;
+    std::unique_ptr<scene::SceneController> view = std::make_unique<scene::SceneController>();
     std::unique_ptr<AppStores> stores;
     ManualTimerSource timers;
     std::unique_ptr<App> app;
 
     RootWithView() {
-        scene::SceneController::resetInstance();
-        stores = std::make_unique<AppStores>(storage, scene::SceneController::getInstance(),
+        stores = std::make_unique<AppStores>(storage, *view,
                                              SettingsEnvironment{"en", "en", 1.0}, false);
         AppSeams seams;
         seams.timers = &timers;
-        seams.slots.viewport = [](QWidget* parent) { return new scene::Viewport(parent); };
+        seams.slots.viewport = [this](QWidget* parent) {
+            return new scene::Viewport([this] { return view.get(); }, parent);
+        };
         app = std::make_unique<App>(*stores, std::move(seams));
         app->resize(1280, 800);
         app->show();
@@ -44,11 +46,11 @@ struct RootWithView {
     }
     ~RootWithView() {
         app.reset();
-        scene::SceneController::resetInstance();
+        view.reset();
         stores.reset();
     }
 
-    static scene::SceneController& scene() { return scene::SceneController::getInstance(); }
+    scene::SceneController& scene() { return *view; }
 
     // Switches and lets the layout and a few frames run.
     void setMode(AppMode mode) {

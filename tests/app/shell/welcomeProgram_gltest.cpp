@@ -58,7 +58,6 @@ struct WelcomeProgram {
     }
     ~WelcomeProgram() {
         session.reset();
-        scene::SceneController::resetInstance();
         I18n::getInstance().setLanguage("ja");
     }
 

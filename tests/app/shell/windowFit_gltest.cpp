@@ -14,6 +14,7 @@
 
 #include "app/online/HttpClient.h"
 #include "app/scene/SceneController.h"
+#include "app/scene/Viewport.h"
 #include "app/shell/App.h"
 #include "app/shell/frontEndMain.h"
 #include "config/AppContext.h"
@@ -85,12 +86,13 @@ struct FittedProgram {
     }
     ~FittedProgram() {
         session.reset();
-        scene::SceneController::resetInstance();
         I18n::getInstance().setLanguage("ja");
     }
 
     MainWindow* window() const { return session->window(); }
-    static scene::SceneStores stores() { return scene::SceneController::getInstance().stores(); }
+    scene::SceneStores stores() const {
+        return window()->findChild<scene::Viewport*>()->controller()->stores();
+    }
 
     // The cut texts of the window now, each line led by the state's name.
     QStringList cutTexts(const QString& state) const {
@@ -112,7 +114,7 @@ class WindowFit : public testing::TestWithParam<WindowCase> {};
 
 TEST_P(WindowFit, EveryModeShowsItsTextsWhole) {
     FittedProgram program(GetParam());
-    const scene::SceneStores s = FittedProgram::stores();
+    const scene::SceneStores s = program.stores();
     ASSERT_TRUE(s.appMode && s.editor && s.leftPanel && s.objects);
     const std::string board = s.objects->objects().front()->id();
     QStringList faults;
