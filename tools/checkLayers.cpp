@@ -29,6 +29,8 @@ constexpr std::string_view CATALOG_ORDER =
     "base < records < geometry < model < project, cutlist < catalog";
 constexpr std::string_view APP_ORDER =
     "render, panels < scene, project and the subsystem folders < shell";
+constexpr std::string_view SCENE_PARTS_ORDER =
+    "the scene controller's parts (frame, camera, gizmo, selection) meet only in app/scene";
 
 // The most specific folder wins; a folder not listed may include anything of ours.
 const std::vector<LayerRule>& layerRules() {
@@ -53,6 +55,12 @@ const std::vector<LayerRule>& layerRules() {
         {"app/render/", {"core/", "config/", "host/", "app/render/"}, {}, APP_ORDER},
         {"app/panels/", {"core/", "config/", "host/", "app/render/", "app/panels/"}, {}, APP_ORDER},
         {"app/shell/", {"core/", "config/", "host/", "app/"}, {}, APP_ORDER},
+        // The parts of the 3D view's controller reach each other through the
+        // controller only, so that each keeps its state to itself.
+        {"app/scene/frame/",
+         {"core/", "config/", "host/", "app/"},
+         {"app/shell/", "app/scene/camera/", "app/scene/gizmo/", "app/scene/selection/"},
+         SCENE_PARTS_ORDER},
         {"app/", {"core/", "config/", "host/", "app/"}, {"app/shell/"}, APP_ORDER},
     };
     return rules;

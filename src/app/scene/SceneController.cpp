@@ -65,7 +65,6 @@ std::unique_ptr<SceneController> SceneController::_instance;
 namespace {
 
 constexpr float ORBIT_DAMPING = 0.5f;
-constexpr int CANVAS_SAMPLES = 4;
 constexpr float ENVIRONMENT_INTENSITY = 0.25f;
 
 std::shared_ptr<render::Drawable> makeGridLines(const GridLineSet& set, bool vertexColors) {
@@ -98,8 +97,7 @@ bool SceneController::hasInstance() {
 }
 
 SceneController::SceneController()
-    : _clock(render::FrameDriver::steadyClock()),
-      _painter(std::make_unique<ViewPainter>(*this)),
+    : _painter(std::make_unique<ViewPainter>(*this)),
       _radial(std::make_unique<RadialMenuControl>(*this)),
       _movable(std::make_unique<MovableGroupView>(*this)) {
     _scene.background = render::colorFromHex(SCENE_BACKGROUND);
@@ -213,10 +211,7 @@ void SceneController::mount(QWidget* container) {
     handleResize(container);
     removeResizeObserver();
     removeEventListeners();
-    if (_animationId) {
-        _canvas->frames().cancelFrame(_animationId);
-        _animationId = 0;
-    }
+    _frames.stop();
     _container = container;
     installResizeObserver(container);
     setupEventListeners();
@@ -228,7 +223,7 @@ void SceneController::firstMount(QWidget* container) {
     _container = container;
     _canvas = new render::GlView(container);
     render::Renderer& renderer = _canvas->renderer();
-    renderer.setSamples(CANVAS_SAMPLES);
+    renderer.setSamples(FrameLoop::CANVAS_SAMPLES);
     // The loop reports changed casters (invalidateShadowMap).
     renderer.shadowMapAutoUpdate = false;
     _canvas->onContextReady = [this] {
@@ -241,9 +236,8 @@ void SceneController::firstMount(QWidget* container) {
             context ? reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER))
                     : nullptr;
         const std::string renderer = name ? name : "";
-        _softwareRenderer = renderer.find("llvmpipe") != std::string::npos ||
-                            renderer.find("softpipe") != std::string::npos;
-        applyRenderPath();
+        _frames.setSoftwareRenderer(renderer.find("llvmpipe") != std::string::npos ||
+                                    renderer.find("softpipe") != std::string::npos);
         if (render::Renderer* r = getRenderer()) {
             warmUpViewPrograms(*r, _scene.environment);
         }
@@ -303,26 +297,6 @@ void SceneController::firstMount(QWidget* container) {
         setDrawMode(e.drawMode);
     }
     startAnimationLoop();
-}
-
-void SceneController::setSoftwarePath(std::optional<bool> on) {
-    _softwarePathSetting = on;
-    applyRenderPath();
-}
-
-void SceneController::applyRenderPath() {
-    const bool software = _softwarePathSetting.value_or(_softwareRenderer);
-    if (!_canvas || software == _softwarePathActive) {
-        return;
-    }
-    _softwarePathActive = software;
-    // Multisampling about triples what a CPU rasteriser does per frame.
-    _canvas->renderer().setSamples(software ? 0 : CANVAS_SAMPLES);
-    // ...and fewer pixels while the view moves keep an orbit fluid there.
-    if (_autoQuality) {
-        _autoQuality->setMovingScaling(software);
-    }
-    requestRender();
 }
 
 void SceneController::placeOverlays() {
@@ -530,10 +504,7 @@ void SceneController::unmount() {
     if (manipulators::ValueBalloon* b = balloon()) {
         b->setParent(nullptr);
     }
-    if (_canvas && _animationId) {
-        _canvas->frames().cancelFrame(_animationId);
-    }
-    _animationId = 0;
+    _frames.stop();
     removeResizeObserver();
     removeEventListeners();
     // Out of the container, so that the container can go without taking them along.
@@ -558,7 +529,7 @@ void SceneController::dispose() {
     }
     _controls.reset();
     _spaceNavigation.reset();
-    _autoQuality.reset();
+    _frames.resetQuality();
     _annotationTools.reset();
     _faceTools.reset();
     _dimensionTools.reset();

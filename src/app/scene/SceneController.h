@@ -39,6 +39,7 @@
 #include "app/scene/cameraShake.h"
 #include "app/scene/dragSnapSet.h"
 #include "app/scene/edgePicking.h"
+#include "app/scene/frame/FrameLoop.h"
 #include "app/scene/MeshRegistry.h"
 #include "app/scene/MovablePlayback.h"
 #include "app/scene/PartsLabelManager.h"
@@ -50,7 +51,6 @@
 #include "app/scene/WalkGroundCandidates.h"
 #include "app/scene/WalkthroughSaved.h"
 #include "core/base/Subscription.h"
-#include "core/base/prefs/AdaptivePixelRatio.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/geometry/FloorGrid.h"
 #include "core/model/SceneSink.h"
@@ -230,38 +230,49 @@ class SceneController : public SceneSink, public MovablePlayback {
     void setAxesColor(const RgbTriple& x, const RgbTriple& z);
     void updateFloorLift();
 
-    // The render loop runs while mounted but draws only on a change: the camera,
-    // the meshes, a frame someone asked for, the size, or a change reported here.
-    void startAnimationLoop();
+    // The render loop (frame/FrameLoop.cpp) runs while mounted but draws only on a
+    // change: the camera, the meshes, a frame someone asked for, the size, or a
+    // change reported here.
+    FrameLoop& frames() { return _frames; }
+    void startAnimationLoop() { _frames.start(); }
     // Something the view shows changed: the next frame is drawn.
-    void requestRender();
+    void requestRender() { _frames.requestRender(); }
     // Draws the scene (and the outline when on) into the canvas at once; no
     // labels, no controls or animations advanced. Without a canvas nothing happens.
-    void renderOnce();
+    void renderOnce() { _frames.renderOnce(); }
     // renderOnce, then the canvas read back (null without a canvas).
-    QImage captureFrame();
+    QImage captureFrame() { return _frames.captureFrame(); }
     void handleResize(QWidget* container);
-    void applyPixelRatioFromSettings();
-    void measureFps();
-    std::optional<int> getCurrentFps() const { return _lastMeasuredFps; }
-    std::optional<float> getCurrentPixelRatio() const;
+    void applyPixelRatioFromSettings() { _frames.applyPixelRatioFromSettings(); }
+    void measureFps() { _frames.measureFps(); }
+    std::optional<int> getCurrentFps() const { return _frames.currentFps(); }
+    std::optional<float> getCurrentPixelRatio() const { return _frames.currentPixelRatio(); }
     // Outlines drawn over what `target` holds now, for a camera and output height.
     void renderOutlineForOffscreen(render::Renderer& target, render::Camera& camera,
-                                   int targetHeightPx);
+                                   int targetHeightPx) {
+        _frames.renderOutlineForOffscreen(target, camera, targetHeightPx);
+    }
     // The software path (no multisampling) for renderers that rasterise on the
     // CPU: on, off, or (nullopt, the default) on when GL_RENDERER names llvmpipe
     // or softpipe. Only antialiasing differs from the other path, and with the
     // automatic graphics quality the resolution while the view moves (down to
     // half); the first frame at rest is drawn at the full ratio again.
-    void setSoftwarePath(std::optional<bool> on);
-    bool isSoftwarePathActive() const { return _softwarePathActive; }
+    void setSoftwarePath(std::optional<bool> on) { _frames.setSoftwarePath(on); }
+    bool isSoftwarePathActive() const { return _frames.isSoftwarePathActive(); }
     // Frames the loop has drawn since the instance was made (frames without a change draw nothing).
-    std::uint64_t framesRendered() const { return _framesRendered; }
-    bool isLoopRunning() const { return _animationId != 0; }
+    std::uint64_t framesRendered() const { return _frames.framesRendered(); }
+    bool isLoopRunning() const { return _frames.isRunning(); }
     // How many sets of input listeners and store subscriptions are installed (0 or 1).
     int listenerSets() const { return _listenersInstalled ? 1 : 0; }
     // Replaces the steady clock the frame rate is measured with (tests).
-    void setClock(std::function<double()> clock) { _clock = std::move(clock); }
+    void setClock(std::function<double()> clock) { _frames.setClock(std::move(clock)); }
+    // The loop's frame: what follows the camera, and the labels over the canvas after a draw.
+    void followCamera();
+    void updateLabels();
+    // What the frame loop draws, read without waking it.
+    render::Scene& drawnScene() { return _scene; }
+    MeshRegistry& meshes() { return _meshes; }
+    bool isShadowEnabled() const { return _shadowEnabled; }
 
     // Selection and picking (SceneControllerSelection.cpp). The selection lives
     // in the editor store; the controller keeps only the primary's mesh.
@@ -440,7 +451,6 @@ class SceneController : public SceneSink, public MovablePlayback {
     bool isMovablePlayingBySlide() const;
     // The key and fill lights for this frame (they follow the camera when set so).
     void updateFollowLights();
-    void followCamera();
     render::Light& fillLight() { return *_fillLight; }
 
     // Walking through the design (SceneControllerWalkthrough.cpp): the view
@@ -605,19 +615,6 @@ class SceneController : public SceneSink, public MovablePlayback {
     void placeOverlays();
     void onSettingsChanged(const SettingsState& settings);
     void onObjectsChanged();
-    void frame(double timeMs);
-    bool canRender() const;
-    void applyRenderPath();
-    void renderMainPasses(bool withLabels);
-    // True when the active camera's view or projection differs from the last drawn frame's.
-    bool cameraMovedSinceLastFrame();
-    // Counts a drawn frame for the adaptive pixel ratio; a frame after a rest starts a fresh window.
-    void measureQuality(bool moving);
-    // Sets the renderer's ratio for a frame drawn moving or at rest (automatic quality only).
-    void applyFrameRatio(bool moving);
-    bool drawnBelowRestRatio() const;
-    void makeAutoQuality(int step);
-    void updateLabels();
     void createPlacementTools();
     AnnotationObjectLookup annotationObjects() const;
     double annotationTextScale() const;
@@ -635,7 +632,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     void applyScrewQuickChange(std::string id, const Json& patch);
     std::vector<BoxLabel> placementLabels(float width, float height) const;
     void updateGrid();
-    double now() const;
+    double now() const { return _frames.now(); }
 
     // Mouse input over the canvas goes to the pointer dispatch.
     bool handleCanvasEvent(QObject* watched, QEvent* event);
@@ -661,6 +658,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     static std::unique_ptr<SceneController> _instance;
 
     SceneStores _stores;
+    FrameLoop _frames{*this};
     render::Scene _scene;
     render::PerspectiveCamera _camera{20, 1, 0.01f, 100};
     render::OrthographicCamera _orthoCamera{-5, 5, 5, -5, 0.01f, 100};
@@ -689,7 +687,6 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::unique_ptr<OrbitControls> _controls;
     std::unique_ptr<render::OutlineRenderer> _outlineRenderer;
     std::unique_ptr<manipulators::SpaceNavigation> _spaceNavigation;
-    std::unique_ptr<AdaptivePixelRatio> _autoQuality;
     std::optional<SettingsState> _seenSettings;
     Subscription _settingsSubscription;
 
@@ -701,27 +698,6 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::vector<Subscription> _storeSubscriptions;
     QMetaObject::Connection _focusWindowConnection;
     std::vector<const BaseModel*> _seenModels;
-    int _animationId = 0;
-
-    // Frame pipeline.
-    std::function<double()> _clock;
-    double _fpsLastTime = 0;
-    int _fpsFrameCount = 0;
-    std::optional<int> _lastMeasuredFps;
-    std::uint64_t _framesRendered = 0;
-    bool _renderWanted = true;
-    // Counts requestRender calls; the renderer's copies (and their world matrices)
-    // are current while it still equals the count at the last drawn frame's sync.
-    std::uint64_t _renderRequests = 0;
-    std::uint64_t _renderRequestsAtSync = ~std::uint64_t(0);
-    std::optional<bool> _softwarePathSetting;
-    bool _softwareRenderer = false;
-    bool _softwarePathActive = false;
-    bool _wasMoving = false;
-    double _lastFrameMs = 0;  // when the last measured frame was drawn
-    const render::Camera* _drawnCamera = nullptr;
-    QMatrix4x4 _drawnView, _drawnProjection;
-    bool _inPaint = false;
 
     // The orbit drag in progress.
     int _dragAction = 0;  // OrbitControls::Action as int

@@ -78,7 +78,7 @@ bool SceneController::isMeshSelectableByArea(const std::string& id,
 }
 
 std::vector<MeshRegistry::Registered> SceneController::currentMeshes() {
-    if (_renderRequests == _renderRequestsAtSync) {
+    if (_frames.rendererCopiesCurrent()) {
         return _meshes.lastInOrder();
     }
     std::vector<MeshRegistry::Registered> meshes = _meshes.syncedInOrder();

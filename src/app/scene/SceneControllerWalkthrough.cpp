@@ -158,7 +158,7 @@ void SceneController::updateWalkthrough(double timeMs) {
 double SceneController::detectWalkthroughGroundHeight(double x, double z) {
     const float start = _camera.position.y() + float(WALK_RAY_ABOVE_EYE_M);
     const double d = WALK_GROUND_SAMPLE_M;
-    if (_renderRequests != _renderRequestsAtSync) {
+    if (!_frames.rendererCopiesCurrent()) {
         currentMeshes();  // brings the copies up to date before their spheres are read
     }
     std::vector<render::Node*> candidates;
