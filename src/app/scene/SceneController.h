@@ -273,6 +273,15 @@ class SceneController : public SceneSink, public MovablePlayback {
     render::Scene& drawnScene() { return _scene; }
     MeshRegistry& meshes() { return _meshes; }
     bool isShadowEnabled() const { return _shadowEnabled; }
+    // What the painter, the radial menu and the movable mode share with the view.
+    double now() const { return _frames.now(); }
+    TimerSource& timers() const;
+    bool isMeshSelectableByArea(const std::string& id, const ModelLookup& models) const;
+    // The registered meshes with their renderer copies current: as the last frame
+    // left them when nothing changed since, else brought up to date here.
+    std::vector<MeshRegistry::Registered> currentMeshes();
+    // The registered nodes that picks may hit (visible, unlocked), in registration order.
+    std::vector<std::pair<std::string, render::Node*>> pickableNodes();
 
     // Selection and picking (SceneControllerSelection.cpp). The selection lives
     // in the editor store; the controller keeps only the primary's mesh.
@@ -290,6 +299,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     void removeSelectionBox();
     // The pick ray through a point of the canvas (pixels).
     void setPickRay(QPointF canvasPx);
+    // The ray the last setPickRay (or hover) cast.
+    const render::Raycaster& pickRaycaster() const { return _raycaster; }
     PickCandidates collectPickCandidates();
     void performClickSelection(const PointerClick& click);
     render::Node* findCommentOrRegisteredContainer(render::Node* hit) const;
@@ -373,6 +384,8 @@ class SceneController : public SceneSink, public MovablePlayback {
     // Shift went down (without Ctrl or Meta) or up: a running drag snaps again at once.
     void updateShiftSnapCancelDuringDrag(bool held);
     bool isGizmoDragging() const { return _gizmoDragging; }
+    // setManipulatorVisible(false) holds the gizmo hidden whatever the selection says.
+    bool isManipulatorVisibleSuppressed() const { return _manipulatorVisibleSuppressed; }
 
     // The value balloon and typed values (SceneControllerBalloon.cpp).
     manipulators::ValueBalloon* balloon() const;
@@ -538,9 +551,6 @@ class SceneController : public SceneSink, public MovablePlayback {
     void applyAnnotationPass();
 
   private:
-    friend class ViewPainter;
-    friend class RadialMenuControl;
-    friend class MovableGroupView;
     class InputFilter;
     // Falls by `distance` through `fall` (given the distance fallen so far), then lands.
     void playFall(std::function<void(double)> fall, double distance, std::function<void()> done);
@@ -605,7 +615,6 @@ class SceneController : public SceneSink, public MovablePlayback {
     // The wheel's, a held button's and any other open undo step; false without a store.
     bool closeOpenSteps();
     std::optional<manipulators::BalloonAnchor> persistentBalloonAnchor() const;
-    TimerSource& timers() const;
 
     void firstMount(QWidget* container);
     void setupEventListeners();
@@ -632,7 +641,6 @@ class SceneController : public SceneSink, public MovablePlayback {
     void applyScrewQuickChange(std::string id, const Json& patch);
     std::vector<BoxLabel> placementLabels(float width, float height) const;
     void updateGrid();
-    double now() const { return _frames.now(); }
 
     // Mouse input over the canvas goes to the pointer dispatch.
     bool handleCanvasEvent(QObject* watched, QEvent* event);
@@ -641,13 +649,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     void applyToolFallback(const EditorState& state);
     std::optional<std::string> effectivePrimary() const;
     bool isPickable(const BaseModel* model) const;
-    bool isMeshSelectableByArea(const std::string& id, const ModelLookup& models) const;
     void selectByClick(const PickCandidates& picked, const PointerClick& click);
-    // The registered meshes with their renderer copies current: as the last frame
-    // left them when nothing changed since, else brought up to date here.
-    std::vector<MeshRegistry::Registered> currentMeshes();
-    // The registered nodes that picks may hit (visible, unlocked), in registration order.
-    std::vector<std::pair<std::string, render::Node*>> pickableNodes();
     void updateSelectionBoxGeometry(QPointF canvasPx);
     bool areaSelectionUnchanged(const std::vector<std::string>& next) const;
     void endAreaSelection(QPointF canvasPx, bool shift, bool select);
