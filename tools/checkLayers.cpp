@@ -57,9 +57,21 @@ const std::vector<LayerRule>& layerRules() {
         {"app/shell/", {"core/", "config/", "host/", "app/"}, {}, APP_ORDER},
         // The parts of the 3D view's controller reach each other through the
         // controller only, so that each keeps its state to itself.
+        {"app/scene/camera/",
+         {"core/", "config/", "host/", "app/"},
+         {"app/shell/", "app/scene/frame/", "app/scene/gizmo/", "app/scene/selection/"},
+         SCENE_PARTS_ORDER},
         {"app/scene/frame/",
          {"core/", "config/", "host/", "app/"},
          {"app/shell/", "app/scene/camera/", "app/scene/gizmo/", "app/scene/selection/"},
+         SCENE_PARTS_ORDER},
+        {"app/scene/gizmo/",
+         {"core/", "config/", "host/", "app/"},
+         {"app/shell/", "app/scene/camera/", "app/scene/frame/", "app/scene/selection/"},
+         SCENE_PARTS_ORDER},
+        {"app/scene/selection/",
+         {"core/", "config/", "host/", "app/"},
+         {"app/shell/", "app/scene/camera/", "app/scene/frame/", "app/scene/gizmo/"},
          SCENE_PARTS_ORDER},
         {"app/", {"core/", "config/", "host/", "app/"}, {"app/shell/"}, APP_ORDER},
     };

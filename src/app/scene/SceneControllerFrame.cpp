@@ -42,7 +42,7 @@ void SceneController::updateLabels() {
         if (!node.isVisibleInWorld()) {
             continue;
         }
-        const QVector3D ndc = _activeCamera->project(node.worldPosition());
+        const QVector3D ndc = _cameras.active().project(node.worldPosition());
         if (ndc.z() < -1 || ndc.z() > 1) {
             continue;
         }
@@ -72,18 +72,13 @@ void SceneController::handleResize(QWidget* container) {
     if (_canvas->parentWidget() == container && _canvas->geometry() != container->rect()) {
         _canvas->setGeometry(container->rect());
     }
-    _camera.aspect = float(w) / float(h);
-    _camera.updateProjectionMatrix();
-    const float halfWidth = (_orthoCamera.top - _orthoCamera.bottom) / 2 * float(w) / float(h);
-    _orthoCamera.left = -halfWidth;
-    _orthoCamera.right = halfWidth;
-    _orthoCamera.updateProjectionMatrix();
+    _cameras.resize(w, h);
     _canvas->renderer().setSize(QSize(w, h));
     requestRender();
     _painter->endPaintStroke();
-    if (_areaSelect.selecting && _painter->isPaintPanelOpen()) {
-        _areaSelect.selecting = false;
-        _areaSelect.armed = false;
+    if (_selection.area().selecting && _painter->isPaintPanelOpen()) {
+        _selection.area().selecting = false;
+        _selection.area().armed = false;
         removeSelectionBox();
         _painter->clearAreaPaintPreview();
     }

@@ -17,7 +17,7 @@
 #include "app/scene/AnnotationPlacementTools.h"
 #include "app/scene/MovableGroupView.h"
 #include "app/scene/SceneController.h"
-#include "app/scene/SceneControllerGizmo.h"
+#include "app/scene/gizmo/gizmoDefaults.h"
 #include "app/scene/modelLookup.h"
 #include "app/scene/qtValues.h"
 #include "core/base/i18n/I18n.h"
@@ -42,8 +42,8 @@ Vec3 axisVectorOf(char axis) {
 }
 
 Quat rotationAbout(char axis, const Quat& space, double degrees) {
-    return normalized(axisAngle(normalized(rotate(space, axisVectorOf(axis))),
-                                degrees * std::numbers::pi / 180));
+    return normalized(
+        axisAngle(normalized(rotate(space, axisVectorOf(axis))), degrees * std::numbers::pi / 180));
 }
 
 }  // namespace
@@ -61,20 +61,21 @@ std::string rotationStepLabel(bool snappedTo45, double precisionDeg) {
 
 // ---------------------------------------------------------------- gestures
 
-void SceneController::captureDragStartStates() {
+void GizmoSession::captureDragStartStates() {
     _dragStartStates.clear();
-    _movable->captureRotateStart();
-    if (!_stores.editor) {
+    _view.movable().captureRotateStart();
+    if (!_view.stores().editor) {
         return;
     }
-    const EditorState& e = _stores.editor->state();
+    const EditorState& e = _view.stores().editor->state();
     for (const std::string& id : e.selectedObjectIds) {
-        if (const SceneObject* mesh = _meshes.mesh(id)) {
+        if (const SceneObject* mesh = _view.meshes().mesh(id)) {
             _dragStartStates.push_back(
                 {id, {mesh->position, mesh->quaternion, sizeOf(*mesh), liveArrowPointOf(id)}});
         }
     }
-    const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
+    const SceneObject* primary =
+        _view.selectedMeshId() ? _view.meshes().mesh(*_view.selectedMeshId()) : nullptr;
     if (e.coordSpace == CoordSpace::Local && e.selectedObjectIds.size() > 1 && primary &&
         isMoveOrRotate(e.toolMode)) {
         _dragStartCenter = primary->position;
@@ -84,7 +85,7 @@ void SceneController::captureDragStartStates() {
     searchMultiResizeTargets();
     if (isMoveOrRotate(e.toolMode) && e.selectedObjectIds.size() == 1 && primary) {
         if (const std::optional<Vec3> anchor = computeModelAnchor(e.toolMode)) {
-            const BaseModel* model = _stores.objects->findObject(*_selectedMeshId);
+            const BaseModel* model = _view.stores().objects->findObject(*_view.selectedMeshId());
             const Vec3 ahead = model ? primary->position - model->record().position : Vec3{};
             _dragStartCenter = *anchor + ahead;
         } else if (const std::optional<Vec3> offset = computeManiLocateOffset()) {
@@ -93,16 +94,17 @@ void SceneController::captureDragStartStates() {
     }
 }
 
-std::optional<Vec3> SceneController::liveArrowPointOf(const std::string& id) const {
+std::optional<Vec3> GizmoSession::liveArrowPointOf(const std::string& id) const {
     if (const auto moved = _dragArrowPoints.find(id); moved != _dragArrowPoints.end()) {
         return moved->second;  // a wheel step goes on from where the last one left it
     }
-    const BaseModel* model = _stores.objects ? _stores.objects->findObject(id) : nullptr;
+    const BaseModel* model =
+        _view.stores().objects ? _view.stores().objects->findObject(id) : nullptr;
     const auto* comment = model ? model->record().tryAs<CommentRecord>() : nullptr;
     return comment ? std::optional<Vec3>(comment->arrowPoint) : std::nullopt;
 }
 
-const SceneController::DragStartState* SceneController::dragStartOf(const std::string& id) const {
+const GizmoSession::DragStartState* GizmoSession::dragStartOf(const std::string& id) const {
     for (const auto& [stateId, state] : _dragStartStates) {
         if (stateId == id) {
             return &state;
@@ -111,26 +113,27 @@ const SceneController::DragStartState* SceneController::dragStartOf(const std::s
     return nullptr;
 }
 
-void SceneController::searchMultiResizeTargets() {
+void GizmoSession::searchMultiResizeTargets() {
     _multiResizeTargets.clear();
-    if (_dragStartStates.size() < 2 || !_selectedMeshId || !_stores.objects) {
+    if (_dragStartStates.size() < 2 || !_view.selectedMeshId() || !_view.stores().objects) {
         return;
     }
-    const DragStartState* primary = dragStartOf(*_selectedMeshId);
+    const DragStartState* primary = dragStartOf(*_view.selectedMeshId());
     if (!primary) {
         return;
     }
     std::vector<manipulators::MultiResizeCandidate> candidates;
     for (const auto& [id, state] : _dragStartStates) {
-        const BaseModel* model = id == *_selectedMeshId ? nullptr : _stores.objects->findObject(id);
+        const BaseModel* model =
+            id == *_view.selectedMeshId() ? nullptr : _view.stores().objects->findObject(id);
         if (!model) {
             continue;
         }
         const ObjectType t = model->type();
         const ResizeHandleConfig config = model->getResizeHandleConfig();
-        candidates.push_back({id, state.quaternion, config.symmetricAxes.x, config.symmetricAxes.z,
-                              t == ObjectType::Merged || t == ObjectType::Polygon ||
-                                  t == ObjectType::Comment});
+        candidates.push_back(
+            {id, state.quaternion, config.symmetricAxes.x, config.symmetricAxes.z,
+             t == ObjectType::Merged || t == ObjectType::Polygon || t == ObjectType::Comment});
     }
     for (auto& [face, targets] :
          manipulators::computeMultiResizeTargets(primary->quaternion, candidates)) {
@@ -142,21 +145,25 @@ void SceneController::searchMultiResizeTargets() {
     }
 }
 
-void SceneController::handleManipulatorMove(const Vec3& position) {
-    if (_movable->ownsGizmo()) {
-        _movable->handleMovableGroupMove(position);
+void GizmoSession::handleManipulatorMove(const Vec3& position) {
+    if (_view.movable().ownsGizmo()) {
+        _view.movable().handleMovableGroupMove(position);
         return;
     }
-    SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
+    SceneObject* primary =
+        _view.selectedMeshId() ? _view.meshes().mesh(*_view.selectedMeshId()) : nullptr;
     if (!primary) {
         return;
     }
-    requestRender();
-    if (_annotationTools && _annotationTools->isDraggingCommentHandle() && _dragStartCenter) {
-        _activeCamera->updateWorldMatrix();
+    _view.requestRender();
+    if (_view.annotationTools() && _view.annotationTools()->isDraggingCommentHandle() &&
+        _dragStartCenter) {
+        _view.getActiveCamera().updateWorldMatrix();
         const std::vector<manipulators::SnapMesh>& all = dragSnapSet().all;
-        const std::optional<manipulators::MoveSnapResult> snap = _annotationTools->applyCommentHandleDrag(
-            position - *_dragStartCenter, isSnapActive() ? &all : nullptr, *_activeCamera);
+        const std::optional<manipulators::MoveSnapResult> snap =
+            _view.annotationTools()->applyCommentHandleDrag(position - *_dragStartCenter,
+                                                            isSnapActive() ? &all : nullptr,
+                                                            _view.getActiveCamera());
         if (_snapRenderer) {
             snap ? _snapRenderer->showSnap(*snap) : _snapRenderer->hide();
         }
@@ -170,46 +177,47 @@ void SceneController::handleManipulatorMove(const Vec3& position) {
     const Vec3 d = position - *_dragStartCenter;
     _snapBasePos.clear();
     for (const auto& [id, state] : _dragStartStates) {
-        if (SceneObject* mesh = _meshes.mesh(id)) {
+        if (SceneObject* mesh = _view.meshes().mesh(id)) {
             mesh->position = state.position + d;
         }
     }
     applyMoveSnap();
     // A comment's leader end goes along by its text's displacement, snap included.
     for (const auto& [id, state] : _dragStartStates) {
-        const SceneObject* mesh = _meshes.mesh(id);
+        const SceneObject* mesh = _view.meshes().mesh(id);
         if (state.startArrowPoint && mesh) {
             _dragArrowPoints[id] = *state.startArrowPoint + (mesh->position - state.position);
         }
     }
     if (_dragStartStates.size() == 1) {
         if (const auto context = computeRefPositionContext()) {
-            _manipulator->refreshRefPosition(context->meshCenter, primary->quaternion,
-                                             primary->tags.objectSize ? primary->tags.objectSize->z : 0,
-                                             context->maniLocate);
+            _manipulator->refreshRefPosition(
+                context->meshCenter, primary->quaternion,
+                primary->tags.objectSize ? primary->tags.objectSize->z : 0, context->maniLocate);
         }
     }
 }
 
-bool SceneController::isSnapActive() const {
+bool GizmoSession::isSnapActive() const {
     if (_wheelAdjusting) {
         return false;
     }
-    const bool enabled = _stores.settings ? _stores.settings->state().snapEnabled : true;
+    const bool enabled =
+        _view.stores().settings ? _view.stores().settings->state().snapEnabled : true;
     return enabled != _dragShiftHeld;
 }
 
-const DragSnapSet& SceneController::dragSnapSet() {
-    if (_dragSnaps.gathered && _dragSnaps.meshMembership == _meshes.membership()) {
+const DragSnapSet& GizmoSession::dragSnapSet() {
+    if (_dragSnaps.gathered && _dragSnaps.meshMembership == _view.meshes().membership()) {
         return _dragSnaps;
     }
     DragSnapSet set;
-    const ModelLookup& models = _meshes.models();
-    for (const MeshRegistry::Registered& r : _meshes.lastInOrder()) {
+    const ModelLookup& models = _view.meshes().models();
+    for (const MeshRegistry::Registered& r : _view.meshes().lastInOrder()) {
         set.all.push_back({r.id, &r.mesh, r.node, models.find(r.id), false});
     }
-    if (_stores.editor) {
-        const std::vector<std::string>& ids = _stores.editor->state().selectedObjectIds;
+    if (_view.stores().editor) {
+        const std::vector<std::string>& ids = _view.stores().editor->state().selectedObjectIds;
         const std::unordered_set<std::string_view> selected(ids.begin(), ids.end());
         for (const manipulators::SnapMesh& m : set.all) {
             if (selected.count(m.objectId)) {
@@ -217,14 +225,14 @@ const DragSnapSet& SceneController::dragSnapSet() {
             }
         }
     }
-    set.meshMembership = _meshes.membership();
+    set.meshMembership = _view.meshes().membership();
     set.gathered = true;
     _dragSnaps = std::move(set);
     return _dragSnaps;
 }
 
-void SceneController::applyMoveSnap() {
-    if (!_snapRenderer || !_stores.editor) {
+void GizmoSession::applyMoveSnap() {
+    if (!_snapRenderer || !_view.stores().editor) {
         return;
     }
     if (!isSnapActive()) {
@@ -234,15 +242,16 @@ void SceneController::applyMoveSnap() {
     const DragSnapSet& snaps = dragSnapSet();
     const std::vector<manipulators::SnapMesh>& all = snaps.all;
     const std::vector<const manipulators::SnapMesh*>& moving = snaps.moving;
-    _activeCamera->updateWorldMatrix();
-    const double distance =
-        _activeCamera->isPerspective()
-            ? double((_activeCamera->worldPosition() - toQt(_dragStartCenter.value_or(Vec3{}))).length())
-            : 1.0;
+    _view.getActiveCamera().updateWorldMatrix();
+    const double distance = _view.getActiveCamera().isPerspective()
+                                ? double((_view.getActiveCamera().worldPosition() -
+                                          toQt(_dragStartCenter.value_or(Vec3{})))
+                                             .length())
+                                : 1.0;
     std::optional<manipulators::GridSnapConfig> grid;
-    if (_stores.settings && _stores.settings->state().gridSnapEnabled) {
-        grid = manipulators::GridSnapConfig{_stores.settings->state().gridPitchMm / 1000,
-                                            double(_stores.settings->state().gridSubDiv)};
+    if (_view.stores().settings && _view.stores().settings->state().gridSnapEnabled) {
+        grid = manipulators::GridSnapConfig{_view.stores().settings->state().gridPitchMm / 1000,
+                                            double(_view.stores().settings->state().gridSubDiv)};
     }
     const std::optional<manipulators::MoveSnapResult> result =
         manipulators::computeMoveSnap(moving, all, distance, grid);
@@ -251,18 +260,18 @@ void SceneController::applyMoveSnap() {
         return;
     }
     for (const manipulators::SnapMesh* m : moving) {
-        if (SceneObject* mesh = _meshes.mesh(m->objectId)) {
+        if (SceneObject* mesh = _view.meshes().mesh(m->objectId)) {
             _snapBasePos[m->objectId] = mesh->position;
             mesh->position = mesh->position + result->offset;
         }
     }
     _snapRenderer->showSnap(*result);
-    requestRender();
+    _view.requestRender();
 }
 
-void SceneController::handleManipulatorRotation(char axis, double totalDeg) {
-    if (_movable->ownsGizmo()) {
-        _movable->handleMovableGroupRotation(axis, totalDeg);
+void GizmoSession::handleManipulatorRotation(char axis, double totalDeg) {
+    if (_view.movable().ownsGizmo()) {
+        _view.movable().handleMovableGroupRotation(axis, totalDeg);
         return;
     }
     if (_dragStartStates.empty() || !_manipulator) {
@@ -275,7 +284,7 @@ void SceneController::handleManipulatorRotation(char axis, double totalDeg) {
     }
     const Vec3 c = _dragStartCenter ? *_dragStartCenter : computeSelectionCenter(ids);
     for (const auto& [id, state] : _dragStartStates) {
-        if (SceneObject* mesh = _meshes.mesh(id)) {
+        if (SceneObject* mesh = _view.meshes().mesh(id)) {
             mesh->position = c + rotate(r, state.position - c);
             mesh->quaternion = normalized(r * state.quaternion);
             // A comment turned alone keeps its leader end where it points.
@@ -290,22 +299,23 @@ void SceneController::handleManipulatorRotation(char axis, double totalDeg) {
         b->setSubLabel(rotationStepLabel(_manipulator->isRotationSnappedTo45(),
                                          _manipulator->rotationPrecision()));
     }
-    requestRender();
+    _view.requestRender();
 }
 
-void SceneController::handleManipulatorRotationDeltaStep(char axis, double deltaDeg) {
-    if (_movable->ownsGizmo()) {
-        _movable->handleMovableGroupRotationDeltaStep(axis, deltaDeg);
+void GizmoSession::handleManipulatorRotationDeltaStep(char axis, double deltaDeg) {
+    if (_view.movable().ownsGizmo()) {
+        _view.movable().handleMovableGroupRotationDeltaStep(axis, deltaDeg);
         return;
     }
-    if (!_stores.editor || _stores.editor->state().selectedObjectIds.empty() || !_manipulator) {
+    if (!_view.stores().editor || _view.stores().editor->state().selectedObjectIds.empty() ||
+        !_manipulator) {
         return;
     }
     const Quat r = rotationAbout(axis, _manipulator->getRotationSpaceQuaternion(), deltaDeg);
     const Vec3 c = _animRotationCenter ? *_animRotationCenter : computeManipulatorAnchor();
-    const std::vector<std::string>& ids = _stores.editor->state().selectedObjectIds;
+    const std::vector<std::string>& ids = _view.stores().editor->state().selectedObjectIds;
     for (const std::string& id : ids) {
-        if (SceneObject* mesh = _meshes.mesh(id)) {
+        if (SceneObject* mesh = _view.meshes().mesh(id)) {
             mesh->position = c + rotate(r, mesh->position - c);
             mesh->quaternion = normalized(r * mesh->quaternion);
             const std::optional<Vec3> arrow = ids.size() > 1 ? liveArrowPointOf(id) : std::nullopt;
@@ -314,7 +324,7 @@ void SceneController::handleManipulatorRotationDeltaStep(char axis, double delta
             }
         }
     }
-    requestRender();
+    _view.requestRender();
 }
 
 namespace {
@@ -336,29 +346,29 @@ Vec3 raisedForRoundEdgeCuts(const ObjectRecord& record, const Vec3& size) {
 
 }  // namespace
 
-Vec3 SceneController::applyMeshResize(const std::string& id, const Vec3& requested,
-                                      const Vec3& position, bool skipExpensive) {
-    BaseModel* model = _stores.objects ? _stores.objects->findModel(id) : nullptr;
-    SceneObject* mesh = _meshes.mesh(id);
+Vec3 GizmoSession::applyMeshResize(const std::string& id, const Vec3& requested,
+                                   const Vec3& position, bool skipExpensive) {
+    BaseModel* model = _view.stores().objects ? _view.stores().objects->findModel(id) : nullptr;
+    SceneObject* mesh = _view.meshes().mesh(id);
     if (!model || !mesh) {
         return requested;
     }
     const Vec3 size = raisedForRoundEdgeCuts(model->record(), requested);
     const Vec3 before = model->record().size;
     model->rebuildMeshInPlace(*mesh, size, position, RebuildOptions{skipExpensive});
-    refreshOutlineFor(id);
-    syncDrawModeForMesh(id, *model);
+    _view.refreshOutlineFor(id);
+    _view.syncDrawModeForMesh(id, *model);
     const Vec3 after = model->record().size;
     return after != before ? after : size;
 }
 
-void SceneController::handleManipulatorResize(const Vec3& requestedSize, const Vec3& requestedPos) {
-    if (!_selectedMeshId || !_stores.objects || !_manipulator) {
+void GizmoSession::handleManipulatorResize(const Vec3& requestedSize, const Vec3& requestedPos) {
+    if (!_view.selectedMeshId() || !_view.stores().objects || !_manipulator) {
         return;
     }
-    const std::string id = *_selectedMeshId;
-    const BaseModel* model = _stores.objects->findObject(id);
-    if (!model || !_meshes.mesh(id)) {
+    const std::string id = *_view.selectedMeshId();
+    const BaseModel* model = _view.stores().objects->findObject(id);
+    if (!model || !_view.meshes().mesh(id)) {
         return;
     }
     const DragStartState* start = dragStartOf(id);
@@ -382,7 +392,8 @@ void SceneController::handleManipulatorResize(const Vec3& requestedSize, const V
         _manipulator->overrideResizeState(size, position);
     }
     const Vec3 taken = applyMeshResize(id, size, position, _manipulator->isDragging());
-    if (std::abs(taken.x - size.x) > RESIZE_CLAMP_EPS || std::abs(taken.y - size.y) > RESIZE_CLAMP_EPS ||
+    if (std::abs(taken.x - size.x) > RESIZE_CLAMP_EPS ||
+        std::abs(taken.y - size.y) > RESIZE_CLAMP_EPS ||
         std::abs(taken.z - size.z) > RESIZE_CLAMP_EPS) {
         // The face opposite the dragged arrow stays where it is, as below the 1 mm floor.
         const bool symmetric = axis == 0 ? model->getResizeHandleConfig().symmetricAxes.x
@@ -395,8 +406,9 @@ void SceneController::handleManipulatorResize(const Vec3& requestedSize, const V
         }
         _manipulator->overrideResizeState(taken, position);
     }
-    _stores.objects->updateObject(id, Json{{"size", jsonVec3(taken)}, {"position", jsonVec3(position)}});
-    _dragLabels.update();
+    _view.stores().objects->updateObject(
+        id, Json{{"size", jsonVec3(taken)}, {"position", jsonVec3(position)}});
+    _view.dragLabels().update();
     const std::optional<manipulators::SizeAndCentre> snapped = applyResizeSnap();
     const Vec3 finalSize = snapped ? snapped->size : taken;
     if (!start || _dragStartStates.size() <= 1 || axis < 0) {
@@ -409,8 +421,8 @@ void SceneController::handleManipulatorResize(const Vec3& requestedSize, const V
     const double delta = finalSize[axis] - start->size[axis];
     for (const manipulators::MultiResizeTarget& target : targets->second) {
         const DragStartState* state = dragStartOf(target.id);
-        const BaseModel* follower = _stores.objects->findObject(target.id);
-        if (!state || !follower || !_meshes.mesh(target.id)) {
+        const BaseModel* follower = _view.stores().objects->findObject(target.id);
+        if (!state || !follower || !_view.meshes().mesh(target.id)) {
             continue;
         }
         const ResizeHandleConfig config = follower->getResizeHandleConfig();
@@ -422,21 +434,23 @@ void SceneController::handleManipulatorResize(const Vec3& requestedSize, const V
             target, state->size, state->position, state->quaternion, delta, cap);
         const Vec3 followerSize =
             applyMeshResize(target.id, next.size, next.position, _manipulator->isDragging());
-        _stores.objects->updateObject(
-            target.id, Json{{"size", jsonVec3(followerSize)}, {"position", jsonVec3(next.position)}});
+        _view.stores().objects->updateObject(
+            target.id,
+            Json{{"size", jsonVec3(followerSize)}, {"position", jsonVec3(next.position)}});
     }
 }
 
-std::optional<manipulators::SizeAndCentre> SceneController::applyResizeSnap() {
-    if (!_snapRenderer || !_manipulator || !_selectedMeshId) {
+std::optional<manipulators::SizeAndCentre> GizmoSession::applyResizeSnap() {
+    if (!_snapRenderer || !_manipulator || !_view.selectedMeshId()) {
         return std::nullopt;
     }
-    const std::string id = *_selectedMeshId;
-    SceneObject* mesh = _meshes.mesh(id);
+    const std::string id = *_view.selectedMeshId();
+    SceneObject* mesh = _view.meshes().mesh(id);
     if (!mesh) {
         return std::nullopt;
     }
-    const manipulators::SizeAndCentre current{mesh->tags.objectSize.value_or(Vec3{}), mesh->position};
+    const manipulators::SizeAndCentre current{mesh->tags.objectSize.value_or(Vec3{}),
+                                              mesh->position};
     const int direction = _manipulator->activeResizeDirection();
     if (!isSnapActive() || direction < 0) {
         _activeResizeSnap.reset();
@@ -444,10 +458,11 @@ std::optional<manipulators::SizeAndCentre> SceneController::applyResizeSnap() {
         return current;
     }
     const double distance =
-        _activeCamera->isPerspective()
-            ? double((_activeCamera->worldPosition() - toQt(mesh->position)).length())
+        _view.getActiveCamera().isPerspective()
+            ? double((_view.getActiveCamera().worldPosition() - toQt(mesh->position)).length())
             : 1.0;
-    const BaseModel* model = _stores.objects ? _stores.objects->findObject(id) : nullptr;
+    const BaseModel* model =
+        _view.stores().objects ? _view.stores().objects->findObject(id) : nullptr;
     const ResizeHandleConfig config = model ? model->getResizeHandleConfig() : ResizeHandleConfig{};
     const bool symmetric = manipulators::resizeAxisIndex(direction) == 0 ? config.symmetricAxes.x
                                                                          : config.symmetricAxes.z;
@@ -456,8 +471,8 @@ std::optional<manipulators::SizeAndCentre> SceneController::applyResizeSnap() {
         excluded.insert(entry.first);
     }
     const std::vector<manipulators::SnapMesh>& all = dragSnapSet().all;
-    const auto self = std::find_if(all.begin(), all.end(),
-                                   [&](const manipulators::SnapMesh& m) { return m.objectId == id; });
+    const auto self = std::find_if(
+        all.begin(), all.end(), [&](const manipulators::SnapMesh& m) { return m.objectId == id; });
     if (self == all.end()) {
         return current;
     }
@@ -474,13 +489,13 @@ std::optional<manipulators::SizeAndCentre> SceneController::applyResizeSnap() {
     return manipulators::SizeAndCentre{taken, result->newPosition};
 }
 
-void SceneController::handleManipulatorAngleChange(double angle) {
-    if (!_selectedMeshId || !_stores.objects || !_manipulator) {
+void GizmoSession::handleManipulatorAngleChange(double angle) {
+    if (!_view.selectedMeshId() || !_view.stores().objects || !_manipulator) {
         return;
     }
-    const std::string id = *_selectedMeshId;
-    BaseModel* model = _stores.objects->findModel(id);
-    SceneObject* mesh = _meshes.mesh(id);
+    const std::string id = *_view.selectedMeshId();
+    BaseModel* model = _view.stores().objects->findModel(id);
+    SceneObject* mesh = _view.meshes().mesh(id);
     auto* protractor = model ? model->record().tryAs<ProtractorRecord>() : nullptr;
     if (!protractor || !mesh) {
         return;
@@ -488,19 +503,19 @@ void SceneController::handleManipulatorAngleChange(double angle) {
     protractor->angle = angle;
     model->rebuildMeshInPlace(*mesh, sizeOf(*mesh), mesh->position,
                               RebuildOptions{_manipulator->isDragging()});
-    refreshOutlineFor(id);
-    _stores.objects->updateObject(id, Json{{"angle", angle}});
-    _dragLabels.update();
-    requestRender();
+    _view.refreshOutlineFor(id);
+    _view.stores().objects->updateObject(id, Json{{"angle", angle}});
+    _view.dragLabels().update();
+    _view.requestRender();
 }
 
-void SceneController::commitDragTransformToStore() {
-    if (!_stores.editor || !_stores.objects) {
+void GizmoSession::commitDragTransformToStore() {
+    if (!_view.stores().editor || !_view.stores().objects) {
         return;
     }
-    for (const std::string& id : _stores.editor->state().selectedObjectIds) {
-        SceneObject* mesh = _meshes.mesh(id);
-        if (!mesh || !_stores.objects->findObject(id)) {
+    for (const std::string& id : _view.stores().editor->state().selectedObjectIds) {
+        SceneObject* mesh = _view.meshes().mesh(id);
+        if (!mesh || !_view.stores().objects->findObject(id)) {
             continue;
         }
         Json patch{{"position", jsonVec3(mesh->position)},
@@ -508,97 +523,100 @@ void SceneController::commitDragTransformToStore() {
         if (const auto arrow = _dragArrowPoints.find(id); arrow != _dragArrowPoints.end()) {
             patch["arrowPoint"] = jsonVec3(arrow->second);
         }
-        _stores.objects->updateObject(id, patch);
+        _view.stores().objects->updateObject(id, patch);
     }
     _dragArrowPoints.clear();
 }
 
-void SceneController::commitActiveResizeSnap() {
-    if (!_activeResizeSnap || !_selectedMeshId || !_stores.objects) {
+void GizmoSession::commitActiveResizeSnap() {
+    if (!_activeResizeSnap || !_view.selectedMeshId() || !_view.stores().objects) {
         return;
     }
-    if (const SceneObject* mesh = _meshes.mesh(*_selectedMeshId)) {
-        _stores.objects->updateObject(*_selectedMeshId,
-                                      Json{{"size", jsonVec3(sizeOf(*mesh))},
-                                           {"position", jsonVec3(mesh->position)}});
+    if (const SceneObject* mesh = _view.meshes().mesh(*_view.selectedMeshId())) {
+        _view.stores().objects->updateObject(
+            *_view.selectedMeshId(),
+            Json{{"size", jsonVec3(sizeOf(*mesh))}, {"position", jsonVec3(mesh->position)}});
     }
 }
 
-void SceneController::finishDragRebuilds() {
-    if (!_stores.editor || !_stores.objects) {
+void GizmoSession::finishDragRebuilds() {
+    if (!_view.stores().editor || !_view.stores().objects) {
         return;
     }
-    const ToolMode tool = _stores.editor->state().toolMode;
-    for (const std::string& id : _stores.editor->state().selectedObjectIds) {
-        BaseModel* model = _stores.objects->findModel(id);
-        SceneObject* mesh = _meshes.mesh(id);
+    const ToolMode tool = _view.stores().editor->state().toolMode;
+    for (const std::string& id : _view.stores().editor->state().selectedObjectIds) {
+        BaseModel* model = _view.stores().objects->findModel(id);
+        SceneObject* mesh = _view.meshes().mesh(id);
         if (!model || !mesh) {
             continue;
         }
         const ObjectType t = model->type();
         const Vec3 size = mesh->tags.objectSize.value_or(model->record().size);
-        const bool protractor = t == ObjectType::Protractor && id == _selectedMeshId;
-        const bool beam = tool == ToolMode::Scale && (t == ObjectType::Lumber || t == ObjectType::Board);
+        const bool protractor = t == ObjectType::Protractor && id == _view.selectedMeshId();
+        const bool beam =
+            tool == ToolMode::Scale && (t == ObjectType::Lumber || t == ObjectType::Board);
         if (protractor || t == ObjectType::Screw) {
             model->rebuildMeshInPlace(*mesh, size, mesh->position, RebuildOptions{false});
-            syncDrawModeForMesh(id, *model);
+            _view.syncDrawModeForMesh(id, *model);
         } else if (beam) {
             applyMeshResize(id, size, mesh->position, false);
-            if (BaseModel* current = _stores.objects->findModel(id)) {
+            if (BaseModel* current = _view.stores().objects->findModel(id)) {
                 current->reapplyAppearanceAfterMaterialRebuild();
             }
         }
     }
 }
 
-void SceneController::updateShiftSnapCancelDuringDrag(bool held) {
+void GizmoSession::updateShiftSnapCancelDuringDrag(bool held) {
     if (_dragShiftHeld == held) {
         return;
     }
     _dragShiftHeld = held;
-    if (!_gizmoDragging || !_stores.editor || !_stores.objects) {
+    if (!_gizmoDragging || !_view.stores().editor || !_view.stores().objects) {
         return;
     }
-    if (_stores.editor->state().toolMode == ToolMode::Scale) {
-        if (_selectedMeshId) {
-            if (const BaseModel* model = _stores.objects->findObject(*_selectedMeshId)) {
+    if (_view.stores().editor->state().toolMode == ToolMode::Scale) {
+        if (_view.selectedMeshId()) {
+            if (const BaseModel* model =
+                    _view.stores().objects->findObject(*_view.selectedMeshId())) {
                 const ObjectRecord& r = model->record();
-                applyMeshResize(*_selectedMeshId, r.size, r.position, true);
+                applyMeshResize(*_view.selectedMeshId(), r.size, r.position, true);
             }
         }
         applyResizeSnap();
     } else {
         for (const auto& [id, base] : std::exchange(_snapBasePos, {})) {
-            if (SceneObject* mesh = _meshes.mesh(id)) {
+            if (SceneObject* mesh = _view.meshes().mesh(id)) {
                 mesh->position = base;
             }
         }
         applyMoveSnap();
     }
-    requestRender();
+    _view.requestRender();
 }
 
 // ---------------------------------------------------------------- pointer
 
-bool SceneController::beginGizmoDrag(QPointF canvasPx) {
-    if (!_manipulator || !_canvas || !_stores.objects) {
+bool GizmoSession::beginGizmoDrag(QPointF canvasPx) {
+    if (!_manipulator || !_view.canvas() || !_view.stores().objects) {
         return false;
     }
-    const double w = _canvas->width();
-    const double h = _canvas->height();
+    const double w = _view.canvas()->width();
+    const double h = _view.canvas()->height();
     if (w <= 0 || h <= 0) {
         return false;
     }
     const QVector2D ndc(float(canvasPx.x() / w * 2 - 1), float(1 - canvasPx.y() / h * 2));
-    _activeCamera->updateWorldMatrix();
-    _manipulator->updateScale(*_activeCamera);
-    _manipulator->onMouseMove(ndc, *_activeCamera);
+    _view.getActiveCamera().updateWorldMatrix();
+    _manipulator->updateScale(_view.getActiveCamera());
+    _manipulator->onMouseMove(ndc, _view.getActiveCamera());
     const std::optional<std::string> pressedKey = computeWheelBalloonKey();
-    const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
+    const SceneObject* primary =
+        _view.selectedMeshId() ? _view.meshes().mesh(*_view.selectedMeshId()) : nullptr;
     const bool accepted = _manipulator->onMouseDown(
         ndc, QVector2D(canvasPx), computeManipulatorAnchor(),
-        primary ? sizeOf(*primary) : GIZMO_DEFAULT_OBJECT_SIZE, *_activeCamera, w, h);
-    requestRender();
+        primary ? sizeOf(*primary) : GIZMO_DEFAULT_OBJECT_SIZE, _view.getActiveCamera(), w, h);
+    _view.requestRender();
     if (_manipulator->consumeCubeClickHandled()) {
         return true;  // not a selection click
     }
@@ -610,44 +628,46 @@ bool SceneController::beginGizmoDrag(QPointF canvasPx) {
     }
     _gizmoDragging = true;
     _dragShiftHeld = false;
-    _stores.objects->saveSnapshot();
+    _view.stores().objects->saveSnapshot();
     _dragSnaps = {};
     captureDragStartStates();
-    if (_annotationTools) {
-        _annotationTools->beginCommentHandleDrag(_activeCommentHandle);
+    if (_view.annotationTools()) {
+        _view.annotationTools()->beginCommentHandleDrag(_view.activeCommentHandle());
     }
-    _dragLabels.begin({_stores.editor ? _stores.editor->state().toolMode : ToolMode::Move,
-                       _stores.editor ? _stores.editor->state().selectedObjectIds
-                                      : std::vector<std::string>{},
-                       _selectedMeshId,
-                       manipulators::resizeAxisIndex(_manipulator->activeResizeDirection()) == 2,
-                       _manipulator->isProtractorAngleDragging()});
+    _view.dragLabels().begin(
+        {_view.stores().editor ? _view.stores().editor->state().toolMode : ToolMode::Move,
+         _view.stores().editor ? _view.stores().editor->state().selectedObjectIds
+                               : std::vector<std::string>{},
+         _view.selectedMeshId(),
+         manipulators::resizeAxisIndex(_manipulator->activeResizeDirection()) == 2,
+         _manipulator->isProtractorAngleDragging()});
     beginManipulatorBalloon();
-    _movable->beginAxisGesture();
+    _view.movable().beginAxisGesture();
     // The same handle after the release does not rebuild its balloon.
     _hoverBalloonLastKey = pressedKey;
     return true;
 }
 
-void SceneController::dragGizmo(const QMouseEvent& event) {
-    if (!_manipulator || !_canvas) {
+void GizmoSession::dragGizmo(const QMouseEvent& event) {
+    if (!_manipulator || !_view.canvas()) {
         return;
     }
     const Qt::KeyboardModifiers m = event.modifiers();
     const bool shift = m.testFlag(Qt::ShiftModifier);
     const bool ctrl = m.testFlag(Qt::ControlModifier) || m.testFlag(Qt::MetaModifier);
     _dragShiftHeld = shift && !ctrl;
-    const double w = _canvas->width();
-    const double h = _canvas->height();
+    const double w = _view.canvas()->width();
+    const double h = _view.canvas()->height();
     const QPointF p = event.position();
-    _activeCamera->updateWorldMatrix();
+    _view.getActiveCamera().updateWorldMatrix();
     _manipulator->onDrag(QVector2D(float(p.x() / w * 2 - 1), float(1 - p.y() / h * 2)),
-                         QVector2D(p), *_activeCamera, shift, m.testFlag(Qt::AltModifier), ctrl);
+                         QVector2D(p), _view.getActiveCamera(), shift, m.testFlag(Qt::AltModifier),
+                         ctrl);
     updateDragBalloonValue();
     refreshBalloonScreenPos();
 }
 
-void SceneController::endGizmoDrag(QPointF canvasPx) {
+void GizmoSession::endGizmoDrag(QPointF canvasPx) {
     if (!_manipulator) {
         return;
     }
@@ -656,7 +676,8 @@ void SceneController::endGizmoDrag(QPointF canvasPx) {
     if (manipulators::ValueBalloon* b = balloon()) {
         b->hideBalloon();
     }
-    const ToolMode tool = _stores.editor ? _stores.editor->state().toolMode : ToolMode::Move;
+    const ToolMode tool =
+        _view.stores().editor ? _view.stores().editor->state().toolMode : ToolMode::Move;
     if (isMoveOrRotate(tool)) {
         commitDragTransformToStore();
     } else {
@@ -668,26 +689,26 @@ void SceneController::endGizmoDrag(QPointF canvasPx) {
     _activeResizeSnap.reset();
     _dragShiftHeld = false;
     finishDragRebuilds();
-    _dragLabels.end();
-    if (_annotationTools) {
-        _annotationTools->endCommentHandleDrag();
+    _view.dragLabels().end();
+    if (_view.annotationTools()) {
+        _view.annotationTools()->endCommentHandleDrag();
     }
-    if (_stores.objects) {
-        _stores.objects->commitPendingSnapshot();
+    if (_view.stores().objects) {
+        _view.stores().objects->commitPendingSnapshot();
     }
-    _movable->endAxisGesture();
+    _view.movable().endAxisGesture();
     _dragStartStates.clear();
     _multiResizeTargets.clear();
     _dragStartCenter.reset();
     _snapBasePos.clear();
     _dragSnaps = {};
     reattachManipulatorToSelection();
-    if (_canvas && _canvas->width() > 0 && _canvas->height() > 0) {
-        _manipulator->onMouseMove(QVector2D(float(canvasPx.x() / _canvas->width() * 2 - 1),
-                                            float(1 - canvasPx.y() / _canvas->height() * 2)),
-                                  *_activeCamera);
+    if (_view.canvas() && _view.canvas()->width() > 0 && _view.canvas()->height() > 0) {
+        _manipulator->onMouseMove(QVector2D(float(canvasPx.x() / _view.canvas()->width() * 2 - 1),
+                                            float(1 - canvasPx.y() / _view.canvas()->height() * 2)),
+                                  _view.getActiveCamera());
     }
-    requestRender();
+    _view.requestRender();
 }
 
 }  // namespace tevro::scene

@@ -48,30 +48,35 @@ bool isZArrow(int direction) {
 
 std::string kindName(BalloonKind kind) {
     switch (kind) {
-        case BalloonKind::Move: return "move";
-        case BalloonKind::PlaneMove: return "plane-move";
-        case BalloonKind::Rotate: return "rotate";
-        case BalloonKind::Resize: return "resize";
-        case BalloonKind::ProtractorAngle: return "protractor-angle";
+        case BalloonKind::Move:
+            return "move";
+        case BalloonKind::PlaneMove:
+            return "plane-move";
+        case BalloonKind::Rotate:
+            return "rotate";
+        case BalloonKind::Resize:
+            return "resize";
+        case BalloonKind::ProtractorAngle:
+            return "protractor-angle";
     }
     return {};
 }
 
 }  // namespace
 
-TimerSource& SceneController::timers() const {
+TimerSource& GizmoSession::timers() const {
     return _timers ? *_timers : TimerSource::system();
 }
 
-void SceneController::setTimerSource(TimerSource* timers) {
+void GizmoSession::setTimerSource(TimerSource* timers) {
     _timers = timers;
 }
 
-manipulators::ValueBalloon* SceneController::balloon() const {
+manipulators::ValueBalloon* GizmoSession::balloon() const {
     return _manipulator ? _manipulator->balloon() : nullptr;
 }
 
-void SceneController::resetBalloonState() {
+void GizmoSession::resetBalloonState() {
     if (manipulators::ValueBalloon* b = balloon()) {
         b->forceHide();
     }
@@ -81,19 +86,19 @@ void SceneController::resetBalloonState() {
     _wheelBalloonAccumulated = 0;
 }
 
-std::optional<QPointF> SceneController::worldToScreen(const Vec3& world) {
-    if (!_canvas || _canvas->width() <= 0 || _canvas->height() <= 0) {
+std::optional<QPointF> GizmoSession::worldToScreen(const Vec3& world) {
+    if (!_view.canvas() || _view.canvas()->width() <= 0 || _view.canvas()->height() <= 0) {
         return std::nullopt;
     }
-    _activeCamera->updateWorldMatrix();
-    const QVector3D ndc = _activeCamera->project(toQt(world));
-    return QPointF((ndc.x() + 1) * 0.5 * _canvas->width(),
-                   (1 - (ndc.y() + 1) * 0.5) * _canvas->height());
+    _view.getActiveCamera().updateWorldMatrix();
+    const QVector3D ndc = _view.getActiveCamera().project(toQt(world));
+    return QPointF((ndc.x() + 1) * 0.5 * _view.canvas()->width(),
+                   (1 - (ndc.y() + 1) * 0.5) * _view.canvas()->height());
 }
 
-std::optional<QPointF> SceneController::computeBalloonScreenPos(const Vec3& world,
-                                                                const std::optional<Vec3>& base,
-                                                                double offsetPx) {
+std::optional<QPointF> GizmoSession::computeBalloonScreenPos(const Vec3& world,
+                                                             const std::optional<Vec3>& base,
+                                                             double offsetPx) {
     const std::optional<QPointF> p = worldToScreen(world);
     if (!p || !base) {
         return p;
@@ -110,22 +115,26 @@ std::optional<QPointF> SceneController::computeBalloonScreenPos(const Vec3& worl
     return *p + d * (offsetPx / length);
 }
 
-double SceneController::balloonOffsetPx() const {
+double GizmoSession::balloonOffsetPx() const {
     if (!_balloonInput) {
         return 0;
     }
     switch (_balloonInput->kind) {
-        case BalloonKind::Resize: return 32;
+        case BalloonKind::Resize:
+            return 32;
         case BalloonKind::Move:
-        case BalloonKind::PlaneMove: return 10;
-        default: return 0;
+        case BalloonKind::PlaneMove:
+            return 10;
+        default:
+            return 0;
     }
 }
 
-void SceneController::beginManipulatorBalloon(BalloonOrigin origin) {
+void GizmoSession::beginManipulatorBalloon(BalloonOrigin origin) {
     manipulators::ValueBalloon* b = balloon();
-    const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
-    if (!b || !primary || !_stores.editor) {
+    const SceneObject* primary =
+        _view.selectedMeshId() ? _view.meshes().mesh(*_view.selectedMeshId()) : nullptr;
+    if (!b || !primary || !_view.stores().editor) {
         return;
     }
     const bool hoverOrWheel = origin.fromHover || origin.fromWheel;
@@ -149,7 +158,7 @@ void SceneController::beginManipulatorBalloon(BalloonOrigin origin) {
 
     const double lengthStepM = lengthStep();
     manipulators::BalloonContext context;
-    switch (_stores.editor->state().toolMode) {
+    switch (_view.stores().editor->state().toolMode) {
         case ToolMode::Move:
             if (plane >= 0) {
                 _balloonInput = BalloonInput{BalloonKind::PlaneMove, plane};
@@ -175,7 +184,9 @@ void SceneController::beginManipulatorBalloon(BalloonOrigin origin) {
                 context.unit = manipulators::DEGREE_UNIT;
                 context.currentValue = m.protractorAngleValue();
                 context.stepSize = PROTRACTOR_BALLOON_STEP_DEG;
-                context.onApplyDelta = [this](double deg) { applyBalloonProtractorAngleDelta(deg); };
+                context.onApplyDelta = [this](double deg) {
+                    applyBalloonProtractorAngleDelta(deg);
+                };
                 break;
             }
             _balloonInput = BalloonInput{BalloonKind::Resize, arrow};
@@ -183,13 +194,17 @@ void SceneController::beginManipulatorBalloon(BalloonOrigin origin) {
             context.currentValue = isXArrow(arrow) ? size.x : isZArrow(arrow) ? size.z : 0;
             context.stepSize = lengthStepM;
             context.min = MIN_TYPED_SIZE_M;
-            const BaseModel* model = _stores.objects ? _stores.objects->findObject(*_selectedMeshId) : nullptr;
+            const BaseModel* model =
+                _view.stores().objects ? _view.stores().objects->findObject(*_view.selectedMeshId())
+                                       : nullptr;
             if (model && isXArrow(arrow)) {
                 if (const auto max = model->getResizeHandleConfig().maxSize) {
                     context.max = max->x;
                 }
             }
-            context.onApplyDelta = [this](double metres) { applyBalloonResizeDelta(metres * 1000); };
+            context.onApplyDelta = [this](double metres) {
+                applyBalloonResizeDelta(metres * 1000);
+            };
             break;
         }
         default:
@@ -208,10 +223,10 @@ void SceneController::beginManipulatorBalloon(BalloonOrigin origin) {
     }
     b->showAt(*at, std::move(context));
     b->setPersistent(!origin.fromHover);
-    requestRender();
+    _view.requestRender();
 }
 
-std::optional<manipulators::BalloonAnchor> SceneController::persistentBalloonAnchor() const {
+std::optional<manipulators::BalloonAnchor> GizmoSession::persistentBalloonAnchor() const {
     if (!_manipulator || !_balloonInput) {
         return std::nullopt;
     }
@@ -219,7 +234,7 @@ std::optional<manipulators::BalloonAnchor> SceneController::persistentBalloonAnc
                                                     _balloonInput->index);
 }
 
-bool SceneController::shouldRebuildBalloonForHover() const {
+bool GizmoSession::shouldRebuildBalloonForHover() const {
     if (!_balloonInput || !_manipulator) {
         return false;
     }
@@ -241,7 +256,7 @@ bool SceneController::shouldRebuildBalloonForHover() const {
     return !same;
 }
 
-void SceneController::refreshBalloonScreenPos() {
+void GizmoSession::refreshBalloonScreenPos() {
     manipulators::ValueBalloon* b = balloon();
     if (!b) {
         return;
@@ -265,13 +280,13 @@ void SceneController::refreshBalloonScreenPos() {
     }
 }
 
-void SceneController::updateDragBalloonValue() {
+void GizmoSession::updateDragBalloonValue() {
     manipulators::ValueBalloon* b = balloon();
-    if (!b || !b->isShown() || !_balloonInput || !_selectedMeshId) {
+    if (!b || !b->isShown() || !_balloonInput || !_view.selectedMeshId()) {
         return;
     }
-    const SceneObject* primary = _meshes.mesh(*_selectedMeshId);
-    const DragStartState* start = dragStartOf(*_selectedMeshId);
+    const SceneObject* primary = _view.meshes().mesh(*_view.selectedMeshId());
+    const DragStartState* start = dragStartOf(*_view.selectedMeshId());
     if (!primary) {
         return;
     }
@@ -285,7 +300,8 @@ void SceneController::updateDragBalloonValue() {
             const Vec3 along = _balloonInput->kind == BalloonKind::Move
                                    ? indexAxisVector(_balloonInput->index)
                                    : planeMoveVector(_balloonInput->index);
-            const Vec3 direction = normalized(rotate(_manipulator->getMoveSpaceQuaternion(), along));
+            const Vec3 direction =
+                normalized(rotate(_manipulator->getMoveSpaceQuaternion(), along));
             b->updateValue(dot(primary->position - start->position, direction));
             break;
         }
@@ -305,35 +321,38 @@ void SceneController::updateDragBalloonValue() {
 
 // ---------------------------------------------------------------- typed values
 
-void SceneController::openBalloonStep() {
-    if (!_stores.objects) {
+void GizmoSession::openBalloonStep() {
+    if (!_view.stores().objects) {
         return;
     }
     commitWheelHistory();
-    _stores.objects->saveSnapshot();
+    _view.stores().objects->saveSnapshot();
     _balloonHoldOpen = true;
 }
 
-void SceneController::commitBalloonHold() {
-    if (std::exchange(_balloonHoldOpen, false) && _stores.objects) {
-        _stores.objects->commitPendingSnapshot();
+void GizmoSession::commitBalloonHold() {
+    if (std::exchange(_balloonHoldOpen, false) && _view.stores().objects) {
+        _view.stores().objects->commitPendingSnapshot();
     }
 }
 
-void SceneController::closeBalloonStep() {
+void GizmoSession::closeBalloonStep() {
     reattachManipulatorToSelection();
     rehoverGizmo();
     refreshBalloonScreenPos();
-    requestRender();
-    if (!_balloonHoldOpen && _stores.objects) {
-        _stores.objects->commitPendingSnapshot();
+    _view.requestRender();
+    if (!_balloonHoldOpen && _view.stores().objects) {
+        _view.stores().objects->commitPendingSnapshot();
     }
 }
 
-void SceneController::applyBalloonMoveDelta(double mm) {
-    const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
-    if (!_balloonInput || !primary || !_stores.objects || !_stores.editor || !_manipulator ||
-        (_balloonInput->kind != BalloonKind::Move && _balloonInput->kind != BalloonKind::PlaneMove)) {
+void GizmoSession::applyBalloonMoveDelta(double mm) {
+    const SceneObject* primary =
+        _view.selectedMeshId() ? _view.meshes().mesh(*_view.selectedMeshId()) : nullptr;
+    if (!_balloonInput || !primary || !_view.stores().objects || !_view.stores().editor ||
+        !_manipulator ||
+        (_balloonInput->kind != BalloonKind::Move &&
+         _balloonInput->kind != BalloonKind::PlaneMove)) {
         return;
     }
     const Vec3 along = _balloonInput->kind == BalloonKind::Move
@@ -342,20 +361,20 @@ void SceneController::applyBalloonMoveDelta(double mm) {
     const Vec3 direction = rotate(_manipulator->getMoveSpaceQuaternion(), along);
     if (!_balloonHoldOpen) {
         commitWheelHistory();
-        _stores.objects->saveSnapshot();
+        _view.stores().objects->saveSnapshot();
     }
-    for (const std::string& id : _stores.editor->state().selectedObjectIds) {
-        if (SceneObject* mesh = _meshes.mesh(id)) {
+    for (const std::string& id : _view.stores().editor->state().selectedObjectIds) {
+        if (SceneObject* mesh = _view.meshes().mesh(id)) {
             mesh->position = mesh->position + direction * (mm / 1000);
-            _stores.objects->updateObject(id, Json{{"position", jsonVec3(mesh->position)}});
+            _view.stores().objects->updateObject(id, Json{{"position", jsonVec3(mesh->position)}});
         }
     }
     closeBalloonStep();
 }
 
-void SceneController::applyBalloonRotateDelta(double deg) {
+void GizmoSession::applyBalloonRotateDelta(double deg) {
     if (!_balloonInput || _balloonInput->kind != BalloonKind::Rotate || _balloonInput->index < 0 ||
-        !_stores.objects || !_stores.editor || !_manipulator) {
+        !_view.stores().objects || !_view.stores().editor || !_manipulator) {
         return;
     }
     const Vec3 axis = normalized(
@@ -364,27 +383,28 @@ void SceneController::applyBalloonRotateDelta(double deg) {
     const Vec3 c = computeManipulatorAnchor();
     if (!_balloonHoldOpen) {
         commitWheelHistory();
-        _stores.objects->saveSnapshot();
+        _view.stores().objects->saveSnapshot();
     }
-    for (const std::string& id : _stores.editor->state().selectedObjectIds) {
-        if (SceneObject* mesh = _meshes.mesh(id)) {
+    for (const std::string& id : _view.stores().editor->state().selectedObjectIds) {
+        if (SceneObject* mesh = _view.meshes().mesh(id)) {
             mesh->position = c + rotate(r, mesh->position - c);
             mesh->quaternion = normalized(r * mesh->quaternion);
-            _stores.objects->updateObject(id, Json{{"position", jsonVec3(mesh->position)},
-                                                   {"quaternion", jsonQuat(mesh->quaternion)}});
+            _view.stores().objects->updateObject(id,
+                                                 Json{{"position", jsonVec3(mesh->position)},
+                                                      {"quaternion", jsonQuat(mesh->quaternion)}});
         }
     }
     closeBalloonStep();
 }
 
-void SceneController::applyBalloonResizeDelta(double mm) {
-    if (!_balloonInput || _balloonInput->kind != BalloonKind::Resize || !_selectedMeshId ||
-        !_stores.objects || !_stores.editor) {
+void GizmoSession::applyBalloonResizeDelta(double mm) {
+    if (!_balloonInput || _balloonInput->kind != BalloonKind::Resize || !_view.selectedMeshId() ||
+        !_view.stores().objects || !_view.stores().editor) {
         return;
     }
-    const std::string primaryId = *_selectedMeshId;
-    const BaseModel* model = _stores.objects->findObject(primaryId);
-    const SceneObject* mesh = _meshes.mesh(primaryId);
+    const std::string primaryId = *_view.selectedMeshId();
+    const BaseModel* model = _view.stores().objects->findObject(primaryId);
+    const SceneObject* mesh = _view.meshes().mesh(primaryId);
     const int arrow = _balloonInput->index;
     const int axis = isXArrow(arrow) ? 0 : isZArrow(arrow) ? 2 : -1;
     if (!model || !mesh || axis < 0) {
@@ -419,15 +439,15 @@ void SceneController::applyBalloonResizeDelta(double mm) {
     const Vec3 centre = mesh->position + worldShift;
     if (!_balloonHoldOpen) {
         commitWheelHistory();
-        _stores.objects->saveSnapshot();
+        _view.stores().objects->saveSnapshot();
     }
     const Vec3 taken = applyMeshResize(primaryId, size, centre, false);
-    _stores.objects->updateObject(primaryId, Json{{"size", jsonVec3(taken)},
-                                                  {"position", jsonVec3(centre)}});
+    _view.stores().objects->updateObject(
+        primaryId, Json{{"size", jsonVec3(taken)}, {"position", jsonVec3(centre)}});
     const Vec3 change = taken - oldSize;
-    for (const std::string& id : _stores.editor->state().selectedObjectIds) {
-        const BaseModel* other = id == primaryId ? nullptr : _stores.objects->findObject(id);
-        const SceneObject* otherMesh = other ? _meshes.mesh(id) : nullptr;
+    for (const std::string& id : _view.stores().editor->state().selectedObjectIds) {
+        const BaseModel* other = id == primaryId ? nullptr : _view.stores().objects->findObject(id);
+        const SceneObject* otherMesh = other ? _view.meshes().mesh(id) : nullptr;
         if (!otherMesh) {
             continue;
         }
@@ -441,19 +461,19 @@ void SceneController::applyBalloonResizeDelta(double mm) {
         }
         const Vec3 otherCentre = otherMesh->position + worldShift;
         const Vec3 otherTaken = applyMeshResize(id, next, otherCentre, false);
-        _stores.objects->updateObject(id, Json{{"size", jsonVec3(otherTaken)},
-                                               {"position", jsonVec3(otherCentre)}});
+        _view.stores().objects->updateObject(
+            id, Json{{"size", jsonVec3(otherTaken)}, {"position", jsonVec3(otherCentre)}});
     }
     closeBalloonStep();
 }
 
-void SceneController::applyBalloonProtractorAngleDelta(double deg) {
-    if (!_balloonInput || _balloonInput->kind != BalloonKind::ProtractorAngle || !_selectedMeshId ||
-        !_stores.objects || !_manipulator) {
+void GizmoSession::applyBalloonProtractorAngleDelta(double deg) {
+    if (!_balloonInput || _balloonInput->kind != BalloonKind::ProtractorAngle ||
+        !_view.selectedMeshId() || !_view.stores().objects || !_manipulator) {
         return;
     }
-    const BaseModel* model = _stores.objects->findObject(*_selectedMeshId);
-    const SceneObject* mesh = _meshes.mesh(*_selectedMeshId);
+    const BaseModel* model = _view.stores().objects->findObject(*_view.selectedMeshId());
+    const SceneObject* mesh = _view.meshes().mesh(*_view.selectedMeshId());
     const auto* protractor = model ? model->record().tryAs<ProtractorRecord>() : nullptr;
     if (!protractor || !mesh) {
         return;
@@ -464,11 +484,11 @@ void SceneController::applyBalloonProtractorAngleDelta(double deg) {
     }
     if (!_balloonHoldOpen) {
         commitWheelHistory();
-        _stores.objects->saveSnapshot();
+        _view.stores().objects->saveSnapshot();
     }
     handleManipulatorAngleChange(angle);
-    const SceneObject* rebuilt = _meshes.mesh(*_selectedMeshId);
-    const BaseModel* current = _stores.objects->findObject(*_selectedMeshId);
+    const SceneObject* rebuilt = _view.meshes().mesh(*_view.selectedMeshId());
+    const BaseModel* current = _view.stores().objects->findObject(*_view.selectedMeshId());
     if (rebuilt && current) {
         _manipulator->showProtractorAngleHandle(rebuilt->position, rebuilt->quaternion,
                                                 current->record().size.x / 2, angle);
@@ -477,9 +497,9 @@ void SceneController::applyBalloonProtractorAngleDelta(double deg) {
         // The balloon adds the asked delta; a clamped one shows what was taken.
         b->updateValue(angle - deg);
     }
-    requestRender();
+    _view.requestRender();
     if (!_balloonHoldOpen) {
-        _stores.objects->commitPendingSnapshot();
+        _view.stores().objects->commitPendingSnapshot();
     }
 }
 

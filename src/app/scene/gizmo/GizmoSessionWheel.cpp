@@ -25,12 +25,12 @@ bool isTrackpadScroll(const QWheelEvent& event) {
 
 }  // namespace
 
-std::optional<std::string> SceneController::computeWheelBalloonKey() const {
-    if (!_manipulator || !_stores.editor) {
+std::optional<std::string> GizmoSession::computeWheelBalloonKey() const {
+    if (!_manipulator || !_view.stores().editor) {
         return std::nullopt;
     }
     const manipulators::Manipulator& m = *_manipulator;
-    switch (_stores.editor->state().toolMode) {
+    switch (_view.stores().editor->state().toolMode) {
         case ToolMode::Move:
             if (m.activeMoveHoveredAxis() >= 0) {
                 return "move:" + std::to_string(m.activeMoveHoveredAxis());
@@ -55,38 +55,39 @@ std::optional<std::string> SceneController::computeWheelBalloonKey() const {
     return std::nullopt;
 }
 
-bool SceneController::isManipulatorWheelTarget() const {
+bool GizmoSession::isManipulatorWheelTarget() const {
     return computeWheelBalloonKey().has_value();
 }
 
-bool SceneController::onWheel(const QWheelEvent& event) {
-    if (!_manipulator || !_canvas || !_stores.objects || isInteractionLocked() || _gizmoDragging ||
-        _manipulator->isDragging() || isTrackpadScroll(event) || event.angleDelta().y() == 0) {
+bool GizmoSession::onWheel(const QWheelEvent& event) {
+    if (!_manipulator || !_view.canvas() || !_view.stores().objects ||
+        _view.isInteractionLocked() || _gizmoDragging || _manipulator->isDragging() ||
+        isTrackpadScroll(event) || event.angleDelta().y() == 0) {
         return false;
     }
     const int direction = event.angleDelta().y() > 0 ? 1 : -1;
-    if (_stores.editor && _stores.editor->state().toolMode == ToolMode::Edge) {
+    if (_view.stores().editor && _view.stores().editor->state().toolMode == ToolMode::Edge) {
         // A notch on a cone: the editor's own panel shows the value.
         if (!_manipulator->isHoveringEdgeCone()) {
             return false;
         }
         if (!_wheelHistoryPending) {
-            _stores.objects->saveSnapshot();
+            _view.stores().objects->saveSnapshot();
             _wheelHistoryPending = true;
         }
         if (!_manipulator->applyWheelAdjustment(direction, lengthStep())) {
             return false;
         }
         scheduleWheelHistoryCommit();
-        requestRender();
+        _view.requestRender();
         return true;
     }
     if (!isManipulatorWheelTarget()) {
         return false;
     }
     if (!_wheelHistoryPending) {
-        _stores.objects->saveSnapshot();
-        _movable->beginAxisGesture();
+        _view.stores().objects->saveSnapshot();
+        _view.movable().beginAxisGesture();
         _wheelHistoryPending = true;
     }
     const std::optional<std::string> key = computeWheelBalloonKey();
@@ -103,11 +104,11 @@ bool SceneController::onWheel(const QWheelEvent& event) {
     rehoverGizmo();
     refreshWheelBalloon(key, direction);
     scheduleWheelHistoryCommit();
-    requestRender();
+    _view.requestRender();
     return true;
 }
 
-void SceneController::scheduleWheelHistoryCommit() {
+void GizmoSession::scheduleWheelHistoryCommit() {
     if (_wheelCommitTimer) {
         timers().cancelTimer(std::exchange(_wheelCommitTimer, 0));
     }
@@ -117,24 +118,24 @@ void SceneController::scheduleWheelHistoryCommit() {
     });
 }
 
-void SceneController::commitWheelHistory() {
+void GizmoSession::commitWheelHistory() {
     if (_wheelCommitTimer) {
         timers().cancelTimer(std::exchange(_wheelCommitTimer, 0));
     }
     if (!std::exchange(_wheelHistoryPending, false)) {
         return;
     }
-    if (_stores.editor && _stores.editor->state().toolMode == ToolMode::Move) {
+    if (_view.stores().editor && _view.stores().editor->state().toolMode == ToolMode::Move) {
         commitDragTransformToStore();
     }
-    if (_stores.objects) {
-        _stores.objects->commitPendingSnapshot();
+    if (_view.stores().objects) {
+        _view.stores().objects->commitPendingSnapshot();
     }
-    _movable->endAxisGesture();
+    _view.movable().endAxisGesture();
 }
 
-void SceneController::refreshWheelBalloon(const std::optional<std::string>& key, int direction) {
-    if (!_manipulator || !key || !_stores.editor) {
+void GizmoSession::refreshWheelBalloon(const std::optional<std::string>& key, int direction) {
+    if (!_manipulator || !key || !_view.stores().editor) {
         return;
     }
     if (key != _wheelBalloonLastKey) {
@@ -143,7 +144,7 @@ void SceneController::refreshWheelBalloon(const std::optional<std::string>& key,
         beginManipulatorBalloon({true, false});
     }
     manipulators::ValueBalloon* b = balloon();
-    const ToolMode tool = _stores.editor->state().toolMode;
+    const ToolMode tool = _view.stores().editor->state().toolMode;
     if (b && tool == ToolMode::Move) {
         _wheelBalloonAccumulated += direction * lengthStep();
         b->updateValue(_wheelBalloonAccumulated);
@@ -153,23 +154,27 @@ void SceneController::refreshWheelBalloon(const std::optional<std::string>& key,
     } else if (b && tool == ToolMode::Scale) {
         if (_manipulator->isProtractorAngleHovered()) {
             b->updateValue(_manipulator->protractorAngleValue());
-        } else if (const SceneObject* primary =
-                       _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr) {
+        } else if (const SceneObject* primary = _view.selectedMeshId()
+                                                    ? _view.meshes().mesh(*_view.selectedMeshId())
+                                                    : nullptr) {
             const int arrow = _manipulator->activeResizeHoveredDirection();
             const Vec3 size = primary->tags.objectSize.value_or(Vec3{});
-            b->updateValue(arrow == 0 || arrow == 3 ? size.x : arrow == 1 || arrow == 2 ? size.z : 0);
+            b->updateValue(arrow == 0 || arrow == 3   ? size.x
+                           : arrow == 1 || arrow == 2 ? size.z
+                                                      : 0);
         }
     }
     refreshBalloonScreenPos();
 }
 
-void SceneController::updateHoverBalloon(QPointF canvasPx) {
+void GizmoSession::updateHoverBalloon(QPointF canvasPx) {
     manipulators::ValueBalloon* b = balloon();
-    const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
-    if (!b || !primary || b->isExpanded() || _gizmoDragging || !_stores.editor) {
+    const SceneObject* primary =
+        _view.selectedMeshId() ? _view.meshes().mesh(*_view.selectedMeshId()) : nullptr;
+    if (!b || !primary || b->isExpanded() || _gizmoDragging || !_view.stores().editor) {
         return;
     }
-    if (_stores.editor->state().toolMode == ToolMode::Edge) {
+    if (_view.stores().editor->state().toolMode == ToolMode::Edge) {
         if (_hoverBalloonLastKey) {
             _hoverBalloonLastKey.reset();
             b->forceHide();

@@ -1,6 +1,6 @@
-// The scene controller's side of the gizmo: where it stands and what it shows
-// for the selection and tool (anchor, space, reference cubes, resize config).
-// The edits its drags make are in SceneControllerGizmoDrag.cpp.
+// The gizmo: where it stands and what it shows for the selection and tool
+// (anchor, space, reference cubes, resize config). The edits its drags make
+// are in GizmoSessionDrag.cpp.
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -15,16 +15,17 @@
 #include "app/render/WorldBounds.h"
 #include "app/scene/MovableGroupView.h"
 #include "app/scene/SceneController.h"
-#include "app/scene/snapDotTexture.h"
-#include "app/scene/SceneControllerGizmo.h"
+#include "app/scene/gizmo/GizmoSession.h"
+#include "app/scene/gizmo/gizmoDefaults.h"
 #include "app/scene/modelLookup.h"
 #include "app/scene/qtValues.h"
+#include "app/scene/snapDotTexture.h"
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/LeftPanelStore.h"
 #include "core/base/prefs/prefChoice.h"
 #include "core/geometry/roundGeometry.h"
-#include "core/model/BaseModel.h"
 #include "core/model/AppModeStore.h"
+#include "core/model/BaseModel.h"
 #include "core/model/EditorStore.h"
 #include "core/model/MovableGroupStore.h"
 #include "core/model/ObjectStore.h"
@@ -35,79 +36,96 @@
 
 namespace tevro::scene {
 
-manipulators::Manipulator* SceneController::manipulator() const {
+GizmoSession::GizmoSession(SceneController& view) : _view(view) {}
+
+GizmoSession::~GizmoSession() = default;
+
+void GizmoSession::dispose() {
+    _manipulator.reset();
+    _snapRenderer.reset();
+}
+
+void GizmoSession::attachBalloonTo(QWidget* container) {
+    if (_manipulator) {
+        _manipulator->attachBalloonTo(container, _timers);
+    }
+}
+
+manipulators::Manipulator* GizmoSession::manipulator() const {
     return _manipulator.get();
 }
 
-manipulators::SnapRenderer* SceneController::snapRenderer() const {
+manipulators::SnapRenderer* GizmoSession::snapRenderer() const {
     return _snapRenderer.get();
 }
 
-void SceneController::createManipulator() {
-    _snapRenderer =
-        std::make_unique<manipulators::SnapRenderer>(_scene, snapDotTexture(_meshes.textures()));
+void GizmoSession::createManipulator() {
+    _snapRenderer = std::make_unique<manipulators::SnapRenderer>(
+        _view.drawnScene(), snapDotTexture(_view.meshes().textures()));
     _manipulator = std::make_unique<manipulators::Manipulator>(
-        _scene,
+        _view.drawnScene(),
         [this](std::function<void()> fn) {
-            if (_canvas) {
-                _canvas->frames().requestFrame([fn = std::move(fn)](double) { fn(); });
+            if (_view.canvas()) {
+                _view.canvas()->frames().requestFrame([fn = std::move(fn)](double) { fn(); });
             }
         },
-        [this](const std::string& name) { playSfx(name); });
-    if (_stores.editor) {
-        _manipulator->setMode(_stores.editor->state().toolMode);
+        [this](const std::string& name) { _view.playSfx(name); });
+    if (_view.stores().editor) {
+        _manipulator->setMode(_view.stores().editor->state().toolMode);
     }
     setupManipulatorCallbacks();
 }
 
-void SceneController::setupManipulatorCallbacks() {
+void GizmoSession::setupManipulatorCallbacks() {
     manipulators::Manipulator& m = *_manipulator;
     m.onPositionChange = [this](const Vec3& p) { handleManipulatorMove(p); };
     m.onAxisRotation = [this](char axis, double total) { handleManipulatorRotation(axis, total); };
     m.onSizeChange = [this](const Vec3& s, const Vec3& p) { handleManipulatorResize(s, p); };
     m.onAngleChange = [this](double angle) { handleManipulatorAngleChange(angle); };
     m.onManiLocateChange = [this](int index) {
-        if (_stores.editor) {
-            _stores.editor->setManiLocate(index);
+        if (_view.stores().editor) {
+            _view.stores().editor->setManiLocate(index);
         }
         reattachManipulatorToSelection();
     };
     m.onRotationAnimQueueStart = [this](char) {
-        if (!_stores.objects) {
+        if (!_view.stores().objects) {
             return;
         }
         // Whoever closes the step first (a new step, undo, opening a project)
         // lets the queue play out inside it.
-        _stores.objects->saveSnapshot([this] {
+        _view.stores().objects->saveSnapshot([this] {
             if (_manipulator) {
                 _manipulator->finishRotationAnimation();
             }
         });
         _animRotationCenter = computeManipulatorAnchor();
-        _movable->beginAxisGesture();
+        _view.movable().beginAxisGesture();
     };
     m.onAxisRotationDeltaStep = [this](char axis, double delta) {
         handleManipulatorRotationDeltaStep(axis, delta);
     };
     m.onEdgeCutChange = [this](const manipulators::EdgeCutChange& change) {
-        handleManipulatorEdgeCutChange(change);
+        _view.handleManipulatorEdgeCutChange(change);
     };
-    m.onSlantCutChange = [this](const SlantCut& cut) { handleManipulatorSlantCutChange(cut); };
+    m.onSlantCutChange = [this](const SlantCut& cut) {
+        _view.handleManipulatorSlantCutChange(cut);
+    };
     m.onRoundEdgeCutChange = [this](const RoundEdgeCut& cut) {
-        handleManipulatorRoundEdgeCutChange(cut);
+        _view.handleManipulatorRoundEdgeCutChange(cut);
     };
-    if (!edgeValueInput) {
-        edgeValueInput = [this](const std::string& character) {
+    if (!_view.edgeValueInput) {
+        _view.edgeValueInput = [this](const std::string& character) {
             return _manipulator &&
                    _manipulator->beginEdgeValueInputWithChar(QString::fromStdString(character));
         };
     }
     m.onRotationAnimQueueEnd = [this] {
         commitDragTransformToStore();
-        if (_stores.objects) {
-            _stores.objects->commitPendingSnapshot();
+        if (_view.stores().objects) {
+            _view.stores().objects->commitPendingSnapshot();
         }
-        _movable->endAxisGesture();
+        _view.movable().endAxisGesture();
         _animRotationCenter.reset();
         reattachManipulatorToSelection();
         rehoverGizmo();
@@ -116,47 +134,47 @@ void SceneController::setupManipulatorCallbacks() {
 
 // ---------------------------------------------------------------- attachment
 
-void SceneController::updateTransformMode() {
-    if (_manipulator && _stores.editor) {
-        _manipulator->setMode(_stores.editor->state().toolMode);
+void GizmoSession::updateTransformMode() {
+    if (_manipulator && _view.stores().editor) {
+        _manipulator->setMode(_view.stores().editor->state().toolMode);
     }
     reattachManipulatorToSelection();
 }
 
-void SceneController::refreshManipulatorPosition() {
+void GizmoSession::refreshManipulatorPosition() {
     reattachManipulatorToSelection();
 }
 
-void SceneController::setManipulatorVisible(bool visible) {
+void GizmoSession::setManipulatorVisible(bool visible) {
     _manipulatorVisibleSuppressed = !visible;
     reattachManipulatorToSelection();
 }
 
-bool SceneController::paintPanelHidesGizmo() const {
-    return _stores.leftPanel && _stores.leftPanel->state().paintToolsActive();
+bool GizmoSession::paintPanelHidesGizmo() const {
+    return _view.stores().leftPanel && _view.stores().leftPanel->state().paintToolsActive();
 }
 
-void SceneController::reattachManipulatorToSelection() {
+void GizmoSession::reattachManipulatorToSelection() {
     if (!_manipulator) {
         return;
     }
-    requestRender();
-    if (_movable->ownsGizmo()) {
-        _movable->attachManipulatorToMovableGroup();
+    _view.requestRender();
+    if (_view.movable().ownsGizmo()) {
+        _view.movable().attachManipulatorToMovableGroup();
         return;
     }
-    if (_manipulatorVisibleSuppressed || paintPanelHidesGizmo() || !_stores.editor ||
-        _stores.editor->state().selectedObjectIds.empty() || !_selectedMeshId) {
+    if (_manipulatorVisibleSuppressed || paintPanelHidesGizmo() || !_view.stores().editor ||
+        _view.stores().editor->state().selectedObjectIds.empty() || !_view.selectedMeshId()) {
         _manipulator->detach();
         return;
     }
-    const SceneObject* mesh = _meshes.mesh(*_selectedMeshId);
+    const SceneObject* mesh = _view.meshes().mesh(*_view.selectedMeshId());
     if (!mesh) {
         _manipulator->detach();
         return;
     }
-    const ToolMode tool = _stores.editor->state().toolMode;
-    if (_stores.appMode && _stores.appMode->isMovableMode() &&
+    const ToolMode tool = _view.stores().editor->state().toolMode;
+    if (_view.stores().appMode && _view.stores().appMode->isMovableMode() &&
         (!isMoveOrRotate(tool) || !isSelectionMovableEditableMaterials())) {
         // Movable mode poses only the parts that motions drive, by moving and turning.
         _manipulator->detach();
@@ -165,11 +183,11 @@ void SceneController::reattachManipulatorToSelection() {
     _manipulator->setMode(tool);
     if (tool == ToolMode::Edge) {
         // The cut editors work on box and round parts in their own frame.
-        if (_cutEditorObjectId != _selectedMeshId) {
+        if (_cutEditorObjectId != _view.selectedMeshId()) {
             _manipulator->detach();  // no edges or values carry over to another part
-            _cutEditorObjectId = _selectedMeshId;
+            _cutEditorObjectId = _view.selectedMeshId();
         }
-        if (!passEdgeCutsToManipulator()) {
+        if (!_view.passEdgeCutsToManipulator()) {
             _manipulator->detach();
             return;
         }
@@ -181,38 +199,39 @@ void SceneController::reattachManipulatorToSelection() {
     applyResizeHandleConfigForPrimary();
 }
 
-bool SceneController::isObjectUnderMovableGroup(const std::string& id) const {
-    if (!_stores.movableGroups) {
+bool GizmoSession::isObjectUnderMovableGroup(const std::string& id) const {
+    if (!_view.stores().movableGroups) {
         return false;
     }
-    const auto& groups = _stores.movableGroups->state().groups;
+    const auto& groups = _view.stores().movableGroups->state().groups;
     return std::any_of(groups.begin(), groups.end(), [&](const MovableGroupRecord& g) {
         return std::find(g.targetObjectIds.begin(), g.targetObjectIds.end(), id) !=
                g.targetObjectIds.end();
     });
 }
 
-bool SceneController::isSelectionMovableEditableMaterials() const {
-    if (!_stores.editor || !_stores.objects) {
+bool GizmoSession::isSelectionMovableEditableMaterials() const {
+    if (!_view.stores().editor || !_view.stores().objects) {
         return false;
     }
-    const std::vector<std::string>& ids = _stores.editor->state().selectedObjectIds;
+    const std::vector<std::string>& ids = _view.stores().editor->state().selectedObjectIds;
     return !ids.empty() && std::all_of(ids.begin(), ids.end(), [&](const std::string& id) {
-        return _stores.objects->findObject(id) && isObjectUnderMovableGroup(id);
+        return _view.stores().objects->findObject(id) && isObjectUnderMovableGroup(id);
     });
 }
 
-void SceneController::rehoverGizmo() {
+void GizmoSession::rehoverGizmo() {
     // Attaching forgets the hovered handle; the pointer still rests on it, and
     // the next wheel notch or typed key belongs to it.
-    if (_manipulator && _canvas && _pointerOverCanvas) {
-        _activeCamera->updateWorldMatrix();
-        _manipulator->onMouseMove(QVector2D(_lastMouseNdc), *_activeCamera);
+    if (_manipulator && _view.canvas() && _view.selection().isPointerOverCanvas()) {
+        _view.getActiveCamera().updateWorldMatrix();
+        _manipulator->onMouseMove(QVector2D(_view.selection().lastMouseNdc()),
+                                  _view.getActiveCamera());
     }
 }
 
-bool SceneController::tryAttachManipulator(const Vec3& anchor, const Quat& orientation,
-                                           const Vec3& size, const Quat& space) {
+bool GizmoSession::tryAttachManipulator(const Vec3& anchor, const Quat& orientation,
+                                        const Vec3& size, const Quat& space) {
     if (!_manipulator) {
         return false;
     }
@@ -224,18 +243,19 @@ bool SceneController::tryAttachManipulator(const Vec3& anchor, const Quat& orien
     return true;
 }
 
-void SceneController::applyResizeHandleConfigForPrimary() {
-    if (!_manipulator || !_selectedMeshId || !_stores.objects || !_stores.editor) {
+void GizmoSession::applyResizeHandleConfigForPrimary() {
+    if (!_manipulator || !_view.selectedMeshId() || !_view.stores().objects ||
+        !_view.stores().editor) {
         return;
     }
-    const BaseModel* model = _stores.objects->findObject(*_selectedMeshId);
-    const SceneObject* mesh = _meshes.mesh(*_selectedMeshId);
+    const BaseModel* model = _view.stores().objects->findObject(*_view.selectedMeshId());
+    const SceneObject* mesh = _view.meshes().mesh(*_view.selectedMeshId());
     if (!model || !mesh) {
         return;
     }
     _manipulator->setResizeHandleConfig(model->getResizeHandleConfig());
     if (model->type() == ObjectType::Protractor &&
-        _stores.editor->state().toolMode == ToolMode::Scale) {
+        _view.stores().editor->state().toolMode == ToolMode::Scale) {
         const auto* protractor = model->record().tryAs<ProtractorRecord>();
         const double angle = protractor ? protractor->angle : 45;
         _manipulator->showProtractorAngleHandle(mesh->position, mesh->quaternion,
@@ -245,17 +265,17 @@ void SceneController::applyResizeHandleConfigForPrimary() {
     }
 }
 
-Vec3 SceneController::computeSelectionCenter(const std::vector<std::string>& ids) {
+Vec3 GizmoSession::computeSelectionCenter(const std::vector<std::string>& ids) {
     // A box selection's move has just brought every renderer copy up to date:
     // the boxes of parts whose copies kept their shape are the ones of its last move.
-    const bool synced = _areaSelect.previewing;
+    const bool synced = _view.selection().area().previewing;
     render::Box3 box;
     for (const std::string& id : ids) {
         MeshRegistry::MeshWithBox found;
         if (synced) {
-            found = _meshes.meshAndKeptBox(id);
+            found = _view.meshes().meshAndKeptBox(id);
         } else {
-            std::tie(found.mesh, found.model) = _meshes.meshAndModel(id);
+            std::tie(found.mesh, found.model) = _view.meshes().meshAndModel(id);
         }
         if (!found.mesh) {
             continue;
@@ -278,7 +298,7 @@ Vec3 SceneController::computeSelectionCenter(const std::vector<std::string>& ids
             }
             continue;
         }
-        if (render::Node* node = _meshes.renderNode(id)) {
+        if (render::Node* node = _view.meshes().renderNode(id)) {
             node->updateWorldMatrix(true, true);
             box.unite(render::worldBox(*node));
         }
@@ -286,41 +306,43 @@ Vec3 SceneController::computeSelectionCenter(const std::vector<std::string>& ids
     return box.isEmpty() ? Vec3{} : toVec3(box.center());
 }
 
-std::optional<Vec3> SceneController::computeManiLocateOffset() {
-    if (!_stores.editor || _stores.editor->state().maniLocate == 1 || !_selectedMeshId) {
+std::optional<Vec3> GizmoSession::computeManiLocateOffset() {
+    if (!_view.stores().editor || _view.stores().editor->state().maniLocate == 1 ||
+        !_view.selectedMeshId()) {
         return std::nullopt;
     }
-    const SceneObject* mesh = _meshes.mesh(*_selectedMeshId);
+    const SceneObject* mesh = _view.meshes().mesh(*_view.selectedMeshId());
     if (!mesh || !mesh->tags.objectSize || !(mesh->tags.objectSize->z >= 0.3)) {
         return std::nullopt;
     }
-    const double sign = _stores.editor->state().maniLocate == 2 ? 1 : -1;
+    const double sign = _view.stores().editor->state().maniLocate == 2 ? 1 : -1;
     return rotate(mesh->quaternion, {0, 0, 1}) * (mesh->tags.objectSize->z / 2 * sign);
 }
 
-std::optional<Vec3> SceneController::computeModelAnchor(ToolMode tool) {
-    if (!_stores.editor || !_stores.objects || !_selectedMeshId ||
+std::optional<Vec3> GizmoSession::computeModelAnchor(ToolMode tool) {
+    if (!_view.stores().editor || !_view.stores().objects || !_view.selectedMeshId() ||
         (!isMoveOrRotate(tool) && tool != ToolMode::Scale) ||
-        _stores.editor->state().selectedObjectIds.size() != 1) {
+        _view.stores().editor->state().selectedObjectIds.size() != 1) {
         return std::nullopt;
     }
-    const BaseModel* model = _stores.objects->findObject(*_selectedMeshId);
+    const BaseModel* model = _view.stores().objects->findObject(*_view.selectedMeshId());
     if (!model) {
         return std::nullopt;
     }
-    return model->getManipulatorAnchor(
-        {std::string(choiceToText(tool, TOOL_MODE_NAMES)), _activeCommentHandle.value_or("")});
+    return model->getManipulatorAnchor({std::string(choiceToText(tool, TOOL_MODE_NAMES)),
+                                        _view.activeCommentHandle().value_or("")});
 }
 
-Vec3 SceneController::computeManipulatorAnchor() {
-    if (!_stores.editor) {
+Vec3 GizmoSession::computeManipulatorAnchor() {
+    if (!_view.stores().editor) {
         return {};
     }
-    const EditorState& e = _stores.editor->state();
+    const EditorState& e = _view.stores().editor->state();
     if (const std::optional<Vec3> anchor = computeModelAnchor(e.toolMode)) {
         return *anchor;
     }
-    const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
+    const SceneObject* primary =
+        _view.selectedMeshId() ? _view.meshes().mesh(*_view.selectedMeshId()) : nullptr;
     if (e.toolMode == ToolMode::Scale) {
         return primary ? primary->position : Vec3{};
     }
@@ -339,30 +361,30 @@ Vec3 SceneController::computeManipulatorAnchor() {
     return base;
 }
 
-Quat SceneController::computeSpaceQuaternion() {
-    if (!_stores.editor || _stores.editor->state().coordSpace == CoordSpace::World) {
+Quat GizmoSession::computeSpaceQuaternion() {
+    if (!_view.stores().editor || _view.stores().editor->state().coordSpace == CoordSpace::World) {
         return IDENTITY_QUATERNION;
     }
-    const EditorState& e = _stores.editor->state();
+    const EditorState& e = _view.stores().editor->state();
     std::optional<std::string> id = e.primarySelectionId;
     if (!id && !e.selectedObjectIds.empty()) {
         id = e.selectedObjectIds.back();
     }
-    const SceneObject* mesh = id ? _meshes.mesh(*id) : nullptr;
+    const SceneObject* mesh = id ? _view.meshes().mesh(*id) : nullptr;
     return mesh ? mesh->quaternion : IDENTITY_QUATERNION;
 }
 
-std::optional<manipulators::RefPositionContext> SceneController::computeRefPositionContext() {
-    if (!_stores.editor || !_stores.objects || !_selectedMeshId) {
+std::optional<manipulators::RefPositionContext> GizmoSession::computeRefPositionContext() {
+    if (!_view.stores().editor || !_view.stores().objects || !_view.selectedMeshId()) {
         return std::nullopt;
     }
-    const EditorState& e = _stores.editor->state();
+    const EditorState& e = _view.stores().editor->state();
     if (!isMoveOrRotate(e.toolMode) || e.selectedObjectIds.size() != 1 ||
         computeModelAnchor(e.toolMode)) {
         return std::nullopt;
     }
-    const BaseModel* model = _stores.objects->findObject(*_selectedMeshId);
-    const SceneObject* mesh = _meshes.mesh(*_selectedMeshId);
+    const BaseModel* model = _view.stores().objects->findObject(*_view.selectedMeshId());
+    const SceneObject* mesh = _view.meshes().mesh(*_view.selectedMeshId());
     if (!model || !mesh || model->type() == ObjectType::Protractor ||
         model->type() == ObjectType::Picture || model->type() == ObjectType::TextBoard ||
         !mesh->tags.objectSize || !(mesh->tags.objectSize->z > 0)) {
