@@ -32,6 +32,19 @@ constexpr std::string_view APP_ORDER =
 constexpr std::string_view SCENE_PARTS_ORDER =
     "the scene controller's parts (frame, camera, gizmo, selection) meet only in app/scene";
 
+// The parts of the 3D view's controller reach each other through the
+// controller only, so that each keeps its state to itself.
+LayerRule scenePartRule(std::string_view folder) {
+    static constexpr std::string_view PARTS[] = {"app/scene/camera/", "app/scene/frame/",
+                                                 "app/scene/gizmo/", "app/scene/selection/"};
+    LayerRule rule{folder, {"core/", "config/", "host/", "app/"}, {"app/shell/"}, SCENE_PARTS_ORDER};
+    for (const std::string_view part : PARTS) {
+        if (part != folder)
+            rule.mayNotInclude.push_back(part);
+    }
+    return rule;
+}
+
 // The most specific folder wins; a folder not listed may include anything of ours.
 const std::vector<LayerRule>& layerRules() {
     static const std::vector<LayerRule> rules = {
@@ -55,24 +68,10 @@ const std::vector<LayerRule>& layerRules() {
         {"app/render/", {"core/", "config/", "host/", "app/render/"}, {}, APP_ORDER},
         {"app/panels/", {"core/", "config/", "host/", "app/render/", "app/panels/"}, {}, APP_ORDER},
         {"app/shell/", {"core/", "config/", "host/", "app/"}, {}, APP_ORDER},
-        // The parts of the 3D view's controller reach each other through the
-        // controller only, so that each keeps its state to itself.
-        {"app/scene/camera/",
-         {"core/", "config/", "host/", "app/"},
-         {"app/shell/", "app/scene/frame/", "app/scene/gizmo/", "app/scene/selection/"},
-         SCENE_PARTS_ORDER},
-        {"app/scene/frame/",
-         {"core/", "config/", "host/", "app/"},
-         {"app/shell/", "app/scene/camera/", "app/scene/gizmo/", "app/scene/selection/"},
-         SCENE_PARTS_ORDER},
-        {"app/scene/gizmo/",
-         {"core/", "config/", "host/", "app/"},
-         {"app/shell/", "app/scene/camera/", "app/scene/frame/", "app/scene/selection/"},
-         SCENE_PARTS_ORDER},
-        {"app/scene/selection/",
-         {"core/", "config/", "host/", "app/"},
-         {"app/shell/", "app/scene/camera/", "app/scene/frame/", "app/scene/gizmo/"},
-         SCENE_PARTS_ORDER},
+        scenePartRule("app/scene/camera/"),
+        scenePartRule("app/scene/frame/"),
+        scenePartRule("app/scene/gizmo/"),
+        scenePartRule("app/scene/selection/"),
         {"app/", {"core/", "config/", "host/", "app/"}, {"app/shell/"}, APP_ORDER},
     };
     return rules;
