@@ -36,7 +36,7 @@ double easeOutCubic(double p) {
 }  // namespace
 
 ViewCamera::ViewCamera(SceneController& view)
-    : _view(view), _effects([&view] { return view.now(); }) {
+    : _view(view), _stores(view.stores()), _effects([&view] { return view.now(); }) {
     _camera.position = CAMERA_HOME_POSITION;
     _camera.lookAt(CAMERA_HOME_TARGET);
     _camera.updateProjectionMatrix();
@@ -195,10 +195,10 @@ void ViewCamera::setOrthographic(bool on) {
 }
 
 void ViewCamera::enterOrthographic(const std::optional<std::string>& face) {
-    if (_view.stores().editor && !_view.stores().editor->state().isOrthographic) {
+    if (_stores.editor && !_stores.editor->state().isOrthographic) {
         setOrthographic(true);
-        _view.stores().editor->toggleOrthographic();
-    } else if (!_view.stores().editor && _activeCamera != &_orthoCamera) {
+        _stores.editor->toggleOrthographic();
+    } else if (!_stores.editor && _activeCamera != &_orthoCamera) {
         setOrthographic(true);
     }
     _spaceNavigationOrthoLocked = true;
@@ -209,10 +209,10 @@ void ViewCamera::enterOrthographic(const std::optional<std::string>& face) {
 }
 
 void ViewCamera::exitOrthographic() {
-    if (_view.stores().editor && _view.stores().editor->state().isOrthographic) {
+    if (_stores.editor && _stores.editor->state().isOrthographic) {
         setOrthographic(false);
-        _view.stores().editor->toggleOrthographic();
-    } else if (!_view.stores().editor && _activeCamera != &_camera) {
+        _stores.editor->toggleOrthographic();
+    } else if (!_stores.editor && _activeCamera != &_camera) {
         setOrthographic(false);
     }
     _spaceNavigationOrthoLocked = false;
@@ -367,9 +367,8 @@ bool ViewCamera::tryTrackpadPanOrRotate(const WheelGesture& wheel) {
     if (!gesture) {
         return false;
     }
-    const bool mouseStyle =
-        _view.stores().settings && _view.stores().settings->state().viewNavStyle.value_or(
-                                       ViewNavStyle::Trackpad) == ViewNavStyle::Mouse;
+    const bool mouseStyle = _stores.settings && _stores.settings->state().viewNavStyle.value_or(
+                                                    ViewNavStyle::Trackpad) == ViewNavStyle::Mouse;
     const QSizeF view(_view.canvas()->width(), std::max(1, _view.canvas()->height()));
     const QPointF delta(-wheel.deltaX, -wheel.deltaY);
     if (mouseStyle && !wheel.shift) {

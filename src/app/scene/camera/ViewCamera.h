@@ -19,6 +19,7 @@
 #include "app/render/Camera.h"
 #include "app/scene/EffectRunner.h"
 #include "app/scene/OrbitControls.h"
+#include "app/scene/SceneStores.h"
 #include "app/scene/WalkGroundCandidates.h"
 #include "app/scene/WalkthroughSaved.h"
 #include "app/scene/cameraShake.h"
@@ -149,6 +150,7 @@ class ViewCamera {
     void requestRender();
 
     SceneController& _view;
+    const SceneStores& _stores;  // the view's, read in place
     render::PerspectiveCamera _camera{20, 1, 0.01f, 100};
     render::OrthographicCamera _orthoCamera{-5, 5, 5, -5, 0.01f, 100};
     render::Camera* _activeCamera = &_camera;

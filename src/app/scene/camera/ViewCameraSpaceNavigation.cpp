@@ -17,7 +17,7 @@ bool cubeShownInMode(const AppModeStore* modes) {
 }  // namespace
 
 void ViewCamera::renderSpaceNavigation() {
-    if (!_view.canvas() || !_spaceNavigation || !cubeShownInMode(_view.stores().appMode)) {
+    if (!_view.canvas() || !_spaceNavigation || !cubeShownInMode(_stores.appMode)) {
         return;
     }
     _spaceNavigation->followMainCamera(_activeCamera->position, getCameraTarget());
@@ -47,7 +47,7 @@ void ViewCamera::renderSpaceNavigation() {
 }
 
 bool ViewCamera::isPointInSpaceNavigation(double x, double y) const {
-    if (!_view.canvas() || !_spaceNavigation || !cubeShownInMode(_view.stores().appMode)) {
+    if (!_view.canvas() || !_spaceNavigation || !cubeShownInMode(_stores.appMode)) {
         return false;
     }
     const double w = _view.canvas()->width();

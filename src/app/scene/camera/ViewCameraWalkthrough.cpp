@@ -45,10 +45,10 @@ bool insideAabbContainer(const render::Node* node) {
 }  // namespace
 
 void ViewCamera::syncWalkthroughToStore() {
-    if (!_view.stores().walkthrough) {
+    if (!_stores.walkthrough) {
         return;
     }
-    const bool wanted = _view.stores().walkthrough->state().active;
+    const bool wanted = _stores.walkthrough->state().active;
     if (wanted && !_walkthroughActive) {
         enterWalkthrough();
     } else if (!wanted && _walkthroughActive) {
@@ -60,8 +60,8 @@ void ViewCamera::enterWalkthrough() {
     if (_walkthroughActive) {
         return;
     }
-    if (_view.stores().editor) {
-        _view.stores().editor->clearSelection();
+    if (_stores.editor) {
+        _stores.editor->clearSelection();
     }
     _view.clearHoverVisuals();
     const QVector3D target = getCameraTarget();
@@ -78,7 +78,7 @@ void ViewCamera::enterWalkthrough() {
     _walkthroughYaw = std::atan2(toTarget.x(), -toTarget.z());
     _walkthroughPitch = std::atan2(toTarget.y(), std::hypot(toTarget.x(), toTarget.z()));
     const WalkthroughState walk =
-        _view.stores().walkthrough ? _view.stores().walkthrough->state() : WalkthroughState{};
+        _stores.walkthrough ? _stores.walkthrough->state() : WalkthroughState{};
     const double ground = walk.groundDetection ? detectWalkthroughGroundHeight(_camera.position.x(),
                                                                                _camera.position.z())
                                                : 0;
@@ -145,7 +145,7 @@ void ViewCamera::updateWalkthrough(double timeMs) {
         _camera.position += step;
     }
     const WalkthroughState walk =
-        _view.stores().walkthrough ? _view.stores().walkthrough->state() : WalkthroughState{};
+        _stores.walkthrough ? _stores.walkthrough->state() : WalkthroughState{};
     if (walk.groundDetection) {
         if (moved) {
             _walkthroughTargetGroundY =
@@ -170,7 +170,7 @@ double ViewCamera::detectWalkthroughGroundHeight(double x, double z) {
     }
     std::vector<render::Node*> candidates;
     const std::vector<LayerRecord>* layers =
-        _view.stores().layers ? &_view.stores().layers->state().layers : nullptr;
+        _stores.layers ? &_stores.layers->state().layers : nullptr;
     // Only the trees near the walker are looked at: a design of thousands of
     // parts otherwise costs milliseconds a frame.
     for (const WalkGroundCandidates::Near& near :
@@ -240,8 +240,8 @@ void ViewCamera::exitWalkthroughForSlidePlayback() {
         return;
     }
     exitWalkthrough(true);
-    if (_view.stores().walkthrough && _view.stores().walkthrough->state().active) {
-        _view.stores().walkthrough->exit();
+    if (_stores.walkthrough && _stores.walkthrough->state().active) {
+        _stores.walkthrough->exit();
     }
 }
 

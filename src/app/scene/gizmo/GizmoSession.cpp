@@ -36,7 +36,11 @@
 
 namespace tevro::scene {
 
-GizmoSession::GizmoSession(SceneController& view) : _view(view) {}
+GizmoSession::GizmoSession(SceneController& view)
+    : _view(view),
+      _stores(view.stores()),
+      _meshes(view.meshes()),
+      _selectedMeshId(view.selectedMeshId()) {}
 
 GizmoSession::~GizmoSession() = default;
 
@@ -61,7 +65,7 @@ manipulators::SnapRenderer* GizmoSession::snapRenderer() const {
 
 void GizmoSession::createManipulator() {
     _snapRenderer = std::make_unique<manipulators::SnapRenderer>(
-        _view.drawnScene(), snapDotTexture(_view.meshes().textures()));
+        _view.drawnScene(), snapDotTexture(_meshes.textures()));
     _manipulator = std::make_unique<manipulators::Manipulator>(
         _view.drawnScene(),
         [this](std::function<void()> fn) {
@@ -70,8 +74,8 @@ void GizmoSession::createManipulator() {
             }
         },
         [this](const std::string& name) { _view.playSfx(name); });
-    if (_view.stores().editor) {
-        _manipulator->setMode(_view.stores().editor->state().toolMode);
+    if (_stores.editor) {
+        _manipulator->setMode(_stores.editor->state().toolMode);
     }
     setupManipulatorCallbacks();
 }
@@ -83,18 +87,18 @@ void GizmoSession::setupManipulatorCallbacks() {
     m.onSizeChange = [this](const Vec3& s, const Vec3& p) { handleManipulatorResize(s, p); };
     m.onAngleChange = [this](double angle) { handleManipulatorAngleChange(angle); };
     m.onManiLocateChange = [this](int index) {
-        if (_view.stores().editor) {
-            _view.stores().editor->setManiLocate(index);
+        if (_stores.editor) {
+            _stores.editor->setManiLocate(index);
         }
         reattachManipulatorToSelection();
     };
     m.onRotationAnimQueueStart = [this](char) {
-        if (!_view.stores().objects) {
+        if (!_stores.objects) {
             return;
         }
         // Whoever closes the step first (a new step, undo, opening a project)
         // lets the queue play out inside it.
-        _view.stores().objects->saveSnapshot([this] {
+        _stores.objects->saveSnapshot([this] {
             if (_manipulator) {
                 _manipulator->finishRotationAnimation();
             }
@@ -122,8 +126,8 @@ void GizmoSession::setupManipulatorCallbacks() {
     }
     m.onRotationAnimQueueEnd = [this] {
         commitDragTransformToStore();
-        if (_view.stores().objects) {
-            _view.stores().objects->commitPendingSnapshot();
+        if (_stores.objects) {
+            _stores.objects->commitPendingSnapshot();
         }
         _view.movable().endAxisGesture();
         _animRotationCenter.reset();
@@ -135,8 +139,8 @@ void GizmoSession::setupManipulatorCallbacks() {
 // ---------------------------------------------------------------- attachment
 
 void GizmoSession::updateTransformMode() {
-    if (_manipulator && _view.stores().editor) {
-        _manipulator->setMode(_view.stores().editor->state().toolMode);
+    if (_manipulator && _stores.editor) {
+        _manipulator->setMode(_stores.editor->state().toolMode);
     }
     reattachManipulatorToSelection();
 }
@@ -151,7 +155,7 @@ void GizmoSession::setManipulatorVisible(bool visible) {
 }
 
 bool GizmoSession::paintPanelHidesGizmo() const {
-    return _view.stores().leftPanel && _view.stores().leftPanel->state().paintToolsActive();
+    return _stores.leftPanel && _stores.leftPanel->state().paintToolsActive();
 }
 
 void GizmoSession::reattachManipulatorToSelection() {
@@ -163,18 +167,18 @@ void GizmoSession::reattachManipulatorToSelection() {
         _view.movable().attachManipulatorToMovableGroup();
         return;
     }
-    if (_manipulatorVisibleSuppressed || paintPanelHidesGizmo() || !_view.stores().editor ||
-        _view.stores().editor->state().selectedObjectIds.empty() || !_view.selectedMeshId()) {
+    if (_manipulatorVisibleSuppressed || paintPanelHidesGizmo() || !_stores.editor ||
+        _stores.editor->state().selectedObjectIds.empty() || !_selectedMeshId) {
         _manipulator->detach();
         return;
     }
-    const SceneObject* mesh = _view.meshes().mesh(*_view.selectedMeshId());
+    const SceneObject* mesh = _meshes.mesh(*_selectedMeshId);
     if (!mesh) {
         _manipulator->detach();
         return;
     }
-    const ToolMode tool = _view.stores().editor->state().toolMode;
-    if (_view.stores().appMode && _view.stores().appMode->isMovableMode() &&
+    const ToolMode tool = _stores.editor->state().toolMode;
+    if (_stores.appMode && _stores.appMode->isMovableMode() &&
         (!isMoveOrRotate(tool) || !isSelectionMovableEditableMaterials())) {
         // Movable mode poses only the parts that motions drive, by moving and turning.
         _manipulator->detach();
@@ -183,9 +187,9 @@ void GizmoSession::reattachManipulatorToSelection() {
     _manipulator->setMode(tool);
     if (tool == ToolMode::Edge) {
         // The cut editors work on box and round parts in their own frame.
-        if (_cutEditorObjectId != _view.selectedMeshId()) {
+        if (_cutEditorObjectId != _selectedMeshId) {
             _manipulator->detach();  // no edges or values carry over to another part
-            _cutEditorObjectId = _view.selectedMeshId();
+            _cutEditorObjectId = _selectedMeshId;
         }
         if (!_view.passEdgeCutsToManipulator()) {
             _manipulator->detach();
@@ -200,10 +204,10 @@ void GizmoSession::reattachManipulatorToSelection() {
 }
 
 bool GizmoSession::isObjectUnderMovableGroup(const std::string& id) const {
-    if (!_view.stores().movableGroups) {
+    if (!_stores.movableGroups) {
         return false;
     }
-    const auto& groups = _view.stores().movableGroups->state().groups;
+    const auto& groups = _stores.movableGroups->state().groups;
     return std::any_of(groups.begin(), groups.end(), [&](const MovableGroupRecord& g) {
         return std::find(g.targetObjectIds.begin(), g.targetObjectIds.end(), id) !=
                g.targetObjectIds.end();
@@ -211,12 +215,12 @@ bool GizmoSession::isObjectUnderMovableGroup(const std::string& id) const {
 }
 
 bool GizmoSession::isSelectionMovableEditableMaterials() const {
-    if (!_view.stores().editor || !_view.stores().objects) {
+    if (!_stores.editor || !_stores.objects) {
         return false;
     }
-    const std::vector<std::string>& ids = _view.stores().editor->state().selectedObjectIds;
+    const std::vector<std::string>& ids = _stores.editor->state().selectedObjectIds;
     return !ids.empty() && std::all_of(ids.begin(), ids.end(), [&](const std::string& id) {
-        return _view.stores().objects->findObject(id) && isObjectUnderMovableGroup(id);
+        return _stores.objects->findObject(id) && isObjectUnderMovableGroup(id);
     });
 }
 
@@ -244,18 +248,17 @@ bool GizmoSession::tryAttachManipulator(const Vec3& anchor, const Quat& orientat
 }
 
 void GizmoSession::applyResizeHandleConfigForPrimary() {
-    if (!_manipulator || !_view.selectedMeshId() || !_view.stores().objects ||
-        !_view.stores().editor) {
+    if (!_manipulator || !_selectedMeshId || !_stores.objects || !_stores.editor) {
         return;
     }
-    const BaseModel* model = _view.stores().objects->findObject(*_view.selectedMeshId());
-    const SceneObject* mesh = _view.meshes().mesh(*_view.selectedMeshId());
+    const BaseModel* model = _stores.objects->findObject(*_selectedMeshId);
+    const SceneObject* mesh = _meshes.mesh(*_selectedMeshId);
     if (!model || !mesh) {
         return;
     }
     _manipulator->setResizeHandleConfig(model->getResizeHandleConfig());
     if (model->type() == ObjectType::Protractor &&
-        _view.stores().editor->state().toolMode == ToolMode::Scale) {
+        _stores.editor->state().toolMode == ToolMode::Scale) {
         const auto* protractor = model->record().tryAs<ProtractorRecord>();
         const double angle = protractor ? protractor->angle : 45;
         _manipulator->showProtractorAngleHandle(mesh->position, mesh->quaternion,
@@ -273,9 +276,9 @@ Vec3 GizmoSession::computeSelectionCenter(const std::vector<std::string>& ids) {
     for (const std::string& id : ids) {
         MeshRegistry::MeshWithBox found;
         if (synced) {
-            found = _view.meshes().meshAndKeptBox(id);
+            found = _meshes.meshAndKeptBox(id);
         } else {
-            std::tie(found.mesh, found.model) = _view.meshes().meshAndModel(id);
+            std::tie(found.mesh, found.model) = _meshes.meshAndModel(id);
         }
         if (!found.mesh) {
             continue;
@@ -298,7 +301,7 @@ Vec3 GizmoSession::computeSelectionCenter(const std::vector<std::string>& ids) {
             }
             continue;
         }
-        if (render::Node* node = _view.meshes().renderNode(id)) {
+        if (render::Node* node = _meshes.renderNode(id)) {
             node->updateWorldMatrix(true, true);
             box.unite(render::worldBox(*node));
         }
@@ -307,25 +310,24 @@ Vec3 GizmoSession::computeSelectionCenter(const std::vector<std::string>& ids) {
 }
 
 std::optional<Vec3> GizmoSession::computeManiLocateOffset() {
-    if (!_view.stores().editor || _view.stores().editor->state().maniLocate == 1 ||
-        !_view.selectedMeshId()) {
+    if (!_stores.editor || _stores.editor->state().maniLocate == 1 || !_selectedMeshId) {
         return std::nullopt;
     }
-    const SceneObject* mesh = _view.meshes().mesh(*_view.selectedMeshId());
+    const SceneObject* mesh = _meshes.mesh(*_selectedMeshId);
     if (!mesh || !mesh->tags.objectSize || !(mesh->tags.objectSize->z >= 0.3)) {
         return std::nullopt;
     }
-    const double sign = _view.stores().editor->state().maniLocate == 2 ? 1 : -1;
+    const double sign = _stores.editor->state().maniLocate == 2 ? 1 : -1;
     return rotate(mesh->quaternion, {0, 0, 1}) * (mesh->tags.objectSize->z / 2 * sign);
 }
 
 std::optional<Vec3> GizmoSession::computeModelAnchor(ToolMode tool) {
-    if (!_view.stores().editor || !_view.stores().objects || !_view.selectedMeshId() ||
+    if (!_stores.editor || !_stores.objects || !_selectedMeshId ||
         (!isMoveOrRotate(tool) && tool != ToolMode::Scale) ||
-        _view.stores().editor->state().selectedObjectIds.size() != 1) {
+        _stores.editor->state().selectedObjectIds.size() != 1) {
         return std::nullopt;
     }
-    const BaseModel* model = _view.stores().objects->findObject(*_view.selectedMeshId());
+    const BaseModel* model = _stores.objects->findObject(*_selectedMeshId);
     if (!model) {
         return std::nullopt;
     }
@@ -334,15 +336,14 @@ std::optional<Vec3> GizmoSession::computeModelAnchor(ToolMode tool) {
 }
 
 Vec3 GizmoSession::computeManipulatorAnchor() {
-    if (!_view.stores().editor) {
+    if (!_stores.editor) {
         return {};
     }
-    const EditorState& e = _view.stores().editor->state();
+    const EditorState& e = _stores.editor->state();
     if (const std::optional<Vec3> anchor = computeModelAnchor(e.toolMode)) {
         return *anchor;
     }
-    const SceneObject* primary =
-        _view.selectedMeshId() ? _view.meshes().mesh(*_view.selectedMeshId()) : nullptr;
+    const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
     if (e.toolMode == ToolMode::Scale) {
         return primary ? primary->position : Vec3{};
     }
@@ -362,29 +363,29 @@ Vec3 GizmoSession::computeManipulatorAnchor() {
 }
 
 Quat GizmoSession::computeSpaceQuaternion() {
-    if (!_view.stores().editor || _view.stores().editor->state().coordSpace == CoordSpace::World) {
+    if (!_stores.editor || _stores.editor->state().coordSpace == CoordSpace::World) {
         return IDENTITY_QUATERNION;
     }
-    const EditorState& e = _view.stores().editor->state();
+    const EditorState& e = _stores.editor->state();
     std::optional<std::string> id = e.primarySelectionId;
     if (!id && !e.selectedObjectIds.empty()) {
         id = e.selectedObjectIds.back();
     }
-    const SceneObject* mesh = id ? _view.meshes().mesh(*id) : nullptr;
+    const SceneObject* mesh = id ? _meshes.mesh(*id) : nullptr;
     return mesh ? mesh->quaternion : IDENTITY_QUATERNION;
 }
 
 std::optional<manipulators::RefPositionContext> GizmoSession::computeRefPositionContext() {
-    if (!_view.stores().editor || !_view.stores().objects || !_view.selectedMeshId()) {
+    if (!_stores.editor || !_stores.objects || !_selectedMeshId) {
         return std::nullopt;
     }
-    const EditorState& e = _view.stores().editor->state();
+    const EditorState& e = _stores.editor->state();
     if (!isMoveOrRotate(e.toolMode) || e.selectedObjectIds.size() != 1 ||
         computeModelAnchor(e.toolMode)) {
         return std::nullopt;
     }
-    const BaseModel* model = _view.stores().objects->findObject(*_view.selectedMeshId());
-    const SceneObject* mesh = _view.meshes().mesh(*_view.selectedMeshId());
+    const BaseModel* model = _stores.objects->findObject(*_selectedMeshId);
+    const SceneObject* mesh = _meshes.mesh(*_selectedMeshId);
     if (!model || !mesh || model->type() == ObjectType::Protractor ||
         model->type() == ObjectType::Picture || model->type() == ObjectType::TextBoard ||
         !mesh->tags.objectSize || !(mesh->tags.objectSize->z > 0)) {

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/manipulators/dragMath.h"
+#include "app/scene/MeshRegistry.h"
+#include "app/scene/SceneStores.h"
 #include "app/scene/dragSnapSet.h"
 #include "app/scene/viewInput.h"
 #include "core/model/EditorStore.h"
@@ -159,6 +161,10 @@ class GizmoSession {
     void updateDragBalloonValue();
 
     SceneController& _view;
+    // The view's stores, meshes and selected mesh, read in place.
+    const SceneStores& _stores;
+    MeshRegistry& _meshes;
+    const std::optional<std::string>& _selectedMeshId;
     // The part the cut editor was last shown for: another part starts it afresh.
     std::optional<std::string> _cutEditorObjectId;
     // The gizmo and the gesture it runs.

@@ -132,9 +132,8 @@ double GizmoSession::balloonOffsetPx() const {
 
 void GizmoSession::beginManipulatorBalloon(BalloonOrigin origin) {
     manipulators::ValueBalloon* b = balloon();
-    const SceneObject* primary =
-        _view.selectedMeshId() ? _view.meshes().mesh(*_view.selectedMeshId()) : nullptr;
-    if (!b || !primary || !_view.stores().editor) {
+    const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
+    if (!b || !primary || !_stores.editor) {
         return;
     }
     const bool hoverOrWheel = origin.fromHover || origin.fromWheel;
@@ -158,7 +157,7 @@ void GizmoSession::beginManipulatorBalloon(BalloonOrigin origin) {
 
     const double lengthStepM = lengthStep();
     manipulators::BalloonContext context;
-    switch (_view.stores().editor->state().toolMode) {
+    switch (_stores.editor->state().toolMode) {
         case ToolMode::Move:
             if (plane >= 0) {
                 _balloonInput = BalloonInput{BalloonKind::PlaneMove, plane};
@@ -195,8 +194,7 @@ void GizmoSession::beginManipulatorBalloon(BalloonOrigin origin) {
             context.stepSize = lengthStepM;
             context.min = MIN_TYPED_SIZE_M;
             const BaseModel* model =
-                _view.stores().objects ? _view.stores().objects->findObject(*_view.selectedMeshId())
-                                       : nullptr;
+                _stores.objects ? _stores.objects->findObject(*_selectedMeshId) : nullptr;
             if (model && isXArrow(arrow)) {
                 if (const auto max = model->getResizeHandleConfig().maxSize) {
                     context.max = max->x;
@@ -282,11 +280,11 @@ void GizmoSession::refreshBalloonScreenPos() {
 
 void GizmoSession::updateDragBalloonValue() {
     manipulators::ValueBalloon* b = balloon();
-    if (!b || !b->isShown() || !_balloonInput || !_view.selectedMeshId()) {
+    if (!b || !b->isShown() || !_balloonInput || !_selectedMeshId) {
         return;
     }
-    const SceneObject* primary = _view.meshes().mesh(*_view.selectedMeshId());
-    const DragStartState* start = dragStartOf(*_view.selectedMeshId());
+    const SceneObject* primary = _meshes.mesh(*_selectedMeshId);
+    const DragStartState* start = dragStartOf(*_selectedMeshId);
     if (!primary) {
         return;
     }
@@ -322,17 +320,17 @@ void GizmoSession::updateDragBalloonValue() {
 // ---------------------------------------------------------------- typed values
 
 void GizmoSession::openBalloonStep() {
-    if (!_view.stores().objects) {
+    if (!_stores.objects) {
         return;
     }
     commitWheelHistory();
-    _view.stores().objects->saveSnapshot();
+    _stores.objects->saveSnapshot();
     _balloonHoldOpen = true;
 }
 
 void GizmoSession::commitBalloonHold() {
-    if (std::exchange(_balloonHoldOpen, false) && _view.stores().objects) {
-        _view.stores().objects->commitPendingSnapshot();
+    if (std::exchange(_balloonHoldOpen, false) && _stores.objects) {
+        _stores.objects->commitPendingSnapshot();
     }
 }
 
@@ -341,16 +339,14 @@ void GizmoSession::closeBalloonStep() {
     rehoverGizmo();
     refreshBalloonScreenPos();
     _view.requestRender();
-    if (!_balloonHoldOpen && _view.stores().objects) {
-        _view.stores().objects->commitPendingSnapshot();
+    if (!_balloonHoldOpen && _stores.objects) {
+        _stores.objects->commitPendingSnapshot();
     }
 }
 
 void GizmoSession::applyBalloonMoveDelta(double mm) {
-    const SceneObject* primary =
-        _view.selectedMeshId() ? _view.meshes().mesh(*_view.selectedMeshId()) : nullptr;
-    if (!_balloonInput || !primary || !_view.stores().objects || !_view.stores().editor ||
-        !_manipulator ||
+    const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
+    if (!_balloonInput || !primary || !_stores.objects || !_stores.editor || !_manipulator ||
         (_balloonInput->kind != BalloonKind::Move &&
          _balloonInput->kind != BalloonKind::PlaneMove)) {
         return;
@@ -361,12 +357,12 @@ void GizmoSession::applyBalloonMoveDelta(double mm) {
     const Vec3 direction = rotate(_manipulator->getMoveSpaceQuaternion(), along);
     if (!_balloonHoldOpen) {
         commitWheelHistory();
-        _view.stores().objects->saveSnapshot();
+        _stores.objects->saveSnapshot();
     }
-    for (const std::string& id : _view.stores().editor->state().selectedObjectIds) {
-        if (SceneObject* mesh = _view.meshes().mesh(id)) {
+    for (const std::string& id : _stores.editor->state().selectedObjectIds) {
+        if (SceneObject* mesh = _meshes.mesh(id)) {
             mesh->position = mesh->position + direction * (mm / 1000);
-            _view.stores().objects->updateObject(id, Json{{"position", jsonVec3(mesh->position)}});
+            _stores.objects->updateObject(id, Json{{"position", jsonVec3(mesh->position)}});
         }
     }
     closeBalloonStep();
@@ -374,7 +370,7 @@ void GizmoSession::applyBalloonMoveDelta(double mm) {
 
 void GizmoSession::applyBalloonRotateDelta(double deg) {
     if (!_balloonInput || _balloonInput->kind != BalloonKind::Rotate || _balloonInput->index < 0 ||
-        !_view.stores().objects || !_view.stores().editor || !_manipulator) {
+        !_stores.objects || !_stores.editor || !_manipulator) {
         return;
     }
     const Vec3 axis = normalized(
@@ -383,28 +379,27 @@ void GizmoSession::applyBalloonRotateDelta(double deg) {
     const Vec3 c = computeManipulatorAnchor();
     if (!_balloonHoldOpen) {
         commitWheelHistory();
-        _view.stores().objects->saveSnapshot();
+        _stores.objects->saveSnapshot();
     }
-    for (const std::string& id : _view.stores().editor->state().selectedObjectIds) {
-        if (SceneObject* mesh = _view.meshes().mesh(id)) {
+    for (const std::string& id : _stores.editor->state().selectedObjectIds) {
+        if (SceneObject* mesh = _meshes.mesh(id)) {
             mesh->position = c + rotate(r, mesh->position - c);
             mesh->quaternion = normalized(r * mesh->quaternion);
-            _view.stores().objects->updateObject(id,
-                                                 Json{{"position", jsonVec3(mesh->position)},
-                                                      {"quaternion", jsonQuat(mesh->quaternion)}});
+            _stores.objects->updateObject(id, Json{{"position", jsonVec3(mesh->position)},
+                                                   {"quaternion", jsonQuat(mesh->quaternion)}});
         }
     }
     closeBalloonStep();
 }
 
 void GizmoSession::applyBalloonResizeDelta(double mm) {
-    if (!_balloonInput || _balloonInput->kind != BalloonKind::Resize || !_view.selectedMeshId() ||
-        !_view.stores().objects || !_view.stores().editor) {
+    if (!_balloonInput || _balloonInput->kind != BalloonKind::Resize || !_selectedMeshId ||
+        !_stores.objects || !_stores.editor) {
         return;
     }
-    const std::string primaryId = *_view.selectedMeshId();
-    const BaseModel* model = _view.stores().objects->findObject(primaryId);
-    const SceneObject* mesh = _view.meshes().mesh(primaryId);
+    const std::string primaryId = *_selectedMeshId;
+    const BaseModel* model = _stores.objects->findObject(primaryId);
+    const SceneObject* mesh = _meshes.mesh(primaryId);
     const int arrow = _balloonInput->index;
     const int axis = isXArrow(arrow) ? 0 : isZArrow(arrow) ? 2 : -1;
     if (!model || !mesh || axis < 0) {
@@ -439,15 +434,15 @@ void GizmoSession::applyBalloonResizeDelta(double mm) {
     const Vec3 centre = mesh->position + worldShift;
     if (!_balloonHoldOpen) {
         commitWheelHistory();
-        _view.stores().objects->saveSnapshot();
+        _stores.objects->saveSnapshot();
     }
     const Vec3 taken = applyMeshResize(primaryId, size, centre, false);
-    _view.stores().objects->updateObject(
-        primaryId, Json{{"size", jsonVec3(taken)}, {"position", jsonVec3(centre)}});
+    _stores.objects->updateObject(primaryId,
+                                  Json{{"size", jsonVec3(taken)}, {"position", jsonVec3(centre)}});
     const Vec3 change = taken - oldSize;
-    for (const std::string& id : _view.stores().editor->state().selectedObjectIds) {
-        const BaseModel* other = id == primaryId ? nullptr : _view.stores().objects->findObject(id);
-        const SceneObject* otherMesh = other ? _view.meshes().mesh(id) : nullptr;
+    for (const std::string& id : _stores.editor->state().selectedObjectIds) {
+        const BaseModel* other = id == primaryId ? nullptr : _stores.objects->findObject(id);
+        const SceneObject* otherMesh = other ? _meshes.mesh(id) : nullptr;
         if (!otherMesh) {
             continue;
         }
@@ -461,19 +456,19 @@ void GizmoSession::applyBalloonResizeDelta(double mm) {
         }
         const Vec3 otherCentre = otherMesh->position + worldShift;
         const Vec3 otherTaken = applyMeshResize(id, next, otherCentre, false);
-        _view.stores().objects->updateObject(
+        _stores.objects->updateObject(
             id, Json{{"size", jsonVec3(otherTaken)}, {"position", jsonVec3(otherCentre)}});
     }
     closeBalloonStep();
 }
 
 void GizmoSession::applyBalloonProtractorAngleDelta(double deg) {
-    if (!_balloonInput || _balloonInput->kind != BalloonKind::ProtractorAngle ||
-        !_view.selectedMeshId() || !_view.stores().objects || !_manipulator) {
+    if (!_balloonInput || _balloonInput->kind != BalloonKind::ProtractorAngle || !_selectedMeshId ||
+        !_stores.objects || !_manipulator) {
         return;
     }
-    const BaseModel* model = _view.stores().objects->findObject(*_view.selectedMeshId());
-    const SceneObject* mesh = _view.meshes().mesh(*_view.selectedMeshId());
+    const BaseModel* model = _stores.objects->findObject(*_selectedMeshId);
+    const SceneObject* mesh = _meshes.mesh(*_selectedMeshId);
     const auto* protractor = model ? model->record().tryAs<ProtractorRecord>() : nullptr;
     if (!protractor || !mesh) {
         return;
@@ -484,11 +479,11 @@ void GizmoSession::applyBalloonProtractorAngleDelta(double deg) {
     }
     if (!_balloonHoldOpen) {
         commitWheelHistory();
-        _view.stores().objects->saveSnapshot();
+        _stores.objects->saveSnapshot();
     }
     handleManipulatorAngleChange(angle);
-    const SceneObject* rebuilt = _view.meshes().mesh(*_view.selectedMeshId());
-    const BaseModel* current = _view.stores().objects->findObject(*_view.selectedMeshId());
+    const SceneObject* rebuilt = _meshes.mesh(*_selectedMeshId);
+    const BaseModel* current = _stores.objects->findObject(*_selectedMeshId);
     if (rebuilt && current) {
         _manipulator->showProtractorAngleHandle(rebuilt->position, rebuilt->quaternion,
                                                 current->record().size.x / 2, angle);
@@ -499,7 +494,7 @@ void GizmoSession::applyBalloonProtractorAngleDelta(double deg) {
     }
     _view.requestRender();
     if (!_balloonHoldOpen) {
-        _view.stores().objects->commitPendingSnapshot();
+        _stores.objects->commitPendingSnapshot();
     }
 }
 

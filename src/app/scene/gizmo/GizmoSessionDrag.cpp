@@ -64,18 +64,17 @@ std::string rotationStepLabel(bool snappedTo45, double precisionDeg) {
 void GizmoSession::captureDragStartStates() {
     _dragStartStates.clear();
     _view.movable().captureRotateStart();
-    if (!_view.stores().editor) {
+    if (!_stores.editor) {
         return;
     }
-    const EditorState& e = _view.stores().editor->state();
+    const EditorState& e = _stores.editor->state();
     for (const std::string& id : e.selectedObjectIds) {
-        if (const SceneObject* mesh = _view.meshes().mesh(id)) {
+        if (const SceneObject* mesh = _meshes.mesh(id)) {
             _dragStartStates.push_back(
                 {id, {mesh->position, mesh->quaternion, sizeOf(*mesh), liveArrowPointOf(id)}});
         }
     }
-    const SceneObject* primary =
-        _view.selectedMeshId() ? _view.meshes().mesh(*_view.selectedMeshId()) : nullptr;
+    const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
     if (e.coordSpace == CoordSpace::Local && e.selectedObjectIds.size() > 1 && primary &&
         isMoveOrRotate(e.toolMode)) {
         _dragStartCenter = primary->position;
@@ -85,7 +84,7 @@ void GizmoSession::captureDragStartStates() {
     searchMultiResizeTargets();
     if (isMoveOrRotate(e.toolMode) && e.selectedObjectIds.size() == 1 && primary) {
         if (const std::optional<Vec3> anchor = computeModelAnchor(e.toolMode)) {
-            const BaseModel* model = _view.stores().objects->findObject(*_view.selectedMeshId());
+            const BaseModel* model = _stores.objects->findObject(*_selectedMeshId);
             const Vec3 ahead = model ? primary->position - model->record().position : Vec3{};
             _dragStartCenter = *anchor + ahead;
         } else if (const std::optional<Vec3> offset = computeManiLocateOffset()) {
@@ -98,8 +97,7 @@ std::optional<Vec3> GizmoSession::liveArrowPointOf(const std::string& id) const 
     if (const auto moved = _dragArrowPoints.find(id); moved != _dragArrowPoints.end()) {
         return moved->second;  // a wheel step goes on from where the last one left it
     }
-    const BaseModel* model =
-        _view.stores().objects ? _view.stores().objects->findObject(id) : nullptr;
+    const BaseModel* model = _stores.objects ? _stores.objects->findObject(id) : nullptr;
     const auto* comment = model ? model->record().tryAs<CommentRecord>() : nullptr;
     return comment ? std::optional<Vec3>(comment->arrowPoint) : std::nullopt;
 }
@@ -115,17 +113,16 @@ const GizmoSession::DragStartState* GizmoSession::dragStartOf(const std::string&
 
 void GizmoSession::searchMultiResizeTargets() {
     _multiResizeTargets.clear();
-    if (_dragStartStates.size() < 2 || !_view.selectedMeshId() || !_view.stores().objects) {
+    if (_dragStartStates.size() < 2 || !_selectedMeshId || !_stores.objects) {
         return;
     }
-    const DragStartState* primary = dragStartOf(*_view.selectedMeshId());
+    const DragStartState* primary = dragStartOf(*_selectedMeshId);
     if (!primary) {
         return;
     }
     std::vector<manipulators::MultiResizeCandidate> candidates;
     for (const auto& [id, state] : _dragStartStates) {
-        const BaseModel* model =
-            id == *_view.selectedMeshId() ? nullptr : _view.stores().objects->findObject(id);
+        const BaseModel* model = id == *_selectedMeshId ? nullptr : _stores.objects->findObject(id);
         if (!model) {
             continue;
         }
@@ -150,8 +147,7 @@ void GizmoSession::handleManipulatorMove(const Vec3& position) {
         _view.movable().handleMovableGroupMove(position);
         return;
     }
-    SceneObject* primary =
-        _view.selectedMeshId() ? _view.meshes().mesh(*_view.selectedMeshId()) : nullptr;
+    SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
     if (!primary) {
         return;
     }
@@ -177,14 +173,14 @@ void GizmoSession::handleManipulatorMove(const Vec3& position) {
     const Vec3 d = position - *_dragStartCenter;
     _snapBasePos.clear();
     for (const auto& [id, state] : _dragStartStates) {
-        if (SceneObject* mesh = _view.meshes().mesh(id)) {
+        if (SceneObject* mesh = _meshes.mesh(id)) {
             mesh->position = state.position + d;
         }
     }
     applyMoveSnap();
     // A comment's leader end goes along by its text's displacement, snap included.
     for (const auto& [id, state] : _dragStartStates) {
-        const SceneObject* mesh = _view.meshes().mesh(id);
+        const SceneObject* mesh = _meshes.mesh(id);
         if (state.startArrowPoint && mesh) {
             _dragArrowPoints[id] = *state.startArrowPoint + (mesh->position - state.position);
         }
@@ -202,22 +198,21 @@ bool GizmoSession::isSnapActive() const {
     if (_wheelAdjusting) {
         return false;
     }
-    const bool enabled =
-        _view.stores().settings ? _view.stores().settings->state().snapEnabled : true;
+    const bool enabled = _stores.settings ? _stores.settings->state().snapEnabled : true;
     return enabled != _dragShiftHeld;
 }
 
 const DragSnapSet& GizmoSession::dragSnapSet() {
-    if (_dragSnaps.gathered && _dragSnaps.meshMembership == _view.meshes().membership()) {
+    if (_dragSnaps.gathered && _dragSnaps.meshMembership == _meshes.membership()) {
         return _dragSnaps;
     }
     DragSnapSet set;
-    const ModelLookup& models = _view.meshes().models();
-    for (const MeshRegistry::Registered& r : _view.meshes().lastInOrder()) {
+    const ModelLookup& models = _meshes.models();
+    for (const MeshRegistry::Registered& r : _meshes.lastInOrder()) {
         set.all.push_back({r.id, &r.mesh, r.node, models.find(r.id), false});
     }
-    if (_view.stores().editor) {
-        const std::vector<std::string>& ids = _view.stores().editor->state().selectedObjectIds;
+    if (_stores.editor) {
+        const std::vector<std::string>& ids = _stores.editor->state().selectedObjectIds;
         const std::unordered_set<std::string_view> selected(ids.begin(), ids.end());
         for (const manipulators::SnapMesh& m : set.all) {
             if (selected.count(m.objectId)) {
@@ -225,14 +220,14 @@ const DragSnapSet& GizmoSession::dragSnapSet() {
             }
         }
     }
-    set.meshMembership = _view.meshes().membership();
+    set.meshMembership = _meshes.membership();
     set.gathered = true;
     _dragSnaps = std::move(set);
     return _dragSnaps;
 }
 
 void GizmoSession::applyMoveSnap() {
-    if (!_snapRenderer || !_view.stores().editor) {
+    if (!_snapRenderer || !_stores.editor) {
         return;
     }
     if (!isSnapActive()) {
@@ -249,9 +244,9 @@ void GizmoSession::applyMoveSnap() {
                                              .length())
                                 : 1.0;
     std::optional<manipulators::GridSnapConfig> grid;
-    if (_view.stores().settings && _view.stores().settings->state().gridSnapEnabled) {
-        grid = manipulators::GridSnapConfig{_view.stores().settings->state().gridPitchMm / 1000,
-                                            double(_view.stores().settings->state().gridSubDiv)};
+    if (_stores.settings && _stores.settings->state().gridSnapEnabled) {
+        grid = manipulators::GridSnapConfig{_stores.settings->state().gridPitchMm / 1000,
+                                            double(_stores.settings->state().gridSubDiv)};
     }
     const std::optional<manipulators::MoveSnapResult> result =
         manipulators::computeMoveSnap(moving, all, distance, grid);
@@ -260,7 +255,7 @@ void GizmoSession::applyMoveSnap() {
         return;
     }
     for (const manipulators::SnapMesh* m : moving) {
-        if (SceneObject* mesh = _view.meshes().mesh(m->objectId)) {
+        if (SceneObject* mesh = _meshes.mesh(m->objectId)) {
             _snapBasePos[m->objectId] = mesh->position;
             mesh->position = mesh->position + result->offset;
         }
@@ -284,7 +279,7 @@ void GizmoSession::handleManipulatorRotation(char axis, double totalDeg) {
     }
     const Vec3 c = _dragStartCenter ? *_dragStartCenter : computeSelectionCenter(ids);
     for (const auto& [id, state] : _dragStartStates) {
-        if (SceneObject* mesh = _view.meshes().mesh(id)) {
+        if (SceneObject* mesh = _meshes.mesh(id)) {
             mesh->position = c + rotate(r, state.position - c);
             mesh->quaternion = normalized(r * state.quaternion);
             // A comment turned alone keeps its leader end where it points.
@@ -307,15 +302,14 @@ void GizmoSession::handleManipulatorRotationDeltaStep(char axis, double deltaDeg
         _view.movable().handleMovableGroupRotationDeltaStep(axis, deltaDeg);
         return;
     }
-    if (!_view.stores().editor || _view.stores().editor->state().selectedObjectIds.empty() ||
-        !_manipulator) {
+    if (!_stores.editor || _stores.editor->state().selectedObjectIds.empty() || !_manipulator) {
         return;
     }
     const Quat r = rotationAbout(axis, _manipulator->getRotationSpaceQuaternion(), deltaDeg);
     const Vec3 c = _animRotationCenter ? *_animRotationCenter : computeManipulatorAnchor();
-    const std::vector<std::string>& ids = _view.stores().editor->state().selectedObjectIds;
+    const std::vector<std::string>& ids = _stores.editor->state().selectedObjectIds;
     for (const std::string& id : ids) {
-        if (SceneObject* mesh = _view.meshes().mesh(id)) {
+        if (SceneObject* mesh = _meshes.mesh(id)) {
             mesh->position = c + rotate(r, mesh->position - c);
             mesh->quaternion = normalized(r * mesh->quaternion);
             const std::optional<Vec3> arrow = ids.size() > 1 ? liveArrowPointOf(id) : std::nullopt;
@@ -348,8 +342,8 @@ Vec3 raisedForRoundEdgeCuts(const ObjectRecord& record, const Vec3& size) {
 
 Vec3 GizmoSession::applyMeshResize(const std::string& id, const Vec3& requested,
                                    const Vec3& position, bool skipExpensive) {
-    BaseModel* model = _view.stores().objects ? _view.stores().objects->findModel(id) : nullptr;
-    SceneObject* mesh = _view.meshes().mesh(id);
+    BaseModel* model = _stores.objects ? _stores.objects->findModel(id) : nullptr;
+    SceneObject* mesh = _meshes.mesh(id);
     if (!model || !mesh) {
         return requested;
     }
@@ -363,12 +357,12 @@ Vec3 GizmoSession::applyMeshResize(const std::string& id, const Vec3& requested,
 }
 
 void GizmoSession::handleManipulatorResize(const Vec3& requestedSize, const Vec3& requestedPos) {
-    if (!_view.selectedMeshId() || !_view.stores().objects || !_manipulator) {
+    if (!_selectedMeshId || !_stores.objects || !_manipulator) {
         return;
     }
-    const std::string id = *_view.selectedMeshId();
-    const BaseModel* model = _view.stores().objects->findObject(id);
-    if (!model || !_view.meshes().mesh(id)) {
+    const std::string id = *_selectedMeshId;
+    const BaseModel* model = _stores.objects->findObject(id);
+    if (!model || !_meshes.mesh(id)) {
         return;
     }
     const DragStartState* start = dragStartOf(id);
@@ -406,7 +400,7 @@ void GizmoSession::handleManipulatorResize(const Vec3& requestedSize, const Vec3
         }
         _manipulator->overrideResizeState(taken, position);
     }
-    _view.stores().objects->updateObject(
+    _stores.objects->updateObject(
         id, Json{{"size", jsonVec3(taken)}, {"position", jsonVec3(position)}});
     _view.dragLabels().update();
     const std::optional<manipulators::SizeAndCentre> snapped = applyResizeSnap();
@@ -421,8 +415,8 @@ void GizmoSession::handleManipulatorResize(const Vec3& requestedSize, const Vec3
     const double delta = finalSize[axis] - start->size[axis];
     for (const manipulators::MultiResizeTarget& target : targets->second) {
         const DragStartState* state = dragStartOf(target.id);
-        const BaseModel* follower = _view.stores().objects->findObject(target.id);
-        if (!state || !follower || !_view.meshes().mesh(target.id)) {
+        const BaseModel* follower = _stores.objects->findObject(target.id);
+        if (!state || !follower || !_meshes.mesh(target.id)) {
             continue;
         }
         const ResizeHandleConfig config = follower->getResizeHandleConfig();
@@ -434,18 +428,17 @@ void GizmoSession::handleManipulatorResize(const Vec3& requestedSize, const Vec3
             target, state->size, state->position, state->quaternion, delta, cap);
         const Vec3 followerSize =
             applyMeshResize(target.id, next.size, next.position, _manipulator->isDragging());
-        _view.stores().objects->updateObject(
-            target.id,
-            Json{{"size", jsonVec3(followerSize)}, {"position", jsonVec3(next.position)}});
+        _stores.objects->updateObject(target.id, Json{{"size", jsonVec3(followerSize)},
+                                                      {"position", jsonVec3(next.position)}});
     }
 }
 
 std::optional<manipulators::SizeAndCentre> GizmoSession::applyResizeSnap() {
-    if (!_snapRenderer || !_manipulator || !_view.selectedMeshId()) {
+    if (!_snapRenderer || !_manipulator || !_selectedMeshId) {
         return std::nullopt;
     }
-    const std::string id = *_view.selectedMeshId();
-    SceneObject* mesh = _view.meshes().mesh(id);
+    const std::string id = *_selectedMeshId;
+    SceneObject* mesh = _meshes.mesh(id);
     if (!mesh) {
         return std::nullopt;
     }
@@ -461,8 +454,7 @@ std::optional<manipulators::SizeAndCentre> GizmoSession::applyResizeSnap() {
         _view.getActiveCamera().isPerspective()
             ? double((_view.getActiveCamera().worldPosition() - toQt(mesh->position)).length())
             : 1.0;
-    const BaseModel* model =
-        _view.stores().objects ? _view.stores().objects->findObject(id) : nullptr;
+    const BaseModel* model = _stores.objects ? _stores.objects->findObject(id) : nullptr;
     const ResizeHandleConfig config = model ? model->getResizeHandleConfig() : ResizeHandleConfig{};
     const bool symmetric = manipulators::resizeAxisIndex(direction) == 0 ? config.symmetricAxes.x
                                                                          : config.symmetricAxes.z;
@@ -490,12 +482,12 @@ std::optional<manipulators::SizeAndCentre> GizmoSession::applyResizeSnap() {
 }
 
 void GizmoSession::handleManipulatorAngleChange(double angle) {
-    if (!_view.selectedMeshId() || !_view.stores().objects || !_manipulator) {
+    if (!_selectedMeshId || !_stores.objects || !_manipulator) {
         return;
     }
-    const std::string id = *_view.selectedMeshId();
-    BaseModel* model = _view.stores().objects->findModel(id);
-    SceneObject* mesh = _view.meshes().mesh(id);
+    const std::string id = *_selectedMeshId;
+    BaseModel* model = _stores.objects->findModel(id);
+    SceneObject* mesh = _meshes.mesh(id);
     auto* protractor = model ? model->record().tryAs<ProtractorRecord>() : nullptr;
     if (!protractor || !mesh) {
         return;
@@ -504,18 +496,18 @@ void GizmoSession::handleManipulatorAngleChange(double angle) {
     model->rebuildMeshInPlace(*mesh, sizeOf(*mesh), mesh->position,
                               RebuildOptions{_manipulator->isDragging()});
     _view.refreshOutlineFor(id);
-    _view.stores().objects->updateObject(id, Json{{"angle", angle}});
+    _stores.objects->updateObject(id, Json{{"angle", angle}});
     _view.dragLabels().update();
     _view.requestRender();
 }
 
 void GizmoSession::commitDragTransformToStore() {
-    if (!_view.stores().editor || !_view.stores().objects) {
+    if (!_stores.editor || !_stores.objects) {
         return;
     }
-    for (const std::string& id : _view.stores().editor->state().selectedObjectIds) {
-        SceneObject* mesh = _view.meshes().mesh(id);
-        if (!mesh || !_view.stores().objects->findObject(id)) {
+    for (const std::string& id : _stores.editor->state().selectedObjectIds) {
+        SceneObject* mesh = _meshes.mesh(id);
+        if (!mesh || !_stores.objects->findObject(id)) {
             continue;
         }
         Json patch{{"position", jsonVec3(mesh->position)},
@@ -523,36 +515,36 @@ void GizmoSession::commitDragTransformToStore() {
         if (const auto arrow = _dragArrowPoints.find(id); arrow != _dragArrowPoints.end()) {
             patch["arrowPoint"] = jsonVec3(arrow->second);
         }
-        _view.stores().objects->updateObject(id, patch);
+        _stores.objects->updateObject(id, patch);
     }
     _dragArrowPoints.clear();
 }
 
 void GizmoSession::commitActiveResizeSnap() {
-    if (!_activeResizeSnap || !_view.selectedMeshId() || !_view.stores().objects) {
+    if (!_activeResizeSnap || !_selectedMeshId || !_stores.objects) {
         return;
     }
-    if (const SceneObject* mesh = _view.meshes().mesh(*_view.selectedMeshId())) {
-        _view.stores().objects->updateObject(
-            *_view.selectedMeshId(),
+    if (const SceneObject* mesh = _meshes.mesh(*_selectedMeshId)) {
+        _stores.objects->updateObject(
+            *_selectedMeshId,
             Json{{"size", jsonVec3(sizeOf(*mesh))}, {"position", jsonVec3(mesh->position)}});
     }
 }
 
 void GizmoSession::finishDragRebuilds() {
-    if (!_view.stores().editor || !_view.stores().objects) {
+    if (!_stores.editor || !_stores.objects) {
         return;
     }
-    const ToolMode tool = _view.stores().editor->state().toolMode;
-    for (const std::string& id : _view.stores().editor->state().selectedObjectIds) {
-        BaseModel* model = _view.stores().objects->findModel(id);
-        SceneObject* mesh = _view.meshes().mesh(id);
+    const ToolMode tool = _stores.editor->state().toolMode;
+    for (const std::string& id : _stores.editor->state().selectedObjectIds) {
+        BaseModel* model = _stores.objects->findModel(id);
+        SceneObject* mesh = _meshes.mesh(id);
         if (!model || !mesh) {
             continue;
         }
         const ObjectType t = model->type();
         const Vec3 size = mesh->tags.objectSize.value_or(model->record().size);
-        const bool protractor = t == ObjectType::Protractor && id == _view.selectedMeshId();
+        const bool protractor = t == ObjectType::Protractor && id == _selectedMeshId;
         const bool beam =
             tool == ToolMode::Scale && (t == ObjectType::Lumber || t == ObjectType::Board);
         if (protractor || t == ObjectType::Screw) {
@@ -560,7 +552,7 @@ void GizmoSession::finishDragRebuilds() {
             _view.syncDrawModeForMesh(id, *model);
         } else if (beam) {
             applyMeshResize(id, size, mesh->position, false);
-            if (BaseModel* current = _view.stores().objects->findModel(id)) {
+            if (BaseModel* current = _stores.objects->findModel(id)) {
                 current->reapplyAppearanceAfterMaterialRebuild();
             }
         }
@@ -572,21 +564,20 @@ void GizmoSession::updateShiftSnapCancelDuringDrag(bool held) {
         return;
     }
     _dragShiftHeld = held;
-    if (!_gizmoDragging || !_view.stores().editor || !_view.stores().objects) {
+    if (!_gizmoDragging || !_stores.editor || !_stores.objects) {
         return;
     }
-    if (_view.stores().editor->state().toolMode == ToolMode::Scale) {
-        if (_view.selectedMeshId()) {
-            if (const BaseModel* model =
-                    _view.stores().objects->findObject(*_view.selectedMeshId())) {
+    if (_stores.editor->state().toolMode == ToolMode::Scale) {
+        if (_selectedMeshId) {
+            if (const BaseModel* model = _stores.objects->findObject(*_selectedMeshId)) {
                 const ObjectRecord& r = model->record();
-                applyMeshResize(*_view.selectedMeshId(), r.size, r.position, true);
+                applyMeshResize(*_selectedMeshId, r.size, r.position, true);
             }
         }
         applyResizeSnap();
     } else {
         for (const auto& [id, base] : std::exchange(_snapBasePos, {})) {
-            if (SceneObject* mesh = _view.meshes().mesh(id)) {
+            if (SceneObject* mesh = _meshes.mesh(id)) {
                 mesh->position = base;
             }
         }
@@ -598,7 +589,7 @@ void GizmoSession::updateShiftSnapCancelDuringDrag(bool held) {
 // ---------------------------------------------------------------- pointer
 
 bool GizmoSession::beginGizmoDrag(QPointF canvasPx) {
-    if (!_manipulator || !_view.canvas() || !_view.stores().objects) {
+    if (!_manipulator || !_view.canvas() || !_stores.objects) {
         return false;
     }
     const double w = _view.canvas()->width();
@@ -611,8 +602,7 @@ bool GizmoSession::beginGizmoDrag(QPointF canvasPx) {
     _manipulator->updateScale(_view.getActiveCamera());
     _manipulator->onMouseMove(ndc, _view.getActiveCamera());
     const std::optional<std::string> pressedKey = computeWheelBalloonKey();
-    const SceneObject* primary =
-        _view.selectedMeshId() ? _view.meshes().mesh(*_view.selectedMeshId()) : nullptr;
+    const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
     const bool accepted = _manipulator->onMouseDown(
         ndc, QVector2D(canvasPx), computeManipulatorAnchor(),
         primary ? sizeOf(*primary) : GIZMO_DEFAULT_OBJECT_SIZE, _view.getActiveCamera(), w, h);
@@ -628,18 +618,16 @@ bool GizmoSession::beginGizmoDrag(QPointF canvasPx) {
     }
     _gizmoDragging = true;
     _dragShiftHeld = false;
-    _view.stores().objects->saveSnapshot();
+    _stores.objects->saveSnapshot();
     _dragSnaps = {};
     captureDragStartStates();
     if (_view.annotationTools()) {
         _view.annotationTools()->beginCommentHandleDrag(_view.activeCommentHandle());
     }
     _view.dragLabels().begin(
-        {_view.stores().editor ? _view.stores().editor->state().toolMode : ToolMode::Move,
-         _view.stores().editor ? _view.stores().editor->state().selectedObjectIds
-                               : std::vector<std::string>{},
-         _view.selectedMeshId(),
-         manipulators::resizeAxisIndex(_manipulator->activeResizeDirection()) == 2,
+        {_stores.editor ? _stores.editor->state().toolMode : ToolMode::Move,
+         _stores.editor ? _stores.editor->state().selectedObjectIds : std::vector<std::string>{},
+         _selectedMeshId, manipulators::resizeAxisIndex(_manipulator->activeResizeDirection()) == 2,
          _manipulator->isProtractorAngleDragging()});
     beginManipulatorBalloon();
     _view.movable().beginAxisGesture();
@@ -676,8 +664,7 @@ void GizmoSession::endGizmoDrag(QPointF canvasPx) {
     if (manipulators::ValueBalloon* b = balloon()) {
         b->hideBalloon();
     }
-    const ToolMode tool =
-        _view.stores().editor ? _view.stores().editor->state().toolMode : ToolMode::Move;
+    const ToolMode tool = _stores.editor ? _stores.editor->state().toolMode : ToolMode::Move;
     if (isMoveOrRotate(tool)) {
         commitDragTransformToStore();
     } else {
@@ -693,8 +680,8 @@ void GizmoSession::endGizmoDrag(QPointF canvasPx) {
     if (_view.annotationTools()) {
         _view.annotationTools()->endCommentHandleDrag();
     }
-    if (_view.stores().objects) {
-        _view.stores().objects->commitPendingSnapshot();
+    if (_stores.objects) {
+        _stores.objects->commitPendingSnapshot();
     }
     _view.movable().endAxisGesture();
     _dragStartStates.clear();

@@ -26,11 +26,11 @@ bool isTrackpadScroll(const QWheelEvent& event) {
 }  // namespace
 
 std::optional<std::string> GizmoSession::computeWheelBalloonKey() const {
-    if (!_manipulator || !_view.stores().editor) {
+    if (!_manipulator || !_stores.editor) {
         return std::nullopt;
     }
     const manipulators::Manipulator& m = *_manipulator;
-    switch (_view.stores().editor->state().toolMode) {
+    switch (_stores.editor->state().toolMode) {
         case ToolMode::Move:
             if (m.activeMoveHoveredAxis() >= 0) {
                 return "move:" + std::to_string(m.activeMoveHoveredAxis());
@@ -60,19 +60,19 @@ bool GizmoSession::isManipulatorWheelTarget() const {
 }
 
 bool GizmoSession::onWheel(const QWheelEvent& event) {
-    if (!_manipulator || !_view.canvas() || !_view.stores().objects ||
-        _view.isInteractionLocked() || _gizmoDragging || _manipulator->isDragging() ||
-        isTrackpadScroll(event) || event.angleDelta().y() == 0) {
+    if (!_manipulator || !_view.canvas() || !_stores.objects || _view.isInteractionLocked() ||
+        _gizmoDragging || _manipulator->isDragging() || isTrackpadScroll(event) ||
+        event.angleDelta().y() == 0) {
         return false;
     }
     const int direction = event.angleDelta().y() > 0 ? 1 : -1;
-    if (_view.stores().editor && _view.stores().editor->state().toolMode == ToolMode::Edge) {
+    if (_stores.editor && _stores.editor->state().toolMode == ToolMode::Edge) {
         // A notch on a cone: the editor's own panel shows the value.
         if (!_manipulator->isHoveringEdgeCone()) {
             return false;
         }
         if (!_wheelHistoryPending) {
-            _view.stores().objects->saveSnapshot();
+            _stores.objects->saveSnapshot();
             _wheelHistoryPending = true;
         }
         if (!_manipulator->applyWheelAdjustment(direction, lengthStep())) {
@@ -86,7 +86,7 @@ bool GizmoSession::onWheel(const QWheelEvent& event) {
         return false;
     }
     if (!_wheelHistoryPending) {
-        _view.stores().objects->saveSnapshot();
+        _stores.objects->saveSnapshot();
         _view.movable().beginAxisGesture();
         _wheelHistoryPending = true;
     }
@@ -125,17 +125,17 @@ void GizmoSession::commitWheelHistory() {
     if (!std::exchange(_wheelHistoryPending, false)) {
         return;
     }
-    if (_view.stores().editor && _view.stores().editor->state().toolMode == ToolMode::Move) {
+    if (_stores.editor && _stores.editor->state().toolMode == ToolMode::Move) {
         commitDragTransformToStore();
     }
-    if (_view.stores().objects) {
-        _view.stores().objects->commitPendingSnapshot();
+    if (_stores.objects) {
+        _stores.objects->commitPendingSnapshot();
     }
     _view.movable().endAxisGesture();
 }
 
 void GizmoSession::refreshWheelBalloon(const std::optional<std::string>& key, int direction) {
-    if (!_manipulator || !key || !_view.stores().editor) {
+    if (!_manipulator || !key || !_stores.editor) {
         return;
     }
     if (key != _wheelBalloonLastKey) {
@@ -144,7 +144,7 @@ void GizmoSession::refreshWheelBalloon(const std::optional<std::string>& key, in
         beginManipulatorBalloon({true, false});
     }
     manipulators::ValueBalloon* b = balloon();
-    const ToolMode tool = _view.stores().editor->state().toolMode;
+    const ToolMode tool = _stores.editor->state().toolMode;
     if (b && tool == ToolMode::Move) {
         _wheelBalloonAccumulated += direction * lengthStep();
         b->updateValue(_wheelBalloonAccumulated);
@@ -154,9 +154,8 @@ void GizmoSession::refreshWheelBalloon(const std::optional<std::string>& key, in
     } else if (b && tool == ToolMode::Scale) {
         if (_manipulator->isProtractorAngleHovered()) {
             b->updateValue(_manipulator->protractorAngleValue());
-        } else if (const SceneObject* primary = _view.selectedMeshId()
-                                                    ? _view.meshes().mesh(*_view.selectedMeshId())
-                                                    : nullptr) {
+        } else if (const SceneObject* primary =
+                       _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr) {
             const int arrow = _manipulator->activeResizeHoveredDirection();
             const Vec3 size = primary->tags.objectSize.value_or(Vec3{});
             b->updateValue(arrow == 0 || arrow == 3   ? size.x
@@ -169,12 +168,11 @@ void GizmoSession::refreshWheelBalloon(const std::optional<std::string>& key, in
 
 void GizmoSession::updateHoverBalloon(QPointF canvasPx) {
     manipulators::ValueBalloon* b = balloon();
-    const SceneObject* primary =
-        _view.selectedMeshId() ? _view.meshes().mesh(*_view.selectedMeshId()) : nullptr;
-    if (!b || !primary || b->isExpanded() || _gizmoDragging || !_view.stores().editor) {
+    const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
+    if (!b || !primary || b->isExpanded() || _gizmoDragging || !_stores.editor) {
         return;
     }
-    if (_view.stores().editor->state().toolMode == ToolMode::Edge) {
+    if (_stores.editor->state().toolMode == ToolMode::Edge) {
         if (_hoverBalloonLastKey) {
             _hoverBalloonLastKey.reset();
             b->forceHide();

@@ -29,7 +29,11 @@ std::optional<Vec3> sizeOf(const render::Node* node) {
 
 }  // namespace
 
-SelectionInput::SelectionInput(SceneController& view) : _view(view) {}
+SelectionInput::SelectionInput(SceneController& view)
+    : _view(view),
+      _stores(view.stores()),
+      _meshes(view.meshes()),
+      _selectedMeshId(view.selectedMeshId()) {}
 
 SelectionInput::~SelectionInput() = default;
 
@@ -38,13 +42,11 @@ void SelectionInput::requestRender() {
 }
 
 void SelectionInput::createHoverRenderer() {
-    MeshRegistry& meshes = _view.meshes();
     _hoverRenderer = std::make_unique<manipulators::HoverRenderer>(
-        _view.drawnScene(),
-        manipulators::HoverDocument{
-            [&meshes](const std::string& id) { return meshes.models().find(id); },
-            [&meshes](int groupId) { return meshes.models().groupMembers(groupId); }},
-        snapDotTexture(meshes.textures()));
+        _view.drawnScene(), manipulators::HoverDocument{
+                    [this](const std::string& id) { return _meshes.models().find(id); },
+                    [this](int groupId) { return _meshes.models().groupMembers(groupId); }},
+        snapDotTexture(_meshes.textures()));
 }
 
 void SelectionInput::hideHover() {
@@ -91,7 +93,7 @@ void SelectionInput::setPickRay(QPointF canvasPx) {
 PickCandidates SelectionInput::collectPickCandidates() {
     std::vector<render::Node*> plain;
     std::vector<render::Node*> recursive;
-    const ModelLookup& models = _view.meshes().models();
+    const ModelLookup& models = _meshes.models();
     for (const auto& [id, node] : _view.pickableNodes()) {
         const BaseModel* model = models.find(id);
         if (model && model->needsRecursiveRaycast()) {
@@ -129,14 +131,14 @@ PickCandidates SelectionInput::collectPickCandidates() {
 
 void SelectionInput::updateHoverHighlight(QPointF ndc, double width, double height,
                                           bool gizmoHovered) {
-    if (!_hoverRenderer || !_view.stores().editor) {
+    if (!_hoverRenderer || !_stores.editor) {
         return;
     }
     _lastMouseNdc = ndc;
     if (_view.viewPainter().isInPaintMode()) {
         _hoverTarget.reset();
         _hoverRenderer->hide();
-        if (_view.stores().paintTool->state().paintScope == PaintScope::Pick) {
+        if (_stores.paintTool->state().paintScope == PaintScope::Pick) {
             _view.viewPainter().clearPaintHoverHighlight();
         } else {
             _view.viewPainter().updatePaintHoverHighlight(ndc);
@@ -145,9 +147,9 @@ void SelectionInput::updateHoverHighlight(QPointF ndc, double width, double heig
         return;
     }
     _view.viewPainter().clearPaintHoverHighlight();
-    const ToolMode tool = _view.stores().editor->state().toolMode;
+    const ToolMode tool = _stores.editor->state().toolMode;
     const auto meshOf = [this](const std::string& id) -> const SceneObject* {
-        return _view.meshes().mesh(id);
+        return _meshes.mesh(id);
     };
     if (tool == ToolMode::Edge && width > 0 && height > 0) {
         updateEdgeToolHover(ndc, width, height);

@@ -17,7 +17,9 @@
 
 #include "app/manipulators/snapping.h"
 #include "app/render/Raycaster.h"
+#include "app/scene/MeshRegistry.h"
 #include "app/scene/PickCandidates.h"
+#include "app/scene/SceneStores.h"
 #include "app/scene/areaSelection.h"
 #include "app/scene/edgePicking.h"
 
@@ -103,6 +105,10 @@ class SelectionInput {
     void requestRender();
 
     SceneController& _view;
+    // The view's stores, meshes and selected mesh, read in place.
+    const SceneStores& _stores;
+    MeshRegistry& _meshes;
+    const std::optional<std::string>& _selectedMeshId;
     render::Raycaster _raycaster;
     QPointF _mouse;  // the pick ray's pointer, device coordinates
     AreaSelection _areaSelect;

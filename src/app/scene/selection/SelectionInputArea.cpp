@@ -59,7 +59,7 @@ void SelectionInput::updateSelectionBoxGeometry(QPointF canvasPx) {
 }
 
 void SelectionInput::updateAreaSelectionPreview(QPointF canvasPx, bool shift) {
-    if (!_view.canvas() || !_view.stores().editor) {
+    if (!_view.canvas() || !_stores.editor) {
         return;
     }
     const ScreenRect rect = ScreenRect::spanning(_areaSelect.start, canvasPx);
@@ -76,8 +76,7 @@ void SelectionInput::updateAreaSelectionPreview(QPointF canvasPx, bool shift) {
     std::size_t count = 0;
     bool grouped = false;
     static const std::vector<LayerRecord> NO_LAYERS;
-    PickableFolders folders(_view.stores().layers ? _view.stores().layers->state().layers
-                                                  : NO_LAYERS);
+    PickableFolders folders(_stores.layers ? _stores.layers->state().layers : NO_LAYERS);
     _areaSelect.crossings.begin(viewProjection, w, h, rect);
     const std::vector<MeshRegistry::Registered> meshes = _view.currentMeshes();
     for (std::size_t slot = 0; slot < meshes.size(); ++slot) {
@@ -114,11 +113,11 @@ void SelectionInput::updateAreaSelectionPreview(QPointF canvasPx, bool shift) {
         bool& flag;
         ~Previewing() { flag = false; }
     } previewing{_areaSelect.previewing = true};
-    _view.stores().editor->selectObjects(next);
+    _stores.editor->selectObjects(next);
     _areaSelect.lastIds = next;  // into the last move's strings
     // The store's listener has followed the selection, unless it listens to
     // another store (stores connected after the mount) or to none.
-    const auto& selected = _view.stores().editor->state().selectedObjectIds;
+    const auto& selected = _stores.editor->state().selectedObjectIds;
     if (!_view.seenEditor() || _view.seenEditor()->selectedObjectIds != selected) {
         _view.updateHighlights();
     }
@@ -127,17 +126,17 @@ void SelectionInput::updateAreaSelectionPreview(QPointF canvasPx, bool shift) {
 bool SelectionInput::areaSelectionUnchanged(const std::vector<std::string>& next) const {
     // Selecting them again would change nothing in the store, yet every
     // listener would run (highlights, the gizmo over the whole selection).
-    const EditorState& state = _view.stores().editor->state();
+    const EditorState& state = _stores.editor->state();
     return _areaSelect.lastIds == next && state.selectedObjectIds == next &&
            !state.selectedFolderId && state.maniLocate == 1;
 }
 
 void SelectionInput::endAreaSelection(QPointF canvasPx, bool shift, bool select) {
     removeSelectionBox();
-    if (!select || !_view.stores().editor) {
+    if (!select || !_stores.editor) {
         return;
     }
-    if (_view.stores().editor->state().toolMode == ToolMode::Edge) {
+    if (_stores.editor->state().toolMode == ToolMode::Edge) {
         if (_hoverRenderer) {
             _hoverRenderer->hide();
         }

@@ -52,8 +52,7 @@ std::vector<int> allBoxEdges() {
 }  // namespace
 
 bool SelectionInput::isBoxEdgeObject(const std::string& id) const {
-    const BaseModel* model =
-        _view.stores().objects ? _view.stores().objects->findObject(id) : nullptr;
+    const BaseModel* model = _stores.objects ? _stores.objects->findObject(id) : nullptr;
     return model && isBoxEdgeType(model->type());
 }
 
@@ -61,7 +60,7 @@ std::optional<std::vector<int>> SelectionInput::faceEdgeTarget(
     const manipulators::HoverTarget& target) {
     if (target.kind != manipulators::HoverKind::Face || target.isAnnotationHandle ||
         !target.materialIndex || !isBoxEdgeObject(target.objectId) ||
-        !_view.meshes().mesh(target.objectId)) {
+        !_meshes.mesh(target.objectId)) {
         return std::nullopt;
     }
     std::vector<int> edges = getFaceEdgeIndices(int(*target.materialIndex));
@@ -80,8 +79,8 @@ void SelectionInput::updateEdgeToolHover(QPointF ndc, double width, double heigh
     _raycaster.lineThreshold = 0;
     _raycaster.pointThreshold = 0;
     _raycaster.setFromCamera(QVector2D(ndc), _view.getActiveCamera());
-    if (_view.manipulator() && _view.manipulator()->usingSlantCut() && _view.selectedMeshId()) {
-        const std::optional<int> end = slantEndUnderPickRay(*_view.selectedMeshId());
+    if (_view.manipulator() && _view.manipulator()->usingSlantCut() && _selectedMeshId) {
+        const std::optional<int> end = slantEndUnderPickRay(*_selectedMeshId);
         _view.manipulator()->setHoveredSlantEnd(end);
         if (end) {
             clearHoverVisuals();
@@ -92,8 +91,7 @@ void SelectionInput::updateEdgeToolHover(QPointF ndc, double width, double heigh
     options.includeEdges = true;
     options.includeVertices = false;
     options.edgeObjectFilter = [this](const std::string& id) {
-        const BaseModel* model =
-            _view.stores().objects ? _view.stores().objects->findObject(id) : nullptr;
+        const BaseModel* model = _stores.objects ? _stores.objects->findObject(id) : nullptr;
         return model && isEdgeHoverType(model->type());
     };
     _view.getActiveCamera().updateWorldMatrix();
@@ -108,11 +106,11 @@ void SelectionInput::updateEdgeToolHover(QPointF ndc, double width, double heigh
         return;
     }
     // An unselected part with slanted ends shows which end a press would pick.
-    const BaseModel* hovered = _view.stores().objects->findObject(_hoverTarget->objectId);
+    const BaseModel* hovered = _stores.objects->findObject(_hoverTarget->objectId);
     if (_hoverTarget->kind == manipulators::HoverKind::Face && hovered &&
         isSlantCutType(hovered->type())) {
         const std::string id = _hoverTarget->objectId;
-        if (_view.selectedMeshId() != id) {
+        if (_selectedMeshId != id) {
             setSlantHoverOverlay(id, slantEndUnderPickRay(id));
         } else {
             setSlantHoverOverlay();
@@ -122,7 +120,7 @@ void SelectionInput::updateEdgeToolHover(QPointF ndc, double width, double heigh
     }
     setSlantHoverOverlay();
     if (const auto faceEdges = faceEdgeTarget(*_hoverTarget)) {
-        const SceneObject& mesh = *_view.meshes().mesh(_hoverTarget->objectId);
+        const SceneObject& mesh = *_meshes.mesh(_hoverTarget->objectId);
         const Vec3 size = mesh.tags.objectSize.value_or(Vec3{});
         std::vector<manipulators::WorldSegment> segments;
         for (const int edge : *faceEdges) {
@@ -135,12 +133,12 @@ void SelectionInput::updateEdgeToolHover(QPointF ndc, double width, double heigh
         return;
     }
     _hoverRenderer->update(_hoverTarget.get(), [this](const std::string& id) -> const SceneObject* {
-        return _view.meshes().mesh(id);
+        return _meshes.mesh(id);
     });
 }
 
 bool SelectionInput::selectForEdgePick(const std::string& id, bool shift) {
-    const bool wasSelected = _view.selectedMeshId() == id;
+    const bool wasSelected = _selectedMeshId == id;
     if (wasSelected) {
         if (!shift && _view.manipulator()) {
             _view.manipulator()->clearEdgeRemoteSelections();
@@ -156,11 +154,11 @@ bool SelectionInput::selectForEdgePick(const std::string& id, bool shift) {
 
 void SelectionInput::selectEdgeFromHoverTarget(const manipulators::HoverTarget& target,
                                                bool additive) {
-    if (!_view.manipulator() || !_view.selectedMeshId() || !_view.stores().objects) {
+    if (!_view.manipulator() || !_selectedMeshId || !_stores.objects) {
         return;
     }
-    const SceneObject* mesh = _view.meshes().mesh(*_view.selectedMeshId());
-    const BaseModel* model = _view.stores().objects->findObject(*_view.selectedMeshId());
+    const SceneObject* mesh = _meshes.mesh(*_selectedMeshId);
+    const BaseModel* model = _stores.objects->findObject(*_selectedMeshId);
     if (!mesh || !model) {
         return;
     }
@@ -183,7 +181,7 @@ void SelectionInput::selectEdgeFromHoverTarget(const manipulators::HoverTarget& 
 }
 
 bool SelectionInput::handleEdgeToolPress(QPointF canvasPx, bool shift, bool ctrl) {
-    if (!_view.manipulator() || !_view.canvas() || !_view.stores().objects ||
+    if (!_view.manipulator() || !_view.canvas() || !_stores.objects ||
         _view.canvas()->width() <= 0 || _view.canvas()->height() <= 0) {
         return false;
     }
@@ -201,14 +199,14 @@ bool SelectionInput::handleEdgeToolPress(QPointF canvasPx, bool shift, bool ctrl
         return tryHandleSlantEndMouseDown(canvasPx);
     }
     const manipulators::HoverTarget target = *_hoverTarget;
-    const BaseModel* hovered = _view.stores().objects->findObject(target.objectId);
+    const BaseModel* hovered = _stores.objects->findObject(target.objectId);
     if (!hovered || !_view.isPickable(target.objectId)) {
         return false;
     }
-    const std::optional<std::string> selected = _view.selectedMeshId();
+    const std::optional<std::string> selected = _selectedMeshId;
     const bool remoteAllowed =
         shift && selected && *selected != target.objectId && isBoxEdgeObject(*selected);
-    const SceneObject* hoveredMesh = _view.meshes().mesh(target.objectId);
+    const SceneObject* hoveredMesh = _meshes.mesh(target.objectId);
     if (target.kind == manipulators::HoverKind::Edge && isEdgeHoverType(hovered->type())) {
         if (remoteAllowed && isBoxEdgeType(hovered->type()) && hoveredMesh) {
             const Vec3 size = hoveredMesh->tags.objectSize.value_or(Vec3{});
@@ -248,7 +246,7 @@ std::vector<BoxEdgeHit> SelectionInput::collectBoxEdgesInRect(QPointF canvasPx) 
     const double w = _view.canvas()->width();
     const double h = _view.canvas()->height();
     _view.getActiveCamera().updateWorldMatrix();
-    const ModelLookup& models = _view.meshes().models();
+    const ModelLookup& models = _meshes.models();
     const auto toScreen = [&](const QVector3D& world) -> std::optional<QPointF> {
         const QVector3D p = _view.getActiveCamera().project(world);
         if (p.z() < -1 || p.z() > 1) {
@@ -314,7 +312,7 @@ void SelectionInput::performAreaEdgeSelection(QPointF canvasPx, bool shift) {
                                      [&id](const BoxEdgeHit& h) { return h.objectId == id; });
         return it == hits.end() ? nullptr : &*it;
     };
-    const std::optional<std::string> current = _view.selectedMeshId();
+    const std::optional<std::string> current = _selectedMeshId;
     const bool keepCurrent =
         current && isBoxEdgeObject(*current) && (shift || hitOf(*current) != nullptr);
     const std::string target = keepCurrent ? *current : hits.front().objectId;
@@ -330,7 +328,7 @@ void SelectionInput::performAreaEdgeSelection(QPointF canvasPx, bool shift) {
         _view.manipulator()->selectEdges(own->edges, shift && wasCurrent, own->edges);
     }
     for (const BoxEdgeHit& hit : hits) {
-        const SceneObject* mesh = _view.meshes().mesh(hit.objectId);
+        const SceneObject* mesh = _meshes.mesh(hit.objectId);
         if (hit.objectId == target || !mesh) {
             continue;
         }
@@ -342,9 +340,8 @@ void SelectionInput::performAreaEdgeSelection(QPointF canvasPx, bool shift) {
 }
 
 std::optional<int> SelectionInput::slantEndUnderPickRay(const std::string& id) {
-    const BaseModel* model =
-        _view.stores().objects ? _view.stores().objects->findObject(id) : nullptr;
-    const SceneObject* mesh = _view.meshes().mesh(id);
+    const BaseModel* model = _stores.objects ? _stores.objects->findObject(id) : nullptr;
+    const SceneObject* mesh = _meshes.mesh(id);
     if (!model || !mesh || !isSlantCutType(model->type()) || !_view.isPickable(id)) {
         return std::nullopt;
     }
@@ -373,15 +370,15 @@ std::optional<int> SelectionInput::slantEndUnderPickRay(const std::string& id) {
 }
 
 bool SelectionInput::tryHandleSlantEndMouseDown(QPointF canvasPx) {
-    if (!_view.manipulator() || !_view.canvas() || !_view.stores().objects) {
+    if (!_view.manipulator() || !_view.canvas() || !_stores.objects) {
         return false;
     }
     if (_view.manipulator()->isHoveringSlantCone()) {
         return false;  // the cone takes the press
     }
     setPickRay(canvasPx);
-    if (_view.selectedMeshId() && _view.manipulator()->usingSlantCut()) {
-        if (const std::optional<int> end = slantEndUnderPickRay(*_view.selectedMeshId())) {
+    if (_selectedMeshId && _view.manipulator()->usingSlantCut()) {
+        if (const std::optional<int> end = slantEndUnderPickRay(*_selectedMeshId)) {
             _view.manipulator()->selectSlantEnd(*end);
             return true;
         }
@@ -401,11 +398,11 @@ bool SelectionInput::tryHandleSlantEndMouseDown(QPointF canvasPx) {
         return false;  // a child, not a part's own mesh
     }
     const std::string id = ids[std::size_t(at - nodes.begin())];
-    const BaseModel* model = _view.stores().objects->findObject(id);
+    const BaseModel* model = _stores.objects->findObject(id);
     if (!model || !isSlantCutType(model->type()) || !_view.isMeshSelectableByArea(id)) {
         return false;
     }
-    if (_view.selectedMeshId() != id) {
+    if (_selectedMeshId != id) {
         _view.manipulator()->clearEdgeRemoteSelections();
         _view.selectObject(id);
         if (const std::optional<int> end = slantEndUnderPickRay(id);
@@ -417,9 +414,8 @@ bool SelectionInput::tryHandleSlantEndMouseDown(QPointF canvasPx) {
 }
 
 void SelectionInput::setSlantHoverOverlay(const std::string& id, std::optional<int> end) {
-    const BaseModel* model =
-        end && _view.stores().objects ? _view.stores().objects->findObject(id) : nullptr;
-    const SceneObject* mesh = model ? _view.meshes().mesh(id) : nullptr;
+    const BaseModel* model = end && _stores.objects ? _stores.objects->findObject(id) : nullptr;
+    const SceneObject* mesh = model ? _meshes.mesh(id) : nullptr;
     if (!mesh) {
         if (_slantHoverOverlay.second) {
             manipulators::dropDrawable(_slantHoverOverlay.second);
