@@ -29,6 +29,21 @@ constexpr std::string_view CATALOG_ORDER =
     "base < records < geometry < model < project, cutlist < catalog";
 constexpr std::string_view APP_ORDER =
     "render, panels < scene, project and the subsystem folders < shell";
+constexpr std::string_view SCENE_PARTS_ORDER =
+    "the scene controller's parts (frame, camera, gizmo, selection) meet only in app/scene";
+
+// The parts of the 3D view's controller reach each other through the
+// controller only, so that each keeps its state to itself.
+LayerRule scenePartRule(std::string_view folder) {
+    static constexpr std::string_view PARTS[] = {"app/scene/camera/", "app/scene/frame/",
+                                                 "app/scene/gizmo/", "app/scene/selection/"};
+    LayerRule rule{folder, {"core/", "config/", "host/", "app/"}, {"app/shell/"}, SCENE_PARTS_ORDER};
+    for (const std::string_view part : PARTS) {
+        if (part != folder)
+            rule.mayNotInclude.push_back(part);
+    }
+    return rule;
+}
 
 // The most specific folder wins; a folder not listed may include anything of ours.
 const std::vector<LayerRule>& layerRules() {
@@ -53,6 +68,10 @@ const std::vector<LayerRule>& layerRules() {
         {"app/render/", {"core/", "config/", "host/", "app/render/"}, {}, APP_ORDER},
         {"app/panels/", {"core/", "config/", "host/", "app/render/", "app/panels/"}, {}, APP_ORDER},
         {"app/shell/", {"core/", "config/", "host/", "app/"}, {}, APP_ORDER},
+        scenePartRule("app/scene/camera/"),
+        scenePartRule("app/scene/frame/"),
+        scenePartRule("app/scene/gizmo/"),
+        scenePartRule("app/scene/selection/"),
         {"app/", {"core/", "config/", "host/", "app/"}, {"app/shell/"}, APP_ORDER},
     };
     return rules;

@@ -80,7 +80,7 @@ Quat usableAxisQuaternion(const Quat& q) {
 MovableGroupView::MovableGroupView(SceneController& scene)
     : _scene(scene),
       _player({}, {[&scene] { return scene.now(); },
-                   [&scene](const std::string& id) { return scene._meshes.mesh(id); },
+                   [&scene](const std::string& id) { return scene.meshes().mesh(id); },
                    [&scene](bool hidden) { scene.setManipulatorVisible(!hidden); },
                    [this] { updateMovableGroupMarkerPoses(); }}) {}
 
@@ -91,23 +91,23 @@ MovableGroupView::~MovableGroupView() {
 }
 
 void MovableGroupView::connectStores() {
-    const SceneStores& s = _scene._stores;
+    const SceneStores& s = _scene.stores();
     _player.setSources({s.movableGroups, s.objects, s.slides, s.appMode});
 }
 
 bool MovableGroupView::movableMode() const {
-    return _scene._stores.appMode && _scene._stores.appMode->isMovableMode();
+    return _scene.stores().appMode && _scene.stores().appMode->isMovableMode();
 }
 
 const std::vector<MovableGroupRecord>& MovableGroupView::groups() const {
     static const std::vector<MovableGroupRecord> none;
-    return _scene._stores.movableGroups ? _scene._stores.movableGroups->state().groups : none;
+    return _scene.stores().movableGroups ? _scene.stores().movableGroups->state().groups : none;
 }
 
 // ---------------------------------------------------------------- listeners
 
 void MovableGroupView::subscribe(std::vector<Subscription>& into) {
-    MovableGroupStore* store = _scene._stores.movableGroups;
+    MovableGroupStore* store = _scene.stores().movableGroups;
     if (store) {
         into.push_back(
             store->subscribe([this, seen = store->state()](const MovableGroupState& state) mutable {
@@ -118,7 +118,7 @@ void MovableGroupView::subscribe(std::vector<Subscription>& into) {
                 }
                 if (state.groups != before.groups) {
                     rebuildMovableGroupMeshes();
-                    if (movableMode() && _selectedGroupMesh && !_scene._gizmoDragging) {
+                    if (movableMode() && _selectedGroupMesh && !_scene.isGizmoDragging()) {
                         _scene.reattachManipulatorToSelection();
                     }
                 }
@@ -126,21 +126,21 @@ void MovableGroupView::subscribe(std::vector<Subscription>& into) {
                     const auto& id = state.selectedGroupId;
                     if (id && *id != ROOT_GROUP_ID) {
                         _player.markMovableSlideManualEdit();
-                        if (_scene._stores.editor &&
-                            !_scene._stores.editor->state().selectedObjectIds.empty()) {
+                        if (_scene.stores().editor &&
+                            !_scene.stores().editor->state().selectedObjectIds.empty()) {
                             _scene.selectObject(std::nullopt);
                         }
                     }
                     applyMovableGroupSelectionHighlight();
                     updateMovableGroupMarkerPoses();
-                    if (!_scene._gizmoDragging) {
+                    if (!_scene.isGizmoDragging()) {
                         _scene.reattachManipulatorToSelection();
                     }
                 }
                 _scene.requestRender();
             }));
     }
-    if (AppModeStore* modes = _scene._stores.appMode) {
+    if (AppModeStore* modes = _scene.stores().appMode) {
         into.push_back(modes->subscribe(
             [this, mode = modes->state().appMode](const AppModeState& state) mutable {
                 if (state.appMode == mode) {
@@ -148,7 +148,7 @@ void MovableGroupView::subscribe(std::vector<Subscription>& into) {
                 }
                 mode = state.appMode;
                 rebuildMovableGroupMeshes();
-                if (MovableGroupStore* groups = _scene._stores.movableGroups;
+                if (MovableGroupStore* groups = _scene.stores().movableGroups;
                     groups && groups->state().axisCaptureGroupId) {
                     groups->setAxisCaptureGroupId(std::nullopt);
                 }
@@ -193,8 +193,8 @@ void MovableGroupView::placeCommentLeaders() {
             continue;
         }
         const BaseModel* model =
-            _scene._stores.objects ? _scene._stores.objects->findObject(it->first) : nullptr;
-        SceneObject* mesh = _scene._meshes.mesh(it->first);
+            _scene.stores().objects ? _scene.stores().objects->findObject(it->first) : nullptr;
+        SceneObject* mesh = _scene.meshes().mesh(it->first);
         if (model && mesh) {
             if (const auto* comment = model->record().tryAs<CommentRecord>()) {
                 drawLeader(*mesh, {model->record().position, comment->arrowPoint});
@@ -208,7 +208,7 @@ void MovableGroupView::placeCommentLeaders() {
             samePoint(placed->second.arrowPoint, points.arrowPoint)) {
             continue;
         }
-        if (SceneObject* mesh = _scene._meshes.mesh(id)) {
+        if (SceneObject* mesh = _scene.meshes().mesh(id)) {
             drawLeader(*mesh, points);
             _leadersPlaced[id] = points;
         }
@@ -259,9 +259,9 @@ void MovableGroupView::rebuildMovableGroupMeshes() {
     }
     const std::vector<MovableGroupRecord>& all = groups();
     std::optional<int> page;
-    const SlideStore* slides = _scene._stores.slides;
-    if (slides && !slides->state().slides.empty() && _scene._stores.movableGroups) {
-        page = _scene._stores.movableGroups->state().openPageKey;
+    const SlideStore* slides = _scene.stores().slides;
+    if (slides && !slides->state().slides.empty() && _scene.stores().movableGroups) {
+        page = _scene.stores().movableGroups->state().openPageKey;
     }
     const std::set<std::string> shown = groupsOfSlide(all, page);
     for (auto it = _movableGroupMeshes.begin(); it != _movableGroupMeshes.end();) {
@@ -309,7 +309,7 @@ void MovableGroupView::updateMovableGroupMarkerPoses() {
     }
     const std::vector<MovableGroupRecord>& all = groups();
     const std::optional<std::string> selected =
-        _scene._stores.movableGroups ? _scene._stores.movableGroups->state().selectedGroupId
+        _scene.stores().movableGroups ? _scene.stores().movableGroups->state().selectedGroupId
                                      : std::nullopt;
     const GroupValues values = _player.playValues().value_or(GroupValues{});
     for (auto& [id, marker] : _movableGroupMeshes) {
@@ -328,7 +328,7 @@ void MovableGroupView::updateMovableGroupMarkerPoses() {
 
 void MovableGroupView::applyMovableGroupSelectionHighlight() {
     const std::optional<std::string> selected =
-        _scene._stores.movableGroups ? _scene._stores.movableGroups->state().selectedGroupId
+        _scene.stores().movableGroups ? _scene.stores().movableGroups->state().selectedGroupId
                                      : std::nullopt;
     _selectedGroupMesh.reset();
     for (auto& [id, marker] : _movableGroupMeshes) {
@@ -351,7 +351,7 @@ bool MovableGroupView::syncMarkers() {
             if (old && old != marker.mirror->root()) {
                 old->removeFromParent();
             }
-            _scene._scene.add(marker.mirror->root());
+            _scene.drawnScene().add(marker.mirror->root());
             changed = true;
         }
         changed = changed || marker.mirror->changes() != before;
@@ -386,13 +386,13 @@ std::optional<double> MovableGroupView::nearestMaterialHitDistance() {
         nodes.push_back(node);
     }
     // The hits must outlive the pointer into them.
-    const std::vector<render::Intersection> hits = _scene._raycaster.intersectObjects(nodes, true);
+    const std::vector<render::Intersection> hits = _scene.pickRaycaster().intersectObjects(nodes, true);
     const render::Intersection* hit = firstVisible(hits);
     return hit ? std::optional<double>(hit->distance) : std::nullopt;
 }
 
 bool MovableGroupView::tryHandleMovableGroupAxisClick() {
-    if (!movableMode() || _movableGroupMeshes.empty() || !_scene._stores.movableGroups) {
+    if (!movableMode() || _movableGroupMeshes.empty() || !_scene.stores().movableGroups) {
         return false;
     }
     syncMarkers();
@@ -403,7 +403,7 @@ bool MovableGroupView::tryHandleMovableGroupAxisClick() {
             roots.push_back(root);
         }
     }
-    const std::vector<render::Intersection> hits = _scene._raycaster.intersectObjects(roots, true);
+    const std::vector<render::Intersection> hits = _scene.pickRaycaster().intersectObjects(roots, true);
     const render::Intersection* hit = firstVisible(hits);
     if (!hit) {
         return false;
@@ -419,10 +419,10 @@ bool MovableGroupView::tryHandleMovableGroupAxisClick() {
     if (groupId.empty()) {
         return false;
     }
-    _scene._stores.movableGroups->setSelectedGroupId(groupId);
+    _scene.stores().movableGroups->setSelectedGroupId(groupId);
     _scene.selectObject(std::nullopt);
     applyMovableGroupSelectionHighlight();
-    if (!_scene._gizmoDragging) {
+    if (!_scene.isGizmoDragging()) {
         _scene.reattachManipulatorToSelection();
     }
     return true;
@@ -430,22 +430,22 @@ bool MovableGroupView::tryHandleMovableGroupAxisClick() {
 
 bool MovableGroupView::tryHandleMovableAxisCapture(
     const std::vector<manipulators::PickCandidate>& candidates) {
-    MovableGroupStore* store = _scene._stores.movableGroups;
+    MovableGroupStore* store = _scene.stores().movableGroups;
     if (!movableMode() || !store || !store->state().axisCaptureGroupId) {
         return false;
     }
     const std::string groupId = *store->state().axisCaptureGroupId;
     store->setAxisCaptureGroupId(std::nullopt);
-    if (candidates.empty() || !candidates.front().container || !_scene._stores.objects) {
+    if (candidates.empty() || !candidates.front().container || !_scene.stores().objects) {
         return true;
     }
     const std::string objectId = candidates.front().container->tags.objectId;
-    const BaseModel* model = _scene._stores.objects->findObject(objectId);
+    const BaseModel* model = _scene.stores().objects->findObject(objectId);
     if (!model || model->needsRecursiveRaycast()) {
         return true;  // an annotation has no axis to give
     }
     ObjectPose pose{model->record().position, model->record().quaternion};
-    if (const SceneObject* mesh = _scene._meshes.mesh(objectId)) {
+    if (const SceneObject* mesh = _scene.meshes().mesh(objectId)) {
         pose = {mesh->position, mesh->quaternion};
     }
     const MovableGroupRecord* group = findGroup(groups(), groupId);
@@ -461,7 +461,7 @@ bool MovableGroupView::tryHandleMovableAxisCapture(
 // ---------------------------------------------------------------- the gizmo
 
 void MovableGroupView::deselectGroupForPart() {
-    MovableGroupStore* store = _scene._stores.movableGroups;
+    MovableGroupStore* store = _scene.stores().movableGroups;
     if (movableMode() && store && store->state().selectedGroupId) {
         store->setSelectedGroupId(std::nullopt);
     }
@@ -472,14 +472,14 @@ bool MovableGroupView::ownsGizmo() const {
 }
 
 void MovableGroupView::attachManipulatorToMovableGroup() {
-    manipulators::Manipulator* gizmo = _scene._manipulator.get();
+    manipulators::Manipulator* gizmo = _scene.manipulator();
     if (!gizmo || !_selectedGroupMesh) {
         return;
     }
     const SceneObject* marker = markerMesh(*_selectedGroupMesh);
     const ToolMode tool =
-        _scene._stores.editor ? _scene._stores.editor->state().toolMode : ToolMode::Move;
-    if (!marker || _scene._manipulatorVisibleSuppressed ||
+        _scene.stores().editor ? _scene.stores().editor->state().toolMode : ToolMode::Move;
+    if (!marker || _scene.isManipulatorVisibleSuppressed() ||
         (tool != ToolMode::Move && tool != ToolMode::Rotate)) {
         gizmo->detach();
         return;
@@ -521,7 +521,7 @@ void MovableGroupView::endAxisGesture() {
 }
 
 void MovableGroupView::showRotationBalloon() {
-    manipulators::Manipulator* gizmo = _scene._manipulator.get();
+    manipulators::Manipulator* gizmo = _scene.manipulator();
     manipulators::ValueBalloon* b = _scene.balloon();
     if (!gizmo || !b || !gizmo->activeRotationAxis()) {
         return;
@@ -543,8 +543,8 @@ void MovableGroupView::showRotationBalloon() {
 
 void MovableGroupView::recordAxisEdit(const MovableGroupRecord& before) {
     const MovableGroupRecord* after = findGroup(groups(), before.id);
-    if (after && *after != before && _scene._stores.objects) {
-        _scene._stores.objects->recordGroupChange(before, *after);
+    if (after && *after != before && _scene.stores().objects) {
+        _scene.stores().objects->recordGroupChange(before, *after);
     }
 }
 
@@ -558,7 +558,7 @@ void MovableGroupView::setAxis(const std::string& groupId, const Vec3& position,
             found->second.mesh.quaternion = quaternion;
         }
     }
-    if (MovableGroupStore* store = _scene._stores.movableGroups) {
+    if (MovableGroupStore* store = _scene.stores().movableGroups) {
         store->updateGroup(groupId, [&](MovableGroupRecord& g) {
             if (writePosition) {
                 g.axisPosition = position;
@@ -578,7 +578,7 @@ void MovableGroupView::handleMovableGroupMove(const Vec3& position) {
 }
 
 void MovableGroupView::handleMovableGroupRotation(char axis, double degrees) {
-    manipulators::Manipulator* gizmo = _scene._manipulator.get();
+    manipulators::Manipulator* gizmo = _scene.manipulator();
     if (!_selectedGroupMesh || !_movableGroupRotateStartQuat || !gizmo) {
         return;
     }
@@ -591,7 +591,7 @@ void MovableGroupView::handleMovableGroupRotation(char axis, double degrees) {
 }
 
 void MovableGroupView::handleMovableGroupRotationDeltaStep(char axis, double degrees) {
-    manipulators::Manipulator* gizmo = _scene._manipulator.get();
+    manipulators::Manipulator* gizmo = _scene.manipulator();
     if (!_selectedGroupMesh || !gizmo) {
         return;
     }

@@ -63,8 +63,6 @@ class SceneController::InputFilter : public QObject {
 
 namespace {
 
-constexpr float ORBIT_DAMPING = 0.5f;
-constexpr int CANVAS_SAMPLES = 4;
 constexpr float ENVIRONMENT_INTENSITY = 0.25f;
 
 std::shared_ptr<render::Drawable> makeGridLines(const GridLineSet& set, bool vertexColors) {
@@ -79,16 +77,11 @@ std::shared_ptr<render::Drawable> makeGridLines(const GridLineSet& set, bool ver
 }  // namespace
 
 SceneController::SceneController()
-    : _clock(render::FrameDriver::steadyClock()),
-      _painter(std::make_unique<ViewPainter>(*this)),
+    : _painter(std::make_unique<ViewPainter>(*this)),
       _radial(std::make_unique<RadialMenuControl>(*this)),
       _movable(std::make_unique<MovableGroupView>(*this)) {
     _scene.background = render::colorFromHex(SCENE_BACKGROUND);
     _meshes.setTextLaidOutListener([this] { requestRender(); });
-    _camera.position = CAMERA_HOME_POSITION;
-    _camera.lookAt(CAMERA_HOME_TARGET);
-    _camera.updateProjectionMatrix();
-    _camera.updateWorldMatrix();
 
     _gridGroup = std::make_shared<render::Node>();
     _gridGroup->tags.isFloorDecoration = true;
@@ -150,11 +143,6 @@ SceneController::SceneController()
     _floorShadow->tags.isFloorDecoration = true;
     _scene.add(_floor);
     _scene.add(_floorShadow);
-
-    _orthoCamera.position = _camera.position;
-    _orthoCamera.lookAt(QVector3D(0, 0, 0));
-    _orthoCamera.updateProjectionMatrix();
-    _orthoCamera.updateWorldMatrix();
 }
 
 SceneController::~SceneController() {
@@ -176,6 +164,10 @@ void SceneController::connectStores(const SceneStores& stores) {
     sfxPlayer().setSettings(std::move(sfxSettings));
 }
 
+std::optional<manipulators::RefPositionContext> SceneController::computeRefPositionContext() {
+    return _gizmo.computeRefPositionContext();
+}
+
 // ---------------------------------------------------------------- lifecycle
 
 void SceneController::mount(QWidget* container) {
@@ -194,10 +186,7 @@ void SceneController::mount(QWidget* container) {
     handleResize(container);
     removeResizeObserver();
     removeEventListeners();
-    if (_animationId) {
-        _canvas->frames().cancelFrame(_animationId);
-        _animationId = 0;
-    }
+    _frames.stop();
     _container = container;
     installResizeObserver(container);
     setupEventListeners();
@@ -209,7 +198,7 @@ void SceneController::firstMount(QWidget* container) {
     _container = container;
     _canvas = new render::GlView(container);
     render::Renderer& renderer = _canvas->renderer();
-    renderer.setSamples(CANVAS_SAMPLES);
+    renderer.setSamples(FrameLoop::CANVAS_SAMPLES);
     // The loop reports changed casters (invalidateShadowMap).
     renderer.shadowMapAutoUpdate = false;
     _canvas->onContextReady = [this] {
@@ -222,9 +211,8 @@ void SceneController::firstMount(QWidget* container) {
             context ? reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER))
                     : nullptr;
         const std::string renderer = name ? name : "";
-        _softwareRenderer = renderer.find("llvmpipe") != std::string::npos ||
-                            renderer.find("softpipe") != std::string::npos;
-        applyRenderPath();
+        _frames.setSoftwareRenderer(renderer.find("llvmpipe") != std::string::npos ||
+                                    renderer.find("softpipe") != std::string::npos);
         if (render::Renderer* r = getRenderer()) {
             warmUpViewPrograms(*r, _scene.environment);
         }
@@ -251,24 +239,9 @@ void SceneController::firstMount(QWidget* container) {
             [this](const SettingsState& state) { onSettingsChanged(state); });
     }
 
-    _camera.aspect =
-        container->height() > 0 ? float(container->width()) / float(container->height()) : 1;
-    _camera.updateProjectionMatrix();
-
-    _controls = std::make_unique<OrbitControls>(&_camera);
-    _controls->enableDamping = true;
-    _controls->dampingFactor = ORBIT_DAMPING;
-    _controls->zoomToCursor = true;
-    _controls->target = _initialTarget;
-    _controls->update();
-
-    _spaceNavigation = std::make_unique<manipulators::SpaceNavigation>();
-    _hoverRenderer = std::make_unique<manipulators::HoverRenderer>(
-        _scene, manipulators::HoverDocument{
-                    [this](const std::string& id) { return _meshes.models().find(id); },
-                    [this](int groupId) { return _meshes.models().groupMembers(groupId); }},
-        snapDotTexture(_meshes.textures()));
-    createManipulator();
+    _cameras.createControls(container->width(), container->height());
+    _selection.createHoverRenderer();
+    _gizmo.createManipulator();
     createPlacementTools();
 
     installResizeObserver(container);
@@ -286,26 +259,6 @@ void SceneController::firstMount(QWidget* container) {
     startAnimationLoop();
 }
 
-void SceneController::setSoftwarePath(std::optional<bool> on) {
-    _softwarePathSetting = on;
-    applyRenderPath();
-}
-
-void SceneController::applyRenderPath() {
-    const bool software = _softwarePathSetting.value_or(_softwareRenderer);
-    if (!_canvas || software == _softwarePathActive) {
-        return;
-    }
-    _softwarePathActive = software;
-    // Multisampling about triples what a CPU rasteriser does per frame.
-    _canvas->renderer().setSamples(software ? 0 : CANVAS_SAMPLES);
-    // ...and fewer pixels while the view moves keep an orbit fluid there.
-    if (_autoQuality) {
-        _autoQuality->setMovingScaling(software);
-    }
-    requestRender();
-}
-
 void SceneController::placeOverlays() {
     if (!_container) {
         return;
@@ -318,9 +271,7 @@ void SceneController::placeOverlays() {
         _labelOverlay->show();
         _labelOverlay->raise();
     }
-    if (_manipulator) {
-        _manipulator->attachBalloonTo(_container, _timers);
-    }
+    _gizmo.attachBalloonTo(_container);
     for (QWidget* own : {static_cast<QWidget*>(_commentPopup.data()),
                          static_cast<QWidget*>(_screwQuickButtons.data())}) {
         if (own && own->parentWidget() != _container) {
@@ -459,7 +410,7 @@ void SceneController::setupEventListeners() {
 void SceneController::onObjectsChanged() {
     _meshes.forgetModels();
     requestRender();
-    _dragSnaps = {};  // its models may be gone
+    _gizmo.forgetDragSnaps();  // its models may be gone
     // Models are replaced on every edit: a new instance is a changed object.
     std::vector<const BaseModel*> now;
     const std::unordered_set<const BaseModel*> seen(_seenModels.begin(), _seenModels.end());
@@ -480,7 +431,8 @@ void SceneController::onObjectsChanged() {
     }
     _seenModels = std::move(now);
     // An undo, a load or another edit may have moved the selection.
-    if (_manipulator && !_gizmoDragging && !_manipulator->isRotationAnimating()) {
+    if (_gizmo.manipulator() && !_gizmo.isGizmoDragging() &&
+        !_gizmo.manipulator()->isRotationAnimating()) {
         reattachManipulatorToSelection();
     }
 }
@@ -494,9 +446,9 @@ void SceneController::removeEventListeners() {
     _storeSubscriptions.clear();
     _movable->disposeAllMarkers();
     _listenersInstalled = false;
-    _dragAction = 0;
-    _areaSelect.armed = false;
-    _areaSelect.selecting = false;
+    _cameras.endOrbitDrag();
+    _selection.area().armed = false;
+    _selection.area().selecting = false;
     _pressPoint.reset();
     removeSelectionBox();
     cancelPlacements();
@@ -505,16 +457,13 @@ void SceneController::removeEventListeners() {
 void SceneController::unmount() {
     _radial->closeRadialMenu(false);
     // Effects end here rather than write to a view nobody sees (an open undo step closes).
-    _effects.finishAll();
+    _cameras.finishEffects();
     commitWheelHistory();
-    resetBalloonState();
+    _gizmo.resetBalloonState();
     if (manipulators::ValueBalloon* b = balloon()) {
         b->setParent(nullptr);
     }
-    if (_canvas && _animationId) {
-        _canvas->frames().cancelFrame(_animationId);
-    }
-    _animationId = 0;
+    _frames.stop();
     removeResizeObserver();
     removeEventListeners();
     // Out of the container, so that the container can go without taking them along.
@@ -537,16 +486,13 @@ void SceneController::dispose() {
         _meshes.detachOutline();
         _outlineRenderer.reset();
     }
-    _controls.reset();
-    _spaceNavigation.reset();
-    _autoQuality.reset();
+    _cameras.dispose();
+    _frames.resetQuality();
     _annotationTools.reset();
     _faceTools.reset();
     _dimensionTools.reset();
-    _hoverTarget.reset();
-    _hoverRenderer.reset();
-    _manipulator.reset();
-    _snapRenderer.reset();
+    _selection.dispose();
+    _gizmo.dispose();
     // Widgets may only be deleted while the application lives.
     if (QCoreApplication::instance()) {
         delete _commentPopup.data();

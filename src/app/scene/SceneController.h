@@ -1,12 +1,21 @@
-// The single owner of the 3D view: the scene with its cameras, lights, floor,
-// shadow catcher and grid; the registry of the meshes that show the document's
-// objects; the render loop; the orbit controls; the outline and the part-name
-// labels. It can exist long before any view does (the scene is built at once);
-// the GL canvas, the controls and the outline come with the first mount and
-// survive unmounting, so every later mount reuses them.
-// The lifecycle and the input are in SceneController.cpp, the view options in
-// SceneControllerViewOptions.cpp, the frames in SceneControllerFrameLoop.cpp; the
-// meshes are kept by MeshRegistry and reached through SceneControllerMeshes.cpp.
+// The single owner of the 3D view: the scene with its lights, floor, shadow
+// catcher and grid; the registry of the meshes that show the document's
+// objects; the outline and the part-name labels. It can exist long before any
+// view does (the scene is built at once); the GL canvas, the controls and the
+// outline come with the first mount and survive unmounting, so every later
+// mount reuses them.
+// It mounts the view and wires four parts that each keep their own state:
+// FrameLoop (frame/: the loop, the graphics quality, single frames),
+// ViewCamera (camera/: cameras, orbit controls, eases and effects, walking,
+// the navigation cube), SelectionInput (selection/: the pick ray, the hover,
+// the box and the edge tool's picks) and GizmoSession (gizmo/: the gizmo and
+// its drags, the value balloon, the wheel). The methods below that name a
+// part forward to it, for the callers outside the view.
+// The lifecycle is in SceneController.cpp, the pointer and key dispatch in
+// SceneControllerPointer.cpp and SceneControllerKeys.cpp, the view options in
+// SceneControllerViewOptions.cpp, the labels and resizing around each frame in
+// SceneControllerFrame.cpp; the meshes are kept by MeshRegistry and reached
+// through SceneControllerMeshes.cpp.
 #pragma once
 
 #include <QMatrix4x4>
@@ -39,6 +48,10 @@
 #include "app/scene/cameraShake.h"
 #include "app/scene/dragSnapSet.h"
 #include "app/scene/edgePicking.h"
+#include "app/scene/camera/ViewCamera.h"
+#include "app/scene/frame/FrameLoop.h"
+#include "app/scene/gizmo/GizmoSession.h"
+#include "app/scene/selection/SelectionInput.h"
 #include "app/scene/MeshRegistry.h"
 #include "app/scene/MovablePlayback.h"
 #include "app/scene/PartsLabelManager.h"
@@ -50,7 +63,6 @@
 #include "app/scene/WalkGroundCandidates.h"
 #include "app/scene/WalkthroughSaved.h"
 #include "core/base/Subscription.h"
-#include "core/base/prefs/AdaptivePixelRatio.h"
 #include "core/base/prefs/SettingsStore.h"
 #include "core/geometry/FloorGrid.h"
 #include "core/model/SceneSink.h"
@@ -156,12 +168,12 @@ class SceneController : public SceneSink, public MovablePlayback {
         requestRender();
         return _scene;
     }
-    render::Camera& getActiveCamera() { return *_activeCamera; }
-    render::PerspectiveCamera& camera() { return _camera; }
-    render::OrthographicCamera& orthoCamera() { return _orthoCamera; }
-    QVector3D getCameraTarget() const;
+    render::Camera& getActiveCamera() { return _cameras.active(); }
+    render::PerspectiveCamera& camera() { return _cameras.perspective(); }
+    render::OrthographicCamera& orthoCamera() { return _cameras.ortho(); }
+    QVector3D getCameraTarget() const { return _cameras.target(); }
     bool isInteractionLocked() const;
-    OrbitControls* controls() const { return _controls.get(); }
+    OrbitControls* controls() const { return _cameras.controls(); }
     render::OutlineRenderer* outlineRenderer() const { return _outlineRenderer.get(); }
     PartsLabelManager& partsLabels() {
         requestRender();
@@ -198,16 +210,20 @@ class SceneController : public SceneSink, public MovablePlayback {
     // Project loading puts the saved view back (the orthographic camera stays).
     // Until the view moves, `documentView` gives back the numbers it was given:
     // the camera works in float, a saved file must not drift.
-    void restoreCamera(const Vec3& position, const Vec3& target);
-    void restoreCamera(const QVector3D& position, const QVector3D& target);
+    void restoreCamera(const Vec3& position, const Vec3& target) {
+        _cameras.restoreCamera(position, target);
+    }
+    void restoreCamera(const QVector3D& position, const QVector3D& target) {
+        _cameras.restoreCamera(position, target);
+    }
     // Leaves the orthographic view and eases back to the home view ("hyuin");
     // at home already it only leaves the orthographic view.
-    void goHome();
-    DocumentView documentView() const;
+    void goHome() { _cameras.goHome(); }
+    DocumentView documentView() const { return _cameras.documentView(); }
     // The saved view of a design: position and target and, orthographic, the
     // locked face, zoom and extents. Restoring leaves any orthographic view
     // first; zoom or extents that cannot be used are fitted afresh.
-    void restoreDocumentView(const DocumentView& view);
+    void restoreDocumentView(const DocumentView& view) { _cameras.restoreDocumentView(view); }
 
     // View options (the toolbar and menus store them in the editor store beside).
     void setDrawMode(DrawMode mode) {
@@ -216,7 +232,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     }
     void setFloorVisible(bool visible);
     void setShadowEnabled(bool enabled);
-    void setFov(double degrees);
+    void setFov(double degrees) { _cameras.setFov(degrees); }
     void setBackgroundColor(const QVector3D& srgb);
     // The centre colour is taken and has no effect (the centre lines are the axes).
     void setGridColor(std::uint32_t centre, std::uint32_t main,
@@ -225,38 +241,66 @@ class SceneController : public SceneSink, public MovablePlayback {
     void setAxesColor(const RgbTriple& x, const RgbTriple& z);
     void updateFloorLift();
 
-    // The render loop runs while mounted but draws only on a change: the camera,
-    // the meshes, a frame someone asked for, the size, or a change reported here.
-    void startAnimationLoop();
+    // The render loop (frame/FrameLoop.cpp) runs while mounted but draws only on a
+    // change: the camera, the meshes, a frame someone asked for, the size, or a
+    // change reported here.
+    FrameLoop& frames() { return _frames; }
+    void startAnimationLoop() { _frames.start(); }
     // Something the view shows changed: the next frame is drawn.
-    void requestRender();
+    void requestRender() { _frames.requestRender(); }
     // Draws the scene (and the outline when on) into the canvas at once; no
     // labels, no controls or animations advanced. Without a canvas nothing happens.
-    void renderOnce();
+    void renderOnce() { _frames.renderOnce(); }
     // renderOnce, then the canvas read back (null without a canvas).
-    QImage captureFrame();
+    QImage captureFrame() { return _frames.captureFrame(); }
     void handleResize(QWidget* container);
-    void applyPixelRatioFromSettings();
-    void measureFps();
-    std::optional<int> getCurrentFps() const { return _lastMeasuredFps; }
-    std::optional<float> getCurrentPixelRatio() const;
+    void applyPixelRatioFromSettings() { _frames.applyPixelRatioFromSettings(); }
+    void measureFps() { _frames.measureFps(); }
+    std::optional<int> getCurrentFps() const { return _frames.currentFps(); }
+    std::optional<float> getCurrentPixelRatio() const { return _frames.currentPixelRatio(); }
     // Outlines drawn over what `target` holds now, for a camera and output height.
     void renderOutlineForOffscreen(render::Renderer& target, render::Camera& camera,
-                                   int targetHeightPx);
+                                   int targetHeightPx) {
+        _frames.renderOutlineForOffscreen(target, camera, targetHeightPx);
+    }
     // The software path (no multisampling) for renderers that rasterise on the
     // CPU: on, off, or (nullopt, the default) on when GL_RENDERER names llvmpipe
     // or softpipe. Only antialiasing differs from the other path, and with the
     // automatic graphics quality the resolution while the view moves (down to
     // half); the first frame at rest is drawn at the full ratio again.
-    void setSoftwarePath(std::optional<bool> on);
-    bool isSoftwarePathActive() const { return _softwarePathActive; }
+    void setSoftwarePath(std::optional<bool> on) { _frames.setSoftwarePath(on); }
+    bool isSoftwarePathActive() const { return _frames.isSoftwarePathActive(); }
     // Frames the loop has drawn since the instance was made (frames without a change draw nothing).
-    std::uint64_t framesRendered() const { return _framesRendered; }
-    bool isLoopRunning() const { return _animationId != 0; }
+    std::uint64_t framesRendered() const { return _frames.framesRendered(); }
+    bool isLoopRunning() const { return _frames.isRunning(); }
     // How many sets of input listeners and store subscriptions are installed (0 or 1).
     int listenerSets() const { return _listenersInstalled ? 1 : 0; }
     // Replaces the steady clock the frame rate is measured with (tests).
-    void setClock(std::function<double()> clock) { _clock = std::move(clock); }
+    void setClock(std::function<double()> clock) { _frames.setClock(std::move(clock)); }
+    // The loop's frame: what follows the camera, and the labels over the canvas after a draw.
+    void followCamera();
+    void updateLabels();
+    // What the frame loop draws, read without waking it.
+    render::Scene& drawnScene() { return _scene; }
+    MeshRegistry& meshes() { return _meshes; }
+    bool isShadowEnabled() const { return _shadowEnabled; }
+    // What the gizmo shares with the view: the comment handle picked, the labels
+    // a drag shows, and the cut editor's feed.
+    const std::optional<std::string>& activeCommentHandle() const { return _activeCommentHandle; }
+    AnnotationDragLabels& dragLabels() { return _dragLabels; }
+    // Hands the selected part's cuts to its cut editor; false for a part without one.
+    bool passEdgeCutsToManipulator();
+    // The editor state the view last followed (none before the listeners).
+    const std::optional<EditorState>& seenEditor() const { return _seenEditor; }
+    // What the painter, the radial menu and the movable mode share with the view.
+    double now() const { return _frames.now(); }
+    TimerSource& timers() const { return _gizmo.timers(); }
+    bool isMeshSelectableByArea(const std::string& id, const ModelLookup& models) const;
+    // The registered meshes with their renderer copies current: as the last frame
+    // left them when nothing changed since, else brought up to date here.
+    std::vector<MeshRegistry::Registered> currentMeshes();
+    // The registered nodes that picks may hit (visible, unlocked), in registration order.
+    std::vector<std::pair<std::string, render::Node*>> pickableNodes();
 
     // Selection and picking (SceneControllerSelection.cpp). The selection lives
     // in the editor store; the controller keeps only the primary's mesh.
@@ -271,12 +315,19 @@ class SceneController : public SceneSink, public MovablePlayback {
     static std::vector<std::string> unionSelectionIds(const std::vector<std::string>& base,
                                                       const std::vector<std::string>& added);
     bool isMeshSelectableByArea(const std::string& id) const;
-    void removeSelectionBox();
+    // What the pointer picks: the pick ray, the hover, the box and the edge
+    // tool's picks (selection/SelectionInput.cpp).
+    SelectionInput& selection() { return _selection; }
+    void removeSelectionBox() { _selection.removeSelectionBox(); }
     // The pick ray through a point of the canvas (pixels).
-    void setPickRay(QPointF canvasPx);
-    PickCandidates collectPickCandidates();
+    void setPickRay(QPointF canvasPx) { _selection.setPickRay(canvasPx); }
+    // The ray the last setPickRay (or hover) cast.
+    const render::Raycaster& pickRaycaster() const { return _selection.pickRaycaster(); }
+    PickCandidates collectPickCandidates() { return _selection.collectPickCandidates(); }
     void performClickSelection(const PointerClick& click);
-    render::Node* findCommentOrRegisteredContainer(render::Node* hit) const;
+    render::Node* findCommentOrRegisteredContainer(render::Node* hit) const {
+        return _selection.findCommentOrRegisteredContainer(hit);
+    }
     // The object whose mesh the selection sits on, or nothing.
     const std::optional<std::string>& selectedMeshId() const { return _selectedMeshId; }
     // True when the object is visible and unlocked, itself and through its folders
@@ -292,13 +343,15 @@ class SceneController : public SceneSink, public MovablePlayback {
     void resetRotationOfSelection();
     // The hover target from the pointer in device coordinates; `gizmoHovered`
     // when a gizmo part lies under it.
-    void updateHoverHighlight(QPointF ndc, double width, double height, bool gizmoHovered);
+    void updateHoverHighlight(QPointF ndc, double width, double height, bool gizmoHovered) {
+        _selection.updateHoverHighlight(ndc, width, height, gizmoHovered);
+    }
     // Every registered mesh as snapping sees it, world matrices brought up to date.
     std::vector<manipulators::SnapMesh> snapMeshes();
-    const manipulators::HoverTarget* hoverTarget() const { return _hoverTarget.get(); }
-    manipulators::HoverRenderer* hoverRenderer() const { return _hoverRenderer.get(); }
+    const manipulators::HoverTarget* hoverTarget() const { return _selection.hoverTarget(); }
+    manipulators::HoverRenderer* hoverRenderer() const { return _selection.hoverRenderer(); }
     // Hides the hover marks and paint previews, forgets the hover target (before a capture).
-    void clearHoverVisuals();
+    void clearHoverVisuals() { _selection.clearHoverVisuals(); }
     // Painting in the view while the paint panel is open (ViewPainter.cpp).
     ViewPainter& viewPainter() { return *_painter; }
     // The radial menu held open over a part (RadialMenuControl.cpp); while it is
@@ -306,88 +359,131 @@ class SceneController : public SceneSink, public MovablePlayback {
     RadialMenuControl& radialMenu() { return *_radial; }
     void radialMenuOpened();
     void radialMenuClosed();
-    bool isAreaSelecting() const { return _areaSelect.selecting; }
+    bool isAreaSelecting() const { return _selection.isAreaSelecting(); }
     // The rectangle on screen while one is drawn (canvas pixels).
-    std::optional<QRect> selectionBoxRect() const;
+    std::optional<QRect> selectionBoxRect() const { return _selection.selectionBoxRect(); }
 
-    // Area selection (SceneControllerAreaSelection.cpp).
-    void createSelectionBox();
+    // Area selection (selection/SelectionInputArea.cpp).
+    void createSelectionBox() { _selection.createSelectionBox(); }
     // The box selection for the rectangle from the press to this canvas point.
-    void updateAreaSelectionPreview(QPointF canvasPx, bool shift);
+    void updateAreaSelectionPreview(QPointF canvasPx, bool shift) {
+        _selection.updateAreaSelectionPreview(canvasPx, shift);
+    }
 
-    // The edge tool (SceneControllerEdges.cpp): edge and face picks for the
-    // edge-cut editor, the box's edge branch and the cut edits.
-    void updateEdgeToolHover(QPointF ndc, double width, double height);
+    // The edge tool: edge and face picks for the edge-cut editor and the box's
+    // edge branch (selection/SelectionInputEdges.cpp), and the cut edits
+    // (SceneControllerEdges.cpp).
+    void updateEdgeToolHover(QPointF ndc, double width, double height) {
+        _selection.updateEdgeToolHover(ndc, width, height);
+    }
     // True when the press picked edges (Shift: other parts' edges, Ctrl: all twelve).
-    bool handleEdgeToolPress(QPointF canvasPx, bool shift, bool ctrl);
-    void updateAreaEdgeSelectionPreview(QPointF canvasPx);
-    void performAreaEdgeSelection(QPointF canvasPx, bool shift);
+    bool handleEdgeToolPress(QPointF canvasPx, bool shift, bool ctrl) {
+        return _selection.handleEdgeToolPress(canvasPx, shift, ctrl);
+    }
+    void updateAreaEdgeSelectionPreview(QPointF canvasPx) {
+        _selection.updateAreaEdgeSelectionPreview(canvasPx);
+    }
+    void performAreaEdgeSelection(QPointF canvasPx, bool shift) {
+        _selection.performAreaEdgeSelection(canvasPx, shift);
+    }
     // Opens an undo step unless a drag or wheel run holds one; true when it did.
     bool beginStandaloneEdgeCutHistory();
     void handleManipulatorEdgeCutChange(const manipulators::EdgeCutChange& change);
     void handleManipulatorRoundEdgeCutChange(const RoundEdgeCut& cut);
     void handleManipulatorSlantCutChange(const SlantCut& cut);
     // Slanted ends: the end of a part under the pick ray, and the press that picks one.
-    std::optional<int> slantEndUnderPickRay(const std::string& id);
-    bool tryHandleSlantEndMouseDown(QPointF canvasPx);
-    void setSlantHoverOverlay(const std::string& id = {}, std::optional<int> end = {});
+    std::optional<int> slantEndUnderPickRay(const std::string& id) {
+        return _selection.slantEndUnderPickRay(id);
+    }
+    bool tryHandleSlantEndMouseDown(QPointF canvasPx) {
+        return _selection.tryHandleSlantEndMouseDown(canvasPx);
+    }
+    void setSlantHoverOverlay(const std::string& id = {}, std::optional<int> end = {}) {
+        _selection.setSlantHoverOverlay(id, end);
+    }
 
-    // The gizmo (SceneControllerManipulator.cpp, drags in SceneControllerGizmoDrag.cpp):
+    // The gizmo (gizmo/GizmoSession.cpp, drags in gizmo/GizmoSessionDrag.cpp):
     // made by the first mount, it follows the tool and the selection.
-    void updateTransformMode() override;
-    void refreshManipulatorPosition() override;
-    void reattachManipulatorToSelection();
+    GizmoSession& gizmo() { return _gizmo; }
+    void updateTransformMode() override { _gizmo.updateTransformMode(); }
+    void refreshManipulatorPosition() override { _gizmo.refreshManipulatorPosition(); }
+    void reattachManipulatorToSelection() { _gizmo.reattachManipulatorToSelection(); }
     // Movable mode: whether some motion drives the part, and whether every selected part is so.
-    bool isObjectUnderMovableGroup(const std::string& id) const;
-    bool isSelectionMovableEditableMaterials() const;
+    bool isObjectUnderMovableGroup(const std::string& id) const {
+        return _gizmo.isObjectUnderMovableGroup(id);
+    }
+    bool isSelectionMovableEditableMaterials() const {
+        return _gizmo.isSelectionMovableEditableMaterials();
+    }
     bool tryAttachManipulator(const Vec3& anchor, const Quat& orientation, const Vec3& size,
-                              const Quat& space);
-    void applyResizeHandleConfigForPrimary();
-    Vec3 computeManipulatorAnchor();
-    Vec3 computeSelectionCenter(const std::vector<std::string>& ids);
-    std::optional<Vec3> computeManiLocateOffset();
-    std::optional<Vec3> computeModelAnchor(ToolMode tool);
-    Quat computeSpaceQuaternion();
+                              const Quat& space) {
+        return _gizmo.tryAttachManipulator(anchor, orientation, size, space);
+    }
+    void applyResizeHandleConfigForPrimary() { _gizmo.applyResizeHandleConfigForPrimary(); }
+    Vec3 computeManipulatorAnchor() { return _gizmo.computeManipulatorAnchor(); }
+    Vec3 computeSelectionCenter(const std::vector<std::string>& ids) {
+        return _gizmo.computeSelectionCenter(ids);
+    }
+    std::optional<Vec3> computeManiLocateOffset() { return _gizmo.computeManiLocateOffset(); }
+    std::optional<Vec3> computeModelAnchor(ToolMode tool) {
+        return _gizmo.computeModelAnchor(tool);
+    }
+    Quat computeSpaceQuaternion() { return _gizmo.computeSpaceQuaternion(); }
     std::optional<manipulators::RefPositionContext> computeRefPositionContext();
-    void setManipulatorVisible(bool visible);
-    manipulators::Manipulator* manipulator() const;
-    manipulators::SnapRenderer* snapRenderer() const;
+    void setManipulatorVisible(bool visible) { _gizmo.setManipulatorVisible(visible); }
+    manipulators::Manipulator* manipulator() const { return _gizmo.manipulator(); }
+    manipulators::SnapRenderer* snapRenderer() const { return _gizmo.snapRenderer(); }
     // Vertex snapping applies: the setting, inverted while Shift is held in a drag.
-    bool isSnapActive() const;
+    bool isSnapActive() const { return _gizmo.isSnapActive(); }
     // Shift went down (without Ctrl or Meta) or up: a running drag snaps again at once.
-    void updateShiftSnapCancelDuringDrag(bool held);
-    bool isGizmoDragging() const { return _gizmoDragging; }
+    void updateShiftSnapCancelDuringDrag(bool held) {
+        _gizmo.updateShiftSnapCancelDuringDrag(held);
+    }
+    bool isGizmoDragging() const { return _gizmo.isGizmoDragging(); }
+    // setManipulatorVisible(false) holds the gizmo hidden whatever the selection says.
+    bool isManipulatorVisibleSuppressed() const { return _gizmo.isManipulatorVisibleSuppressed(); }
 
-    // The value balloon and typed values (SceneControllerBalloon.cpp).
-    manipulators::ValueBalloon* balloon() const;
-    const std::optional<BalloonInput>& balloonInput() const { return _balloonInput; }
-    void beginManipulatorBalloon(BalloonOrigin origin = {});
+    // The value balloon and typed values (gizmo/GizmoSessionBalloon.cpp).
+    manipulators::ValueBalloon* balloon() const { return _gizmo.balloon(); }
+    const std::optional<BalloonInput>& balloonInput() const { return _gizmo.balloonInput(); }
+    void beginManipulatorBalloon(BalloonOrigin origin = {}) {
+        _gizmo.beginManipulatorBalloon(origin);
+    }
     // Re-places the balloon beside its handle, or gives it to a newly hovered handle.
-    void refreshBalloonScreenPos();
-    bool shouldRebuildBalloonForHover() const;
+    void refreshBalloonScreenPos() { _gizmo.refreshBalloonScreenPos(); }
+    bool shouldRebuildBalloonForHover() const { return _gizmo.shouldRebuildBalloonForHover(); }
     // The point pushed `offsetPx` further away from the base on the screen.
-    std::optional<QPointF> computeBalloonScreenPos(const Vec3& world, const std::optional<Vec3>& base,
-                                                   double offsetPx);
-    double balloonOffsetPx() const;
+    std::optional<QPointF> computeBalloonScreenPos(const Vec3& world,
+                                                   const std::optional<Vec3>& base,
+                                                   double offsetPx) {
+        return _gizmo.computeBalloonScreenPos(world, base, offsetPx);
+    }
+    double balloonOffsetPx() const { return _gizmo.balloonOffsetPx(); }
     // Pixels of the view, or none without a canvas.
-    std::optional<QPointF> worldToScreen(const Vec3& world);
-    void applyBalloonMoveDelta(double mm);
-    void applyBalloonRotateDelta(double deg);
-    void applyBalloonResizeDelta(double mm);
-    void applyBalloonProtractorAngleDelta(double deg);
+    std::optional<QPointF> worldToScreen(const Vec3& world) { return _gizmo.worldToScreen(world); }
+    void applyBalloonMoveDelta(double mm) { _gizmo.applyBalloonMoveDelta(mm); }
+    void applyBalloonRotateDelta(double deg) { _gizmo.applyBalloonRotateDelta(deg); }
+    void applyBalloonResizeDelta(double mm) { _gizmo.applyBalloonResizeDelta(mm); }
+    void applyBalloonProtractorAngleDelta(double deg) {
+        _gizmo.applyBalloonProtractorAngleDelta(deg);
+    }
     // The wheel's commit timer and the balloon's button repeat (tests pass a hand-run one).
-    void setTimerSource(TimerSource* timers);
+    void setTimerSource(TimerSource* timers) { _gizmo.setTimerSource(timers); }
 
-    // The wheel over gizmos (SceneControllerWheel.cpp). True when a handle took
+    // The wheel over gizmos (gizmo/GizmoSessionWheel.cpp). True when a handle took
     // the notch; otherwise the view zooms.
-    bool onWheel(const QWheelEvent& event);
-    bool isManipulatorWheelTarget() const;
-    std::optional<std::string> computeWheelBalloonKey() const;
-    void scheduleWheelHistoryCommit();
-    void commitWheelHistory();
-    bool isWheelHistoryPending() const { return _wheelHistoryPending; }
-    void refreshWheelBalloon(const std::optional<std::string>& key, int direction);
-    void updateHoverBalloon(QPointF canvasPx);
+    bool onWheel(const QWheelEvent& event) { return _gizmo.onWheel(event); }
+    bool isManipulatorWheelTarget() const { return _gizmo.isManipulatorWheelTarget(); }
+    std::optional<std::string> computeWheelBalloonKey() const {
+        return _gizmo.computeWheelBalloonKey();
+    }
+    void scheduleWheelHistoryCommit() { _gizmo.scheduleWheelHistoryCommit(); }
+    void commitWheelHistory() { _gizmo.commitWheelHistory(); }
+    bool isWheelHistoryPending() const { return _gizmo.isWheelHistoryPending(); }
+    void refreshWheelBalloon(const std::optional<std::string>& key, int direction) {
+        _gizmo.refreshWheelBalloon(key, direction);
+    }
+    void updateHoverBalloon(QPointF canvasPx) { _gizmo.updateHoverBalloon(canvasPx); }
 
     // Keys over the view (SceneControllerKeys.cpp): the steps before the keymap
     // and the ones after it; the release.
@@ -400,101 +496,133 @@ class SceneController : public SceneSink, public MovablePlayback {
     // A typed character for the edge-cut editor's value; answers whether it took it.
     std::function<bool(const std::string& character)> edgeValueInput;
 
-    // Camera operations (SceneControllerCamera.cpp). Eased moves run 300 ms,
-    // ease-out cubic, are never cancelled and write to the camera in use.
+    // The cameras and how they move (camera/ViewCamera.cpp). Eased moves run
+    // 300 ms, ease-out cubic, are never cancelled and write to the camera in use.
+    ViewCamera& cameras() { return _cameras; }
     // On: the orthographic camera takes the perspective view at the target's
     // distance. Both ways the face lock ends; the editor store is not touched.
-    void setOrthographic(bool on);
+    void setOrthographic(bool on) { _cameras.setOrthographic(on); }
     // The orthographic view (in the store too) locked to a face, or to none.
-    void enterOrthographic(const std::optional<std::string>& face);
+    void enterOrthographic(const std::optional<std::string>& face) {
+        _cameras.enterOrthographic(face);
+    }
     void enterOrthographicWithFace(const std::optional<std::string>& face) {
         enterOrthographic(face);
     }
-    void exitOrthographic();
+    void exitOrthographic() { _cameras.exitOrthographic(); }
     void exitOrthographicMode() { exitOrthographic(); }
-    bool isOrthoLocked() const { return _spaceNavigationOrthoLocked; }
-    const std::optional<std::string>& orthoLockedFace() const { return _orthoLockedFace; }
+    bool isOrthoLocked() const { return _cameras.isOrthoLocked(); }
+    const std::optional<std::string>& orthoLockedFace() const { return _cameras.orthoLockedFace(); }
     // Eases to a preset direction at the same distance ("hyuin"); unknown names do nothing.
-    void setPresetView(const std::string& name);
+    void setPresetView(const std::string& name) { _cameras.setPresetView(name); }
     // A preset view, then the orthographic view locked to it (the view keys).
-    void showFace(const std::string& face);
-    void panCameraTo(const QVector3D& point);
+    void showFace(const std::string& face) { _cameras.showFace(face); }
+    void panCameraTo(const QVector3D& point) { _cameras.panCameraTo(point); }
     void focusOnSelection();
     // Dollies (or zooms, orthographic) so that the meshes fit with a margin.
-    void ensurePreviewMeshesVisible(const std::vector<render::Node*>& meshes);
-    void animateCameraDolly(const QVector3D& destination);
-    void animateOrthoZoom(double zoom);
+    void ensurePreviewMeshesVisible(const std::vector<render::Node*>& meshes) {
+        _cameras.ensurePreviewMeshesVisible(meshes);
+    }
+    void animateCameraDolly(const QVector3D& destination) {
+        _cameras.animateCameraDolly(destination);
+    }
+    void animateOrthoZoom(double zoom) { _cameras.animateOrthoZoom(zoom); }
     // True when a trackpad gesture panned or orbited the view.
-    bool tryTrackpadPanOrRotate(const WheelGesture& wheel);
+    bool tryTrackpadPanOrRotate(const WheelGesture& wheel) {
+        return _cameras.tryTrackpadPanOrRotate(wheel);
+    }
     // The held camera keys ("space", "z", "x") remap the mouse buttons.
-    void updateCameraKeyState(const std::string& key, bool held);
-    void applyCameraKeyMode();
-    void resetCameraKeyState();
-    bool isCameraKeyModeActive() const { return _camKeyModeActive; }
+    void updateCameraKeyState(const std::string& key, bool held) {
+        _cameras.updateCameraKeyState(key, held);
+    }
+    void applyCameraKeyMode() { _cameras.applyCameraKeyMode(); }
+    void resetCameraKeyState() { _cameras.resetCameraKeyState(); }
+    bool isCameraKeyModeActive() const { return _cameras.isCameraKeyModeActive(); }
     // While a slide's motion plays, presses in the view only turn the camera.
     bool isMovablePlayingBySlide() const;
     // The key and fill lights for this frame (they follow the camera when set so).
     void updateFollowLights();
-    void followCamera();
     render::Light& fillLight() { return *_fillLight; }
 
-    // Walking through the design (SceneControllerWalkthrough.cpp): the view
+    // Walking through the design (camera/ViewCameraWalkthrough.cpp): the view
     // follows the walk-through store while its listeners are installed.
-    bool isWalkthroughActive() const { return _walkthroughActive; }
+    bool isWalkthroughActive() const { return _cameras.isWalkthroughActive(); }
     // A slide's camera move takes over from where the walker stands.
-    void exitWalkthroughForSlidePlayback();
-    void syncWalkthroughToStore();
-    void enterWalkthrough();
-    void exitWalkthrough(bool forced = false);
-    void applyWalkthroughLook();
+    void exitWalkthroughForSlidePlayback() { _cameras.exitWalkthroughForSlidePlayback(); }
+    void syncWalkthroughToStore() { _cameras.syncWalkthroughToStore(); }
+    void enterWalkthrough() { _cameras.enterWalkthrough(); }
+    void exitWalkthrough(bool forced = false) { _cameras.exitWalkthrough(forced); }
+    void applyWalkthroughLook() { _cameras.applyWalkthroughLook(); }
     // One walking step for the frame time (ms).
-    void updateWalkthrough(double timeMs);
+    void updateWalkthrough(double timeMs) { _cameras.updateWalkthrough(timeMs); }
     // The highest surface under the eye and 0.12 m around it, never below the floor.
-    double detectWalkthroughGroundHeight(double x, double z);
-    double walkthroughYaw() const { return _walkthroughYaw; }
-    double walkthroughPitch() const { return _walkthroughPitch; }
-    struct WalkKeys {
-        bool forward = false, back = false, left = false, right = false;
-    };
-    WalkKeys& walkthroughKeys() { return _walkthroughKeys; }
+    double detectWalkthroughGroundHeight(double x, double z) {
+        return _cameras.detectWalkthroughGroundHeight(x, z);
+    }
+    double walkthroughYaw() const { return _cameras.walkthroughYaw(); }
+    double walkthroughPitch() const { return _cameras.walkthroughPitch(); }
+    using WalkKeys = ViewCamera::WalkKeys;
+    WalkKeys& walkthroughKeys() { return _cameras.walkthroughKeys(); }
     // The drag look: from the press point to where the pointer is now (pixels).
-    void setWalkthroughDrag(std::optional<QPointF> origin, QPointF current);
+    void setWalkthroughDrag(std::optional<QPointF> origin, QPointF current) {
+        _cameras.setWalkthroughDrag(origin, current);
+    }
 
-    // The navigation cube in the top-right 150 x 150 px (SceneControllerSpaceNavigation.cpp),
+    // The navigation cube in the top-right 150 x 150 px (camera/ViewCameraSpaceNavigation.cpp),
     // in the design and movable modes. Points in pixels from the canvas's top left.
-    manipulators::SpaceNavigation* spaceNavigation() const { return _spaceNavigation.get(); }
-    void renderSpaceNavigation();
-    bool isPointInSpaceNavigation(double x, double y) const;
-    std::optional<QVector2D> toSpaceNavigationLocal(double x, double y) const;
+    manipulators::SpaceNavigation* spaceNavigation() const { return _cameras.spaceNavigation(); }
+    void renderSpaceNavigation() { _cameras.renderSpaceNavigation(); }
+    bool isPointInSpaceNavigation(double x, double y) const {
+        return _cameras.isPointInSpaceNavigation(x, y);
+    }
+    std::optional<QVector2D> toSpaceNavigationLocal(double x, double y) const {
+        return _cameras.toSpaceNavigationLocal(x, y);
+    }
     // True when a face was hit and the view turned to it.
-    bool handleSpaceNavigationClick(double x, double y);
+    bool handleSpaceNavigationClick(double x, double y) {
+        return _cameras.handleSpaceNavigationClick(x, y);
+    }
     // True when the pointer is over the cube's square.
-    bool updateSpaceNavigationHover(double x, double y);
+    bool updateSpaceNavigationHover(double x, double y) {
+        return _cameras.updateSpaceNavigationHover(x, y);
+    }
 
-    // Effects (SceneControllerEffects.cpp), on the frame clock. Unmounting and
+    // Effects (camera/ViewCameraEffects.cpp), on the frame clock. Unmounting and
     // disposing end every one of them.
     // The first step comes with the next frame.
     int runAnimation(double durationMs, std::function<void(double progress)> step,
-                     std::function<void()> done = {});
+                     std::function<void()> done = {}) {
+        return _cameras.runAnimation(durationMs, std::move(step), std::move(done));
+    }
     void animate(int durationMs, Easing easing, std::function<void(double)> onFrame,
-                 std::function<void()> onDone) override;
-    void after(int delayMs, std::function<void()> fn) override;
+                 std::function<void()> onDone) override {
+        _cameras.animate(durationMs, easing, std::move(onFrame), std::move(onDone));
+    }
+    void after(int delayMs, std::function<void()> fn) override {
+        _cameras.after(delayMs, std::move(fn));
+    }
     void cameraShake() override { playCameraShake(); }
     // 600 ms of fading noise around the camera's pose; overlapping shakes end
     // where the first began.
-    void playCameraShake(std::function<void()> done = {});
-    bool isCameraShaking() const { return _shakesRunning > 0; }
+    void playCameraShake(std::function<void()> done = {}) {
+        _cameras.playCameraShake(std::move(done));
+    }
+    bool isCameraShaking() const { return _cameras.isCameraShaking(); }
     // The mesh (with its extra meshes) falls `distance` in 250 ms, lands with
     // "zushin" and shakes the camera; `done` comes after the shake.
     void playDropEffectForMesh(const std::shared_ptr<render::Node>& mesh, double distance = 0.8,
                                const std::vector<std::shared_ptr<render::Node>>& extras = {},
-                               std::function<void()> done = {});
+                               std::function<void()> done = {}) {
+        _cameras.playDropEffectForMesh(mesh, distance, extras, std::move(done));
+    }
     // The same for an object's registered mesh; nothing without one.
     void playMeshDropEffect(const std::string& id, double distance = 0.8,
-                            std::function<void()> done = {});
+                            std::function<void()> done = {}) {
+        _cameras.playMeshDropEffect(id, distance, std::move(done));
+    }
     // Runs the effects for the clock's time (each frame does).
-    void advanceEffects();
-    bool hasRunningEffects() const { return !_effects.empty(); }
+    void advanceEffects() { _cameras.advanceEffects(); }
+    bool hasRunningEffects() const { return _cameras.hasRunningEffects(); }
 
     // The placement tools (SceneControllerPlacement.cpp): the dimension,
     // ordinate and measure tools, made by the first mount.
@@ -523,74 +651,12 @@ class SceneController : public SceneSink, public MovablePlayback {
     void applyAnnotationPass();
 
   private:
-    friend class ViewPainter;
-    friend class RadialMenuControl;
-    friend class MovableGroupView;
     class InputFilter;
-    // Falls by `distance` through `fall` (given the distance fallen so far), then lands.
-    void playFall(std::function<void(double)> fall, double distance, std::function<void()> done);
-    // An effect on the frame clock, or at once when no frame will come.
-    int startEffect(double durationMs, std::function<void(double)> step,
-                    std::function<void()> done, bool stepNow);
-    // Eases the camera in use (and the target) from where they are now.
-    void easeCamera(std::optional<QVector3D> toPosition, std::optional<QVector3D> toTarget,
-                    bool needsControls);
 
-    struct DragStartState {
-        Vec3 position;
-        Quat quaternion;
-        Vec3 size;
-        std::optional<Vec3> startArrowPoint;  // comments: where the leader ends
-    };
-    void createManipulator();
-    void setupManipulatorCallbacks();
-    bool isBoxEdgeObject(const std::string& id) const;
-    // The four edges of a hovered box face.
-    std::optional<std::vector<int>> faceEdgeTarget(const manipulators::HoverTarget& target);
-    // Selects the part unless it is the selected one; true when it already was.
-    bool selectForEdgePick(const std::string& id, bool shift);
-    void selectEdgeFromHoverTarget(const manipulators::HoverTarget& target, bool additive);
-    std::vector<BoxEdgeHit> collectBoxEdgesInRect(QPointF canvasPx);
     bool writeEdgeCuts(const std::string& id, const std::vector<EdgeCut>& changed);
-    // Hands the selected part's cuts to its cut editor; false for a part without one.
-    bool passEdgeCutsToManipulator();
     bool writeCutList(const std::string& id, const char* key, const std::vector<EdgeCut>& cuts);
-    bool paintPanelHidesGizmo() const;
-    void captureDragStartStates();
-    const DragStartState* dragStartOf(const std::string& id) const;
-    // A comment's leader end as the gesture has it now; none for other parts.
-    std::optional<Vec3> liveArrowPointOf(const std::string& id) const;
-    void searchMultiResizeTargets();
-    void handleManipulatorMove(const Vec3& position);
-    void handleManipulatorRotation(char axis, double totalDeg);
-    void handleManipulatorRotationDeltaStep(char axis, double deltaDeg);
-    void handleManipulatorResize(const Vec3& size, const Vec3& position);
-    void handleManipulatorAngleChange(double angle);
-    const DragSnapSet& dragSnapSet();
-    void applyMoveSnap();
-    std::optional<manipulators::SizeAndCentre> applyResizeSnap();
-    // Rebuilds one part at a size; the size it took.
-    Vec3 applyMeshResize(const std::string& id, const Vec3& size, const Vec3& position,
-                         bool skipExpensive = true);
-    void commitDragTransformToStore();
-    void commitActiveResizeSnap();
-    // The full rebuilds quick drag rebuilds left out (protractors, screws, beams).
-    void finishDragRebuilds();
-    // True when the press went to the gizmo (a drag started or a cube was clicked).
-    bool beginGizmoDrag(QPointF canvasPx);
-    void dragGizmo(const QMouseEvent& event);
-    void endGizmoDrag(QPointF canvasPx);
-    // The gesture's value in the balloon's unit while a handle is dragged.
-    void updateDragBalloonValue();
-    void rehoverGizmo();
-    void resetBalloonState();
-    void openBalloonStep();
-    void closeBalloonStep();
-    void commitBalloonHold();
     // The wheel's, a held button's and any other open undo step; false without a store.
     bool closeOpenSteps();
-    std::optional<manipulators::BalloonAnchor> persistentBalloonAnchor() const;
-    TimerSource& timers() const;
 
     void firstMount(QWidget* container);
     void setupEventListeners();
@@ -600,19 +666,6 @@ class SceneController : public SceneSink, public MovablePlayback {
     void placeOverlays();
     void onSettingsChanged(const SettingsState& settings);
     void onObjectsChanged();
-    void frame(double timeMs);
-    bool canRender() const;
-    void applyRenderPath();
-    void renderMainPasses(bool withLabels);
-    // True when the active camera's view or projection differs from the last drawn frame's.
-    bool cameraMovedSinceLastFrame();
-    // Counts a drawn frame for the adaptive pixel ratio; a frame after a rest starts a fresh window.
-    void measureQuality(bool moving);
-    // Sets the renderer's ratio for a frame drawn moving or at rest (automatic quality only).
-    void applyFrameRatio(bool moving);
-    bool drawnBelowRestRatio() const;
-    void makeAutoQuality(int step);
-    void updateLabels();
     void createPlacementTools();
     AnnotationObjectLookup annotationObjects() const;
     double annotationTextScale() const;
@@ -630,7 +683,6 @@ class SceneController : public SceneSink, public MovablePlayback {
     void applyScrewQuickChange(std::string id, const std::function<void(ScrewRecord&)>& change);
     std::vector<BoxLabel> placementLabels(float width, float height) const;
     void updateGrid();
-    double now() const;
 
     // Mouse input over the canvas goes to the pointer dispatch.
     bool handleCanvasEvent(QObject* watched, QEvent* event);
@@ -639,26 +691,13 @@ class SceneController : public SceneSink, public MovablePlayback {
     void applyToolFallback(const EditorState& state);
     std::optional<std::string> effectivePrimary() const;
     bool isPickable(const BaseModel* model) const;
-    bool isMeshSelectableByArea(const std::string& id, const ModelLookup& models) const;
     void selectByClick(const PickCandidates& picked, const PointerClick& click);
-    // The registered meshes with their renderer copies current: as the last frame
-    // left them when nothing changed since, else brought up to date here.
-    std::vector<MeshRegistry::Registered> currentMeshes();
-    // The registered nodes that picks may hit (visible, unlocked), in registration order.
-    std::vector<std::pair<std::string, render::Node*>> pickableNodes();
-    void updateSelectionBoxGeometry(QPointF canvasPx);
-    bool areaSelectionUnchanged(const std::vector<std::string>& next) const;
-    void endAreaSelection(QPointF canvasPx, bool shift, bool select);
-    bool isOrbitButton(Qt::MouseButton button) const;
-    // Starts the orbit controls' drag of the pressed button, when it has one.
-    void beginOrbitDrag(const QMouseEvent& event);
 
 
     SceneStores _stores;
+    FrameLoop _frames{*this};
+    ViewCamera _cameras{*this};
     render::Scene _scene;
-    render::PerspectiveCamera _camera{20, 1, 0.01f, 100};
-    render::OrthographicCamera _orthoCamera{-5, 5, 5, -5, 0.01f, 100};
-    render::Camera* _activeCamera = &_camera;
     FloorGrid _floorGrid;
     std::uint32_t _gridRevision = ~0u;
     std::shared_ptr<render::Node> _gridGroup;
@@ -669,10 +708,6 @@ class SceneController : public SceneSink, public MovablePlayback {
     float _floorLiftScale = 1;
     std::shared_ptr<render::Node> _importPreviewMesh;
     std::optional<double> _importPreviewLastTime;
-    // Where the controls will look when they are made (a project opened before any view).
-    QVector3D _initialTarget = CAMERA_HOME_TARGET;
-    std::optional<DocumentView> _restoredView;
-    std::optional<DocumentOrthoView> _restoredOrtho;
     MeshRegistry _meshes{_scene, _partsLabelManager, _stores};
     AnnotationDragLabels _dragLabels{_meshes, _stores};
     bool _shadowEnabled = true;
@@ -680,10 +715,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     // Made by the first mount.
     QPointer<render::GlView> _canvas;
     QPointer<LabelOverlay> _labelOverlay;
-    std::unique_ptr<OrbitControls> _controls;
     std::unique_ptr<render::OutlineRenderer> _outlineRenderer;
-    std::unique_ptr<manipulators::SpaceNavigation> _spaceNavigation;
-    std::unique_ptr<AdaptivePixelRatio> _autoQuality;
     std::optional<SettingsState> _seenSettings;
     Subscription _settingsSubscription;
 
@@ -695,101 +727,17 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::vector<Subscription> _storeSubscriptions;
     QMetaObject::Connection _focusWindowConnection;
     std::vector<const BaseModel*> _seenModels;
-    int _animationId = 0;
-
-    // Frame pipeline.
-    std::function<double()> _clock;
-    double _fpsLastTime = 0;
-    int _fpsFrameCount = 0;
-    std::optional<int> _lastMeasuredFps;
-    std::uint64_t _framesRendered = 0;
-    bool _renderWanted = true;
-    // Counts requestRender calls; the renderer's copies (and their world matrices)
-    // are current while it still equals the count at the last drawn frame's sync.
-    std::uint64_t _renderRequests = 0;
-    std::uint64_t _renderRequestsAtSync = ~std::uint64_t(0);
-    std::optional<bool> _softwarePathSetting;
-    bool _softwareRenderer = false;
-    bool _softwarePathActive = false;
-    bool _wasMoving = false;
-    double _lastFrameMs = 0;  // when the last measured frame was drawn
-    const render::Camera* _drawnCamera = nullptr;
-    QMatrix4x4 _drawnView, _drawnProjection;
-    bool _inPaint = false;
-
-    // The orbit drag in progress.
-    int _dragAction = 0;  // OrbitControls::Action as int
-    QPointF _dragLast;
 
     // Selection and pointer state.
     std::optional<std::string> _selectedMeshId;
     std::optional<std::string> _activeCommentHandle;
-    render::Raycaster _raycaster;
-    QPointF _mouse;  // the pick ray's pointer, device coordinates
+    SelectionInput _selection{*this};
     std::optional<EditorState> _seenEditor;
     std::optional<QPointF> _pressPoint;  // the left press that may click, canvas pixels
     bool _pressConsumed = false;
-    AreaSelection _areaSelect;
-    QPointer<QWidget> _selectionBox;  // its parent may take it along
-    std::unique_ptr<manipulators::HoverTarget> _hoverTarget;
-    std::pair<std::string, std::shared_ptr<render::Drawable>> _slantHoverOverlay;  // "id:end"
-    // The part the cut editor was last shown for: another part starts it afresh.
-    std::optional<std::string> _cutEditorObjectId;
-    std::unique_ptr<manipulators::HoverRenderer> _hoverRenderer;
-    QPointF _lastMouseNdc;
-    bool _pointerOverCanvas = false;
 
-    // The gizmo and the gesture it runs.
-    std::unique_ptr<manipulators::SnapRenderer> _snapRenderer;
-    std::unique_ptr<manipulators::Manipulator> _manipulator;
-    bool _manipulatorVisibleSuppressed = false;
-    bool _gizmoDragging = false;
-    bool _dragShiftHeld = false;
-    bool _wheelAdjusting = false;
-    std::vector<std::pair<std::string, DragStartState>> _dragStartStates;
-    std::optional<Vec3> _dragStartCenter;
-    std::map<int, std::vector<manipulators::MultiResizeTarget>> _multiResizeTargets;
-    std::optional<manipulators::ResizeSnapResult> _activeResizeSnap;
-    std::optional<Vec3> _animRotationCenter;
-    std::map<std::string, Vec3> _snapBasePos;  // each moving mesh before the snap's offset
-    // The leader ends of comments carried along by a move or turn of several parts,
-    // until the gesture writes them into the records.
-    std::map<std::string, Vec3> _dragArrowPoints;
-    DragSnapSet _dragSnaps;
-
-    // Camera modes and effects.
-    EffectRunner _effects{[this] { return now(); }};
-    bool _spaceNavigationOrthoLocked = false;
-    std::optional<std::string> _orthoLockedFace;
-    struct CamKeys {
-        bool space = false, z = false, x = false;
-    } _camKeys;
-    bool _camKeyModeActive = false;
-    std::optional<OrbitControls::ButtonMap> _camKeyOriginalButtons;
-    int _shakesRunning = 0;
-    // Walking.
-    bool _walkthroughActive = false;
-    double _walkthroughYaw = 0;    // 0 looks toward -z, positive toward +x
-    double _walkthroughPitch = 0;  // positive looks up
-    WalkKeys _walkthroughKeys;
-    bool _walkthroughDragging = false;
-    QPointF _walkthroughDragOrigin, _walkthroughDragCurrent;
-    double _walkthroughLastTime = 0;
-    double _walkthroughGroundY = 0, _walkthroughTargetGroundY = 0;
-    std::optional<WalkthroughSaved> _walkthroughSaved;
-    WalkGroundCandidates _walkGround;
-    ShakeStart _shakeBase;
-
-    // The value balloon and the wheel.
-    TimerSource* _timers = nullptr;
-    std::optional<BalloonInput> _balloonInput;
-    std::optional<std::string> _hoverBalloonLastKey;
-    std::optional<std::string> _wheelBalloonLastKey;
-    double _wheelBalloonAccumulated = 0;
-    bool _wheelHistoryPending = false;
-    int _wheelCommitTimer = 0;
-    // A held − or + button is one undo step, closed at the release.
-    bool _balloonHoldOpen = false;
+    // The gizmo and the gesture it runs, the value balloon and the wheel.
+    GizmoSession _gizmo{*this};
 
     std::unique_ptr<DimensionTools> _dimensionTools;
     std::unique_ptr<AnnotationPlacementTools> _annotationTools;

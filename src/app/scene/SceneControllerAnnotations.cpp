@@ -107,7 +107,8 @@ void SceneController::applyCommentMeshUpdates(const render::Camera& camera, doub
         }
         SceneObject* mesh = _meshes.mesh(id);
         AnnotationObjectState state = objects(id);
-        if (const auto moved = _dragArrowPoints.find(id); moved != _dragArrowPoints.end()) {
+        if (const auto moved = _gizmo.dragArrowPoints().find(id);
+            moved != _gizmo.dragArrowPoints().end()) {
             state.commentEnds = CommentEnds{mesh->position, moved->second};
         }
         if (!state.billboard && state.restingQuaternion) {
@@ -131,10 +132,10 @@ void SceneController::updatePictureMeshes(const render::Camera& camera) {
 void SceneController::applyAnnotationPass() {
     const double height = _canvas && _canvas->height() > 0 ? _canvas->height() : 1;
     const double width = _canvas && _canvas->width() > 0 ? _canvas->width() : 1;
-    _activeCamera->updateWorldMatrix();
-    applyCommentMeshUpdates(*_activeCamera, width, height);
-    applyDimensionMeshScales(*_activeCamera, height);
-    updatePictureMeshes(*_activeCamera);
+    _cameras.active().updateWorldMatrix();
+    applyCommentMeshUpdates(_cameras.active(), width, height);
+    applyDimensionMeshScales(_cameras.active(), height);
+    updatePictureMeshes(_cameras.active());
 }
 
 void SceneController::applySceneStateForRender(render::Camera& camera, int width, int height) {

@@ -67,18 +67,18 @@ KeyOutcome SceneController::onKeyDownBeforeLookup(const ViewKey& key) {
     if (ctrl && key.key == "r") {
         return KeyOutcome::Taken;
     }
-    if (_walkthroughActive) {
+    if (_cameras.isWalkthroughActive()) {
         // Walking takes every key: no shortcut runs meanwhile.
         if (key.key == "escape") {
             if (_stores.walkthrough) {
                 _stores.walkthrough->exit();
             }
         } else {
-            setWalkKey(_walkthroughKeys, key.key, true);
+            setWalkKey(_cameras.walkthroughKeys(), key.key, true);
         }
         return KeyOutcome::Taken;
     }
-    if (_manipulator && !ctrl && !key.alt && isValueCharacter(key.key) && _stores.editor) {
+    if (_gizmo.manipulator() && !ctrl && !key.alt && isValueCharacter(key.key) && _stores.editor) {
         const bool opened = _stores.editor->state().toolMode == ToolMode::Edge
                                 ? edgeValueInput && edgeValueInput(key.key)
                                 : balloon() && balloon()->beginInputWithChar(
@@ -157,8 +157,8 @@ void SceneController::onKeyUp(const ViewKey& key) {
     if (isCameraCode(key.code)) {
         updateCameraKeyState(cameraKeyName(key.code), false);
     }
-    if (_walkthroughActive) {
-        setWalkKey(_walkthroughKeys, key.key, false);
+    if (_cameras.isWalkthroughActive()) {
+        setWalkKey(_cameras.walkthroughKeys(), key.key, false);
         return;
     }
     if (key.key == "shift") {
@@ -183,10 +183,10 @@ bool SceneController::closeOpenSteps() {
         return false;
     }
     commitWheelHistory();
-    commitBalloonHold();
+    _gizmo.commitBalloonHold();
     _stores.objects->commitPendingSnapshot();
     // What a persistent balloon shows no longer matches the parts once the step is gone.
-    resetBalloonState();
+    _gizmo.resetBalloonState();
     return true;
 }
 

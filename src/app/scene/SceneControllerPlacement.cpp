@@ -80,7 +80,7 @@ void SceneController::updateScrewQuickButtons(float width, float height) {
         _screwQuickButtons->hideRow();
         return;
     }
-    const QVector3D ndc = _activeCamera->project(node->worldPosition());
+    const QVector3D ndc = _cameras.active().project(node->worldPosition());
     if (ndc.z() < -1 || ndc.z() > 1) {
         _screwQuickButtons->hideRow();
         return;
@@ -171,10 +171,10 @@ std::optional<Vec3> SceneController::raycastFloorPoint() {
     if (!_floor) {
         return std::nullopt;
     }
-    _activeCamera->updateWorldMatrix();
+    _cameras.active().updateWorldMatrix();
     _floor->updateWorldMatrix(true, false);
     render::Raycaster caster;
-    caster.setFromCamera(QVector2D(_lastMouseNdc), *_activeCamera);
+    caster.setFromCamera(QVector2D(_selection.lastMouseNdc()), _cameras.active());
     const std::vector<render::Intersection> hits = caster.intersectObject(*_floor, false);
     if (hits.empty()) {
         return std::nullopt;
@@ -191,7 +191,7 @@ std::vector<BoxLabel> SceneController::placementLabels(float width, float height
         labels.insert(labels.end(), tools.begin(), tools.end());
     }
     for (const manipulators::AnchoredLabel& label : labels) {
-        const QVector3D ndc = _activeCamera->project(
+        const QVector3D ndc = _cameras.active().project(
             QVector3D(float(label.position.x), float(label.position.y), float(label.position.z)));
         if (ndc.z() < -1 || ndc.z() > 1) {
             continue;

@@ -45,43 +45,12 @@ bool isSidePanelResizing() {
 
 }  // namespace
 
-// The rectangle drawn over the view while a box is dragged.
-class SelectionBox : public QWidget {
-  public:
-    explicit SelectionBox(QWidget* parent) : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet("background-color: rgba(0, 120, 212, 38); border: 1px solid #0078d4;");
-    }
-};
-
-bool SceneController::isOrbitButton(Qt::MouseButton button) const {
-    if (!_controls || !_controls->enabled) {
-        return false;
-    }
-    const OrbitControls::Action action = button == Qt::LeftButton     ? _controls->leftButton
-                                         : button == Qt::MiddleButton ? _controls->middleButton
-                                         : button == Qt::RightButton  ? _controls->rightButton
-                                                                      : OrbitControls::Action::None;
-    return action != OrbitControls::Action::None;
-}
-
 bool SceneController::isMovablePlayingBySlide() const {
     return _movable && _movable->player().isPlayingBySlide();
 }
 
-void SceneController::beginOrbitDrag(const QMouseEvent& event) {
-    const Qt::MouseButton button = event.button();
-    if (isOrbitButton(button) && _dragAction == 0) {
-        _dragAction = int(button == Qt::LeftButton     ? _controls->leftButton
-                          : button == Qt::MiddleButton ? _controls->middleButton
-                                                       : _controls->rightButton);
-        _dragLast = event.position();
-    }
-}
-
 void SceneController::onMouseDown(QMouseEvent& event) {
-    if (_walkthroughActive) {
+    if (_cameras.isWalkthroughActive()) {
         if (event.button() == Qt::LeftButton) {
             setWalkthroughDrag(event.position(), event.position());
         }
@@ -98,7 +67,7 @@ void SceneController::onMouseDown(QMouseEvent& event) {
         return;
     }
     if (isMovablePlayingBySlide()) {
-        beginOrbitDrag(event);
+        _cameras.beginOrbitDrag(event);
         return;
     }
     if (button == Qt::LeftButton) {
@@ -107,42 +76,43 @@ void SceneController::onMouseDown(QMouseEvent& event) {
     if (button == Qt::RightButton && !isInteractionLocked() && placementRightPress()) {
         return;
     }
-    if (button == Qt::RightButton && _manipulator && _canvas && !isInteractionLocked() &&
+    if (button == Qt::RightButton && _gizmo.manipulator() && _canvas && !isInteractionLocked() &&
         _canvas->width() > 0 && _canvas->height() > 0) {
         const QPointF p = event.position();
-        _activeCamera->updateWorldMatrix();
-        if (_manipulator->tryReverseCubeClick(
+        _cameras.active().updateWorldMatrix();
+        if (_gizmo.manipulator()->tryReverseCubeClick(
                 QVector2D(float(p.x() / _canvas->width() * 2 - 1),
                           float(1 - p.y() / _canvas->height() * 2)),
-                *_activeCamera)) {
+                _cameras.active())) {
             return;
         }
     }
     const QPointF at = event.position();
     const bool overCube = isPointInSpaceNavigation(at.x(), at.y());
-    if (button == Qt::LeftButton && overCube && !_gizmoDragging && !_camKeyModeActive) {
+    if (button == Qt::LeftButton && overCube && !_gizmo.isGizmoDragging() &&
+        !_cameras.isCameraKeyModeActive()) {
         // The cube takes the press, whether it hit a face or not.
         _pressPoint.reset();
-        _areaSelect.armed = false;
+        _selection.area().armed = false;
         handleSpaceNavigationClick(at.x(), at.y());
         return;
     }
-    if (button == Qt::RightButton && _spaceNavigationOrthoLocked && !overCube) {
+    if (button == Qt::RightButton && _cameras.isOrthoLocked() && !overCube) {
         // A locked face view gives orbiting back on the right button.
         exitOrthographic();
     }
-    if (button != Qt::LeftButton || _camKeyModeActive) {
+    if (button != Qt::LeftButton || _cameras.isCameraKeyModeActive()) {
         // The orbit controls take the other buttons, and all of them while a camera key is held.
-        beginOrbitDrag(event);
+        _cameras.beginOrbitDrag(event);
         return;
     }
     _pressConsumed = false;
     _pressPoint = event.position();
-    _areaSelect.start = event.position();
-    _areaSelect.selecting = false;
+    _selection.area().start = event.position();
+    _selection.area().selecting = false;
     if (isInteractionLocked()) {
         // The release may still select; nothing else responds.
-        _areaSelect.armed = false;
+        _selection.area().armed = false;
         return;
     }
     if (_painter->isPaintPanelOpen()) {
@@ -151,10 +121,10 @@ void SceneController::onMouseDown(QMouseEvent& event) {
             _stores.paintTool && _stores.paintTool->state().paintScope == PaintScope::Pick;
         if (_painter->isInPaintMode() && !picking && _painter->beginPaintStroke(event.position())) {
             _pressConsumed = true;
-            _areaSelect.armed = false;
+            _selection.area().armed = false;
             return;
         }
-        _areaSelect.armed = true;
+        _selection.area().armed = true;
         return;
     }
     if (_stores.editor && _stores.editor->state().toolMode == ToolMode::Edge) {
@@ -162,33 +132,33 @@ void SceneController::onMouseDown(QMouseEvent& event) {
         if (handleEdgeToolPress(event.position(), m.testFlag(Qt::ShiftModifier),
                                 m.testFlag(Qt::ControlModifier) || m.testFlag(Qt::MetaModifier))) {
             _pressConsumed = true;
-            _areaSelect.armed = false;
+            _selection.area().armed = false;
             return;
         }
     }
-    if (beginGizmoDrag(event.position())) {
+    if (_gizmo.beginGizmoDrag(event.position())) {
         _pressConsumed = true;
-        _areaSelect.armed = false;
+        _selection.area().armed = false;
         return;
     }
     if (isSidePanelResizing()) {
         _pressPoint.reset();
-        _areaSelect.armed = false;
+        _selection.area().armed = false;
         return;
     }
-    _areaSelect.armed = true;
-    _areaSelect.baseIds =
+    _selection.area().armed = true;
+    _selection.area().baseIds =
         _stores.editor ? _stores.editor->state().selectedObjectIds : std::vector<std::string>{};
-    _areaSelect.lastIds.reset();
+    _selection.area().lastIds.reset();
 }
 
 void SceneController::onMouseMove(QMouseEvent& event) {
     if (!_canvas) {
         return;
     }
-    _pointerOverCanvas = true;
-    if (_walkthroughActive) {
-        _walkthroughDragCurrent = event.position();
+    _selection.setPointerOverCanvas(true);
+    if (_cameras.isWalkthroughActive()) {
+        _cameras.moveWalkthroughDrag(event.position());
         return;
     }
     if (isSidePanelResizing()) {
@@ -199,26 +169,14 @@ void SceneController::onMouseMove(QMouseEvent& event) {
         return;
     }
     _radial->pressMoved(event.position());
-    if (_dragAction != 0) {
-        const QSizeF view(_canvas->width(), _canvas->height());
-        const QPointF delta = event.position() - _dragLast;
-        _dragLast = event.position();
-        if (_dragAction == int(OrbitControls::Action::Rotate)) {
-            _controls->rotateByPixels(delta, view);
-        } else if (_dragAction == int(OrbitControls::Action::Dolly)) {
-            _controls->dollyByPixels(delta.y());
-        } else {
-            _controls->panByPixels(delta, view);
-        }
-        // The frame compares the camera with the last one drawn.
-        _canvas->frames().wake();
+    if (_cameras.orbitDragTo(event.position())) {
         return;
     }
     if (isInteractionLocked()) {
         return;
     }
-    if (_gizmoDragging) {
-        dragGizmo(event);
+    if (_gizmo.isGizmoDragging()) {
+        _gizmo.dragGizmo(event);
         return;
     }
     const Qt::MouseButtons buttons = event.buttons();
@@ -243,9 +201,9 @@ void SceneController::onMouseMove(QMouseEvent& event) {
         const QPointF ndc = w > 0 && h > 0 ? QPointF(p.x() / w * 2 - 1, -(p.y() / h) * 2 + 1)
                                            : QPointF();
         bool gizmoHovered = false;
-        if (_manipulator && w > 0 && h > 0) {
-            _activeCamera->updateWorldMatrix();
-            gizmoHovered = _manipulator->onMouseMove(QVector2D(ndc), *_activeCamera);
+        if (_gizmo.manipulator() && w > 0 && h > 0) {
+            _cameras.active().updateWorldMatrix();
+            gizmoHovered = _gizmo.manipulator()->onMouseMove(QVector2D(ndc), _cameras.active());
         }
         // The paint panel's cursor first, then the hand over a gizmo part.
         _canvas->setCursor(_painter->resolvePaintCursor().value_or(
@@ -257,25 +215,25 @@ void SceneController::onMouseMove(QMouseEvent& event) {
         }
     }
     if (!(buttons & Qt::LeftButton)) {
-        _areaSelect.armed = false;
-        if (_areaSelect.selecting) {
-            _areaSelect.selecting = false;
+        _selection.area().armed = false;
+        if (_selection.area().selecting) {
+            _selection.area().selecting = false;
             removeSelectionBox();
             _painter->clearAreaPaintPreview();
         }
         return;
     }
-    const QPointF d = event.position() - _areaSelect.start;
-    if (_areaSelect.armed && !_areaSelect.selecting &&
+    const QPointF d = event.position() - _selection.area().start;
+    if (_selection.area().armed && !_selection.area().selecting &&
         (std::abs(d.x()) > BOX_THRESHOLD_PX || std::abs(d.y()) > BOX_THRESHOLD_PX)) {
-        _areaSelect.selecting = true;
+        _selection.area().selecting = true;
         createSelectionBox();
     }
-    if (_areaSelect.selecting) {
-        updateSelectionBoxGeometry(event.position());
+    if (_selection.area().selecting) {
+        _selection.updateSelectionBoxGeometry(event.position());
         if (_painter->isPaintPanelOpen()) {
             _painter->updateAreaPaintPreview(
-                ScreenRect::spanning(_areaSelect.start, event.position()), _canvas->width(),
+                ScreenRect::spanning(_selection.area().start, event.position()), _canvas->width(),
                 _canvas->height());
         } else if (_stores.editor && _stores.editor->state().toolMode == ToolMode::Edge) {
             updateAreaEdgeSelectionPreview(event.position());
@@ -287,7 +245,7 @@ void SceneController::onMouseMove(QMouseEvent& event) {
 }
 
 void SceneController::onMouseUp(QMouseEvent& event) {
-    if (_walkthroughActive) {
+    if (_cameras.isWalkthroughActive()) {
         if (event.button() == Qt::LeftButton) {
             setWalkthroughDrag(std::nullopt, event.position());
         }
@@ -301,37 +259,38 @@ void SceneController::onMouseUp(QMouseEvent& event) {
         return;
     }
     // A left drag of a camera key mode ends like the other buttons' drags.
-    const bool leftOrbit = event.button() == Qt::LeftButton && _dragAction != 0 && !_pressPoint;
+    const bool leftOrbit =
+        event.button() == Qt::LeftButton && _cameras.isOrbitDragging() && !_pressPoint;
     if (event.button() != Qt::LeftButton || leftOrbit) {
         const Qt::MouseButtons orbiting = Qt::LeftButton | Qt::RightButton | Qt::MiddleButton;
-        if (_dragAction != 0 && !(event.buttons() & orbiting)) {
-            _dragAction = 0;
+        if (_cameras.isOrbitDragging() && !(event.buttons() & orbiting)) {
+            _cameras.endOrbitDrag();
         }
         return;
     }
-    _areaSelect.armed = false;
+    _selection.area().armed = false;
     if (_painter->endPaintStroke()) {
         // The stroke's ends select nothing.
         _pressPoint.reset();
         return;
     }
-    if (_gizmoDragging) {
-        endGizmoDrag(event.position());
+    if (_gizmo.isGizmoDragging()) {
+        _gizmo.endGizmoDrag(event.position());
         _pressPoint.reset();
         return;
     }
     const bool shift = event.modifiers().testFlag(Qt::ShiftModifier);
-    if (_areaSelect.selecting && _painter->isPaintPanelOpen()) {
-        _areaSelect.selecting = false;
+    if (_selection.area().selecting && _painter->isPaintPanelOpen()) {
+        _selection.area().selecting = false;
         removeSelectionBox();
-        _painter->performAreaPaint(ScreenRect::spanning(_areaSelect.start, event.position()),
+        _painter->performAreaPaint(ScreenRect::spanning(_selection.area().start, event.position()),
                                    _canvas->width(), _canvas->height());
         _pressPoint.reset();
         return;
     }
-    if (_areaSelect.selecting) {
-        _areaSelect.selecting = false;
-        endAreaSelection(event.position(), shift, true);
+    if (_selection.area().selecting) {
+        _selection.area().selecting = false;
+        _selection.endAreaSelection(event.position(), shift, true);
         _pressPoint.reset();
         return;
     }
@@ -350,7 +309,7 @@ void SceneController::onMouseUp(QMouseEvent& event) {
 void SceneController::onDoubleClick(QMouseEvent& event) {
     if (event.button() != Qt::LeftButton || !_stores.editor || isMovablePlayingBySlide() ||
         _stores.editor->state().selectedObjectIds.empty() ||
-        (_manipulator && _manipulator->isAnyHandleHovered())) {
+        (_gizmo.manipulator() && _gizmo.manipulator()->isAnyHandleHovered())) {
         return;
     }
     if (!openCommentEditor(event.position())) {
@@ -380,78 +339,6 @@ void SceneController::resetRotationOfSelection() {
     requestRender();
 }
 
-void SceneController::updateHoverHighlight(QPointF ndc, double width, double height,
-                                           bool gizmoHovered) {
-    if (!_hoverRenderer || !_stores.editor) {
-        return;
-    }
-    _lastMouseNdc = ndc;
-    if (_painter->isInPaintMode()) {
-        _hoverTarget.reset();
-        _hoverRenderer->hide();
-        if (_stores.paintTool->state().paintScope == PaintScope::Pick) {
-            _painter->clearPaintHoverHighlight();
-        } else {
-            _painter->updatePaintHoverHighlight(ndc);
-        }
-        requestRender();
-        return;
-    }
-    _painter->clearPaintHoverHighlight();
-    const ToolMode tool = _stores.editor->state().toolMode;
-    const auto meshOf = [this](const std::string& id) -> const SceneObject* {
-        return _meshes.mesh(id);
-    };
-    if (tool == ToolMode::Edge && width > 0 && height > 0) {
-        updateEdgeToolHover(ndc, width, height);
-        return;
-    }
-    if (gizmoHovered || tool == ToolMode::Edge || width <= 0 || height <= 0) {
-        clearHoverVisuals();
-        return;
-    }
-    manipulators::PickSnapOptions options;
-    options.includeVertices = tool == ToolMode::AddDimension ||
-                              tool == ToolMode::AddOrdinateDimension ||
-                              tool == ToolMode::AddProtractor || tool == ToolMode::AddComment ||
-                              tool == ToolMode::MeasureDistance;
-    _activeCamera->updateWorldMatrix();
-    std::optional<manipulators::HoverTarget> target = manipulators::pickSnapCandidates(
-        ndc, *_activeCamera, width, height, snapMeshes(), options);
-    _hoverTarget = target ? std::make_unique<manipulators::HoverTarget>(*target) : nullptr;
-    switch (tool) {
-        case ToolMode::AddScrew:
-        case ToolMode::AddPicture:
-        case ToolMode::AddComment:
-        case ToolMode::AddTextBoard:
-        case ToolMode::MeasureDistance:
-            _hoverRenderer->hide();
-            break;
-        case ToolMode::AddDimension:
-            if (_hoverTarget && _hoverTarget->kind == manipulators::HoverKind::Vertex) {
-                _hoverRenderer->update(_hoverTarget.get(), meshOf);
-            } else {
-                _hoverRenderer->hide();
-            }
-            break;
-        default:
-            _hoverRenderer->update(_hoverTarget.get(), meshOf);
-            break;
-    }
-    requestRender();
-}
-
-void SceneController::clearHoverVisuals() {
-    _hoverTarget.reset();
-    setSlantHoverOverlay();
-    if (_hoverRenderer) {
-        _hoverRenderer->hide();
-    }
-    _painter->clearPaintHoverHighlight();
-    _painter->clearAreaPaintPreview();
-    requestRender();
-}
-
 std::vector<manipulators::SnapMesh> SceneController::snapMeshes() {
     std::vector<manipulators::SnapMesh> out;
     static const std::vector<LayerRecord> NO_LAYERS;
@@ -472,149 +359,27 @@ std::vector<manipulators::SnapMesh> SceneController::snapMeshes() {
 void SceneController::radialMenuOpened() {
     // The press that opened the menu neither clicks nor draws a box.
     _pressPoint.reset();
-    _areaSelect.armed = false;
-    if (_controls) {
-        _controls->enabled = false;
+    _selection.area().armed = false;
+    if (_cameras.controls()) {
+        _cameras.controls()->enabled = false;
     }
-    _hoverTarget.reset();
-    if (_hoverRenderer) {
-        _hoverRenderer->hide();
-    }
+    _selection.hideHover();
     requestRender();
 }
 
 void SceneController::radialMenuClosed() {
-    if (_controls) {
-        _controls->enabled = true;
+    if (_cameras.controls()) {
+        _cameras.controls()->enabled = true;
     }
     requestRender();
 }
 
 // ---------------------------------------------------------------- area selection
 
-void SceneController::createSelectionBox() {
-    removeSelectionBox();
-    if (!_canvas) {
-        return;
-    }
-    _selectionBox = new SelectionBox(_canvas->parentWidget());
-    _selectionBox->raise();
-    _selectionBox->show();
-}
-
-void SceneController::removeSelectionBox() {
-    delete _selectionBox.data();
-    _selectionBox = nullptr;
-}
-
-std::optional<QRect> SceneController::selectionBoxRect() const {
-    if (!_selectionBox) {
-        return std::nullopt;
-    }
-    return _selectionBox->geometry();
-}
-
-void SceneController::updateSelectionBoxGeometry(QPointF canvasPx) {
-    if (!_selectionBox || !_canvas) {
-        return;
-    }
-    const ScreenRect r = ScreenRect::spanning(_areaSelect.start, canvasPx);
-    const QPoint origin = _canvas->mapTo(_canvas->parentWidget(), QPoint(0, 0));
-    _selectionBox->setGeometry(QRect(QPoint(int(r.left), int(r.top)) + origin,
-                                     QSize(int(r.right - r.left), int(r.bottom - r.top))));
-}
-
-void SceneController::updateAreaSelectionPreview(QPointF canvasPx, bool shift) {
-    if (!_canvas || !_stores.editor) {
-        return;
-    }
-    const ScreenRect rect = ScreenRect::spanning(_areaSelect.start, canvasPx);
-    const double w = _canvas->width();
-    const double h = _canvas->height();
-    if (w <= 0 || h <= 0) {
-        return;
-    }
-    _activeCamera->updateWorldMatrix();
-    const QMatrix4x4 viewProjection =
-        _activeCamera->projectionMatrix() * _activeCamera->worldMatrix().inverted();
-    // The ids' strings are kept from move to move, so that they rarely allocate.
-    std::vector<std::string>& touched = _areaSelect.touched;
-    std::size_t count = 0;
-    bool grouped = false;
-    static const std::vector<LayerRecord> NO_LAYERS;
-    PickableFolders folders(_stores.layers ? _stores.layers->state().layers : NO_LAYERS);
-    _areaSelect.crossings.begin(viewProjection, w, h, rect);
-    const std::vector<MeshRegistry::Registered> meshes = currentMeshes();
-    for (std::size_t slot = 0; slot < meshes.size(); ++slot) {
-        const MeshRegistry::Registered& r = meshes[slot];
-        if (!r.node || !r.node->visible || !r.model || !folders.pickable(r.model->record())) {
-            continue;
-        }
-        if (_areaSelect.crossings.crosses(slot, *r.node)) {
-            if (count == touched.size()) {
-                touched.push_back(r.id);
-            } else {
-                touched[count] = r.id;
-            }
-            ++count;
-            grouped = grouped || r.model->record().groupId != 0;
-        }
-    }
-    touched.resize(count);
-    std::vector<std::string> expanded;
-    if (grouped) {
-        expanded = expandWithGroupMembers(touched);  // each mesh is met once: no group, no change
-    }
-    const std::vector<std::string>& found = grouped ? expanded : touched;
-    std::vector<std::string> added;
-    if (shift) {
-        added = unionSelectionIds(_areaSelect.baseIds, found);
-    }
-    const std::vector<std::string>& next = shift ? added : found;
-    if (areaSelectionUnchanged(next)) {
-        return;
-    }
-    struct Previewing {
-        bool& flag;
-        ~Previewing() { flag = false; }
-    } previewing{_areaSelect.previewing = true};
-    _stores.editor->selectObjects(next);
-    _areaSelect.lastIds = next;  // into the last move's strings
-    // The store's listener has followed the selection, unless it listens to
-    // another store (stores connected after the mount) or to none.
-    const auto& selected = _stores.editor->state().selectedObjectIds;
-    if (!_seenEditor || _seenEditor->selectedObjectIds != selected) {
-        updateHighlights();
-    }
-}
-
-bool SceneController::areaSelectionUnchanged(const std::vector<std::string>& next) const {
-    // Selecting them again would change nothing in the store, yet every
-    // listener would run (highlights, the gizmo over the whole selection).
-    const EditorState& state = _stores.editor->state();
-    return _areaSelect.lastIds == next && state.selectedObjectIds == next &&
-           !state.selectedFolderId && state.maniLocate == 1;
-}
-
-void SceneController::endAreaSelection(QPointF canvasPx, bool shift, bool select) {
-    removeSelectionBox();
-    if (!select || !_stores.editor) {
-        return;
-    }
-    if (_stores.editor->state().toolMode == ToolMode::Edge) {
-        if (_hoverRenderer) {
-            _hoverRenderer->hide();
-        }
-        performAreaEdgeSelection(canvasPx, shift);
-        return;
-    }
-    updateAreaSelectionPreview(canvasPx, shift);
-}
-
 // ---------------------------------------------------------------- event routing
 
 bool SceneController::handleCanvasEvent(QObject*, QEvent* event) {
-    if (!_controls || !_canvas) {
+    if (!_cameras.controls() || !_canvas) {
         return false;
     }
     switch (event->type()) {
@@ -640,7 +405,8 @@ bool SceneController::handleCanvasEvent(QObject*, QEvent* event) {
                 return true;
             }
             const double steps = wheel->angleDelta().y() / 120.0;
-            _controls->zoomStep(steps, wheel->position(), QSizeF(_canvas->width(), _canvas->height()));
+            _cameras.controls()->zoomStep(steps, wheel->position(),
+                                          QSizeF(_canvas->width(), _canvas->height()));
             _canvas->frames().wake();
             return true;
         }
@@ -656,7 +422,7 @@ bool SceneController::handleCanvasEvent(QObject*, QEvent* event) {
             return false;
         }
         case QEvent::Leave:
-            _pointerOverCanvas = false;
+            _selection.setPointerOverCanvas(false);
             clearHoverVisuals();
             return false;
         case QEvent::ContextMenu:

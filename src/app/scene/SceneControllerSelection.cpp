@@ -13,6 +13,7 @@
 #include "app/scene/SceneController.h"
 #include "app/scene/ViewPainter.h"
 #include "app/scene/modelLookup.h"
+#include "app/scene/qtValues.h"
 #include "core/model/BaseModel.h"
 #include "core/model/EditorStore.h"
 #include "core/model/LayerStore.h"
@@ -25,14 +26,6 @@ namespace {
 
 bool contains(const std::vector<std::string>& ids, const std::string& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-std::optional<Vec3> sizeOf(const render::Node* node) {
-    if (!node || !node->tags.objectSize) {
-        return std::nullopt;
-    }
-    const QVector3D s = *node->tags.objectSize;
-    return Vec3{s.x(), s.y(), s.z()};
 }
 
 }  // namespace
@@ -78,7 +71,7 @@ bool SceneController::isMeshSelectableByArea(const std::string& id,
 }
 
 std::vector<MeshRegistry::Registered> SceneController::currentMeshes() {
-    if (_renderRequests == _renderRequestsAtSync) {
+    if (_frames.rendererCopiesCurrent()) {
         return _meshes.lastInOrder();
     }
     std::vector<MeshRegistry::Registered> meshes = _meshes.syncedInOrder();
@@ -206,74 +199,6 @@ void SceneController::selectObject(const std::optional<std::string>& id) {
     updateHighlights();
 }
 
-render::Node* SceneController::findCommentOrRegisteredContainer(render::Node* hit) const {
-    for (render::Node* n = hit; n; n = n->parent()) {
-        if (n->tags.commentContainer) {
-            return n->tags.commentContainer;
-        }
-    }
-    for (render::Node* n = hit; n; n = n->parent()) {
-        if (!n->tags.objectId.empty()) {
-            return n;
-        }
-    }
-    return nullptr;
-}
-
-void SceneController::setPickRay(QPointF canvasPx) {
-    const double w = _canvas ? _canvas->width() : 0;
-    const double h = _canvas ? _canvas->height() : 0;
-    if (w <= 0 || h <= 0) {
-        _mouse = QPointF(0, 0);
-    } else {
-        _mouse = QPointF(canvasPx.x() / w * 2 - 1, -(canvasPx.y() / h) * 2 + 1);
-    }
-    _activeCamera->updateWorldMatrix();
-    // Only surfaces count: a line within a world unit of the ray is no hit.
-    _raycaster.lineThreshold = 0;
-    _raycaster.pointThreshold = 0;
-    _raycaster.setFromCamera(QVector2D(_mouse), *_activeCamera);
-}
-
-PickCandidates SceneController::collectPickCandidates() {
-    std::vector<render::Node*> plain;
-    std::vector<render::Node*> recursive;
-    const ModelLookup& models = _meshes.models();
-    for (const auto& [id, node] : pickableNodes()) {
-        const BaseModel* model = models.find(id);
-        if (model && model->needsRecursiveRaycast()) {
-            recursive.push_back(node);
-            for (const auto& child : node->tags.overlayChildren) {
-                child->updateWorldMatrix(true, true);
-                recursive.push_back(child.get());
-            }
-        } else {
-            plain.push_back(node);
-        }
-    }
-    PickCandidates out;
-    std::vector<render::Intersection> hits = _raycaster.intersectObjects(plain, false);
-    for (render::Intersection& hit : _raycaster.intersectObjects(recursive, true)) {
-        if (hit.object && hit.object->isVisibleInWorld()) {
-            out.recursiveIntersects.push_back(hit);
-        }
-    }
-    hits.insert(hits.end(), out.recursiveIntersects.begin(), out.recursiveIntersects.end());
-    for (const render::Intersection& hit : hits) {
-        render::Node* container = findCommentOrRegisteredContainer(hit.object);
-        if (!container) {
-            continue;
-        }
-        const bool seen = std::any_of(out.candidates.begin(), out.candidates.end(),
-                                      [&](const auto& c) { return c.container == container; });
-        if (!seen) {
-            out.candidates.push_back({hit.distance, sizeOf(container), container, hit});
-        }
-    }
-    manipulators::sortPickCandidates(out.candidates);
-    return out;
-}
-
 void SceneController::performClickSelection(const PointerClick& click) {
     if (!_canvas || !_stores.editor) {
         return;
@@ -324,12 +249,12 @@ void SceneController::performClickSelection(const PointerClick& click) {
 
 void SceneController::selectByClick(const PickCandidates& picked, const PointerClick& click) {
     EditorStore& editor = *_stores.editor;
-    if (_manipulator && _manipulator->isRotationAnimating()) {
+    if (_gizmo.manipulator() && _gizmo.manipulator()->isRotationAnimating()) {
         if (picked.candidates.empty()) {
             return;  // the quarter turn goes on with its parts
         }
         // Its remaining steps turn the selection of their frame: they end on its parts first.
-        _manipulator->finishRotationAnimation();
+        _gizmo.manipulator()->finishRotationAnimation();
     }
     if (picked.candidates.empty()) {
         selectObject(std::nullopt);
@@ -379,7 +304,7 @@ void SceneController::followEditorStore(const EditorState& state) {
                               state.maniLocate != before.maniLocate;
     _seenEditor = state;
     if (toolChanged || selectionChanged || primaryChanged) {
-        resetBalloonState();
+        _gizmo.resetBalloonState();
     }
     if (toolChanged) {
         setEdgeToolActive(state.toolMode == ToolMode::Edge);
@@ -398,7 +323,7 @@ void SceneController::followEditorStore(const EditorState& state) {
         updateHighlights();
     }
     applyToolFallback(state);
-    if (gizmoChanged && !_gizmoDragging) {
+    if (gizmoChanged && !_gizmo.isGizmoDragging()) {
         updateTransformMode();
     }
 }
@@ -450,6 +375,13 @@ void SceneController::guardSelectionAgainstFolders() {
     } else {
         _stores.editor->selectObjects(shown);
     }
+}
+
+void SceneController::focusOnSelection() {
+    if (!_stores.editor || _stores.editor->state().selectedObjectIds.empty()) {
+        return;
+    }
+    panCameraTo(toQt(computeSelectionCenter(_stores.editor->state().selectedObjectIds)));
 }
 
 }  // namespace tevro::scene

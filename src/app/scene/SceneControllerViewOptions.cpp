@@ -18,6 +18,7 @@ namespace tevro::scene {
 namespace {
 
 constexpr double IMPORT_PREVIEW_SPIN_RAD_PER_S = 0.6;
+constexpr double FILL_LIGHT_BEARING_OFFSET_DEG = 30;
 // Added to each linear-light channel of the background to make the floor.
 constexpr float FLOOR_LIGHTEN = 10.0f / 255.0f;
 
@@ -44,10 +45,6 @@ render::Renderer* SceneController::getRenderer() const {
     return _canvas ? &_canvas->renderer() : nullptr;
 }
 
-QVector3D SceneController::getCameraTarget() const {
-    return _controls ? _controls->target : QVector3D(0, 0, 0);
-}
-
 Vec3 SceneController::orbitTarget() const {
     const QVector3D t = getCameraTarget();
     return {t.x(), t.y(), t.z()};
@@ -59,82 +56,22 @@ bool SceneController::isInteractionLocked() const {
     return _stores.appMode && _stores.appMode->isCutListOrPrintMode();
 }
 
-void SceneController::restoreCamera(const Vec3& position, const Vec3& target) {
-    restoreCamera(toQt(position), toQt(target));
-    _restoredView = DocumentView{position, target, std::nullopt};
-}
-
-DocumentView SceneController::documentView() const {
-    const QVector3D position = _activeCamera->position;
-    // Before any view the restored target waits for the controls; a save then keeps it.
-    const QVector3D target = _controls ? _controls->target : _initialTarget;
-    // The camera works in float: a view still as it was restored gives back
-    // the restored numbers.
-    const auto near = [](const QVector3D& now, const Vec3& restored) {
-        const QVector3D r = toQt(restored);
-        return (now - r).length() <= 1e-5f * (1 + r.length());
-    };
-    DocumentView view{toVec3(position), toVec3(target), std::nullopt};
-    if (_restoredView && near(position, _restoredView->position) &&
-        near(target, _restoredView->target)) {
-        view.position = _restoredView->position;
-        view.target = _restoredView->target;
-    }
-    if (_activeCamera == &_orthoCamera) {
-        DocumentOrthoView ortho{_orthoLockedFace, _orthoCamera.zoom, _orthoCamera.left,
-                                _orthoCamera.right, _orthoCamera.top, _orthoCamera.bottom};
-        const auto same = [](double now, double restored) {
-            return std::abs(now - restored) <= 1e-5 * (1 + std::abs(restored));
-        };
-        if (const auto& r = _restoredOrtho;
-            r && r->face == ortho.face && same(ortho.zoom, r->zoom) && same(ortho.left, r->left) &&
-            same(ortho.right, r->right) && same(ortho.top, r->top) && same(ortho.bottom, r->bottom)) {
-            ortho = *r;
-        }
-        view.ortho = ortho;
-    }
-    return view;
-}
-
-void SceneController::restoreDocumentView(const DocumentView& view) {
-    exitOrthographicMode();
-    restoreCamera(view.position, view.target);
-    _restoredOrtho.reset();
-    if (!view.ortho) {
-        return;
-    }
-    const DocumentOrthoView& o = *view.ortho;
-    enterOrthographicWithFace(o.face);
-    // A zoom that cannot be used goes with the fitted extents.
-    _orthoCamera.zoom = std::isfinite(o.zoom) && o.zoom > 0 ? float(o.zoom) : 1;
-    const bool usable = std::isfinite(o.left) && std::isfinite(o.right) && std::isfinite(o.top) &&
-                        std::isfinite(o.bottom) && o.right > o.left && o.top > o.bottom;
-    if (usable) {
-        _orthoCamera.left = float(o.left);
-        _orthoCamera.right = float(o.right);
-        _orthoCamera.top = float(o.top);
-        _orthoCamera.bottom = float(o.bottom);
-    }
-    _orthoCamera.updateProjectionMatrix();
-    requestRender();
-    if (usable && std::isfinite(o.zoom) && o.zoom > 0) {
-        _restoredOrtho = o;
-    }
-}
-
-void SceneController::restoreCamera(const QVector3D& position, const QVector3D& target) {
-    requestRender();
-    _restoredView.reset();
-    _camera.position = position;
-    _initialTarget = target;
-    if (_controls) {
-        _controls->target = target;
-        _camera.lookAt(target);
-        _controls->update();
+void SceneController::updateFollowLights() {
+    const QVector3D target = getCameraTarget();
+    _directionalLight->target->position = target;
+    _directionalLight->target->updateWorldMatrix();
+    const bool follow = _stores.settings && _stores.settings->state().lightFollowEnabled;
+    if (follow) {
+        const QVector3D camera = _cameras.active().position;
+        _directionalLight->position = camera;
+        const double bearing = std::atan2(camera.x() - target.x(), camera.z() - target.z()) -
+                               FILL_LIGHT_BEARING_OFFSET_DEG * M_PI / 180;
+        _fillLight->position =
+            QVector3D(float(5 * std::sin(bearing)), 5, float(5 * std::cos(bearing)));
     } else {
-        _camera.lookAt(target);
+        _directionalLight->position = target + QVector3D(5, 8, 5);
+        _fillLight->position = QVector3D(0, 5, 5);
     }
-    _camera.updateWorldMatrix();
 }
 
 void SceneController::setFloorVisible(bool visible) {
@@ -151,15 +88,6 @@ void SceneController::setShadowEnabled(bool enabled) {
     if (render::Renderer* renderer = getRenderer()) {
         renderer->shadowsEnabled = enabled;
     }
-}
-
-void SceneController::setFov(double degrees) {
-    if (std::abs(_camera.fov - float(degrees)) < 1e-6f) {
-        return;
-    }
-    _camera.fov = float(degrees);
-    _camera.updateProjectionMatrix();
-    requestRender();
 }
 
 void SceneController::setBackgroundColor(const QVector3D& srgb) {
@@ -201,8 +129,8 @@ void SceneController::updateGrid() {
 
 void SceneController::updateFloorLift() {
     float s = 1;
-    if (_controls) {
-        const QVector3D d = _controls->target - _activeCamera->position;
+    if (_cameras.controls()) {
+        const QVector3D d = _cameras.controls()->target - _cameras.active().position;
         const float length = d.length();
         if (length > 1e-9f) {
             s = std::min(1.0f, (std::abs(d.y()) / length) / FLOOR_LIFT_FULL_ELEVATION);

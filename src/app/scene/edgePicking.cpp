@@ -100,6 +100,29 @@ std::string_view slantCrossSectionForType(ObjectType type) {
     }
 }
 
+const std::vector<EdgeCut>& storedEdgeCutsOf(const ObjectRecord& record) {
+    static const std::vector<EdgeCut> NONE;
+    const auto* lumber = record.tryAs<LumberRecord>();
+    if (lumber) {
+        return lumber->edgeCuts;
+    }
+    const auto* board = record.tryAs<BoardRecord>();
+    return board ? board->edgeCuts : NONE;
+}
+
+const std::vector<RoundEdgeCut>& storedRoundEdgeCutsOf(const ObjectRecord& record) {
+    static const std::vector<RoundEdgeCut> NONE;
+    if (const auto* cylinder = record.tryAs<CylinderRecord>()) {
+        return cylinder->roundEdgeCuts;
+    }
+    const auto* round = record.tryAs<RoundBoardRecord>();
+    return round ? round->roundEdgeCuts : NONE;
+}
+
+bool isRoundEdgeType(ObjectType type) {
+    return type == ObjectType::Cylinder || type == ObjectType::RoundBoard;
+}
+
 const std::vector<SlantCut>& storedSlantCutsOf(const ObjectRecord& record) {
     static const std::vector<SlantCut> NONE;
     if (const auto* tube = record.tryAs<TubeRecord>()) {

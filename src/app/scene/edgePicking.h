@@ -28,6 +28,11 @@ bool isSlantCutType(ObjectType type);
 // "circle" for tubes, "rect" for steel profiles, "sheet" for the others.
 std::string_view slantCrossSectionForType(ObjectType type);
 const std::vector<SlantCut>& storedSlantCutsOf(const ObjectRecord& record);
+// Lumber and boards: their stored edge cuts; none for the others.
+const std::vector<EdgeCut>& storedEdgeCutsOf(const ObjectRecord& record);
+// Cylinders and round boards: the cuts of their two round ends.
+bool isRoundEdgeType(ObjectType type);
+const std::vector<RoundEdgeCut>& storedRoundEdgeCutsOf(const ObjectRecord& record);
 // The stored list with the reported end's cut replaced (dropped at angle 0).
 std::vector<SlantCut> replaceSlantCut(const std::vector<SlantCut>& stored, const SlantCut& cut);
 

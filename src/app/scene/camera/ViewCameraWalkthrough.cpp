@@ -44,7 +44,7 @@ bool insideAabbContainer(const render::Node* node) {
 
 }  // namespace
 
-void SceneController::syncWalkthroughToStore() {
+void ViewCamera::syncWalkthroughToStore() {
     if (!_stores.walkthrough) {
         return;
     }
@@ -56,17 +56,18 @@ void SceneController::syncWalkthroughToStore() {
     }
 }
 
-void SceneController::enterWalkthrough() {
+void ViewCamera::enterWalkthrough() {
     if (_walkthroughActive) {
         return;
     }
     if (_stores.editor) {
         _stores.editor->clearSelection();
     }
-    clearHoverVisuals();
+    _view.clearHoverVisuals();
     const QVector3D target = getCameraTarget();
     const bool wasOrthographic = _activeCamera == &_orthoCamera;
-    _walkthroughSaved = WalkthroughSaved{_activeCamera->position, target, _camera.fov, wasOrthographic};
+    _walkthroughSaved =
+        WalkthroughSaved{_activeCamera->position, target, _camera.fov, wasOrthographic};
     if (wasOrthographic) {
         // The store keeps saying orthographic: the view comes back to it.
         setOrthographic(false);
@@ -76,9 +77,11 @@ void SceneController::enterWalkthrough() {
     const QVector3D toTarget = target - _camera.position;
     _walkthroughYaw = std::atan2(toTarget.x(), -toTarget.z());
     _walkthroughPitch = std::atan2(toTarget.y(), std::hypot(toTarget.x(), toTarget.z()));
-    const WalkthroughState walk = _stores.walkthrough ? _stores.walkthrough->state() : WalkthroughState{};
-    const double ground =
-        walk.groundDetection ? detectWalkthroughGroundHeight(_camera.position.x(), _camera.position.z()) : 0;
+    const WalkthroughState walk =
+        _stores.walkthrough ? _stores.walkthrough->state() : WalkthroughState{};
+    const double ground = walk.groundDetection ? detectWalkthroughGroundHeight(_camera.position.x(),
+                                                                               _camera.position.z())
+                                               : 0;
     _walkthroughGroundY = _walkthroughTargetGroundY = ground;
     _camera.position.setY(float(ground + walk.eyeHeight));
     if (_controls) {
@@ -91,9 +94,10 @@ void SceneController::enterWalkthrough() {
     applyWalkthroughLook();
 }
 
-void SceneController::applyWalkthroughLook() {
+void ViewCamera::applyWalkthroughLook() {
     const double cp = std::cos(_walkthroughPitch);
-    const QVector3D direction(float(std::sin(_walkthroughYaw) * cp), float(std::sin(_walkthroughPitch)),
+    const QVector3D direction(float(std::sin(_walkthroughYaw) * cp),
+                              float(std::sin(_walkthroughPitch)),
                               float(-std::cos(_walkthroughYaw) * cp));
     const QVector3D ahead = _camera.position + direction.normalized();
     _camera.lookAt(ahead);
@@ -104,7 +108,7 @@ void SceneController::applyWalkthroughLook() {
     requestRender();
 }
 
-void SceneController::setWalkthroughDrag(std::optional<QPointF> origin, QPointF current) {
+void ViewCamera::setWalkthroughDrag(std::optional<QPointF> origin, QPointF current) {
     _walkthroughDragging = origin.has_value();
     if (origin) {
         _walkthroughDragOrigin = *origin;
@@ -112,13 +116,15 @@ void SceneController::setWalkthroughDrag(std::optional<QPointF> origin, QPointF 
     _walkthroughDragCurrent = current;
 }
 
-void SceneController::updateWalkthrough(double timeMs) {
-    const double dt = _walkthroughLastTime == 0
-                          ? 0
-                          : std::clamp((timeMs - _walkthroughLastTime) / 1000, 0.0, WALK_MAX_FRAME_S);
+void ViewCamera::updateWalkthrough(double timeMs) {
+    const double dt = _walkthroughLastTime == 0 ? 0
+                                                : std::clamp((timeMs - _walkthroughLastTime) / 1000,
+                                                             0.0, WALK_MAX_FRAME_S);
     _walkthroughLastTime = timeMs;
     if (_walkthroughDragging) {
-        const auto beyondDeadZone = [](double d) { return std::abs(d) <= WALK_DEAD_ZONE_PX ? 0 : d; };
+        const auto beyondDeadZone = [](double d) {
+            return std::abs(d) <= WALK_DEAD_ZONE_PX ? 0 : d;
+        };
         const double dx = beyondDeadZone(_walkthroughDragCurrent.x() - _walkthroughDragOrigin.x());
         const double dy = beyondDeadZone(_walkthroughDragCurrent.y() - _walkthroughDragOrigin.y());
         _walkthroughYaw += dx * WALK_LOOK_RAD_PER_S_PER_PX * dt;
@@ -138,7 +144,8 @@ void SceneController::updateWalkthrough(double timeMs) {
         const QVector3D step = sum.normalized() * float(WALK_SPEED_M_PER_S * dt);
         _camera.position += step;
     }
-    const WalkthroughState walk = _stores.walkthrough ? _stores.walkthrough->state() : WalkthroughState{};
+    const WalkthroughState walk =
+        _stores.walkthrough ? _stores.walkthrough->state() : WalkthroughState{};
     if (walk.groundDetection) {
         if (moved) {
             _walkthroughTargetGroundY =
@@ -155,25 +162,27 @@ void SceneController::updateWalkthrough(double timeMs) {
     applyWalkthroughLook();
 }
 
-double SceneController::detectWalkthroughGroundHeight(double x, double z) {
+double ViewCamera::detectWalkthroughGroundHeight(double x, double z) {
     const float start = _camera.position.y() + float(WALK_RAY_ABOVE_EYE_M);
     const double d = WALK_GROUND_SAMPLE_M;
-    if (_renderRequests != _renderRequestsAtSync) {
-        currentMeshes();  // brings the copies up to date before their spheres are read
+    if (!_view.frames().rendererCopiesCurrent()) {
+        _view.currentMeshes();  // brings the copies up to date before their spheres are read
     }
     std::vector<render::Node*> candidates;
-    const std::vector<LayerRecord>* layers = _stores.layers ? &_stores.layers->state().layers : nullptr;
+    const std::vector<LayerRecord>* layers =
+        _stores.layers ? &_stores.layers->state().layers : nullptr;
     // Only the trees near the walker are looked at: a design of thousands of
     // parts otherwise costs milliseconds a frame.
     for (const WalkGroundCandidates::Near& near :
-         _walkGround.near(_meshes, float(x), float(z), float(d), start)) {
-        const BaseModel* model = _meshes.meshAndModel(near.id).second;
+         _walkGround.near(_view.meshes(), float(x), float(z), float(d), start)) {
+        const BaseModel* model = _view.meshes().meshAndModel(near.id).second;
         if (!model || !isSolidBodyType(model->record().type())) {
             continue;
         }
         const ObjectRecord& record = model->record();
-        const bool shown = layers ? isObjectEffectivelyVisible(*layers, record.layerId, record.visible)
-                                  : record.visible;
+        const bool shown = layers
+                               ? isObjectEffectivelyVisible(*layers, record.layerId, record.visible)
+                               : record.visible;
         if (shown) {
             candidates.push_back(near.node);
         }
@@ -197,7 +206,7 @@ double SceneController::detectWalkthroughGroundHeight(double x, double z) {
     return ground;
 }
 
-void SceneController::exitWalkthrough(bool forced) {
+void ViewCamera::exitWalkthrough(bool forced) {
     if (!_walkthroughActive) {
         return;
     }
@@ -226,7 +235,7 @@ void SceneController::exitWalkthrough(bool forced) {
     requestRender();
 }
 
-void SceneController::exitWalkthroughForSlidePlayback() {
+void ViewCamera::exitWalkthroughForSlidePlayback() {
     if (!_walkthroughActive) {
         return;
     }

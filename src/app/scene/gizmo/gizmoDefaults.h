@@ -1,4 +1,4 @@
-// What the scene controller's two gizmo files share: the size a mesh is taken
+// What the gizmo session's files share: the size a mesh is taken
 // at and which tools turn the gizmo into a move or rotate handle.
 #pragma once
 

@@ -17,7 +17,7 @@
 #include "app/scene/AnnotationPlacementTools.h"
 #include "app/scene/MovableGroupView.h"
 #include "app/scene/SceneController.h"
-#include "app/scene/SceneControllerGizmo.h"
+#include "app/scene/gizmo/gizmoDefaults.h"
 #include "app/scene/modelLookup.h"
 #include "app/scene/qtValues.h"
 #include "core/base/i18n/I18n.h"
@@ -42,8 +42,8 @@ Vec3 axisVectorOf(char axis) {
 }
 
 Quat rotationAbout(char axis, const Quat& space, double degrees) {
-    return normalized(axisAngle(normalized(rotate(space, axisVectorOf(axis))),
-                                degrees * std::numbers::pi / 180));
+    return normalized(
+        axisAngle(normalized(rotate(space, axisVectorOf(axis))), degrees * std::numbers::pi / 180));
 }
 
 }  // namespace
@@ -61,9 +61,9 @@ std::string rotationStepLabel(bool snappedTo45, double precisionDeg) {
 
 // ---------------------------------------------------------------- gestures
 
-void SceneController::captureDragStartStates() {
+void GizmoSession::captureDragStartStates() {
     _dragStartStates.clear();
-    _movable->captureRotateStart();
+    _view.movable().captureRotateStart();
     if (!_stores.editor) {
         return;
     }
@@ -93,7 +93,7 @@ void SceneController::captureDragStartStates() {
     }
 }
 
-std::optional<Vec3> SceneController::liveArrowPointOf(const std::string& id) const {
+std::optional<Vec3> GizmoSession::liveArrowPointOf(const std::string& id) const {
     if (const auto moved = _dragArrowPoints.find(id); moved != _dragArrowPoints.end()) {
         return moved->second;  // a wheel step goes on from where the last one left it
     }
@@ -102,7 +102,7 @@ std::optional<Vec3> SceneController::liveArrowPointOf(const std::string& id) con
     return comment ? std::optional<Vec3>(comment->arrowPoint) : std::nullopt;
 }
 
-const SceneController::DragStartState* SceneController::dragStartOf(const std::string& id) const {
+const GizmoSession::DragStartState* GizmoSession::dragStartOf(const std::string& id) const {
     for (const auto& [stateId, state] : _dragStartStates) {
         if (stateId == id) {
             return &state;
@@ -111,7 +111,7 @@ const SceneController::DragStartState* SceneController::dragStartOf(const std::s
     return nullptr;
 }
 
-void SceneController::searchMultiResizeTargets() {
+void GizmoSession::searchMultiResizeTargets() {
     _multiResizeTargets.clear();
     if (_dragStartStates.size() < 2 || !_selectedMeshId || !_stores.objects) {
         return;
@@ -128,9 +128,9 @@ void SceneController::searchMultiResizeTargets() {
         }
         const ObjectType t = model->type();
         const ResizeHandleConfig config = model->getResizeHandleConfig();
-        candidates.push_back({id, state.quaternion, config.symmetricAxes.x, config.symmetricAxes.z,
-                              t == ObjectType::Merged || t == ObjectType::Polygon ||
-                                  t == ObjectType::Comment});
+        candidates.push_back(
+            {id, state.quaternion, config.symmetricAxes.x, config.symmetricAxes.z,
+             t == ObjectType::Merged || t == ObjectType::Polygon || t == ObjectType::Comment});
     }
     for (auto& [face, targets] :
          manipulators::computeMultiResizeTargets(primary->quaternion, candidates)) {
@@ -142,21 +142,24 @@ void SceneController::searchMultiResizeTargets() {
     }
 }
 
-void SceneController::handleManipulatorMove(const Vec3& position) {
-    if (_movable->ownsGizmo()) {
-        _movable->handleMovableGroupMove(position);
+void GizmoSession::handleManipulatorMove(const Vec3& position) {
+    if (_view.movable().ownsGizmo()) {
+        _view.movable().handleMovableGroupMove(position);
         return;
     }
     SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
     if (!primary) {
         return;
     }
-    requestRender();
-    if (_annotationTools && _annotationTools->isDraggingCommentHandle() && _dragStartCenter) {
-        _activeCamera->updateWorldMatrix();
+    _view.requestRender();
+    if (_view.annotationTools() && _view.annotationTools()->isDraggingCommentHandle() &&
+        _dragStartCenter) {
+        _view.getActiveCamera().updateWorldMatrix();
         const std::vector<manipulators::SnapMesh>& all = dragSnapSet().all;
-        const std::optional<manipulators::MoveSnapResult> snap = _annotationTools->applyCommentHandleDrag(
-            position - *_dragStartCenter, isSnapActive() ? &all : nullptr, *_activeCamera);
+        const std::optional<manipulators::MoveSnapResult> snap =
+            _view.annotationTools()->applyCommentHandleDrag(position - *_dragStartCenter,
+                                                            isSnapActive() ? &all : nullptr,
+                                                            _view.getActiveCamera());
         if (_snapRenderer) {
             snap ? _snapRenderer->showSnap(*snap) : _snapRenderer->hide();
         }
@@ -184,14 +187,14 @@ void SceneController::handleManipulatorMove(const Vec3& position) {
     }
     if (_dragStartStates.size() == 1) {
         if (const auto context = computeRefPositionContext()) {
-            _manipulator->refreshRefPosition(context->meshCenter, primary->quaternion,
-                                             primary->tags.objectSize ? primary->tags.objectSize->z : 0,
-                                             context->maniLocate);
+            _manipulator->refreshRefPosition(
+                context->meshCenter, primary->quaternion,
+                primary->tags.objectSize ? primary->tags.objectSize->z : 0, context->maniLocate);
         }
     }
 }
 
-bool SceneController::isSnapActive() const {
+bool GizmoSession::isSnapActive() const {
     if (_wheelAdjusting) {
         return false;
     }
@@ -199,7 +202,7 @@ bool SceneController::isSnapActive() const {
     return enabled != _dragShiftHeld;
 }
 
-const DragSnapSet& SceneController::dragSnapSet() {
+const DragSnapSet& GizmoSession::dragSnapSet() {
     if (_dragSnaps.gathered && _dragSnaps.meshMembership == _meshes.membership()) {
         return _dragSnaps;
     }
@@ -223,7 +226,7 @@ const DragSnapSet& SceneController::dragSnapSet() {
     return _dragSnaps;
 }
 
-void SceneController::applyMoveSnap() {
+void GizmoSession::applyMoveSnap() {
     if (!_snapRenderer || !_stores.editor) {
         return;
     }
@@ -234,11 +237,12 @@ void SceneController::applyMoveSnap() {
     const DragSnapSet& snaps = dragSnapSet();
     const std::vector<manipulators::SnapMesh>& all = snaps.all;
     const std::vector<const manipulators::SnapMesh*>& moving = snaps.moving;
-    _activeCamera->updateWorldMatrix();
-    const double distance =
-        _activeCamera->isPerspective()
-            ? double((_activeCamera->worldPosition() - toQt(_dragStartCenter.value_or(Vec3{}))).length())
-            : 1.0;
+    _view.getActiveCamera().updateWorldMatrix();
+    const double distance = _view.getActiveCamera().isPerspective()
+                                ? double((_view.getActiveCamera().worldPosition() -
+                                          toQt(_dragStartCenter.value_or(Vec3{})))
+                                             .length())
+                                : 1.0;
     std::optional<manipulators::GridSnapConfig> grid;
     if (_stores.settings && _stores.settings->state().gridSnapEnabled) {
         grid = manipulators::GridSnapConfig{_stores.settings->state().gridPitchMm / 1000,
@@ -257,12 +261,12 @@ void SceneController::applyMoveSnap() {
         }
     }
     _snapRenderer->showSnap(*result);
-    requestRender();
+    _view.requestRender();
 }
 
-void SceneController::handleManipulatorRotation(char axis, double totalDeg) {
-    if (_movable->ownsGizmo()) {
-        _movable->handleMovableGroupRotation(axis, totalDeg);
+void GizmoSession::handleManipulatorRotation(char axis, double totalDeg) {
+    if (_view.movable().ownsGizmo()) {
+        _view.movable().handleMovableGroupRotation(axis, totalDeg);
         return;
     }
     if (_dragStartStates.empty() || !_manipulator) {
@@ -290,12 +294,12 @@ void SceneController::handleManipulatorRotation(char axis, double totalDeg) {
         b->setSubLabel(rotationStepLabel(_manipulator->isRotationSnappedTo45(),
                                          _manipulator->rotationPrecision()));
     }
-    requestRender();
+    _view.requestRender();
 }
 
-void SceneController::handleManipulatorRotationDeltaStep(char axis, double deltaDeg) {
-    if (_movable->ownsGizmo()) {
-        _movable->handleMovableGroupRotationDeltaStep(axis, deltaDeg);
+void GizmoSession::handleManipulatorRotationDeltaStep(char axis, double deltaDeg) {
+    if (_view.movable().ownsGizmo()) {
+        _view.movable().handleMovableGroupRotationDeltaStep(axis, deltaDeg);
         return;
     }
     if (!_stores.editor || _stores.editor->state().selectedObjectIds.empty() || !_manipulator) {
@@ -314,7 +318,7 @@ void SceneController::handleManipulatorRotationDeltaStep(char axis, double delta
             }
         }
     }
-    requestRender();
+    _view.requestRender();
 }
 
 namespace {
@@ -336,8 +340,8 @@ Vec3 raisedForRoundEdgeCuts(const ObjectRecord& record, const Vec3& size) {
 
 }  // namespace
 
-Vec3 SceneController::applyMeshResize(const std::string& id, const Vec3& requested,
-                                      const Vec3& position, bool skipExpensive) {
+Vec3 GizmoSession::applyMeshResize(const std::string& id, const Vec3& requested,
+                                   const Vec3& position, bool skipExpensive) {
     BaseModel* model = _stores.objects ? _stores.objects->findModel(id) : nullptr;
     SceneObject* mesh = _meshes.mesh(id);
     if (!model || !mesh) {
@@ -346,13 +350,13 @@ Vec3 SceneController::applyMeshResize(const std::string& id, const Vec3& request
     const Vec3 size = raisedForRoundEdgeCuts(model->record(), requested);
     const Vec3 before = model->record().size;
     model->rebuildMeshInPlace(*mesh, size, position, RebuildOptions{skipExpensive});
-    refreshOutlineFor(id);
-    syncDrawModeForMesh(id, *model);
+    _view.refreshOutlineFor(id);
+    _view.syncDrawModeForMesh(id, *model);
     const Vec3 after = model->record().size;
     return after != before ? after : size;
 }
 
-void SceneController::handleManipulatorResize(const Vec3& requestedSize, const Vec3& requestedPos) {
+void GizmoSession::handleManipulatorResize(const Vec3& requestedSize, const Vec3& requestedPos) {
     if (!_selectedMeshId || !_stores.objects || !_manipulator) {
         return;
     }
@@ -382,7 +386,8 @@ void SceneController::handleManipulatorResize(const Vec3& requestedSize, const V
         _manipulator->overrideResizeState(size, position);
     }
     const Vec3 taken = applyMeshResize(id, size, position, _manipulator->isDragging());
-    if (std::abs(taken.x - size.x) > RESIZE_CLAMP_EPS || std::abs(taken.y - size.y) > RESIZE_CLAMP_EPS ||
+    if (std::abs(taken.x - size.x) > RESIZE_CLAMP_EPS ||
+        std::abs(taken.y - size.y) > RESIZE_CLAMP_EPS ||
         std::abs(taken.z - size.z) > RESIZE_CLAMP_EPS) {
         // The face opposite the dragged arrow stays where it is, as below the 1 mm floor.
         const bool symmetric = axis == 0 ? model->getResizeHandleConfig().symmetricAxes.x
@@ -399,7 +404,7 @@ void SceneController::handleManipulatorResize(const Vec3& requestedSize, const V
         r.size = taken;
         r.position = position;
     });
-    _dragLabels.update();
+    _view.dragLabels().update();
     const std::optional<manipulators::SizeAndCentre> snapped = applyResizeSnap();
     const Vec3 finalSize = snapped ? snapped->size : taken;
     if (!start || _dragStartStates.size() <= 1 || axis < 0) {
@@ -432,7 +437,7 @@ void SceneController::handleManipulatorResize(const Vec3& requestedSize, const V
     }
 }
 
-std::optional<manipulators::SizeAndCentre> SceneController::applyResizeSnap() {
+std::optional<manipulators::SizeAndCentre> GizmoSession::applyResizeSnap() {
     if (!_snapRenderer || !_manipulator || !_selectedMeshId) {
         return std::nullopt;
     }
@@ -441,7 +446,8 @@ std::optional<manipulators::SizeAndCentre> SceneController::applyResizeSnap() {
     if (!mesh) {
         return std::nullopt;
     }
-    const manipulators::SizeAndCentre current{mesh->tags.objectSize.value_or(Vec3{}), mesh->position};
+    const manipulators::SizeAndCentre current{mesh->tags.objectSize.value_or(Vec3{}),
+                                              mesh->position};
     const int direction = _manipulator->activeResizeDirection();
     if (!isSnapActive() || direction < 0) {
         _activeResizeSnap.reset();
@@ -449,8 +455,8 @@ std::optional<manipulators::SizeAndCentre> SceneController::applyResizeSnap() {
         return current;
     }
     const double distance =
-        _activeCamera->isPerspective()
-            ? double((_activeCamera->worldPosition() - toQt(mesh->position)).length())
+        _view.getActiveCamera().isPerspective()
+            ? double((_view.getActiveCamera().worldPosition() - toQt(mesh->position)).length())
             : 1.0;
     const BaseModel* model = _stores.objects ? _stores.objects->findObject(id) : nullptr;
     const ResizeHandleConfig config = model ? model->getResizeHandleConfig() : ResizeHandleConfig{};
@@ -461,8 +467,8 @@ std::optional<manipulators::SizeAndCentre> SceneController::applyResizeSnap() {
         excluded.insert(entry.first);
     }
     const std::vector<manipulators::SnapMesh>& all = dragSnapSet().all;
-    const auto self = std::find_if(all.begin(), all.end(),
-                                   [&](const manipulators::SnapMesh& m) { return m.objectId == id; });
+    const auto self = std::find_if(
+        all.begin(), all.end(), [&](const manipulators::SnapMesh& m) { return m.objectId == id; });
     if (self == all.end()) {
         return current;
     }
@@ -479,7 +485,7 @@ std::optional<manipulators::SizeAndCentre> SceneController::applyResizeSnap() {
     return manipulators::SizeAndCentre{taken, result->newPosition};
 }
 
-void SceneController::handleManipulatorAngleChange(double angle) {
+void GizmoSession::handleManipulatorAngleChange(double angle) {
     if (!_selectedMeshId || !_stores.objects || !_manipulator) {
         return;
     }
@@ -493,13 +499,13 @@ void SceneController::handleManipulatorAngleChange(double angle) {
     protractor->angle = angle;
     model->rebuildMeshInPlace(*mesh, sizeOf(*mesh), mesh->position,
                               RebuildOptions{_manipulator->isDragging()});
-    refreshOutlineFor(id);
+    _view.refreshOutlineFor(id);
     _stores.objects->edit<ProtractorRecord>(id, [angle](ProtractorRecord& p) { p.angle = angle; });
-    _dragLabels.update();
-    requestRender();
+    _view.dragLabels().update();
+    _view.requestRender();
 }
 
-void SceneController::commitDragTransformToStore() {
+void GizmoSession::commitDragTransformToStore() {
     if (!_stores.editor || !_stores.objects) {
         return;
     }
@@ -521,7 +527,7 @@ void SceneController::commitDragTransformToStore() {
     _dragArrowPoints.clear();
 }
 
-void SceneController::commitActiveResizeSnap() {
+void GizmoSession::commitActiveResizeSnap() {
     if (!_activeResizeSnap || !_selectedMeshId || !_stores.objects) {
         return;
     }
@@ -533,7 +539,7 @@ void SceneController::commitActiveResizeSnap() {
     }
 }
 
-void SceneController::finishDragRebuilds() {
+void GizmoSession::finishDragRebuilds() {
     if (!_stores.editor || !_stores.objects) {
         return;
     }
@@ -547,10 +553,11 @@ void SceneController::finishDragRebuilds() {
         const ObjectType t = model->type();
         const Vec3 size = mesh->tags.objectSize.value_or(model->record().size);
         const bool protractor = t == ObjectType::Protractor && id == _selectedMeshId;
-        const bool beam = tool == ToolMode::Scale && (t == ObjectType::Lumber || t == ObjectType::Board);
+        const bool beam =
+            tool == ToolMode::Scale && (t == ObjectType::Lumber || t == ObjectType::Board);
         if (protractor || t == ObjectType::Screw) {
             model->rebuildMeshInPlace(*mesh, size, mesh->position, RebuildOptions{false});
-            syncDrawModeForMesh(id, *model);
+            _view.syncDrawModeForMesh(id, *model);
         } else if (beam) {
             applyMeshResize(id, size, mesh->position, false);
             if (BaseModel* current = _stores.objects->findModel(id)) {
@@ -560,7 +567,7 @@ void SceneController::finishDragRebuilds() {
     }
 }
 
-void SceneController::updateShiftSnapCancelDuringDrag(bool held) {
+void GizmoSession::updateShiftSnapCancelDuringDrag(bool held) {
     if (_dragShiftHeld == held) {
         return;
     }
@@ -584,30 +591,30 @@ void SceneController::updateShiftSnapCancelDuringDrag(bool held) {
         }
         applyMoveSnap();
     }
-    requestRender();
+    _view.requestRender();
 }
 
 // ---------------------------------------------------------------- pointer
 
-bool SceneController::beginGizmoDrag(QPointF canvasPx) {
-    if (!_manipulator || !_canvas || !_stores.objects) {
+bool GizmoSession::beginGizmoDrag(QPointF canvasPx) {
+    if (!_manipulator || !_view.canvas() || !_stores.objects) {
         return false;
     }
-    const double w = _canvas->width();
-    const double h = _canvas->height();
+    const double w = _view.canvas()->width();
+    const double h = _view.canvas()->height();
     if (w <= 0 || h <= 0) {
         return false;
     }
     const QVector2D ndc(float(canvasPx.x() / w * 2 - 1), float(1 - canvasPx.y() / h * 2));
-    _activeCamera->updateWorldMatrix();
-    _manipulator->updateScale(*_activeCamera);
-    _manipulator->onMouseMove(ndc, *_activeCamera);
+    _view.getActiveCamera().updateWorldMatrix();
+    _manipulator->updateScale(_view.getActiveCamera());
+    _manipulator->onMouseMove(ndc, _view.getActiveCamera());
     const std::optional<std::string> pressedKey = computeWheelBalloonKey();
     const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
     const bool accepted = _manipulator->onMouseDown(
         ndc, QVector2D(canvasPx), computeManipulatorAnchor(),
-        primary ? sizeOf(*primary) : GIZMO_DEFAULT_OBJECT_SIZE, *_activeCamera, w, h);
-    requestRender();
+        primary ? sizeOf(*primary) : GIZMO_DEFAULT_OBJECT_SIZE, _view.getActiveCamera(), w, h);
+    _view.requestRender();
     if (_manipulator->consumeCubeClickHandled()) {
         return true;  // not a selection click
     }
@@ -622,41 +629,41 @@ bool SceneController::beginGizmoDrag(QPointF canvasPx) {
     _stores.objects->saveSnapshot();
     _dragSnaps = {};
     captureDragStartStates();
-    if (_annotationTools) {
-        _annotationTools->beginCommentHandleDrag(_activeCommentHandle);
+    if (_view.annotationTools()) {
+        _view.annotationTools()->beginCommentHandleDrag(_view.activeCommentHandle());
     }
-    _dragLabels.begin({_stores.editor ? _stores.editor->state().toolMode : ToolMode::Move,
-                       _stores.editor ? _stores.editor->state().selectedObjectIds
-                                      : std::vector<std::string>{},
-                       _selectedMeshId,
-                       manipulators::resizeAxisIndex(_manipulator->activeResizeDirection()) == 2,
-                       _manipulator->isProtractorAngleDragging()});
+    _view.dragLabels().begin(
+        {_stores.editor ? _stores.editor->state().toolMode : ToolMode::Move,
+         _stores.editor ? _stores.editor->state().selectedObjectIds : std::vector<std::string>{},
+         _selectedMeshId, manipulators::resizeAxisIndex(_manipulator->activeResizeDirection()) == 2,
+         _manipulator->isProtractorAngleDragging()});
     beginManipulatorBalloon();
-    _movable->beginAxisGesture();
+    _view.movable().beginAxisGesture();
     // The same handle after the release does not rebuild its balloon.
     _hoverBalloonLastKey = pressedKey;
     return true;
 }
 
-void SceneController::dragGizmo(const QMouseEvent& event) {
-    if (!_manipulator || !_canvas) {
+void GizmoSession::dragGizmo(const QMouseEvent& event) {
+    if (!_manipulator || !_view.canvas()) {
         return;
     }
     const Qt::KeyboardModifiers m = event.modifiers();
     const bool shift = m.testFlag(Qt::ShiftModifier);
     const bool ctrl = m.testFlag(Qt::ControlModifier) || m.testFlag(Qt::MetaModifier);
     _dragShiftHeld = shift && !ctrl;
-    const double w = _canvas->width();
-    const double h = _canvas->height();
+    const double w = _view.canvas()->width();
+    const double h = _view.canvas()->height();
     const QPointF p = event.position();
-    _activeCamera->updateWorldMatrix();
+    _view.getActiveCamera().updateWorldMatrix();
     _manipulator->onDrag(QVector2D(float(p.x() / w * 2 - 1), float(1 - p.y() / h * 2)),
-                         QVector2D(p), *_activeCamera, shift, m.testFlag(Qt::AltModifier), ctrl);
+                         QVector2D(p), _view.getActiveCamera(), shift, m.testFlag(Qt::AltModifier),
+                         ctrl);
     updateDragBalloonValue();
     refreshBalloonScreenPos();
 }
 
-void SceneController::endGizmoDrag(QPointF canvasPx) {
+void GizmoSession::endGizmoDrag(QPointF canvasPx) {
     if (!_manipulator) {
         return;
     }
@@ -677,26 +684,26 @@ void SceneController::endGizmoDrag(QPointF canvasPx) {
     _activeResizeSnap.reset();
     _dragShiftHeld = false;
     finishDragRebuilds();
-    _dragLabels.end();
-    if (_annotationTools) {
-        _annotationTools->endCommentHandleDrag();
+    _view.dragLabels().end();
+    if (_view.annotationTools()) {
+        _view.annotationTools()->endCommentHandleDrag();
     }
     if (_stores.objects) {
         _stores.objects->commitPendingSnapshot();
     }
-    _movable->endAxisGesture();
+    _view.movable().endAxisGesture();
     _dragStartStates.clear();
     _multiResizeTargets.clear();
     _dragStartCenter.reset();
     _snapBasePos.clear();
     _dragSnaps = {};
     reattachManipulatorToSelection();
-    if (_canvas && _canvas->width() > 0 && _canvas->height() > 0) {
-        _manipulator->onMouseMove(QVector2D(float(canvasPx.x() / _canvas->width() * 2 - 1),
-                                            float(1 - canvasPx.y() / _canvas->height() * 2)),
-                                  *_activeCamera);
+    if (_view.canvas() && _view.canvas()->width() > 0 && _view.canvas()->height() > 0) {
+        _manipulator->onMouseMove(QVector2D(float(canvasPx.x() / _view.canvas()->width() * 2 - 1),
+                                            float(1 - canvasPx.y() / _view.canvas()->height() * 2)),
+                                  _view.getActiveCamera());
     }
-    requestRender();
+    _view.requestRender();
 }
 
 }  // namespace tevro::scene

@@ -25,7 +25,7 @@ bool isTrackpadScroll(const QWheelEvent& event) {
 
 }  // namespace
 
-std::optional<std::string> SceneController::computeWheelBalloonKey() const {
+std::optional<std::string> GizmoSession::computeWheelBalloonKey() const {
     if (!_manipulator || !_stores.editor) {
         return std::nullopt;
     }
@@ -55,13 +55,14 @@ std::optional<std::string> SceneController::computeWheelBalloonKey() const {
     return std::nullopt;
 }
 
-bool SceneController::isManipulatorWheelTarget() const {
+bool GizmoSession::isManipulatorWheelTarget() const {
     return computeWheelBalloonKey().has_value();
 }
 
-bool SceneController::onWheel(const QWheelEvent& event) {
-    if (!_manipulator || !_canvas || !_stores.objects || isInteractionLocked() || _gizmoDragging ||
-        _manipulator->isDragging() || isTrackpadScroll(event) || event.angleDelta().y() == 0) {
+bool GizmoSession::onWheel(const QWheelEvent& event) {
+    if (!_manipulator || !_view.canvas() || !_stores.objects || _view.isInteractionLocked() ||
+        _gizmoDragging || _manipulator->isDragging() || isTrackpadScroll(event) ||
+        event.angleDelta().y() == 0) {
         return false;
     }
     const int direction = event.angleDelta().y() > 0 ? 1 : -1;
@@ -78,7 +79,7 @@ bool SceneController::onWheel(const QWheelEvent& event) {
             return false;
         }
         scheduleWheelHistoryCommit();
-        requestRender();
+        _view.requestRender();
         return true;
     }
     if (!isManipulatorWheelTarget()) {
@@ -86,7 +87,7 @@ bool SceneController::onWheel(const QWheelEvent& event) {
     }
     if (!_wheelHistoryPending) {
         _stores.objects->saveSnapshot();
-        _movable->beginAxisGesture();
+        _view.movable().beginAxisGesture();
         _wheelHistoryPending = true;
     }
     const std::optional<std::string> key = computeWheelBalloonKey();
@@ -103,11 +104,11 @@ bool SceneController::onWheel(const QWheelEvent& event) {
     rehoverGizmo();
     refreshWheelBalloon(key, direction);
     scheduleWheelHistoryCommit();
-    requestRender();
+    _view.requestRender();
     return true;
 }
 
-void SceneController::scheduleWheelHistoryCommit() {
+void GizmoSession::scheduleWheelHistoryCommit() {
     if (_wheelCommitTimer) {
         timers().cancelTimer(std::exchange(_wheelCommitTimer, 0));
     }
@@ -117,7 +118,7 @@ void SceneController::scheduleWheelHistoryCommit() {
     });
 }
 
-void SceneController::commitWheelHistory() {
+void GizmoSession::commitWheelHistory() {
     if (_wheelCommitTimer) {
         timers().cancelTimer(std::exchange(_wheelCommitTimer, 0));
     }
@@ -130,10 +131,10 @@ void SceneController::commitWheelHistory() {
     if (_stores.objects) {
         _stores.objects->commitPendingSnapshot();
     }
-    _movable->endAxisGesture();
+    _view.movable().endAxisGesture();
 }
 
-void SceneController::refreshWheelBalloon(const std::optional<std::string>& key, int direction) {
+void GizmoSession::refreshWheelBalloon(const std::optional<std::string>& key, int direction) {
     if (!_manipulator || !key || !_stores.editor) {
         return;
     }
@@ -157,13 +158,15 @@ void SceneController::refreshWheelBalloon(const std::optional<std::string>& key,
                        _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr) {
             const int arrow = _manipulator->activeResizeHoveredDirection();
             const Vec3 size = primary->tags.objectSize.value_or(Vec3{});
-            b->updateValue(arrow == 0 || arrow == 3 ? size.x : arrow == 1 || arrow == 2 ? size.z : 0);
+            b->updateValue(arrow == 0 || arrow == 3   ? size.x
+                           : arrow == 1 || arrow == 2 ? size.z
+                                                      : 0);
         }
     }
     refreshBalloonScreenPos();
 }
 
-void SceneController::updateHoverBalloon(QPointF canvasPx) {
+void GizmoSession::updateHoverBalloon(QPointF canvasPx) {
     manipulators::ValueBalloon* b = balloon();
     const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
     if (!b || !primary || b->isExpanded() || _gizmoDragging || !_stores.editor) {

@@ -16,12 +16,12 @@ bool cubeShownInMode(const AppModeStore* modes) {
 
 }  // namespace
 
-void SceneController::renderSpaceNavigation() {
-    if (!_canvas || !_spaceNavigation || !cubeShownInMode(_stores.appMode)) {
+void ViewCamera::renderSpaceNavigation() {
+    if (!_view.canvas() || !_spaceNavigation || !cubeShownInMode(_stores.appMode)) {
         return;
     }
     _spaceNavigation->followMainCamera(_activeCamera->position, getCameraTarget());
-    render::Renderer& renderer = _canvas->renderer();
+    render::Renderer& renderer = _view.canvas()->renderer();
     const QSize size = renderer.size();
     const int side = manipulators::NAV_CUBE_VIEWPORT_PX;
     const QRect square(std::max(0, size.width() - side), std::max(0, size.height() - side), side,
@@ -46,25 +46,25 @@ void SceneController::renderSpaceNavigation() {
     renderer.autoClear = true;
 }
 
-bool SceneController::isPointInSpaceNavigation(double x, double y) const {
-    if (!_canvas || !_spaceNavigation || !cubeShownInMode(_stores.appMode)) {
+bool ViewCamera::isPointInSpaceNavigation(double x, double y) const {
+    if (!_view.canvas() || !_spaceNavigation || !cubeShownInMode(_stores.appMode)) {
         return false;
     }
-    const double w = _canvas->width();
+    const double w = _view.canvas()->width();
     const double side = manipulators::NAV_CUBE_VIEWPORT_PX;
     return x >= w - side && x <= w && y >= 0 && y <= side;
 }
 
-std::optional<QVector2D> SceneController::toSpaceNavigationLocal(double x, double y) const {
-    if (!_canvas) {
+std::optional<QVector2D> ViewCamera::toSpaceNavigationLocal(double x, double y) const {
+    if (!_view.canvas()) {
         return std::nullopt;
     }
-    const double w = _canvas->width();
+    const double w = _view.canvas()->width();
     const double side = manipulators::NAV_CUBE_VIEWPORT_PX;
     return QVector2D(float((x - (w - side)) / side * 2 - 1), float(-(y / side) * 2 + 1));
 }
 
-bool SceneController::handleSpaceNavigationClick(double x, double y) {
+bool ViewCamera::handleSpaceNavigationClick(double x, double y) {
     if (!_spaceNavigation) {
         return false;
     }
@@ -81,7 +81,7 @@ bool SceneController::handleSpaceNavigationClick(double x, double y) {
     return true;
 }
 
-bool SceneController::updateSpaceNavigationHover(double x, double y) {
+bool ViewCamera::updateSpaceNavigationHover(double x, double y) {
     if (!_spaceNavigation) {
         return false;
     }

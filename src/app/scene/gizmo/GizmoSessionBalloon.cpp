@@ -48,30 +48,35 @@ bool isZArrow(int direction) {
 
 std::string kindName(BalloonKind kind) {
     switch (kind) {
-        case BalloonKind::Move: return "move";
-        case BalloonKind::PlaneMove: return "plane-move";
-        case BalloonKind::Rotate: return "rotate";
-        case BalloonKind::Resize: return "resize";
-        case BalloonKind::ProtractorAngle: return "protractor-angle";
+        case BalloonKind::Move:
+            return "move";
+        case BalloonKind::PlaneMove:
+            return "plane-move";
+        case BalloonKind::Rotate:
+            return "rotate";
+        case BalloonKind::Resize:
+            return "resize";
+        case BalloonKind::ProtractorAngle:
+            return "protractor-angle";
     }
     return {};
 }
 
 }  // namespace
 
-TimerSource& SceneController::timers() const {
+TimerSource& GizmoSession::timers() const {
     return _timers ? *_timers : TimerSource::system();
 }
 
-void SceneController::setTimerSource(TimerSource* timers) {
+void GizmoSession::setTimerSource(TimerSource* timers) {
     _timers = timers;
 }
 
-manipulators::ValueBalloon* SceneController::balloon() const {
+manipulators::ValueBalloon* GizmoSession::balloon() const {
     return _manipulator ? _manipulator->balloon() : nullptr;
 }
 
-void SceneController::resetBalloonState() {
+void GizmoSession::resetBalloonState() {
     if (manipulators::ValueBalloon* b = balloon()) {
         b->forceHide();
     }
@@ -81,19 +86,19 @@ void SceneController::resetBalloonState() {
     _wheelBalloonAccumulated = 0;
 }
 
-std::optional<QPointF> SceneController::worldToScreen(const Vec3& world) {
-    if (!_canvas || _canvas->width() <= 0 || _canvas->height() <= 0) {
+std::optional<QPointF> GizmoSession::worldToScreen(const Vec3& world) {
+    if (!_view.canvas() || _view.canvas()->width() <= 0 || _view.canvas()->height() <= 0) {
         return std::nullopt;
     }
-    _activeCamera->updateWorldMatrix();
-    const QVector3D ndc = _activeCamera->project(toQt(world));
-    return QPointF((ndc.x() + 1) * 0.5 * _canvas->width(),
-                   (1 - (ndc.y() + 1) * 0.5) * _canvas->height());
+    _view.getActiveCamera().updateWorldMatrix();
+    const QVector3D ndc = _view.getActiveCamera().project(toQt(world));
+    return QPointF((ndc.x() + 1) * 0.5 * _view.canvas()->width(),
+                   (1 - (ndc.y() + 1) * 0.5) * _view.canvas()->height());
 }
 
-std::optional<QPointF> SceneController::computeBalloonScreenPos(const Vec3& world,
-                                                                const std::optional<Vec3>& base,
-                                                                double offsetPx) {
+std::optional<QPointF> GizmoSession::computeBalloonScreenPos(const Vec3& world,
+                                                             const std::optional<Vec3>& base,
+                                                             double offsetPx) {
     const std::optional<QPointF> p = worldToScreen(world);
     if (!p || !base) {
         return p;
@@ -110,19 +115,22 @@ std::optional<QPointF> SceneController::computeBalloonScreenPos(const Vec3& worl
     return *p + d * (offsetPx / length);
 }
 
-double SceneController::balloonOffsetPx() const {
+double GizmoSession::balloonOffsetPx() const {
     if (!_balloonInput) {
         return 0;
     }
     switch (_balloonInput->kind) {
-        case BalloonKind::Resize: return 32;
+        case BalloonKind::Resize:
+            return 32;
         case BalloonKind::Move:
-        case BalloonKind::PlaneMove: return 10;
-        default: return 0;
+        case BalloonKind::PlaneMove:
+            return 10;
+        default:
+            return 0;
     }
 }
 
-void SceneController::beginManipulatorBalloon(BalloonOrigin origin) {
+void GizmoSession::beginManipulatorBalloon(BalloonOrigin origin) {
     manipulators::ValueBalloon* b = balloon();
     const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
     if (!b || !primary || !_stores.editor) {
@@ -175,7 +183,9 @@ void SceneController::beginManipulatorBalloon(BalloonOrigin origin) {
                 context.unit = manipulators::DEGREE_UNIT;
                 context.currentValue = m.protractorAngleValue();
                 context.stepSize = PROTRACTOR_BALLOON_STEP_DEG;
-                context.onApplyDelta = [this](double deg) { applyBalloonProtractorAngleDelta(deg); };
+                context.onApplyDelta = [this](double deg) {
+                    applyBalloonProtractorAngleDelta(deg);
+                };
                 break;
             }
             _balloonInput = BalloonInput{BalloonKind::Resize, arrow};
@@ -183,13 +193,16 @@ void SceneController::beginManipulatorBalloon(BalloonOrigin origin) {
             context.currentValue = isXArrow(arrow) ? size.x : isZArrow(arrow) ? size.z : 0;
             context.stepSize = lengthStepM;
             context.min = MIN_TYPED_SIZE_M;
-            const BaseModel* model = _stores.objects ? _stores.objects->findObject(*_selectedMeshId) : nullptr;
+            const BaseModel* model =
+                _stores.objects ? _stores.objects->findObject(*_selectedMeshId) : nullptr;
             if (model && isXArrow(arrow)) {
                 if (const auto max = model->getResizeHandleConfig().maxSize) {
                     context.max = max->x;
                 }
             }
-            context.onApplyDelta = [this](double metres) { applyBalloonResizeDelta(metres * 1000); };
+            context.onApplyDelta = [this](double metres) {
+                applyBalloonResizeDelta(metres * 1000);
+            };
             break;
         }
         default:
@@ -208,10 +221,10 @@ void SceneController::beginManipulatorBalloon(BalloonOrigin origin) {
     }
     b->showAt(*at, std::move(context));
     b->setPersistent(!origin.fromHover);
-    requestRender();
+    _view.requestRender();
 }
 
-std::optional<manipulators::BalloonAnchor> SceneController::persistentBalloonAnchor() const {
+std::optional<manipulators::BalloonAnchor> GizmoSession::persistentBalloonAnchor() const {
     if (!_manipulator || !_balloonInput) {
         return std::nullopt;
     }
@@ -219,7 +232,7 @@ std::optional<manipulators::BalloonAnchor> SceneController::persistentBalloonAnc
                                                     _balloonInput->index);
 }
 
-bool SceneController::shouldRebuildBalloonForHover() const {
+bool GizmoSession::shouldRebuildBalloonForHover() const {
     if (!_balloonInput || !_manipulator) {
         return false;
     }
@@ -241,7 +254,7 @@ bool SceneController::shouldRebuildBalloonForHover() const {
     return !same;
 }
 
-void SceneController::refreshBalloonScreenPos() {
+void GizmoSession::refreshBalloonScreenPos() {
     manipulators::ValueBalloon* b = balloon();
     if (!b) {
         return;
@@ -265,7 +278,7 @@ void SceneController::refreshBalloonScreenPos() {
     }
 }
 
-void SceneController::updateDragBalloonValue() {
+void GizmoSession::updateDragBalloonValue() {
     manipulators::ValueBalloon* b = balloon();
     if (!b || !b->isShown() || !_balloonInput || !_selectedMeshId) {
         return;
@@ -285,7 +298,8 @@ void SceneController::updateDragBalloonValue() {
             const Vec3 along = _balloonInput->kind == BalloonKind::Move
                                    ? indexAxisVector(_balloonInput->index)
                                    : planeMoveVector(_balloonInput->index);
-            const Vec3 direction = normalized(rotate(_manipulator->getMoveSpaceQuaternion(), along));
+            const Vec3 direction =
+                normalized(rotate(_manipulator->getMoveSpaceQuaternion(), along));
             b->updateValue(dot(primary->position - start->position, direction));
             break;
         }
@@ -305,7 +319,7 @@ void SceneController::updateDragBalloonValue() {
 
 // ---------------------------------------------------------------- typed values
 
-void SceneController::openBalloonStep() {
+void GizmoSession::openBalloonStep() {
     if (!_stores.objects) {
         return;
     }
@@ -314,26 +328,27 @@ void SceneController::openBalloonStep() {
     _balloonHoldOpen = true;
 }
 
-void SceneController::commitBalloonHold() {
+void GizmoSession::commitBalloonHold() {
     if (std::exchange(_balloonHoldOpen, false) && _stores.objects) {
         _stores.objects->commitPendingSnapshot();
     }
 }
 
-void SceneController::closeBalloonStep() {
+void GizmoSession::closeBalloonStep() {
     reattachManipulatorToSelection();
     rehoverGizmo();
     refreshBalloonScreenPos();
-    requestRender();
+    _view.requestRender();
     if (!_balloonHoldOpen && _stores.objects) {
         _stores.objects->commitPendingSnapshot();
     }
 }
 
-void SceneController::applyBalloonMoveDelta(double mm) {
+void GizmoSession::applyBalloonMoveDelta(double mm) {
     const SceneObject* primary = _selectedMeshId ? _meshes.mesh(*_selectedMeshId) : nullptr;
     if (!_balloonInput || !primary || !_stores.objects || !_stores.editor || !_manipulator ||
-        (_balloonInput->kind != BalloonKind::Move && _balloonInput->kind != BalloonKind::PlaneMove)) {
+        (_balloonInput->kind != BalloonKind::Move &&
+         _balloonInput->kind != BalloonKind::PlaneMove)) {
         return;
     }
     const Vec3 along = _balloonInput->kind == BalloonKind::Move
@@ -353,7 +368,7 @@ void SceneController::applyBalloonMoveDelta(double mm) {
     closeBalloonStep();
 }
 
-void SceneController::applyBalloonRotateDelta(double deg) {
+void GizmoSession::applyBalloonRotateDelta(double deg) {
     if (!_balloonInput || _balloonInput->kind != BalloonKind::Rotate || _balloonInput->index < 0 ||
         !_stores.objects || !_stores.editor || !_manipulator) {
         return;
@@ -379,7 +394,7 @@ void SceneController::applyBalloonRotateDelta(double deg) {
     closeBalloonStep();
 }
 
-void SceneController::applyBalloonResizeDelta(double mm) {
+void GizmoSession::applyBalloonResizeDelta(double mm) {
     if (!_balloonInput || _balloonInput->kind != BalloonKind::Resize || !_selectedMeshId ||
         !_stores.objects || !_stores.editor) {
         return;
@@ -453,7 +468,7 @@ void SceneController::applyBalloonResizeDelta(double mm) {
     closeBalloonStep();
 }
 
-void SceneController::applyBalloonProtractorAngleDelta(double deg) {
+void GizmoSession::applyBalloonProtractorAngleDelta(double deg) {
     if (!_balloonInput || _balloonInput->kind != BalloonKind::ProtractorAngle || !_selectedMeshId ||
         !_stores.objects || !_manipulator) {
         return;
@@ -483,7 +498,7 @@ void SceneController::applyBalloonProtractorAngleDelta(double deg) {
         // The balloon adds the asked delta; a clamped one shows what was taken.
         b->updateValue(angle - deg);
     }
-    requestRender();
+    _view.requestRender();
     if (!_balloonHoldOpen) {
         _stores.objects->commitPendingSnapshot();
     }

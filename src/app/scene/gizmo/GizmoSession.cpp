@@ -1,6 +1,6 @@
-// The scene controller's side of the gizmo: where it stands and what it shows
-// for the selection and tool (anchor, space, reference cubes, resize config).
-// The edits its drags make are in SceneControllerGizmoDrag.cpp.
+// The gizmo: where it stands and what it shows for the selection and tool
+// (anchor, space, reference cubes, resize config). The edits its drags make
+// are in GizmoSessionDrag.cpp.
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -15,16 +15,17 @@
 #include "app/render/WorldBounds.h"
 #include "app/scene/MovableGroupView.h"
 #include "app/scene/SceneController.h"
-#include "app/scene/snapDotTexture.h"
-#include "app/scene/SceneControllerGizmo.h"
+#include "app/scene/gizmo/GizmoSession.h"
+#include "app/scene/gizmo/gizmoDefaults.h"
 #include "app/scene/modelLookup.h"
 #include "app/scene/qtValues.h"
+#include "app/scene/snapDotTexture.h"
 #include "core/base/i18n/I18n.h"
 #include "core/base/prefs/LeftPanelStore.h"
 #include "core/base/prefs/prefChoice.h"
 #include "core/geometry/roundGeometry.h"
-#include "core/model/BaseModel.h"
 #include "core/model/AppModeStore.h"
+#include "core/model/BaseModel.h"
 #include "core/model/EditorStore.h"
 #include "core/model/MovableGroupStore.h"
 #include "core/model/ObjectStore.h"
@@ -35,32 +36,51 @@
 
 namespace tevro::scene {
 
-manipulators::Manipulator* SceneController::manipulator() const {
+GizmoSession::GizmoSession(SceneController& view)
+    : _view(view),
+      _stores(view.stores()),
+      _meshes(view.meshes()),
+      _selectedMeshId(view.selectedMeshId()) {}
+
+GizmoSession::~GizmoSession() = default;
+
+void GizmoSession::dispose() {
+    _manipulator.reset();
+    _snapRenderer.reset();
+}
+
+void GizmoSession::attachBalloonTo(QWidget* container) {
+    if (_manipulator) {
+        _manipulator->attachBalloonTo(container, _timers);
+    }
+}
+
+manipulators::Manipulator* GizmoSession::manipulator() const {
     return _manipulator.get();
 }
 
-manipulators::SnapRenderer* SceneController::snapRenderer() const {
+manipulators::SnapRenderer* GizmoSession::snapRenderer() const {
     return _snapRenderer.get();
 }
 
-void SceneController::createManipulator() {
-    _snapRenderer =
-        std::make_unique<manipulators::SnapRenderer>(_scene, snapDotTexture(_meshes.textures()));
+void GizmoSession::createManipulator() {
+    _snapRenderer = std::make_unique<manipulators::SnapRenderer>(
+        _view.drawnScene(), snapDotTexture(_meshes.textures()));
     _manipulator = std::make_unique<manipulators::Manipulator>(
-        _scene,
+        _view.drawnScene(),
         [this](std::function<void()> fn) {
-            if (_canvas) {
-                _canvas->frames().requestFrame([fn = std::move(fn)](double) { fn(); });
+            if (_view.canvas()) {
+                _view.canvas()->frames().requestFrame([fn = std::move(fn)](double) { fn(); });
             }
         },
-        [this](const std::string& name) { playSfx(name); });
+        [this](const std::string& name) { _view.playSfx(name); });
     if (_stores.editor) {
         _manipulator->setMode(_stores.editor->state().toolMode);
     }
     setupManipulatorCallbacks();
 }
 
-void SceneController::setupManipulatorCallbacks() {
+void GizmoSession::setupManipulatorCallbacks() {
     manipulators::Manipulator& m = *_manipulator;
     m.onPositionChange = [this](const Vec3& p) { handleManipulatorMove(p); };
     m.onAxisRotation = [this](char axis, double total) { handleManipulatorRotation(axis, total); };
@@ -84,20 +104,22 @@ void SceneController::setupManipulatorCallbacks() {
             }
         });
         _animRotationCenter = computeManipulatorAnchor();
-        _movable->beginAxisGesture();
+        _view.movable().beginAxisGesture();
     };
     m.onAxisRotationDeltaStep = [this](char axis, double delta) {
         handleManipulatorRotationDeltaStep(axis, delta);
     };
     m.onEdgeCutChange = [this](const manipulators::EdgeCutChange& change) {
-        handleManipulatorEdgeCutChange(change);
+        _view.handleManipulatorEdgeCutChange(change);
     };
-    m.onSlantCutChange = [this](const SlantCut& cut) { handleManipulatorSlantCutChange(cut); };
+    m.onSlantCutChange = [this](const SlantCut& cut) {
+        _view.handleManipulatorSlantCutChange(cut);
+    };
     m.onRoundEdgeCutChange = [this](const RoundEdgeCut& cut) {
-        handleManipulatorRoundEdgeCutChange(cut);
+        _view.handleManipulatorRoundEdgeCutChange(cut);
     };
-    if (!edgeValueInput) {
-        edgeValueInput = [this](const std::string& character) {
+    if (!_view.edgeValueInput) {
+        _view.edgeValueInput = [this](const std::string& character) {
             return _manipulator &&
                    _manipulator->beginEdgeValueInputWithChar(QString::fromStdString(character));
         };
@@ -107,7 +129,7 @@ void SceneController::setupManipulatorCallbacks() {
         if (_stores.objects) {
             _stores.objects->commitPendingSnapshot();
         }
-        _movable->endAxisGesture();
+        _view.movable().endAxisGesture();
         _animRotationCenter.reset();
         reattachManipulatorToSelection();
         rehoverGizmo();
@@ -116,33 +138,33 @@ void SceneController::setupManipulatorCallbacks() {
 
 // ---------------------------------------------------------------- attachment
 
-void SceneController::updateTransformMode() {
+void GizmoSession::updateTransformMode() {
     if (_manipulator && _stores.editor) {
         _manipulator->setMode(_stores.editor->state().toolMode);
     }
     reattachManipulatorToSelection();
 }
 
-void SceneController::refreshManipulatorPosition() {
+void GizmoSession::refreshManipulatorPosition() {
     reattachManipulatorToSelection();
 }
 
-void SceneController::setManipulatorVisible(bool visible) {
+void GizmoSession::setManipulatorVisible(bool visible) {
     _manipulatorVisibleSuppressed = !visible;
     reattachManipulatorToSelection();
 }
 
-bool SceneController::paintPanelHidesGizmo() const {
+bool GizmoSession::paintPanelHidesGizmo() const {
     return _stores.leftPanel && _stores.leftPanel->state().paintToolsActive();
 }
 
-void SceneController::reattachManipulatorToSelection() {
+void GizmoSession::reattachManipulatorToSelection() {
     if (!_manipulator) {
         return;
     }
-    requestRender();
-    if (_movable->ownsGizmo()) {
-        _movable->attachManipulatorToMovableGroup();
+    _view.requestRender();
+    if (_view.movable().ownsGizmo()) {
+        _view.movable().attachManipulatorToMovableGroup();
         return;
     }
     if (_manipulatorVisibleSuppressed || paintPanelHidesGizmo() || !_stores.editor ||
@@ -169,7 +191,7 @@ void SceneController::reattachManipulatorToSelection() {
             _manipulator->detach();  // no edges or values carry over to another part
             _cutEditorObjectId = _selectedMeshId;
         }
-        if (!passEdgeCutsToManipulator()) {
+        if (!_view.passEdgeCutsToManipulator()) {
             _manipulator->detach();
             return;
         }
@@ -181,7 +203,7 @@ void SceneController::reattachManipulatorToSelection() {
     applyResizeHandleConfigForPrimary();
 }
 
-bool SceneController::isObjectUnderMovableGroup(const std::string& id) const {
+bool GizmoSession::isObjectUnderMovableGroup(const std::string& id) const {
     if (!_stores.movableGroups) {
         return false;
     }
@@ -192,7 +214,7 @@ bool SceneController::isObjectUnderMovableGroup(const std::string& id) const {
     });
 }
 
-bool SceneController::isSelectionMovableEditableMaterials() const {
+bool GizmoSession::isSelectionMovableEditableMaterials() const {
     if (!_stores.editor || !_stores.objects) {
         return false;
     }
@@ -202,17 +224,18 @@ bool SceneController::isSelectionMovableEditableMaterials() const {
     });
 }
 
-void SceneController::rehoverGizmo() {
+void GizmoSession::rehoverGizmo() {
     // Attaching forgets the hovered handle; the pointer still rests on it, and
     // the next wheel notch or typed key belongs to it.
-    if (_manipulator && _canvas && _pointerOverCanvas) {
-        _activeCamera->updateWorldMatrix();
-        _manipulator->onMouseMove(QVector2D(_lastMouseNdc), *_activeCamera);
+    if (_manipulator && _view.canvas() && _view.selection().isPointerOverCanvas()) {
+        _view.getActiveCamera().updateWorldMatrix();
+        _manipulator->onMouseMove(QVector2D(_view.selection().lastMouseNdc()),
+                                  _view.getActiveCamera());
     }
 }
 
-bool SceneController::tryAttachManipulator(const Vec3& anchor, const Quat& orientation,
-                                           const Vec3& size, const Quat& space) {
+bool GizmoSession::tryAttachManipulator(const Vec3& anchor, const Quat& orientation,
+                                        const Vec3& size, const Quat& space) {
     if (!_manipulator) {
         return false;
     }
@@ -224,7 +247,7 @@ bool SceneController::tryAttachManipulator(const Vec3& anchor, const Quat& orien
     return true;
 }
 
-void SceneController::applyResizeHandleConfigForPrimary() {
+void GizmoSession::applyResizeHandleConfigForPrimary() {
     if (!_manipulator || !_selectedMeshId || !_stores.objects || !_stores.editor) {
         return;
     }
@@ -245,10 +268,10 @@ void SceneController::applyResizeHandleConfigForPrimary() {
     }
 }
 
-Vec3 SceneController::computeSelectionCenter(const std::vector<std::string>& ids) {
+Vec3 GizmoSession::computeSelectionCenter(const std::vector<std::string>& ids) {
     // A box selection's move has just brought every renderer copy up to date:
     // the boxes of parts whose copies kept their shape are the ones of its last move.
-    const bool synced = _areaSelect.previewing;
+    const bool synced = _view.selection().area().previewing;
     render::Box3 box;
     for (const std::string& id : ids) {
         MeshRegistry::MeshWithBox found;
@@ -286,7 +309,7 @@ Vec3 SceneController::computeSelectionCenter(const std::vector<std::string>& ids
     return box.isEmpty() ? Vec3{} : toVec3(box.center());
 }
 
-std::optional<Vec3> SceneController::computeManiLocateOffset() {
+std::optional<Vec3> GizmoSession::computeManiLocateOffset() {
     if (!_stores.editor || _stores.editor->state().maniLocate == 1 || !_selectedMeshId) {
         return std::nullopt;
     }
@@ -298,7 +321,7 @@ std::optional<Vec3> SceneController::computeManiLocateOffset() {
     return rotate(mesh->quaternion, {0, 0, 1}) * (mesh->tags.objectSize->z / 2 * sign);
 }
 
-std::optional<Vec3> SceneController::computeModelAnchor(ToolMode tool) {
+std::optional<Vec3> GizmoSession::computeModelAnchor(ToolMode tool) {
     if (!_stores.editor || !_stores.objects || !_selectedMeshId ||
         (!isMoveOrRotate(tool) && tool != ToolMode::Scale) ||
         _stores.editor->state().selectedObjectIds.size() != 1) {
@@ -308,11 +331,11 @@ std::optional<Vec3> SceneController::computeModelAnchor(ToolMode tool) {
     if (!model) {
         return std::nullopt;
     }
-    return model->getManipulatorAnchor(
-        {std::string(choiceToText(tool, TOOL_MODE_NAMES)), _activeCommentHandle.value_or("")});
+    return model->getManipulatorAnchor({std::string(choiceToText(tool, TOOL_MODE_NAMES)),
+                                        _view.activeCommentHandle().value_or("")});
 }
 
-Vec3 SceneController::computeManipulatorAnchor() {
+Vec3 GizmoSession::computeManipulatorAnchor() {
     if (!_stores.editor) {
         return {};
     }
@@ -339,7 +362,7 @@ Vec3 SceneController::computeManipulatorAnchor() {
     return base;
 }
 
-Quat SceneController::computeSpaceQuaternion() {
+Quat GizmoSession::computeSpaceQuaternion() {
     if (!_stores.editor || _stores.editor->state().coordSpace == CoordSpace::World) {
         return IDENTITY_QUATERNION;
     }
@@ -352,7 +375,7 @@ Quat SceneController::computeSpaceQuaternion() {
     return mesh ? mesh->quaternion : IDENTITY_QUATERNION;
 }
 
-std::optional<manipulators::RefPositionContext> SceneController::computeRefPositionContext() {
+std::optional<manipulators::RefPositionContext> GizmoSession::computeRefPositionContext() {
     if (!_stores.editor || !_stores.objects || !_selectedMeshId) {
         return std::nullopt;
     }

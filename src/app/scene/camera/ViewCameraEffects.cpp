@@ -34,15 +34,15 @@ ShakeNoises freshShakeNoises() {
 
 }  // namespace
 
-int SceneController::runAnimation(double durationMs, std::function<void(double)> step,
-                                  std::function<void()> done) {
+int ViewCamera::runAnimation(double durationMs, std::function<void(double)> step,
+                             std::function<void()> done) {
     return startEffect(durationMs, std::move(step), std::move(done), false);
 }
 
-int SceneController::startEffect(double durationMs, std::function<void(double)> step,
-                                 std::function<void()> done, bool stepNow) {
+int ViewCamera::startEffect(double durationMs, std::function<void(double)> step,
+                            std::function<void()> done, bool stepNow) {
     // Without a running view no frame comes: the effect lands at once.
-    if (!isLoopRunning()) {
+    if (!_view.isLoopRunning()) {
         if (step) {
             step(1);
         }
@@ -56,19 +56,19 @@ int SceneController::startEffect(double durationMs, std::function<void(double)> 
     return handle;
 }
 
-void SceneController::animate(int durationMs, Easing easing, std::function<void(double)> onFrame,
-                              std::function<void()> onDone) {
+void ViewCamera::animate(int durationMs, Easing easing, std::function<void(double)> onFrame,
+                         std::function<void()> onDone) {
     runAnimation(
         durationMs,
         [easing, onFrame = std::move(onFrame)](double p) { onFrame(easedProgress(easing, p)); },
         std::move(onDone));
 }
 
-void SceneController::after(int delayMs, std::function<void()> fn) {
+void ViewCamera::after(int delayMs, std::function<void()> fn) {
     startEffect(delayMs, {}, std::move(fn), false);
 }
 
-void SceneController::advanceEffects() {
+void ViewCamera::advanceEffects() {
     if (_effects.empty()) {
         return;
     }
@@ -76,7 +76,7 @@ void SceneController::advanceEffects() {
     requestRender();
 }
 
-void SceneController::playCameraShake(std::function<void()> done) {
+void ViewCamera::playCameraShake(std::function<void()> done) {
     const QVector3D target = getCameraTarget();
     render::Camera& camera = *_activeCamera;
     if (!_controls || (camera.position - target).length() <= 1e-6f) {
@@ -88,7 +88,8 @@ void SceneController::playCameraShake(std::function<void()> done) {
     // A shake started during another shakes around the first one's pose, and
     // only the last to end puts the camera back.
     if (_shakesRunning == 0) {
-        _shakeBase = ShakeStart{target, camera.position, camera.quaternion, !camera.isPerspective()};
+        _shakeBase =
+            ShakeStart{target, camera.position, camera.quaternion, !camera.isPerspective()};
     }
     ++_shakesRunning;
     auto noises = std::make_shared<ShakeNoises>(freshShakeNoises());
@@ -112,22 +113,21 @@ void SceneController::playCameraShake(std::function<void()> done) {
     });
 }
 
-void SceneController::playFall(std::function<void(double)> fall, double distance,
-                               std::function<void()> done) {
+void ViewCamera::playFall(std::function<void(double)> fall, double distance,
+                          std::function<void()> done) {
     // Ease-in: the fall speeds up until it lands exactly, then thuds and shakes.
     runAnimation(
         DROP_EFFECT_MS, [fall, distance](double p) { fall(distance * p * p * p); },
         [this, fall, distance, done = std::move(done)]() mutable {
             fall(distance);
-            playSfx("zushin");
+            _view.playSfx("zushin");
             playCameraShake(std::move(done));
         });
 }
 
-void SceneController::playDropEffectForMesh(const std::shared_ptr<render::Node>& mesh,
-                                            double distance,
-                                            const std::vector<std::shared_ptr<render::Node>>& extras,
-                                            std::function<void()> done) {
+void ViewCamera::playDropEffectForMesh(const std::shared_ptr<render::Node>& mesh, double distance,
+                                       const std::vector<std::shared_ptr<render::Node>>& extras,
+                                       std::function<void()> done) {
     struct Falling {
         std::weak_ptr<render::Node> node;
         float startY;
@@ -153,16 +153,16 @@ void SceneController::playDropEffectForMesh(const std::shared_ptr<render::Node>&
     playFall(fall, distance, std::move(done));
 }
 
-void SceneController::playMeshDropEffect(const std::string& id, double distance,
-                                         std::function<void()> done) {
-    SceneObject* mesh = getMesh(id);
+void ViewCamera::playMeshDropEffect(const std::string& id, double distance,
+                                    std::function<void()> done) {
+    SceneObject* mesh = _view.getMesh(id);
     if (!mesh) {
         return;
     }
     const double startY = mesh->position.y;
     // The registry is asked again on each frame: the object may be removed meanwhile.
     const auto fall = [this, id, startY](double f) {
-        if (SceneObject* m = getMesh(id)) {
+        if (SceneObject* m = _view.getMesh(id)) {
             m->position.y = startY - f;
         }
     };
