@@ -22,11 +22,6 @@ namespace tevro::manipulators {
 
 namespace {
 
-std::unique_ptr<PreviewSpace>& previewInstance() {
-    static std::unique_ptr<PreviewSpace> instance;
-    return instance;
-}
-
 constexpr ObjectType REPLACEABLE_TYPES[] = {
     ObjectType::Lumber, ObjectType::Board,    ObjectType::Cylinder,      ObjectType::RoundBoard,
     ObjectType::Tube,   ObjectType::WaveBoard, ObjectType::WireMesh, ObjectType::SteelProfile,
@@ -57,21 +52,6 @@ double standardFloorOffset(const Standard& standard) {
         return s.z < s.x ? s.z / 2 : s.x / 2;
     }
     return s.y / 2;
-}
-
-PreviewSpace& PreviewSpace::getInstance() {
-    auto& instance = previewInstance();
-    if (!instance) {
-        instance = std::make_unique<PreviewSpace>();
-    }
-    return *instance;
-}
-
-void PreviewSpace::resetInstance() {
-    if (auto& instance = previewInstance()) {
-        instance->dispose();
-        instance.reset();
-    }
 }
 
 PreviewSpace::PreviewSpace() {

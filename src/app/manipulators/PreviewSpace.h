@@ -92,8 +92,6 @@ double standardFloorOffset(const Standard& standard);
 
 class PreviewSpace {
   public:
-    static PreviewSpace& getInstance();
-    static void resetInstance();
     PreviewSpace();
     ~PreviewSpace();
     PreviewSpace(const PreviewSpace&) = delete;

@@ -85,6 +85,7 @@ class TimerSource;
 
 namespace tevro::manipulators {
 class HoverRenderer;
+class PreviewSpace;
 class ScrewQuickButtons;
 class Manipulator;
 class SnapRenderer;
@@ -206,6 +207,10 @@ class SceneController : public SceneSink, public MovablePlayback {
     void clearImportPreview();
     void spinImportPreview();
     render::Node* importPreviewMesh() const { return _importPreviewMesh.get(); }
+    // The preview of stock before it is added, drawn over the view; its owner
+    // keeps it past the view. None: nothing is previewed.
+    void setPreviewSpace(manipulators::PreviewSpace* preview) { _previewSpace = preview; }
+    manipulators::PreviewSpace* previewSpace() const { return _previewSpace; }
 
     // Project loading puts the saved view back (the orthographic camera stays).
     // Until the view moves, `documentView` gives back the numbers it was given:
@@ -707,6 +712,7 @@ class SceneController : public SceneSink, public MovablePlayback {
     std::shared_ptr<render::Drawable> _floor, _floorShadow;
     float _floorLiftScale = 1;
     std::shared_ptr<render::Node> _importPreviewMesh;
+    manipulators::PreviewSpace* _previewSpace = nullptr;
     std::optional<double> _importPreviewLastTime;
     MeshRegistry _meshes{_scene, _partsLabelManager, _stores};
     AnnotationDragLabels _dragLabels{_meshes, _stores};

@@ -131,12 +131,13 @@ class ScenePlayback : public scene::MovablePlayback {
 struct FrontEnd : MountedApplication {
     ~FrontEnd() override;
 
+    // The preview of stock before it is added, drawn over the view; the panels
+    // that set it may outlive the view.
+    manipulators::PreviewSpace preview;
     // The run's 3D view, made with the stores and gone at quit; `view` reaches
     // it for everything made over it, which may outlive it.
     std::unique_ptr<scene::SceneController> ownedView;
     scene::SceneViewSource view;
-    // The preview of stock before it is added, drawn over the view.
-    manipulators::PreviewSpace& preview = manipulators::PreviewSpace::getInstance();
     std::shared_future<bool> fontLoad;  // reads the embedded files on a thread of its own
     std::unique_ptr<LocalStorage> storage;
     std::unique_ptr<QtTranslations> qtTexts;
@@ -433,6 +434,7 @@ std::unique_ptr<MountedApplication> frontEndMain(HostSession& session, const Fro
     environment.interfaceLanguage = I18n::getInstance().currentLanguage();
     environment.systemLanguage = systemLanguage;
     fe.ownedView = std::make_unique<scene::SceneController>();
+    fe.ownedView->setPreviewSpace(&fe.preview);
     fe.view = [&fe] { return fe.ownedView.get(); };
     fe.stores = std::make_unique<AppStores>(*fe.storage, *scene::viewOf(fe.view), environment,
                                             systemPrefersDark());

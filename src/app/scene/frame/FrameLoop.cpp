@@ -93,10 +93,13 @@ void FrameLoop::frame(double) {
                    controls && !_view.isCameraShaking()) {
             orbiting = controls->update();
         }
-        manipulators::PreviewSpace& preview = manipulators::PreviewSpace::getInstance();
-        preview.update(_view.getCameraTarget());
-        const bool spinning = _view.importPreviewMesh() != nullptr ||
-                              (preview.visible() && preview.mode() == manipulators::PreviewMode::Add);
+        manipulators::PreviewSpace* preview = _view.previewSpace();
+        if (preview) {
+            preview->update(_view.getCameraTarget());
+        }
+        const bool spinning =
+            _view.importPreviewMesh() != nullptr ||
+            (preview && preview->visible() && preview->mode() == manipulators::PreviewMode::Add);
         _view.spinImportPreview();
         if (manipulators::Manipulator* manipulator = _view.manipulator()) {
             render::Camera& camera = _view.getActiveCamera();
@@ -193,7 +196,9 @@ void FrameLoop::renderMainPasses(bool loopFrame) {
         renderer.autoClear = true;
     }
     // The preview stands in front of the parts; the cube in front of everything.
-    manipulators::PreviewSpace::getInstance().drawOver(renderer, camera, scene);
+    if (manipulators::PreviewSpace* preview = _view.previewSpace()) {
+        preview->drawOver(renderer, camera, scene);
+    }
     if (loopFrame) {
         _view.renderSpaceNavigation();
         _view.updateLabels();
