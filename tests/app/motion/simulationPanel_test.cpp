@@ -33,7 +33,26 @@ using test::LanguageScope;
 using test::objectDrag;
 using test::simDrag;
 
-struct SimulationPanelTest : ::testing::Test, test::SimulationFixture {};
+// A page continuing the slide before it, holding the group "Door" with one
+// target, mounted open: every kind of painted row button shows.
+struct RowButtonsScene {
+    int page;
+    std::string door;
+    std::string part;
+};
+
+struct SimulationPanelTest : ::testing::Test, test::SimulationFixture {
+    RowButtonsScene rowButtonsScene() {
+        const int page = addSlide("A");
+        slides.updateSlide(page, [](SlideRecord& s) { s.baseObjectPoses.emplace(); });
+        const std::string door = addGroup("rotate", page, "Door");
+        const std::string part = addObject();
+        groups.addTargets(door, {part});
+        groups.setOpenPageKey(page);
+        mount();
+        return {page, door, part};
+    }
+};
 
 std::vector<std::string> slideNames(const SlideStore& slides) {
     std::vector<std::string> names;
@@ -541,13 +560,7 @@ TEST_F(SimulationPanelTest, ClicksActOnThePartOfTheRowTheyHit) {
 // both remove crosses and the continuation badge now say what they do.
 TEST_F(SimulationPanelTest, TheRowButtonsCarryTheirTooltipsAndNames) {
     LanguageScope scope("en");
-    const int a = addSlide("A");
-    slides.updateSlide(a, [](SlideRecord& s) { s.baseObjectPoses.emplace(); });
-    const std::string door = addGroup("rotate", a, "Door");
-    const std::string part = addObject();
-    groups.addTargets(door, {part});
-    groups.setOpenPageKey(a);
-    mount();
+    const auto [a, door, part] = rowButtonsScene();
     SimulationTreeView* tree = panel->tree();
     const auto pointIn = [&](int row, int x) {
         const QRect rect = tree->visualRect(tree->simModel()->index(row));
@@ -596,13 +609,7 @@ TEST_F(SimulationPanelTest, TheRowButtonsCarryTheirTooltipsAndNames) {
 // where the pointer finds it, and can press it.
 TEST_F(SimulationPanelTest, TheRowButtonsAreAccessibleObjectsThatPress) {
     LanguageScope scope("en");
-    const int a = addSlide("A");
-    slides.updateSlide(a, [](SlideRecord& s) { s.baseObjectPoses.emplace(); });
-    const std::string door = addGroup("rotate", a, "Door");
-    const std::string part = addObject();
-    groups.addTargets(door, {part});
-    groups.setOpenPageKey(a);
-    mount();
+    const auto [a, door, part] = rowButtonsScene();
     SimulationTreeView* tree = panel->tree();
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(tree);
     ASSERT_TRUE(list);
