@@ -22,6 +22,40 @@ QRect onScreen(const SimulationTreeView& view, const QRect& box) {
     return QRect(view.viewport()->mapToGlobal(box.topLeft()), box.size());
 }
 
+// The interfaces of an object's children, made when first asked for and
+// registered with Qt, which hands them out by id; they go with their parent.
+class ChildInterfaces {
+  public:
+    ChildInterfaces() = default;
+    ChildInterfaces(const ChildInterfaces&) = delete;
+    ChildInterfaces& operator=(const ChildInterfaces&) = delete;
+    ~ChildInterfaces() {
+        for (const auto& [index, id] : _ids) {
+            QAccessible::deleteAccessibleInterface(id);
+        }
+    }
+
+    template <class Make>
+    QAccessibleInterface* at(int index, Make make) {
+        auto found = _ids.find(index);
+        if (found == _ids.end()) {
+            found = _ids.emplace(index, QAccessible::registerAccessibleInterface(make())).first;
+        }
+        return QAccessible::accessibleInterface(found->second);
+    }
+    int indexOf(const QAccessibleInterface* child) const {
+        for (const auto& [index, id] : _ids) {
+            if (QAccessible::accessibleInterface(id) == child) {
+                return index;
+            }
+        }
+        return -1;
+    }
+
+  private:
+    std::map<int, QAccessible::Id> _ids;
+};
+
 // The rows and buttons hold only where they are; what they show is read from
 // the view each time, so a rebuilt list never leaves stale texts behind.
 class SimChildAccessible : public QAccessibleInterface {
@@ -105,11 +139,6 @@ class SimButtonAccessible : public SimChildAccessible, public QAccessibleActionI
 class SimRowAccessible : public SimChildAccessible {
   public:
     using SimChildAccessible::SimChildAccessible;
-    ~SimRowAccessible() override {
-        for (const auto& [button, id] : _buttons) {
-            QAccessible::deleteAccessibleInterface(id);
-        }
-    }
 
     bool isValid() const override { return rowExists(); }
     QAccessibleInterface* parent() const override { return viewInterface(); }
@@ -117,25 +146,13 @@ class SimRowAccessible : public SimChildAccessible {
         if (index < 0 || index >= childCount()) {
             return nullptr;
         }
-        auto found = _buttons.find(index);
-        if (found == _buttons.end()) {
-            found = _buttons
-                        .emplace(index, QAccessible::registerAccessibleInterface(
-                                            new SimButtonAccessible(_view, _row, index)))
-                        .first;
-        }
-        return QAccessible::accessibleInterface(found->second);
+        return _buttons.at(index, [&] { return new SimButtonAccessible(_view, _row, index); });
     }
     int childCount() const override {
         return rowExists() ? static_cast<int>(_view->buttonsOfRow(_row).size()) : 0;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (const auto& [button, id] : _buttons) {
-            if (QAccessible::accessibleInterface(id) == child) {
-                return button;
-            }
-        }
-        return -1;
+        return _buttons.indexOf(child);
     }
     QString text(QAccessible::Text t) const override {
         if (!rowExists()) {
@@ -168,40 +185,23 @@ class SimRowAccessible : public SimChildAccessible {
     }
 
   private:
-    mutable std::map<int, QAccessible::Id> _buttons;
+    mutable ChildInterfaces _buttons;
 };
 
 class SimTreeAccessible : public QAccessibleWidget {
   public:
     explicit SimTreeAccessible(SimulationTreeView* view)
         : QAccessibleWidget(view, QAccessible::Tree) {}
-    ~SimTreeAccessible() override {
-        for (const auto& [row, id] : _rows) {
-            QAccessible::deleteAccessibleInterface(id);
-        }
-    }
 
     int childCount() const override { return tree()->simModel()->rowCount(); }
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount()) {
             return nullptr;
         }
-        auto found = _rows.find(index);
-        if (found == _rows.end()) {
-            found = _rows
-                        .emplace(index, QAccessible::registerAccessibleInterface(
-                                            new SimRowAccessible(tree(), index)))
-                        .first;
-        }
-        return QAccessible::accessibleInterface(found->second);
+        return _rows.at(index, [&] { return new SimRowAccessible(tree(), index); });
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (const auto& [row, id] : _rows) {
-            if (QAccessible::accessibleInterface(id) == child) {
-                return row;
-            }
-        }
-        return -1;
+        return _rows.indexOf(child);
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         const QPoint at = tree()->viewport()->mapFromGlobal(QPoint(x, y));
@@ -212,7 +212,7 @@ class SimTreeAccessible : public QAccessibleWidget {
   private:
     SimulationTreeView* tree() const { return static_cast<SimulationTreeView*>(widget()); }
 
-    mutable std::map<int, QAccessible::Id> _rows;
+    mutable ChildInterfaces _rows;
 };
 
 QAccessibleInterface* simTreeFactory(const QString&, QObject* object) {
