@@ -27,6 +27,7 @@
 #include "host/bridgeTesting.h"
 #include "host/hostSessionTesting.h"
 #include "sceneProjectFlows.h"
+#include "sceneViewOwner.h"
 #include "support/core/testPaths.h"
 #include "support/qt/frameWaiting.h"
 
@@ -108,7 +109,7 @@ struct Written {
     std::string shaderError;
 };
 
-class CommaLocaleTest : public ::testing::Test {
+class CommaLocaleTest : public ::testing::Test, protected SceneViewOwner {
   protected:
     void SetUp() override {
         _view = std::make_unique<SceneController>();
@@ -134,12 +135,6 @@ class CommaLocaleTest : public ::testing::Test {
         stores.reset();
     }
 
-    SceneController& scene() { return *_view; }
-    SceneViewSource viewSource() {
-        return [this] { return _view.get(); };
-    }
-    // The view under test, made for each test.
-    std::unique_ptr<SceneController> _view;
 
     bool open(const fs::path& path) {
         std::optional<OpenResult> result;

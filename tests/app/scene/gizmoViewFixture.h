@@ -27,6 +27,7 @@
 #include "core/model/BaseModel.h"
 #include "core/model/DesignStores.h"
 #include "core/records/writeObjectRecord.h"
+#include "sceneViewOwner.h"
 #include "support/qt/frameWaiting.h"
 
 namespace tevro::scene {
@@ -51,7 +52,7 @@ inline void expectNear(const QVector3D& a, const QVector3D& b, float eps = 1e-4f
 constexpr int VIEW_W = 640;
 constexpr int VIEW_H = 480;
 
-class GizmoViewTest : public ::testing::Test {
+class GizmoViewTest : public ::testing::Test, protected SceneViewOwner {
   protected:
     void SetUp() override {
         _view = std::make_unique<SceneController>();
@@ -83,12 +84,6 @@ class GizmoViewTest : public ::testing::Test {
         return {&stores->objects, &stores->editor, &stores->layers, &stores->appMode,
                 settings.get(), &textSize, leftPanel.get()};
     }
-    SceneController& scene() { return *_view; }
-    SceneViewSource viewSource() {
-        return [this] { return _view.get(); };
-    }
-    // The view under test, made for each test.
-    std::unique_ptr<SceneController> _view;
     manipulators::Manipulator& gizmo() { return *scene().manipulator(); }
 
     std::string add(ObjectType type, Vec3 position, Vec3 size = {0.1, 0.1, 0.1}) {

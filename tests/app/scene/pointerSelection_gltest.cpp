@@ -30,6 +30,7 @@
 #include "core/model/BaseModel.h"
 #include "core/model/DesignStores.h"
 #include "core/records/writeObjectRecord.h"
+#include "sceneViewOwner.h"
 #include "support/core/testPaths.h"
 #include "support/qt/frameWaiting.h"
 #include "support/qt/imageCompare.h"
@@ -40,7 +41,7 @@ namespace {
 constexpr int VIEW_W = 480;
 constexpr int VIEW_H = 360;
 
-class PointerSelectionTest : public ::testing::Test {
+class PointerSelectionTest : public ::testing::Test, protected SceneViewOwner {
   protected:
     void SetUp() override {
         _view = std::make_unique<SceneController>();
@@ -81,12 +82,6 @@ class PointerSelectionTest : public ::testing::Test {
         stores.reset();
     }
 
-    SceneController& scene() { return *_view; }
-    SceneViewSource viewSource() {
-        return [this] { return _view.get(); };
-    }
-    // The view under test, made for each test.
-    std::unique_ptr<SceneController> _view;
 
     std::string add(ObjectType type, Vec3 position, int group = 0, Vec3 size = {0.12, 0.12, 0.12}) {
         stores->objects.addObject(type);

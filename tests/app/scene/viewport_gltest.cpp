@@ -35,6 +35,7 @@
 #include "core/project/stringifyProject.h"
 #include "host/hostSessionTesting.h"
 #include "sceneProjectFlows.h"
+#include "sceneViewOwner.h"
 #include "support/qt/frameWaiting.h"
 #include "support/qt/imageCompare.h"
 
@@ -96,7 +97,7 @@ class FrameRatios {
     int _handle = 0;
 };
 
-class ViewportTest : public ::testing::Test {
+class ViewportTest : public ::testing::Test, protected SceneViewOwner {
   protected:
     void SetUp() override {
         _view = std::make_unique<SceneController>();
@@ -114,12 +115,6 @@ class ViewportTest : public ::testing::Test {
         stores.reset();
     }
 
-    SceneController& scene() { return *_view; }
-    SceneViewSource viewSource() {
-        return [this] { return _view.get(); };
-    }
-    // The view under test, made for each test.
-    std::unique_ptr<SceneController> _view;
 
     Viewport* show(int w, int h) {
         window = std::make_unique<QWidget>();
