@@ -297,7 +297,7 @@ void ObjectStore::updateObject(const std::string& id, const Json& patch) {
 
 EditError ObjectStore::editRecord(const std::string& id,
                                   const std::function<bool(ObjectRecord&)>& change,
-                                  const std::string& typeNames) {
+                                  std::string (*typeNames)()) {
     const std::ptrdiff_t index = indexOf(id);
     if (index < 0) {
         EditError error = "no object \"" + id + "\"";
@@ -309,7 +309,7 @@ EditError ObjectStore::editRecord(const std::string& id,
     if (!change(record)) {
         EditError error = "object \"" + id + "\" is a " +
                           std::string(objectTypeText(model.type())) + ", which has no " +
-                          typeNames + " fields";
+                          typeNames() + " fields";
         warn("[ObjectStore] edit: " + *error);
         return error;
     }
@@ -330,7 +330,7 @@ EditError ObjectStore::edit(const std::string& id,
             change(record);
             return true;
         },
-        "common");
+        [] { return std::string("common"); });
 }
 
 EditError ObjectStore::editEach(const std::vector<std::string>& ids,

@@ -276,9 +276,10 @@ class ObjectStore : public Store<ObjectStoreState> {
     };
     std::unique_ptr<BaseModel> replaceModelWith(const BaseModel& model, ObjectRecord record,
                                                 PoseAndColor changed);
-    // `change` answers false when the record does not hold the fields it edits.
+    // `change` answers false when the record does not hold the fields it edits;
+    // `typeNames` names those fields' types, for the error only.
     EditError editRecord(const std::string& id, const std::function<bool(ObjectRecord&)>& change,
-                         const std::string& typeNames);
+                         std::string (*typeNames)());
     void registerMesh(BaseModel& model);
     // Active folder, display number, mesh, append, expand request; the new id.
     std::string appendNew(ObjectRecord record);
@@ -306,7 +307,7 @@ EditError ObjectStore::edit(const std::string& id, Change&& change) {
                 [&](auto& held) { return (changeAs<Fields>(record, held, change) || ...); },
                 record.fields);
         },
-        recordTypeNames<Fields...>());
+        &recordTypeNames<Fields...>);
 }
 
 }  // namespace tevro
