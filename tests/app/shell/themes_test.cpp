@@ -92,7 +92,10 @@ struct ThemeFixture {
     std::unique_ptr<ThemeStore> themes;
     RecordingScene scene;
     std::unique_ptr<InterfaceTheme> theme;
-    explicit ThemeFixture(bool systemDark = false) {
+    explicit ThemeFixture(bool systemDark = false) { restart(systemDark); }
+    // The theme goes before its store: its destructor unhooks itself from the store.
+    void restart(bool systemDark) {
+        theme.reset();
         themes = std::make_unique<ThemeStore>(storage, systemDark);
         theme = std::make_unique<InterfaceTheme>(*themes, settings, &scene);
     }
@@ -102,8 +105,7 @@ TEST(InterfaceTheme, StoredValuesThatAreNoOptionFallBackAndAreNotWrittenBack) {
     ThemeFixture f;
     f.storage.setItem("tevro4.theme", "Dark");
     f.storage.setItem("tevro4.primaryColor", "green");
-    f.themes = std::make_unique<ThemeStore>(f.storage, true);
-    f.theme = std::make_unique<InterfaceTheme>(*f.themes, f.settings, &f.scene);
+    f.restart(true);
     f.theme->start();
     EXPECT_EQ(f.theme->theme(), Theme::Dark);                       // the system preference decides
     EXPECT_EQ(tokenValue(f.theme->tokens(), "accent"), "#0ea5e9");  // sky in dark
