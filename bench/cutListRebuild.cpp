@@ -51,8 +51,8 @@ BENCHMARK(BM_ListOnly)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void countNodes(const SceneObject& o, double& nodes, double& floats) {
     nodes += 1;
-    floats += double(o.geometry.positions.size() + o.geometry.normals.size() +
-                     o.geometry.uvs.size() + o.geometry.indices.size());
+    floats += double(o.geometry->positions.size() + o.geometry->normals.size() +
+                     o.geometry->uvs.size() + o.geometry->indices.size());
     for (const SceneObject& c : o.children) {
         countNodes(c, nodes, floats);
     }

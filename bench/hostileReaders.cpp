@@ -27,6 +27,7 @@
 #include "core/project/parseProjectFile.h"
 #include "core/project/parseProjectJson.h"
 #include "host/windowStateFile.h"
+#include "oneMeshDesign.h"
 #include "peakMemory.h"
 #include "support/qt/PlaceholderSceneSink.h"
 
@@ -274,29 +275,6 @@ BENCHMARK(BM_openedLargePictures)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// A design as the bug report's file holds it: one mesh of a strip of `faces`
-// triangles in the mesh table, named by `parts` polygon parts.
-std::string oneMeshManyParts(int faces, int parts) {
-    std::string text = R"({"version":1,"objects":[)";
-    for (int i = 0; i < parts; ++i) {
-        text +=
-            (i ? "," : "") + std::string(R"({"id":"p)") + std::to_string(i) +
-            R"(","name":"P","position":{"x":0,"y":0,"z":0},"quaternion":{"x":0,"y":0,"z":0,"w":1},)"
-            R"("size":{"x":0.1,"y":0.1,"z":0.1},"visible":true,"locked":false,"type":"polygon","meshRef":"m"})";
-    }
-    text += R"(],"layers":[],"snaps":[],"polygonMeshTable":[{"meshId":"m","vertices":[)";
-    for (int i = 0; i < faces + 2; ++i) {
-        const std::string c = std::to_string(i * 0.001);
-        text += (i ? "," : "") + std::string(R"({"x":)") + c + R"(,"y":0,"z":)" + c + "}";
-    }
-    text += R"(],"faces":[)";
-    for (int i = 0; i < faces; ++i) {
-        text += (i ? "," : "") + std::string(R"({"indices":[)") + std::to_string(i) + "," +
-                std::to_string(i + 1) + "," + std::to_string(i + 2) + "]}";
-    }
-    return text + "]}]}";
-}
-
 std::string reportedFile() {
     std::ifstream in(TEVRO_FIXTURE_DIR "/one-mesh-named-by-160-parts.tevro4", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -304,10 +282,10 @@ std::string reportedFile() {
 
 // Read, handed to the stores and every mesh built, as opening the file does.
 void BM_oneMeshManyParts(benchmark::State& state) {
-    const std::string text =
-        state.range(0) == 0
-            ? reportedFile()
-            : oneMeshManyParts(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const std::string text = state.range(0) == 0
+                                 ? reportedFile()
+                                 : bench::oneMeshManyParts(static_cast<int>(state.range(0)),
+                                                           static_cast<int>(state.range(1)));
     double peakMb = 0;
     for (auto _ : state) {
         const bench::PeakMemory peak;

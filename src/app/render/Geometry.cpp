@@ -6,7 +6,7 @@
 
 namespace tevro::render {
 
-void Geometry::setData(MeshData data) {
+void Geometry::setData(SharedMeshData data) {
     _data = std::move(data);
     changed();
 }
@@ -36,7 +36,7 @@ const Sphere& Geometry::boundingSphere() const {
         return _sphere;
     }
     _box = Box3{};
-    const auto& p = _data.positions;
+    const auto& p = _data->positions;
     for (std::size_t i = 0; i + 2 < p.size(); i += 3) {
         _box.expandByPoint(QVector3D(p[i], p[i + 1], p[i + 2]));
     }
@@ -54,10 +54,10 @@ const Sphere& Geometry::boundingSphere() const {
 }
 
 std::vector<MaterialGroup> Geometry::effectiveGroups() const {
-    if (!_data.groups.empty()) {
-        return _data.groups;
+    if (!_data->groups.empty()) {
+        return _data->groups;
     }
-    return {MaterialGroup{0, static_cast<std::uint32_t>(_data.elementCount()), 0}};
+    return {MaterialGroup{0, static_cast<std::uint32_t>(_data->elementCount()), 0}};
 }
 
 }  // namespace tevro::render

@@ -1,6 +1,7 @@
 // Geometry the renderer draws: the core's mesh data (positions, normals, uvs,
 // indices, material groups) plus optional per-vertex colours for lines, with
-// cached local bounds. Change the data, then call changed().
+// cached local bounds. Change the data, then call changed(). The mesh is shared
+// with the scene objects it came from until it is written.
 #pragma once
 
 #include <vector>
@@ -14,12 +15,15 @@ namespace tevro::render {
 class Geometry : public GpuResource {
   public:
     Geometry() = default;
-    explicit Geometry(MeshData data) : _data(std::move(data)) {}
+    explicit Geometry(SharedMeshData data) : _data(std::move(data)) {}
 
-    const MeshData& data() const { return _data; }
-    // Writable access; call changed() afterwards so bounds and GL buffers follow.
-    MeshData& mutableData() { return _data; }
-    void setData(MeshData data);
+    const MeshData& data() const { return _data.get(); }
+    // Writable access (a copy of its own first when shared); call changed()
+    // afterwards so bounds and GL buffers follow.
+    MeshData& mutableData() { return _data.edit(); }
+    void setData(SharedMeshData data);
+    // The mesh as it is shared (null while empty), to find what was made from it.
+    std::shared_ptr<const MeshData> sharedData() const { return _data.shared(); }
 
     // r, g, b per vertex in linear light (0..1), for materials with vertex colours.
     const std::vector<float>& colors() const { return _colors; }
@@ -40,7 +44,7 @@ class Geometry : public GpuResource {
     std::vector<MaterialGroup> effectiveGroups() const;
 
   private:
-    MeshData _data;
+    SharedMeshData _data;
     std::vector<float> _colors;
     int _drawStart = 0;
     int _drawCount = -1;

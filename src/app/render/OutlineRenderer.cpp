@@ -108,30 +108,66 @@ void OutlineRenderer::add(Drawable& mesh, std::string_view objectType) {
         remove(mesh);
         return;
     }
-    add(mesh, objectType, meshEdges(outlined->data(), _thresholdAngle));
+    addEntry(mesh, outlined, [&] { return meshEdges(outlined->data(), _thresholdAngle); });
 }
 
 void OutlineRenderer::add(Drawable& mesh, std::string_view objectType, MeshEdges edges) {
     if (!isOutlinedType(objectType) || mesh.tags.skipOutline) {
         return;
     }
-    remove(mesh);
     const std::shared_ptr<Geometry> outlined =
         mesh.tags.outlineGeometry ? mesh.tags.outlineGeometry : mesh.geometry;
     if (!outlined) {
+        remove(mesh);
         return;
     }
+    addEntry(mesh, outlined, [&] { return std::move(edges); });
+}
+
+void OutlineRenderer::addEntry(Drawable& mesh, const std::shared_ptr<Geometry>& outlined,
+                               const std::function<MeshEdges()>& findEdges) {
+    remove(mesh);
     Entry entry;
-    MeshData segments;
-    segments.positions = std::move(edges.features);
-    entry.lineGeometry = std::make_shared<Geometry>(std::move(segments));
+    const auto [lines, closed] = linesOf(*outlined, findEdges);
+    entry.lineGeometry = lines;
     entry.line = makeFatLines(entry.lineGeometry, _outlineMaterial);
-    entry.mask = makeMesh(outlined, edges.closed ? _closedMaskMaterial : _maskMaterial);
+    entry.mask = makeMesh(outlined, closed ? _closedMaskMaterial : _maskMaterial);
     mesh.updateWorldMatrix(true, false);
     copyPose(mesh, entry);
     _outlineScene.add(entry.line);
     _maskScene.add(entry.mask);
     _entries.emplace(&mesh, std::move(entry));
+}
+
+std::pair<std::shared_ptr<Geometry>, bool> OutlineRenderer::linesOf(
+    const Geometry& outlined, const std::function<MeshEdges()>& findEdges) {
+    const std::shared_ptr<const MeshData> source = outlined.sharedData();
+    if (source) {
+        // The entry is this mesh's only while the mesh it was made from lives.
+        if (auto it = _linesBySource.find(source.get());
+            it != _linesBySource.end() && it->second.source.lock() == source) {
+            if (std::shared_ptr<Geometry> line = it->second.line.lock()) {
+                return {line, it->second.closed};
+            }
+        }
+    }
+    MeshEdges edges = findEdges();
+    MeshData segments;
+    segments.positions = std::move(edges.features);
+    auto line = std::make_shared<Geometry>(std::move(segments));
+    if (source) {
+        _linesBySource[source.get()] = {source, line, edges.closed};
+        if (_linesBySource.size() >= _sweepLinesAt) {
+            std::erase_if(_linesBySource, [](const auto& e) { return e.second.line.expired(); });
+            _sweepLinesAt = 2 * _linesBySource.size() + 64;
+        }
+    }
+    return {line, edges.closed};
+}
+
+std::shared_ptr<const Geometry> OutlineRenderer::linesOf(const Node& mesh) const {
+    const auto it = _entries.find(&mesh);
+    return it == _entries.end() ? nullptr : it->second.lineGeometry;
 }
 
 void OutlineRenderer::remove(const Node& mesh) {
@@ -141,7 +177,11 @@ void OutlineRenderer::remove(const Node& mesh) {
     }
     it->second.line->removeFromParent();
     it->second.mask->removeFromParent();
-    it->second.lineGeometry->dispose();  // the mask's geometry belongs to the part
+    // Lines other parts still draw stay uploaded; the last holder's release frees
+    // them. The mask's geometry belongs to the part.
+    if (it->second.lineGeometry.use_count() <= 2) {  // this entry and its line node
+        it->second.lineGeometry->dispose();
+    }
     _entries.erase(it);
 }
 

@@ -54,6 +54,8 @@ class OutlineRenderer {
     // After a mesh was rebuilt in place: rebuilt, added or dropped (skipOutline).
     void refresh(Drawable& mesh, std::string_view objectType);
     bool has(const Node& mesh) const { return _entries.count(&mesh) != 0; }
+    // The lines drawn for a mesh; null when it has no outline.
+    std::shared_ptr<const Geometry> linesOf(const Node& mesh) const;
     std::size_t size() const { return _entries.size(); }
 
     // Copies world pose and visibility of the given meshes to their entries (when enabled).
@@ -78,7 +80,18 @@ class OutlineRenderer {
         bool visible = true;
     };
 
+    // The lines of one mesh, made once for all the parts that share it.
+    struct SharedLines {
+        std::weak_ptr<const MeshData> source;
+        std::weak_ptr<Geometry> line;
+        bool closed = false;
+    };
+
     void copyPose(const Node& from, Entry& entry);
+    void addEntry(Drawable& mesh, const std::shared_ptr<Geometry>& outlined,
+                  const std::function<MeshEdges()>& findEdges);
+    std::pair<std::shared_ptr<Geometry>, bool> linesOf(const Geometry& outlined,
+                                                       const std::function<MeshEdges()>& findEdges);
 
     Renderer* _renderer;
     bool _enabled = false;
@@ -90,6 +103,8 @@ class OutlineRenderer {
     std::shared_ptr<Material> _closedMaskMaterial;
     std::shared_ptr<Material> _outlineMaterial;
     std::unordered_map<const Node*, Entry> _entries;
+    std::unordered_map<const MeshData*, SharedLines> _linesBySource;
+    std::size_t _sweepLinesAt = 64;
 };
 
 }  // namespace tevro::render

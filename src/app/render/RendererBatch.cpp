@@ -53,7 +53,8 @@ bool Renderer::batchKeyFor(const Item& item, bool shadow, bool environment, Batc
         return false;
     }
     if ((kind != NodeKind::Mesh && kind != NodeKind::LineSegments && !fat) || !orderFree ||
-        m.transparent || !node.geometry || node.worldDeterminant() <= 0) {
+        m.transparent || !node.geometry || node.worldDeterminant() <= 0 ||
+        node.geometry->data().vertexCount() > MAX_BATCHED_VERTICES) {
         return false;
     }
     key.features = featuresFor(node, m, shadow, environment);

@@ -58,6 +58,10 @@ constexpr float FAT_SPAN_QUAD[] = {-1, -2, 0, 1, -2, 0, -1, 2, 0, 1, 2, 0};
 constexpr std::uint32_t FAT_SPAN_INDICES[] = {0, 2, 1, 2, 3, 1};
 // Fewer parts than this draw on their own: a shared copy does not pay for a handful.
 constexpr std::size_t MIN_BATCH_PARTS = 8;
+// A part of more vertices than this draws on its own from its own buffers: a
+// copy of it in every batch (colour, shadow, outline mask) costs more than the
+// draw call it saves, and parts naming one large mesh then share one buffer.
+constexpr std::size_t MAX_BATCHED_VERTICES = 4096;
 
 // The band of one fat segment: x picks the side, y the end (+-1) or the cap (+-2).
 constexpr float FAT_QUAD[] = {-1, 2,  0, 1, 2,  0, -1, 1,  0, 1, 1,  0,

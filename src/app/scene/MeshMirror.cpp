@@ -3,6 +3,7 @@
 
 #include "app/render/Geometry.h"
 #include "app/render/Material.h"
+#include "app/scene/GeometryShelf.h"
 #include "app/scene/SdfAtlasTextures.h"
 #include "app/scene/TextureLibrary.h"
 #include "app/scene/qtValues.h"
@@ -178,10 +179,12 @@ void MeshMirror::copyGeometry(const SceneObject& source, Mirrored& m) {
     m.indexCount = g.indices.size();
     m.normals = g.normals.data();
     if (auto* drawable = dynamic_cast<render::Drawable*>(m.node.get())) {
-        if (drawable->geometry) {
+        // Buffers other parts still draw stay; the last holder's release frees them.
+        if (drawable->geometry && drawable->geometry.use_count() == 1) {
             drawable->geometry->dispose();
         }
-        drawable->geometry = std::make_shared<render::Geometry>(g);
+        drawable->geometry = _shelf ? _shelf->geometryFor(source.geometry)
+                                    : std::make_shared<render::Geometry>(source.geometry);
         ++_geometryChanges;
     }
 }
@@ -276,7 +279,9 @@ bool MeshMirror::update(const SceneObject& source, Mirrored& m) {
     if (source.tags.outlineGeometry.get() != m.outlineSource) {
         m.outlineSource = source.tags.outlineGeometry.get();
         node.tags.outlineGeometry =
-            m.outlineSource ? std::make_shared<render::Geometry>(*m.outlineSource) : nullptr;
+            m.outlineSource
+                ? std::make_shared<render::Geometry>(SharedMeshData(source.tags.outlineGeometry))
+                : nullptr;
         changed = true;
     }
 

@@ -17,6 +17,7 @@
 
 namespace tevro::scene {
 
+class GeometryShelf;
 class TextureLibrary;
 
 class MeshMirror {
@@ -24,8 +25,9 @@ class MeshMirror {
     // Standard materials of part bodies are drawn with this saturation.
     static constexpr float PART_SATURATION = 0.5f;
 
-    MeshMirror(TextureLibrary* textures, bool desaturate)
-        : _textures(textures), _desaturate(desaturate) {}
+    // With a shelf, objects that share a mesh get one renderer geometry for it.
+    MeshMirror(TextureLibrary* textures, bool desaturate, GeometryShelf* shelf = nullptr)
+        : _textures(textures), _shelf(shelf), _desaturate(desaturate) {}
 
     // Brings the copy in line with `source`; true when the root node was
     // replaced (a first build, or a change of node kind at the root).
@@ -85,6 +87,7 @@ class MeshMirror {
     static bool sameShape(const SceneObject& source, const Mirrored& m, render::NodeKind kind);
 
     TextureLibrary* _textures;
+    GeometryShelf* _shelf;
     bool _desaturate;
     Mirrored _root;
     std::vector<Mirrored> _overlays;

@@ -85,8 +85,8 @@ void MeshRegistry::registerEntry(const std::string& id, SceneObject mesh, BaseMo
     }
     Entry entry;
     entry.mesh = std::make_unique<SceneObject>(std::move(mesh));
-    entry.mirror =
-        std::make_unique<MeshMirror>(&_textures, model && isSolidBodyType(model->type()));
+    entry.mirror = std::make_unique<MeshMirror>(&_textures, model && isSolidBodyType(model->type()),
+                                                &_geometries);
     const auto placed = _entries.emplace(id, std::move(entry)).first;
     Entry& stored = placed->second;
     stored.id = &placed->first;

@@ -20,6 +20,7 @@
 #include "app/render/Node.h"
 #include "app/render/Scene.h"
 #include "app/render/featureEdges.h"
+#include "app/scene/GeometryShelf.h"
 #include "app/scene/MeshMirror.h"
 #include "app/scene/PartsLabelManager.h"
 #include "app/scene/SceneStores.h"
@@ -173,6 +174,7 @@ class MeshRegistry {
     render::OutlineRenderer* _outline = nullptr;
     // Before the entries, so that it outlives their mirrors.
     TextureLibrary _textures;
+    GeometryShelf _geometries;  // the parts' meshes that several parts share
     std::map<std::string, Entry> _entries;
     // The entries by id and in order, without a string comparison per step
     // (pointer moves walk them all).

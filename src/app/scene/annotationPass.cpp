@@ -233,12 +233,12 @@ namespace {
 void setLinePoints(SceneObject& line, const Vec3& a, const Vec3& b) {
     const std::vector<float> points{float(a.x), float(a.y), float(a.z),
                                     float(b.x), float(b.y), float(b.z)};
-    if (line.geometry.positions == points) {
+    if (line.geometry->positions == points) {
         return;
     }
     // A fresh buffer: the renderer's copy follows a buffer that changed.
     std::vector<float> fresh = points;
-    line.geometry.positions.swap(fresh);
+    line.geometry.edit().positions.swap(fresh);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ void findOutlineEdges(const BaseModel& model, BuiltMesh& built, float threshold)
         return;
     }
     const MeshData& outlined =
-        mesh.tags.outlineGeometry ? *mesh.tags.outlineGeometry : mesh.geometry;
+        mesh.tags.outlineGeometry ? *mesh.tags.outlineGeometry : mesh.geometry.get();
     built.outlineEdges = render::meshEdges(outlined, threshold);
     built.outlineSource = outlineSourceOf(mesh);
 }
@@ -41,7 +41,7 @@ void findOutlineEdges(const BaseModel& model, BuiltMesh& built, float threshold)
 
 const void* outlineSourceOf(const SceneObject& mesh) {
     return mesh.tags.outlineGeometry ? static_cast<const void*>(mesh.tags.outlineGeometry.get())
-                                     : static_cast<const void*>(mesh.geometry.positions.data());
+                                     : static_cast<const void*>(mesh.geometry->positions.data());
 }
 
 void setMeshBuildThreads(int threads) {

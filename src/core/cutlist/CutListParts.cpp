@@ -385,10 +385,11 @@ SceneObject drawingSceneObject(const DrawingPart& part) {
     o.kind = part.kind == DrawingPart::Kind::Mesh ? SceneObjectKind::Mesh
                                                   : SceneObjectKind::LineSegments;
     o.geometry = part.geometry;
-    if (part.kind == DrawingPart::Kind::LineStrip && o.geometry.indices.empty()) {
-        for (std::uint32_t i = 0; i + 1 < o.geometry.vertexCount(); ++i) {
-            o.geometry.indices.push_back(i);
-            o.geometry.indices.push_back(i + 1);
+    if (part.kind == DrawingPart::Kind::LineStrip && part.geometry.indices.empty()) {
+        MeshData& strip = o.geometry.edit();
+        for (std::uint32_t i = 0; i + 1 < strip.vertexCount(); ++i) {
+            strip.indices.push_back(i);
+            strip.indices.push_back(i + 1);
         }
     }
     o.position = part.position;
@@ -422,10 +423,10 @@ SceneObject dimensionSceneObject(const DrawingDimension& dimension) {
                          p[3 * i + 2] * part.scale.z};
         return part.position + rotate(part.quaternion, local);
     };
-    const auto append = [&lines](const Vec3& v) {
-        lines.geometry.positions.push_back(float(v.x));
-        lines.geometry.positions.push_back(float(v.y));
-        lines.geometry.positions.push_back(float(v.z));
+    const auto append = [&points = lines.geometry.edit().positions](const Vec3& v) {
+        points.push_back(float(v.x));
+        points.push_back(float(v.y));
+        points.push_back(float(v.z));
     };
     for (const DrawingPart* part : dimension.Objects()) {
         if (!part->visible || part->geometry.positions.empty()) {
@@ -449,7 +450,7 @@ SceneObject dimensionSceneObject(const DrawingDimension& dimension) {
         }
         color = part->color;
     }
-    if (!lines.geometry.positions.empty()) {
+    if (!lines.geometry->positions.empty()) {
         SceneMaterial m;
         m.kind = MaterialKind::Line;
         m.color = colorFromHex(color);

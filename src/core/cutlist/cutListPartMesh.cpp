@@ -115,7 +115,7 @@ void shiftXY(MeshData& geometry, double dx, double dy) {
 }
 
 void shiftTreeXY(SceneObject& object, double dx, double dy) {
-    shiftXY(object.geometry, dx, dy);
+    shiftXY(object.geometry.edit(), dx, dy);
     if (object.tags.outlineGeometry) {
         auto outline = std::make_shared<MeshData>(*object.tags.outlineGeometry);
         shiftXY(*outline, dx, dy);
@@ -160,7 +160,7 @@ SceneObject cutListPartMesh(const BaseModel& model) {
 }
 
 void centreMergedMesh(SceneObject& mesh) {
-    const std::vector<float>& p = mesh.geometry.positions;
+    const std::vector<float>& p = mesh.geometry->positions;
     if (p.size() < 3) {
         return;
     }

@@ -131,7 +131,7 @@ Footprint footprintXZ(const SceneObject& mesh, const Affine3& meshWorld,
         }
         toFrame = *intoFrame * meshWorld;
     }
-    const std::vector<float>& p = mesh.geometry.positions;
+    const std::vector<float>& p = mesh.geometry->positions;
     Footprint points;
     points.reserve(p.size() / 3);
     for (std::size_t i = 0; i + 2 < p.size(); i += 3) {

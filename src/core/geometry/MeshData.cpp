@@ -4,6 +4,27 @@
 
 namespace tevro {
 
+SharedMeshData::SharedMeshData(MeshData data)
+    : _data(std::make_shared<MeshData>(std::move(data))) {}
+
+// Writes go through edit(), which never writes a mesh another holder has.
+SharedMeshData::SharedMeshData(std::shared_ptr<const MeshData> data)
+    : _data(std::const_pointer_cast<MeshData>(std::move(data))) {}
+
+MeshData& SharedMeshData::edit() {
+    if (!_data) {
+        _data = std::make_shared<MeshData>();
+    } else if (_data.use_count() > 1) {
+        _data = std::make_shared<MeshData>(*_data);
+    }
+    return *_data;
+}
+
+const MeshData& SharedMeshData::none() {
+    static const MeshData empty;
+    return empty;
+}
+
 std::string meshDataProblem(const MeshData& mesh) {
     if (mesh.positions.size() % 3 != 0) {
         return "positions are not a multiple of 3";

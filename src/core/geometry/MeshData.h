@@ -35,6 +35,32 @@ struct MeshData {
     std::size_t triangleCount() const { return elementCount() / 3; }
 };
 
+// A mesh that its copies share until one of them is written: the parts that
+// name one mesh of a design hold one built mesh, in the scene objects and in
+// the renderer's copy of them. Reads go through `->` or the conversion to
+// `const MeshData&`; a write asks for edit(), which copies first when shared.
+class SharedMeshData {
+  public:
+    SharedMeshData() = default;
+    SharedMeshData(MeshData data);  // implicit: what a builder returns becomes the object's
+    explicit SharedMeshData(std::shared_ptr<const MeshData> data);
+
+    const MeshData& get() const { return _data ? *_data : none(); }
+    operator const MeshData&() const { return get(); }
+    const MeshData& operator*() const { return get(); }
+    const MeshData* operator->() const { return &get(); }
+
+    MeshData& edit();
+    // The mesh as its holders share it; null while empty and never written.
+    std::shared_ptr<const MeshData> shared() const { return _data; }
+    // True when both hold the one mesh (not merely equal ones).
+    bool sameMesh(const SharedMeshData& other) const { return _data == other._data; }
+
+  private:
+    static const MeshData& none();
+    std::shared_ptr<MeshData> _data;
+};
+
 // The vertex indices of one triangle (with or without an index); false when one
 // of them points past the last vertex.
 bool triangleAt(const MeshData& mesh, std::size_t triangle, std::array<std::uint32_t, 3>& out);

@@ -94,7 +94,7 @@ struct SceneMaterial {
 
 struct SceneObject {
     SceneObjectKind kind = SceneObjectKind::Mesh;
-    MeshData geometry;
+    SharedMeshData geometry;
     std::vector<SceneMaterial> materials;
     Vec3 position;
     Quat quaternion;
@@ -115,8 +115,7 @@ struct SceneObject {
     std::vector<SceneObject> overlayChildren;
 
     bool isEmpty() const {
-        return geometry.positions.empty() && children.empty() && !text &&
-               overlayChildren.empty();
+        return geometry->positions.empty() && children.empty() && !text && overlayChildren.empty();
     }
 };
 

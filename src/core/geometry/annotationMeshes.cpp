@@ -455,7 +455,7 @@ namespace {
 SceneObject unitCube(std::uint32_t hex, const ColorRgb* color) {
     SceneObject cube;
     cube.geometry = boxGeometry({1, 1, 1});
-    cube.geometry.groups.clear();
+    cube.geometry.edit().groups.clear();
     SceneMaterial m;
     m.kind = MaterialKind::Basic;
     m.color = color ? *color : colorFromHex(hex);
@@ -487,7 +487,7 @@ SceneObject createCommentMesh(const ObjectRecord& record) {
 
     SceneObject container;
     container.geometry = boxGeometry({0.02, 0.02, 0.02});
-    container.geometry.groups.clear();
+    container.geometry.edit().groups.clear();
     container.materials = {invisibleMaterial()};
     container.pickable = false;
     container.position = record.position;

@@ -51,7 +51,7 @@ SceneObject& finalizeObjectMesh(SceneObject& object, const ObjectRecord& record)
 }
 
 SceneObject& finalizeObjectMesh(SceneObject& object, const ObjectRecord& record,
-                                const std::function<MeshData()>& edges) {
+                                const std::function<SharedMeshData()>& edges) {
     object.position = record.position;
     object.quaternion = record.quaternion;
     const bool flat =

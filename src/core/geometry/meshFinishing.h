@@ -20,7 +20,7 @@ SceneObject& finalizeObjectMesh(SceneObject& object, const ObjectRecord& record)
 // The same for a builder that keeps the edges of geometry it shares: `edges`
 // gives featureEdges of the object's geometry, asked only when they are drawn.
 SceneObject& finalizeObjectMesh(SceneObject& object, const ObjectRecord& record,
-                                const std::function<MeshData()>& edges);
+                                const std::function<SharedMeshData()>& edges);
 
 // The surface of a part in its colour and opacity, with its texture slot when
 // textured; paints and texture sets are laid over it by the materials module.

@@ -335,8 +335,10 @@ class PolygonGeometryCache {
     struct Built {
         std::mutex building;
         bool askedBefore = false;
-        std::optional<MeshData> geometry;
-        std::optional<MeshData> edges;
+        // Shared by every part built from the lists (and by the renderer's copies).
+        std::shared_ptr<const MeshData> geometry;
+        std::shared_ptr<const MeshData> unGrouped;  // for painted parts: one material
+        std::shared_ptr<const MeshData> edges;
     };
 
     std::shared_ptr<Built> slotFor(const PolygonRecord& polygon) {
@@ -409,11 +411,11 @@ SceneObject createPolygonMesh(const ObjectRecord& record) {
     const bool kept = built->askedBefore;
     built->askedBefore = true;
     if (kept && !built->geometry) {
-        built->geometry = buildPolygonGeometry(polygon);
+        built->geometry = std::make_shared<const MeshData>(buildPolygonGeometry(polygon));
         ++geometryBuilds;
     }
     if (kept) {
-        mesh.geometry = *built->geometry;
+        mesh.geometry = SharedMeshData(built->geometry);
     } else {
         mesh.geometry = buildPolygonGeometry(polygon);
         ++geometryBuilds;
@@ -423,7 +425,16 @@ SceneObject createPolygonMesh(const ObjectRecord& record) {
         opacity < 1 ? std::optional<double>(opacity) : std::nullopt;
     if (const std::optional<PaintLook> paint = partPaintLook(record)) {
         // The paint covers the whole part, over its own materials.
-        mesh.geometry.groups.clear();
+        if (!kept) {
+            mesh.geometry.edit().groups.clear();
+        } else if (!built->geometry->groups.empty()) {
+            if (!built->unGrouped) {
+                MeshData plain = *built->geometry;
+                plain.groups.clear();
+                built->unGrouped = std::make_shared<const MeshData>(std::move(plain));
+            }
+            mesh.geometry = SharedMeshData(built->unGrouped);
+        }
         mesh.materials = {partFaceMaterial(record, FaceTexturing{}, POLYGON_UNPAINTED_ROUGHNESS,
                                            &*paint)};
     } else if (hasMaterials) {
@@ -440,12 +451,13 @@ SceneObject createPolygonMesh(const ObjectRecord& record) {
     mesh.tags.skipOutline = polygon.noOutline.value_or(false);
     return std::move(finalizeObjectMesh(mesh, record, [&] {
         if (!kept) {
-            return featureEdges(mesh.geometry, EDGE_LINE_ANGLE_DEG);
+            return SharedMeshData(featureEdges(mesh.geometry, EDGE_LINE_ANGLE_DEG));
         }
         if (!built->edges) {
-            built->edges = featureEdges(*built->geometry, EDGE_LINE_ANGLE_DEG);
+            built->edges = std::make_shared<const MeshData>(
+                featureEdges(*built->geometry, EDGE_LINE_ANGLE_DEG));
         }
-        return *built->edges;
+        return SharedMeshData(built->edges);
     }));
 }
 
@@ -453,17 +465,18 @@ SceneObject createBooleanMesh(const ObjectRecord& record) {
     requireRecordType(record, ObjectType::Boolean, "createBooleanMesh");
     SceneObject mesh;
     const std::vector<Triangle> triangles = solidTriangles(record.as<BooleanRecord>());
-    mesh.geometry = solidFaces(triangles);
-    if (mesh.geometry.positions.empty()) {
-        computeVertexNormals(mesh.geometry);
+    MeshData faces = solidFaces(triangles);
+    if (faces.positions.empty()) {
+        computeVertexNormals(faces);
     } else {
-        mesh.geometry = creaseNormals(mesh.geometry, SOLID_CREASE_ANGLE_DEG);
-        keepOwnNormals(mesh.geometry, triangles);
+        faces = creaseNormals(faces, SOLID_CREASE_ANGLE_DEG);
+        keepOwnNormals(faces, triangles);
     }
-    const bool textured = record.textureId > 0 && mesh.geometry.triangleCount() > 0;
+    const bool textured = record.textureId > 0 && faces.triangleCount() > 0;
     if (textured) {
-        applyBoxProjectionUVs(mesh.geometry);
+        applyBoxProjectionUVs(faces);
     }
+    mesh.geometry = std::move(faces);
     PartTexturing texturing = solidTexturing(partTextureCache(), record.textureId, record.size.x,
                                              record.size.z, false);
     texturing.faces.textured = texturing.faces.textured && textured;
@@ -474,21 +487,23 @@ SceneObject createBooleanMesh(const ObjectRecord& record) {
 SceneObject createMergedMesh(const ObjectRecord& record) {
     requireRecordType(record, ObjectType::Merged, "createMergedMesh");
     SceneObject mesh;
+    MeshData merged;
     try {
-        mesh.geometry = fromBufferGeometryJson(record.as<MergedRecord>().mergedGeometry.meshGeometry);
+        merged = fromBufferGeometryJson(record.as<MergedRecord>().mergedGeometry.meshGeometry);
     } catch (const std::exception& e) {
         consoleWarn(std::string("[meshFactory] merged geometry unreadable: ") + e.what());
-        mesh.geometry = {};
+        merged = {};
     }
-    if (!mesh.geometry.positions.empty()) {
-        mesh.geometry = toNonIndexed(mesh.geometry);
-        mesh.geometry.groups.clear();
-        if (mesh.geometry.normals.size() != mesh.geometry.positions.size()) {
-            mesh.geometry.normals.clear();
-            computeVertexNormals(mesh.geometry);
+    if (!merged.positions.empty()) {
+        merged = toNonIndexed(merged);
+        merged.groups.clear();
+        if (merged.normals.size() != merged.positions.size()) {
+            merged.normals.clear();
+            computeVertexNormals(merged);
         }
-        applyBoxProjectionUVs(mesh.geometry);
+        applyBoxProjectionUVs(merged);
     }
+    mesh.geometry = std::move(merged);
     const PartTexturing texturing = solidTexturing(partTextureCache(), record.textureId,
                                                    record.size.x, record.size.z, true);
     mesh.materials = {paintedPartFaceMaterial(record, texturing.faces, texturing.unpaintedRoughness)};

@@ -83,7 +83,7 @@ std::optional<HoverRect> CommentModel::getHoverRect(const SceneObject& mesh) con
     // The pick plane's extent in its own x-y plane (0.01 when it has no geometry).
     double width = 0.01;
     double height = 0.01;
-    const auto& p = pick->geometry.positions;
+    const auto& p = pick->geometry->positions;
     if (p.size() >= 3) {
         float minX = p[0], maxX = p[0], minY = p[1], maxY = p[1];
         for (std::size_t i = 0; i + 2 < p.size(); i += 3) {

@@ -15,7 +15,7 @@ void expandByTree(BoundingBox& box, const SceneObject& node,
     const auto toWorld = [&](const Vec3& p) {
         return parentToWorld(localToWorld(p, node.position, node.quaternion, node.scale));
     };
-    const std::vector<float>& positions = node.geometry.positions;
+    const std::vector<float>& positions = node.geometry->positions;
     for (std::size_t i = 0; i + 2 < positions.size(); i += 3) {
         const Vec3 p = toWorld({positions[i], positions[i + 1], positions[i + 2]});
         box.expandByPoint({p.x, p.y, p.z});

@@ -26,7 +26,7 @@ Affine3 localMatrix(const SceneObject& object) {
 }
 
 bool isTriangleMesh(const SceneObject& object) {
-    return object.kind == SceneObjectKind::Mesh && !object.geometry.positions.empty();
+    return object.kind == SceneObjectKind::Mesh && !object.geometry->positions.empty();
 }
 
 // Normals by the inverse transpose of the linear part, so that they stay

@@ -19,7 +19,7 @@ using namespace cutlistTest;
 
 SceneObject triangleInGroup(float x) {
     SceneObject mesh;
-    mesh.geometry.positions = {x, 0, 0, 1, 0, 0, 0, 1, 0};
+    mesh.geometry.edit().positions = {x, 0, 0, 1, 0, 0, 0, 1, 0};
     SceneObject group;
     group.kind = SceneObjectKind::Group;
     group.children.push_back(std::move(mesh));
@@ -40,7 +40,7 @@ TEST(CutListDrawingMirror, ANewBuildInTheSameBuffersIsCopiedAgain) {
     const std::uint64_t copies = mirror.geometryChanges();
 
     // Written over in place: the same address and size, another build.
-    drawing.children[0].geometry.positions[0] = 5;
+    drawing.children[0].geometry.edit().positions[0] = 5;
     mirror.sync({{&drawing, 2}});
     EXPECT_GT(mirror.geometryChanges(), copies);
     EXPECT_EQ(firstCopiedX(mirror), 5);

@@ -31,7 +31,7 @@ using scene::SceneController;
 SceneObject box(const Vec3& size, const Vec3& position, const std::string& id) {
     SceneObject object;
     object.geometry = boxGeometry(size);
-    object.geometry.groups.clear();
+    object.geometry.edit().groups.clear();
     object.materials = {SceneMaterial{}};
     object.position = position;
     object.tags.objectId = id;
@@ -41,7 +41,7 @@ SceneObject box(const Vec3& size, const Vec3& position, const std::string& id) {
 // The colour of the first part the view draws (a board's root is its invisible box).
 std::optional<ColorRgb> shownColour(const SceneObject& object) {
     if (object.kind == SceneObjectKind::Mesh && !isHiddenExportMesh(object) &&
-        !object.geometry.positions.empty()) {
+        !object.geometry->positions.empty()) {
         return object.materials.front().color;
     }
     for (const SceneObject& child : object.children) {
@@ -121,7 +121,7 @@ TEST_F(ModelExportTest, AnInvisibleBoundingBoxContainerExportsItsRealMeshNotTheB
     container.children.push_back(box({0.5, 0.5, 0.5}, {1, 0, 0}, id));
     SceneObject edges;
     edges.kind = SceneObjectKind::LineSegments;
-    edges.geometry.positions = {0, 0, 0, 1, 1, 1};
+    edges.geometry.edit().positions = {0, 0, 0, 1, 1, 1};
     container.children.push_back(edges);
     scene().addMeshWithoutModel(id, container);
 

@@ -12,6 +12,7 @@
 #include "app/render/Geometry.h"
 #include "app/render/OutlineRenderer.h"
 #include "app/render/Renderer.h"
+#include "app/render/RendererGl.h"
 #include "app/render/featureEdges.h"
 #include "glTestContext.h"
 #include "renderTestScenes.h"
@@ -174,6 +175,30 @@ TEST_F(BatchTest, AChangedPartUploadsOnlyItsOwnRanges) {
         draw(g, true, false);
         EXPECT_EQ(renderer.frameCounters().uploadBytes, c.bytes) << c.what;
     }
+}
+
+// Regression: parts naming one large mesh were each copied into every batch
+// (colour, shadow, outline mask), hundreds of megabytes for a few hundred parts.
+TEST_F(BatchTest, PartsOfOneLargeMeshDrawFromItsOneBuffer) {
+    GridScene g({});
+    // Flat triangles in a row, one vertex more than a batch takes.
+    MeshData row;
+    const std::size_t triangles = renderer_gl::MAX_BATCHED_VERTICES / 3 + 1;
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const float x = 0.4f * float(t) / float(triangles) - 0.2f;
+        row.positions.insert(row.positions.end(), {x, 0, -0.2f, x, 0, 0.2f, x + 0.001f, 0.4f, 0});
+        row.normals.insert(row.normals.end(), {0, 0, 1, 0, 0, 1, 0, 0, 1});
+    }
+    const long long oneCopy =
+        (long long)(row.positions.size() + row.normals.size()) * (long long)sizeof(float);
+    const auto shared = std::make_shared<Geometry>(std::move(row));
+    for (const auto& b : g.boxes) {
+        b->geometry = shared;
+    }
+    draw(g, true, false);
+    const FrameCounters& c = renderer.frameCounters();
+    EXPECT_GE(c.draws(RenderPass::Opaque), GRID * GRID);  // each on its own
+    EXPECT_LT(c.uploadBytes, 2 * oneCopy);
 }
 
 TEST_F(BatchTest, TheOutlineOfManyPartsIsOneMaskAndOneBandDraw) {

@@ -251,8 +251,8 @@ TEST_F(GizmoEditsTest, AClickOnAnotherPartDuringAQuarterTurnEndsTheTurnOnItsOwnP
 // The end of a comment's leader as the view draws it.
 Vec3 drawnLeaderTip(const SceneObject& comment) {
     for (const SceneObject& overlay : comment.overlayChildren) {
-        if (overlay.tags.hasRole("isCommentLeader") && overlay.geometry.positions.size() == 6) {
-            const auto& p = overlay.geometry.positions;
+        if (overlay.tags.hasRole("isCommentLeader") && overlay.geometry->positions.size() == 6) {
+            const auto& p = overlay.geometry->positions;
             return {p[3], p[4], p[5]};
         }
     }

@@ -1,6 +1,7 @@
 // The registry's frame sync looks only at the meshes that may have changed:
 // those its models touched, those handed out to be changed, re-posed, re-laid
 // out or redrawn in another mode; a frame in which nothing changed looks at none.
+// Parts that name one mesh share the renderer's copy of it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,13 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "app/render/Drawable.h"
+#include "app/render/OutlineRenderer.h"
 #include "app/render/Scene.h"
 #include "app/scene/MeshRegistry.h"
 #include "app/scene/PartsLabelManager.h"
 #include "core/base/LocalStorage.h"
 #include "core/model/BaseModel.h"
 #include "core/model/DesignStores.h"
+#include "core/records/readObjectRecord.h"
 #include "support/core/mixedDesign.h"
+#include "support/core/testPaths.h"
 
 namespace tevro::scene {
 namespace {
@@ -115,6 +120,61 @@ TEST_F(MeshRegistrySyncTest, AMeshRemovedWhileWaitingIsNotSynced) {
     meshes.syncAll();
     EXPECT_EQ(meshes.lastSyncVisits(), 0u);
     EXPECT_EQ(meshes.mesh(gone), nullptr);
+}
+
+// One mesh named by several parts, as a design's mesh table gives them.
+std::vector<ObjectRecord> partsOfOneMesh(int count) {
+    const auto path = test::sourceRoot() / "core" / "records" / "data" / "records" / "polygon.json";
+    const auto read = readObjectRecord(Json::parse(test::readFile(path)));
+    EXPECT_TRUE(read) << read.error;
+    std::vector<ObjectRecord> parts;
+    for (int i = 0; i < count; ++i) {
+        ObjectRecord part = *read.record;  // the lists stay shared
+        part.id = "part-" + std::to_string(i);
+        part.as<PolygonRecord>().noOutline = false;  // edge lines and an outline too
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+const render::Drawable& drawableOf(MeshRegistry& meshes, const std::string& id) {
+    return dynamic_cast<const render::Drawable&>(*meshes.renderNode(id));
+}
+
+// Regression: every part held its own copy of the built mesh, of its edge lines
+// and of its outline in the view: hundreds of megabytes for a large mesh.
+TEST_F(MeshRegistrySyncTest, PartsNamingOneMeshShareOneRendererGeometryUntilOneChanges) {
+    render::OutlineRenderer outline(nullptr);
+    meshes.attachOutline(outline);
+    design.objects.restoreSnapshot(partsOfOneMesh(4), {});
+    meshes.syncAll();
+    const auto& second = drawableOf(meshes, "part-1");
+    ASSERT_TRUE(second.geometry);
+    ASSERT_EQ(second.children().size(), 1u);  // the edge lines
+    const auto edgesOf = [](const render::Drawable& part) {
+        return static_cast<const render::Drawable&>(*part.children().front()).geometry;
+    };
+    for (const char* id : {"part-2", "part-3"}) {
+        const auto& part = drawableOf(meshes, id);
+        EXPECT_EQ(part.geometry, second.geometry) << id;
+        EXPECT_EQ(edgesOf(part), edgesOf(second)) << id;
+        ASSERT_TRUE(outline.linesOf(part)) << id;
+        EXPECT_EQ(outline.linesOf(part), outline.linesOf(second)) << id;
+    }
+
+    const EditError moved = design.objects.edit("part-2", [](ObjectRecord& record) {
+        record.as<PolygonRecord>().vertices.edit()[0].y += 1;
+    });
+    ASSERT_FALSE(moved) << *moved;
+    meshes.rebuild("part-2");  // as a change of shape asks
+    meshes.syncAll();
+    const auto& changed = drawableOf(meshes, "part-2");
+    const auto& kept = drawableOf(meshes, "part-3");
+    EXPECT_NE(changed.geometry, kept.geometry);
+    EXPECT_NE(changed.geometry->data().positions, kept.geometry->data().positions);
+    EXPECT_EQ(kept.geometry, drawableOf(meshes, "part-1").geometry);
+    EXPECT_NE(outline.linesOf(changed), outline.linesOf(kept));
+    meshes.detachOutline();
 }
 
 }  // namespace

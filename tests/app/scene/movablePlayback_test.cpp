@@ -338,7 +338,7 @@ TEST_F(MovablePlaybackTest, HeldCommentShowsAtItsHeldPlaceWithItsLeaderTipAtTheA
         }
     }
     ASSERT_NE(leader, nullptr);
-    const std::vector<float>& p = leader->geometry.positions;
+    const std::vector<float>& p = leader->geometry->positions;
     ASSERT_EQ(p.size(), 6u);
     expectNear({p[0], p[1], p[2]}, {0, 0.5, -1}, 1e-6);
     expectNear({p[3], p[4], p[5]}, {1, 0, 0}, 1e-6);

@@ -34,8 +34,8 @@ void expectSameKeptDrawing(const SceneObject& kept, const SceneObject& fresh, co
     EXPECT_EQ(kept.quaternion, fresh.quaternion) << where;
     EXPECT_EQ(kept.visible, fresh.visible) << where;
     EXPECT_EQ(kept.tags.objectId, fresh.tags.objectId) << where;
-    EXPECT_EQ(kept.geometry.positions, fresh.geometry.positions) << where;
-    EXPECT_EQ(kept.geometry.indices, fresh.geometry.indices) << where;
+    EXPECT_EQ(kept.geometry->positions, fresh.geometry->positions) << where;
+    EXPECT_EQ(kept.geometry->indices, fresh.geometry->indices) << where;
     ASSERT_EQ(kept.materials.size(), fresh.materials.size()) << where;
     for (std::size_t i = 0; i < kept.materials.size(); ++i) {
         const SceneMaterial& a = kept.materials[i];

@@ -95,7 +95,7 @@ TEST(CutListPartMesh, TubeIsAPlainCylinderAlongItsLength) {
         cutListModelAtOrigin(*modelFromPlain(placed(ObjectType::Tube, {0.05, 0.05, 1.2})));
     const SceneObject mesh = cutListPartMesh(*tube);
     EXPECT_TRUE(meshDataProblem(mesh.geometry).empty()) << meshDataProblem(mesh.geometry);
-    EXPECT_EQ(mesh.geometry.groups.size(), mesh.materials.size());
+    EXPECT_EQ(mesh.geometry->groups.size(), mesh.materials.size());
     for (const SceneMaterial& m : mesh.materials) {
         EXPECT_EQ(m.kind, MaterialKind::Standard);
         EXPECT_EQ(m.color, (ColorRgb{0.6, 0.4, 0.2}));
@@ -109,9 +109,9 @@ TEST(CutListPartMesh, TubeIsAPlainCylinderAlongItsLength) {
     EXPECT_EQ(pvcMesh.materials.front().roughness, 0.6);
     EXPECT_EQ(pvcMesh.materials.front().metalness, 0);
     // 32 segments around: two rings of 33 on the side, a centre and 33 per cap.
-    EXPECT_EQ(mesh.geometry.vertexCount(), 2u * 33 + 2 * 34);
-    for (std::size_t i = 0; i < mesh.geometry.vertexCount(); ++i) {
-        const float* p = &mesh.geometry.positions[3 * i];
+    EXPECT_EQ(mesh.geometry->vertexCount(), 2u * 33 + 2 * 34);
+    for (std::size_t i = 0; i < mesh.geometry->vertexCount(); ++i) {
+        const float* p = &mesh.geometry->positions[3 * i];
         EXPECT_LE(std::hypot(p[0], p[1]), 0.025 + 1e-6);
     }
     expectBounds(footprintXZ(mesh), {-0.025, 0.025, -0.6, 0.6}, "tube");
@@ -123,7 +123,7 @@ TEST(CutListPartMesh, ProfilesAndSheetsArePlainBoxesWithEdges) {
         const auto model = cutListModelAtOrigin(*modelFromPlain(placed(type, {0.3, 0.01, 0.9})));
         const SceneObject mesh = cutListPartMesh(*model);
         const char* name = objectTypeText(type).data();
-        EXPECT_EQ(mesh.geometry.vertexCount(), 24u) << name;
+        EXPECT_EQ(mesh.geometry->vertexCount(), 24u) << name;
         ASSERT_FALSE(mesh.materials.empty()) << name;
         EXPECT_EQ(mesh.materials.front().kind, MaterialKind::Standard) << name;
         EXPECT_EQ(mesh.materials.front().color, (ColorRgb{0.6, 0.4, 0.2})) << name;
@@ -132,7 +132,7 @@ TEST(CutListPartMesh, ProfilesAndSheetsArePlainBoxesWithEdges) {
         ASSERT_EQ(mesh.children.size(), 1u) << name;
         const SceneObject& edges = mesh.children.front();
         EXPECT_EQ(edges.kind, SceneObjectKind::LineSegments) << name;
-        EXPECT_EQ(edges.geometry.vertexCount(), 24u) << name;  // the box's 12 edges
+        EXPECT_EQ(edges.geometry->vertexCount(), 24u) << name;  // the box's 12 edges
         ASSERT_EQ(edges.materials.size(), 1u) << name;
         EXPECT_EQ(edges.materials.front().color, (ColorRgb{0.3, 0.2, 0.1})) << name;
         expectBounds(footprintXZ(mesh), {-0.15, 0.15, -0.45, 0.45}, name);
@@ -179,25 +179,25 @@ TEST(CutListPartMesh, LumberOutlineIsItsDesignMeshFromAbove) {
 TEST(CutListPartMesh, MergedMeshIsCentredAcrossAndUpButNotAlong) {
     SceneObject mesh;
     mesh.geometry = boxGeometry({0.2, 0.1, 1});
-    for (std::size_t i = 0; i < mesh.geometry.positions.size(); i += 3) {
-        mesh.geometry.positions[i] += 0.5f;
-        mesh.geometry.positions[i + 1] -= 0.25f;
-        mesh.geometry.positions[i + 2] += 3.0f;
+    for (std::size_t i = 0; i < mesh.geometry->positions.size(); i += 3) {
+        mesh.geometry.edit().positions[i] += 0.5f;
+        mesh.geometry.edit().positions[i + 1] -= 0.25f;
+        mesh.geometry.edit().positions[i + 2] += 3.0f;
     }
     SceneObject child;
-    child.geometry.positions = {0.5f, -0.25f, 3.0f};
+    child.geometry.edit().positions = {0.5f, -0.25f, 3.0f};
     mesh.children.push_back(child);
 
     centreMergedMesh(mesh);
     expectBounds(footprintXZ(mesh), {-0.1, 0.1, 2.5, 3.5}, "merged");
-    const float* c = mesh.children.front().geometry.positions.data();
+    const float* c = mesh.children.front().geometry->positions.data();
     EXPECT_NEAR(c[0], 0, 1e-6);
     EXPECT_NEAR(c[1], 0, 1e-6);
     EXPECT_FLOAT_EQ(c[2], 3.0f);
 
-    const std::vector<float> centred = mesh.geometry.positions;
+    const std::vector<float> centred = mesh.geometry->positions;
     centreMergedMesh(mesh);
-    EXPECT_EQ(mesh.geometry.positions, centred);
+    EXPECT_EQ(mesh.geometry->positions, centred);
     SceneObject empty;
     centreMergedMesh(empty);
     EXPECT_TRUE(empty.isEmpty());

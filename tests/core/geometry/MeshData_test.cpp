@@ -22,6 +22,39 @@ TEST(MeshData, CountsWithAndWithoutIndex) {
     EXPECT_EQ(m.triangleCount(), 1u);
 }
 
+TEST(SharedMeshData, CopiesShareOneMeshUntilOneIsWritten) {
+    SharedMeshData a = triangle();
+    SharedMeshData b = a;
+    EXPECT_TRUE(a.sameMesh(b));
+    const float* kept = a->positions.data();
+    b.edit().positions[0] = 5;
+    EXPECT_FALSE(a.sameMesh(b));
+    EXPECT_EQ(a->positions[0], 0);
+    EXPECT_EQ(b->positions[0], 5);
+    EXPECT_EQ(a->positions.data(), kept);  // the holder left with it keeps its buffers
+    // Alone, a write is in place.
+    const MeshData* own = &b.get();
+    b.edit().positions[1] = 6;
+    EXPECT_EQ(&b.get(), own);
+}
+
+TEST(SharedMeshData, MeshHandedInSharedIsCopiedBeforeAWrite) {
+    const auto cached = std::make_shared<const MeshData>(triangle());
+    SharedMeshData held(cached);
+    EXPECT_EQ(held.shared(), cached);
+    held.edit().positions[0] = 7;
+    EXPECT_EQ(cached->positions[0], 0);
+    EXPECT_EQ(held->positions[0], 7);
+}
+
+TEST(SharedMeshData, EmptyReadsAsAnEmptyMeshAndCanBeWritten) {
+    SharedMeshData none;
+    EXPECT_TRUE(none->positions.empty());
+    EXPECT_EQ(none.shared(), nullptr);
+    none.edit().positions = {1, 2, 3};
+    EXPECT_EQ(none->vertexCount(), 1u);
+}
+
 TEST(MeshData, ProblemsAreNamed) {
     struct Case {
         const char* what;

@@ -109,10 +109,10 @@ TEST(AnnotationLines, ChainRebuiltAtTwiceThePixelSizeKeptAt1_4) {
         SceneObject root;
         root.children.push_back(
             buildAnnotationLine({{0, 0, 0}, {0, 0, 0.5}}, {0, 0, 0}, 1.5, LINE_CHAIN, unit));
-        const std::vector<float> before = root.children[0].geometry.positions;
+        const std::vector<float> before = root.children[0].geometry->positions;
         applyDimensionLinePatternScale(root, unit * c.factor);
         const SceneObject& line = root.children[0];
-        EXPECT_EQ(line.geometry.positions != before, c.rebuilt) << c.factor;
+        EXPECT_EQ(line.geometry->positions != before, c.rebuilt) << c.factor;
         EXPECT_DOUBLE_EQ(*line.tags.chainBuiltPixelSize, c.rebuilt ? unit * c.factor : unit);
     }
 }
@@ -245,7 +245,7 @@ TEST(ProtractorMesh, AngleClampsLabelsAndTicks) {
         const SceneObject* decor = withRole(mesh, "protractorSelectionDecor");
         ASSERT_NE(decor, nullptr);
         EXPECT_FALSE(decor->visible);
-        EXPECT_EQ(decor->children[2].geometry.vertexCount(), 2 * c.ticks) << c.angle;
+        EXPECT_EQ(decor->children[2].geometry->vertexCount(), 2 * c.ticks) << c.angle;
     }
     const std::vector<double> arc61 = protractorArcAngles(61);
     EXPECT_DOUBLE_EQ(arc61[30], 60);
@@ -303,7 +303,7 @@ TEST(CommentMesh, ContainerOverlayAndPlaceholderRects) {
     }
     const SceneObject* pick = withRole(mesh, "isCommentTextPick");
     ASSERT_NE(pick, nullptr);
-    EXPECT_NEAR(pick->geometry.positions[3] - pick->geometry.positions[0], 0.01, 1e-7);
+    EXPECT_NEAR(pick->geometry->positions[3] - pick->geometry->positions[0], 0.01, 1e-7);
     // The text is not laid out in a test without the text engine.
     EXPECT_FALSE(fitCommentTextRects(mesh));
 }
@@ -350,8 +350,8 @@ TEST(PictureMesh, StoredBytesOrPlaceholderAndFrame) {
     const SceneObject* frame = withRole(mesh, "pictureSelectionFrame");
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->visible);
-    EXPECT_FLOAT_EQ(frame->geometry.positions[0], -0.2f);
-    EXPECT_FLOAT_EQ(frame->geometry.positions[2], 0.15f);
+    EXPECT_FLOAT_EQ(frame->geometry->positions[0], -0.2f);
+    EXPECT_FLOAT_EQ(frame->geometry->positions[2], 0.15f);
 }
 
 TEST(PictureMesh, PlaceholderFitsTheTurnedPanel) {
@@ -386,7 +386,7 @@ TEST(TextBoardMesh, ItalicWrapFrameAndText) {
     const SceneObject* frame = withRole(mesh, "textBoardFrame");
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->visible);
-    EXPECT_EQ(frame->geometry.vertexCount(), 8u);
+    EXPECT_EQ(frame->geometry->vertexCount(), 8u);
 }
 
 TEST(ScrewMesh, LayoutDimensionsComeFromTheDimensionBuilder) {

@@ -76,7 +76,7 @@ TEST(DropTest, PartsOverlappingAtTheStartNeverBlock) {
 
 TEST(DropTest, MeshesThatAreNoSolidFallBackToTheirBoxes) {
     SceneObject board = part({0.6, 0.018, 0.4}, {0, 0.1, 0});
-    board.geometry.indices.resize(board.geometry.indices.size() - 3);  // open: no solid
+    board.geometry.edit().indices.resize(board.geometry->indices.size() - 3);  // open: no solid
     const SceneObject cube = cubeResting(0.3);
     std::vector<std::string> warnings;
     const double d = dropDistance({&cube}, {&board}, &warnings);

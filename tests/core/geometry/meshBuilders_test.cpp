@@ -82,7 +82,7 @@ TEST(MeshBuilders, WrongRecordTypesThrowWithTheBuildersName) {
     // The beam builder takes what it is given: a tube's record comes out as the plain
     // beam of its 30 x 30 x 1000 mm box, closed: 0.03 * 0.03 * 1 = 0.0009 m3.
     const SceneObject beam = createBeamMesh(record(ObjectType::Tube, {0.03, 0.03, 1}));
-    EXPECT_EQ(beam.geometry.triangleCount(), 12u);
+    EXPECT_EQ(beam.geometry->triangleCount(), 12u);
     EXPECT_EQ(test::distinctCorners(beam.geometry), 8u);
     const MeshData surface = test::surfaceOf(beam);
     EXPECT_EQ(test::watertightProblem(surface), "");
@@ -97,15 +97,15 @@ TEST(MeshBuilders, PlainLumberIsABoxWithTwelveEdgeLines) {
         const double half = 0.0005 * std::numbers::pi / 360;  // a rotation of 0.0005 degrees
         r.quaternion = {0, std::sin(half), 0, std::cos(half)};
         const SceneObject mesh = createBeamMesh(r);
-        EXPECT_EQ(mesh.geometry.triangleCount(), 12u);
+        EXPECT_EQ(mesh.geometry->triangleCount(), 12u);
         EXPECT_EQ(test::distinctCorners(mesh.geometry), 8u);
-        EXPECT_EQ(mesh.geometry.groups.size(), 6u);
+        EXPECT_EQ(mesh.geometry->groups.size(), 6u);
         EXPECT_EQ(mesh.materials.size(), 6u);
         EXPECT_EQ(mesh.position, r.position);
         EXPECT_EQ(mesh.quaternion, r.quaternion);
         const SceneObject* lines = edgeLines(mesh);
         ASSERT_NE(lines, nullptr);
-        EXPECT_EQ(lines->geometry.vertexCount(), 24u);
+        EXPECT_EQ(lines->geometry->vertexCount(), 24u);
         EXPECT_TRUE(lines->visible);
         EXPECT_TRUE(mesh.materials[0].polygonOffset);
     }
@@ -117,8 +117,8 @@ TEST(MeshBuilders, RoundEdgeShowsNoLineAlongTheRound) {
     const SceneObject* lines = edgeLines(mesh);
     ASSERT_NE(lines, nullptr);
     int alongZ = 0;
-    for (std::size_t v = 0; v + 1 < lines->geometry.vertexCount(); v += 2) {
-        const float* a = &lines->geometry.positions[v * 3];
+    for (std::size_t v = 0; v + 1 < lines->geometry->vertexCount(); v += 2) {
+        const float* a = &lines->geometry->positions[v * 3];
         const float* b = a + 3;
         if (std::fabs(a[2] - b[2]) > 0.5f) {  // a line along the part
             ++alongZ;
@@ -189,11 +189,11 @@ TEST(MeshBuilders, RoundPartsWearTheTextureWhereTheGrainShows) {
     EXPECT_FALSE(buildCylinderMaterials(bar)[0].legacyTextureId);
 
     const SceneObject mesh = createCylinderMesh(cylinder(ObjectType::Cylinder, 0.1, 1));
-    EXPECT_EQ(mesh.geometry.groups.size(), 3u);
-    EXPECT_EQ(mesh.geometry.triangleCount(), 4u * 44);  // 44 segments at a radius of 0.05
+    EXPECT_EQ(mesh.geometry->groups.size(), 3u);
+    EXPECT_EQ(mesh.geometry->triangleCount(), 4u * 44);  // 44 segments at a radius of 0.05
     const SceneObject* lines = edgeLines(mesh);
     ASSERT_NE(lines, nullptr);
-    EXPECT_EQ(lines->geometry.vertexCount(), 2u * 2 * 44);  // the two rims only
+    EXPECT_EQ(lines->geometry->vertexCount(), 2u * 2 * 44);  // the two rims only
 }
 
 TEST(MeshBuilders, TubesAreContainersOfTheirCylinders) {

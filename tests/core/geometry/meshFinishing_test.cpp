@@ -53,7 +53,7 @@ TEST(MeshFinishing, PlacesTagsAndDrawsEdgesByType) {
             EXPECT_TRUE(lines.tags.isEdgeLine);
             EXPECT_EQ(lines.visible, !c.linesHidden) << what;
             EXPECT_EQ(lines.tags.isAabbEdge, c.linesHidden) << what;
-            EXPECT_EQ(lines.geometry.vertexCount(), 24u) << what;
+            EXPECT_EQ(lines.geometry->vertexCount(), 24u) << what;
             EXPECT_EQ(o.materials[0].polygonOffsetFactor, 1);
             EXPECT_EQ(o.materials[0].polygonOffsetUnits, 1);
         }

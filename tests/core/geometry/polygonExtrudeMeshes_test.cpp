@@ -178,7 +178,7 @@ TEST(PolygonMesh, CentimetreCubeIsClosedInMetres) {
     const SceneObject mesh = createPolygonMesh(cubeRecord());
     EXPECT_EQ(watertightProblem(mesh.geometry), "");
     EXPECT_NEAR(signedVolume(mesh.geometry), 0.001, 1e-9);
-    EXPECT_EQ(mesh.geometry.uvs.size(), mesh.geometry.vertexCount() * 2);
+    EXPECT_EQ(mesh.geometry->uvs.size(), mesh.geometry->vertexCount() * 2);
     EXPECT_TRUE(mesh.castShadow);
     ASSERT_EQ(mesh.materials.size(), 1u);
     EXPECT_DOUBLE_EQ(mesh.materials[0].roughness, 0.7);
@@ -199,16 +199,16 @@ TEST(PolygonMesh, UvsMaterialsAndSkippedFaces) {
     p.materials = std::vector<PolygonMaterial>(2);
     p.materials.edit()[1].alphaMode = "MASK";
     const SceneObject mesh = createPolygonMesh(r);
-    EXPECT_EQ(mesh.geometry.triangleCount(), 12u);
-    EXPECT_EQ(mesh.geometry.uvs.size(), mesh.geometry.vertexCount() * 2);
-    ASSERT_EQ(mesh.geometry.groups.size(), 2u);
-    EXPECT_EQ(mesh.geometry.groups[0].count, 30u);  // five faces in slot 0
-    EXPECT_EQ(mesh.geometry.groups[1].start, 30u);
-    EXPECT_EQ(mesh.geometry.groups[1].materialIndex, 1u);
+    EXPECT_EQ(mesh.geometry->triangleCount(), 12u);
+    EXPECT_EQ(mesh.geometry->uvs.size(), mesh.geometry->vertexCount() * 2);
+    ASSERT_EQ(mesh.geometry->groups.size(), 2u);
+    EXPECT_EQ(mesh.geometry->groups[0].count, 30u);  // five faces in slot 0
+    EXPECT_EQ(mesh.geometry->groups[1].start, 30u);
+    EXPECT_EQ(mesh.geometry->groups[1].materialIndex, 1u);
     // Slot 0 comes first; its faces have no uvs of their own.
-    EXPECT_EQ(mesh.geometry.uvs[0], 0.f);
-    EXPECT_EQ(mesh.geometry.uvs[1], 0.f);
-    EXPECT_FLOAT_EQ(mesh.geometry.uvs[60], 0.5f);
+    EXPECT_EQ(mesh.geometry->uvs[0], 0.f);
+    EXPECT_EQ(mesh.geometry->uvs[1], 0.f);
+    EXPECT_FLOAT_EQ(mesh.geometry->uvs[60], 0.5f);
     ASSERT_EQ(mesh.materials.size(), 2u);
     EXPECT_DOUBLE_EQ(mesh.materials[1].alphaTest, 0.5);
 
@@ -221,7 +221,7 @@ TEST(PolygonMesh, UvsMaterialsAndSkippedFaces) {
     const SceneObject painted = createPolygonMesh(r);
     setPartPaintLookup(before);
     EXPECT_EQ(painted.materials.size(), 1u);
-    EXPECT_TRUE(painted.geometry.groups.empty());
+    EXPECT_TRUE(painted.geometry->groups.empty());
 }
 
 // A file may hold any number as an index; only whole ones inside the vertex list
@@ -232,7 +232,7 @@ TEST(PolygonMesh, FaceIndicesThatNameNoVertexAreSkipped) {
     for (const double bad : {4294967296.0, -1.0, 1.5, 8.0, 1e300}) {
         p.faces.edit().push_back({{0, 1, bad}, {}, {}});
     }
-    EXPECT_EQ(createPolygonMesh(r).geometry.triangleCount(), 12u);
+    EXPECT_EQ(createPolygonMesh(r).geometry->triangleCount(), 12u);
 }
 
 TEST(PolygonMesh, ImportedMaterialRules) {
@@ -292,7 +292,7 @@ TEST(SolidMeshes, LegacySolidTexturedOnlyWithATexture) {
     EXPECT_FALSE(plain.materials[0].legacyTextureId);
     r.textureId = 3;
     const SceneObject textured = createBooleanMesh(r);
-    EXPECT_EQ(textured.geometry.uvs.size(), textured.geometry.vertexCount() * 2);
+    EXPECT_EQ(textured.geometry->uvs.size(), textured.geometry->vertexCount() * 2);
     EXPECT_EQ(textured.materials[0].legacyTextureId, 3);
 }
 
@@ -301,7 +301,7 @@ TEST(SolidMeshes, MergedReadsItsStoredGeometry) {
     r.id = "m";
     r.size = {0.1, 0.1, 0.1};
     const SceneObject empty = createMergedMesh(r);
-    EXPECT_TRUE(empty.geometry.positions.empty());
+    EXPECT_TRUE(empty.geometry->positions.empty());
     EXPECT_EQ(empty.tags.objectId, "m");
     EXPECT_EQ(empty.tags.objectSize, r.size);
 
@@ -309,12 +309,12 @@ TEST(SolidMeshes, MergedReadsItsStoredGeometry) {
     r.as<MergedRecord>().mergedGeometry.meshGeometry = toBufferGeometryJson(cube.geometry, "u");
     const SceneObject merged = createMergedMesh(r);
     EXPECT_NEAR(signedVolume(merged.geometry), 0.001, 1e-9);
-    EXPECT_EQ(merged.geometry.normals, toNonIndexed(cube.geometry).normals);
-    EXPECT_EQ(merged.geometry.uvs.size(), merged.geometry.vertexCount() * 2);
+    EXPECT_EQ(merged.geometry->normals, toNonIndexed(cube.geometry).normals);
+    EXPECT_EQ(merged.geometry->uvs.size(), merged.geometry->vertexCount() * 2);
 
     r.as<MergedRecord>().mergedGeometry.meshGeometry =
         Json{{"data", {{"attributes", {{"position", {{"itemSize", 3}, {"array", {1, 2}}}}}}}}};
-    EXPECT_TRUE(createMergedMesh(r).geometry.positions.empty());  // unreadable: empty, logged
+    EXPECT_TRUE(createMergedMesh(r).geometry->positions.empty());  // unreadable: empty, logged
 }
 
 // --- Movable-group markers ---

@@ -45,7 +45,7 @@ void expectContainer(const SceneObject& mesh, const ObjectRecord& record) {
     ASSERT_NE(boxLines, nullptr);
     EXPECT_FALSE(boxLines->visible);
     ASSERT_NE(mesh.tags.outlineGeometry, nullptr);
-    EXPECT_EQ(mesh.tags.outlineGeometry->positions, visibleBody(mesh).geometry.positions);
+    EXPECT_EQ(mesh.tags.outlineGeometry->positions, visibleBody(mesh).geometry->positions);
 }
 
 TEST(ProfileMeshes, WaveBoard) {
@@ -64,7 +64,7 @@ TEST(ProfileMeshes, WaveBoard) {
     ASSERT_NE(profileEdges, nullptr);
     EXPECT_TRUE(profileEdges->tags.isEdgeLine);
     EXPECT_TRUE(profileEdges->visible);
-    EXPECT_EQ(sheet.geometry.vertexCount(), 2u * 1311);  // 0.655 wide
+    EXPECT_EQ(sheet.geometry->vertexCount(), 2u * 1311);  // 0.655 wide
 }
 
 TEST(ProfileMeshes, TrapezoidFillsTheHeightUnlessItHasNone) {
@@ -78,8 +78,8 @@ TEST(ProfileMeshes, TrapezoidFillsTheHeightUnlessItHasNone) {
         EXPECT_TRUE(sheet.materials[0].transparent);
         EXPECT_FALSE(sheet.materials[0].depthWrite);
         float top = -1;
-        for (std::size_t v = 0; v < sheet.geometry.vertexCount(); ++v) {
-            top = std::max(top, sheet.geometry.positions[v * 3 + 1]);
+        for (std::size_t v = 0; v < sheet.geometry->vertexCount(); ++v) {
+            top = std::max(top, sheet.geometry->positions[v * 3 + 1]);
         }
         return top;
     };

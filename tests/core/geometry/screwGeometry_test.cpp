@@ -250,7 +250,7 @@ TEST(ScrewGeometry, MeshHoldsTheScrewsUnderTheInvisibleBox) {
     EXPECT_FALSE(frame->visible);
     EXPECT_EQ(frame->renderOrder, 999);
     EXPECT_FALSE(frame->materials[0].depthTest);
-    EXPECT_EQ(frame->geometry.vertexCount(), 24u);
+    EXPECT_EQ(frame->geometry->vertexCount(), 24u);
     EXPECT_EQ(countChildren(mesh, [](const SceneObject& o) { return o.tags.isEdgeLine; }), 0);
 
     // Five screws 2 mm out of the face, turned by 90 degrees.
@@ -304,7 +304,7 @@ TEST(ScrewGeometry, NailsAndUnknownLayouts) {
 
     // A flat record still gets a box to pick.
     record.size = {0, 0, 0};
-    EXPECT_GT(createScrewMesh(record).geometry.triangleCount(), 0u);
+    EXPECT_GT(createScrewMesh(record).geometry->triangleCount(), 0u);
     record.size = {NAN, 0.02, 0.1};
     screw.layout = "layout4";
     screw.screwLength = NAN;

@@ -220,7 +220,7 @@ TEST_F(SdfTextEngineTest, CommentRectanglesFitTheLaidOutText) {
         if (child.kind == SceneObjectKind::Text) {
             continue;
         }
-        const auto& p = child.geometry.positions;
+        const auto& p = child.geometry->positions;
         const double margin = child.tags.hasRole("isCommentTextPick") ? 0.4 * f : 0.2 * f;
         EXPECT_NEAR(p[3] - p[0], layout.maxX - layout.minX + margin, 1e-6);
         EXPECT_NEAR(p[7] - p[1], layout.maxY - layout.minY + margin, 1e-6);

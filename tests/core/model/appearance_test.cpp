@@ -279,7 +279,7 @@ TEST(ProfileAppearance, WaveProfileAlwaysShowsTheBoxEdgesOnlyWhenSelected) {
         }
     }
     ASSERT_EQ(boxEdgeChildren, 1);
-    EXPECT_EQ(boxEdges->geometry.vertexCount(), 24u);
+    EXPECT_EQ(boxEdges->geometry->vertexCount(), 24u);
     EXPECT_EQ(mesh.tags.objectSize, (Vec3{1, 0.02, 2}));
 }
 

@@ -384,9 +384,9 @@ TEST(ProfileModelRules, HandlesAndRoundTubes) {
     // The old surface is gone: the children are exactly those of a fresh build.
     EXPECT_EQ(mesh.children.size(), createTubeMesh(tube->toPlain()).children.size());
     for (const SceneObject& child : mesh.children) {
-        EXPECT_TRUE(child.geometry.vertexCount() > 0 || !child.children.empty());
+        EXPECT_TRUE(child.geometry->vertexCount() > 0 || !child.children.empty());
     }
-    EXPECT_EQ(mesh.geometry.triangleCount(), 12u);  // the invisible box
+    EXPECT_EQ(mesh.geometry->triangleCount(), 12u);  // the invisible box
 }
 
 TEST(AnnotationModels, SelectingAPictureShowsItsFrame) {
@@ -436,7 +436,7 @@ TEST(AnnotationModels, DraggingKeepsTheValueTextAndTheSelectionLook) {
               static_cast<const DimensionModel&>(*dimension).getTextAnchorLocal());
     ASSERT_NE(newPlane, nullptr);
     EXPECT_TRUE(newPlane->visible);
-    EXPECT_FALSE(newPlane->geometry.positions.empty());
+    EXPECT_FALSE(newPlane->geometry->positions.empty());
     EXPECT_EQ(dimension->record().size, (Vec3{0.15, 0, 2}));
     EXPECT_EQ(mesh.tags.objectSize, (Vec3{0.15, 0, 2}));
 }

@@ -34,7 +34,7 @@ SceneObject boxObject(const Vec3& size, const Vec3& position, const std::string&
                       ColorRgb colour = {0.8, 0.6, 0.4}) {
     SceneObject object;
     object.geometry = boxGeometry(size);
-    object.geometry.groups.clear();
+    object.geometry.edit().groups.clear();
     SceneMaterial material;
     material.color = colour;
     object.materials = {material};
@@ -263,10 +263,10 @@ TEST(StlWriter, YUpKeepsTheSceneAxes) {
 
 TEST(ModelWriters, ACornerThatIsNotANumberLeavesItsTriangleOutOfEveryFile) {
     SceneObject broken = floorBox();
-    const std::uint32_t corner = broken.geometry.indices[0];
-    broken.geometry.positions[corner * 3 + 1] = std::numeric_limits<float>::quiet_NaN();
+    const std::uint32_t corner = broken.geometry->indices[0];
+    broken.geometry.edit().positions[corner * 3 + 1] = std::numeric_limits<float>::quiet_NaN();
     std::size_t usingCorner = 0;
-    for (std::uint32_t index : broken.geometry.indices) {
+    for (std::uint32_t index : broken.geometry->indices) {
         usingCorner += index == corner;
     }
     const CollectedExport collected = collect({broken}, {});
@@ -343,8 +343,8 @@ std::vector<SceneObject> materialFixture(ExportTextureResolver& textures) {
     SceneMaterial side = two.materials.front();
     side.color = ColorRgb{0, 1, 0};
     two.materials.push_back(side);
-    for (std::size_t g = 0; g < two.geometry.groups.size(); ++g) {
-        two.geometry.groups[g].materialIndex = g < 2 ? 1 : 0;
+    for (std::size_t g = 0; g < two.geometry->groups.size(); ++g) {
+        two.geometry.edit().groups[g].materialIndex = g < 2 ? 1 : 0;
     }
     return {red, blue, wood, two};
 }
@@ -524,7 +524,7 @@ TEST(UsdzWriter, PartsOfOneMaterialMergeAndTwoMaterialsSplit) {
     // The split's first material merges with a plain part of the same look.
     SceneObject same = two;
     same.materials = {two.materials[0]};
-    same.geometry.groups.clear();
+    same.geometry.edit().groups.clear();
     same.position = {2, 0, 0};
     EXPECT_EQ(checkUsda(readZip(writeUsdz(usdzCollect({two, same}, {}).scene)).data[0]).meshes, 2);
 }

@@ -1,6 +1,7 @@
 // Project files: fixtures read and write back byte for byte; shared meshes and
 // pictures are stored once and restored on reading; what the reader refuses
 // and what it repairs; the fingerprint.
+#include "core/geometry/partPaints.h"
 #include "core/geometry/polygonMeshes.h"
 #include "core/model/modelFromPlain.h"
 #include "core/project/buildProjectJson.h"
@@ -238,8 +239,14 @@ TEST(ProjectTables, OneMeshNamedByManyPartsIsSharedUntilOneChanges) {
     }
     // The first part builds its own; the second keeps what it built for the rest.
     EXPECT_EQ(polygonGeometryBuilds() - builtBefore, 2u);
-    EXPECT_EQ(meshes.back().geometry.positions, meshes.front().geometry.positions);
-    EXPECT_EQ(meshes.back().geometry.triangleCount(), 2000u);
+    EXPECT_EQ(meshes.back().geometry->positions, meshes.front().geometry->positions);
+    EXPECT_EQ(meshes.back().geometry->triangleCount(), 2000u);
+    // From the second part on they hold that one built mesh, and its edge lines.
+    for (std::size_t i = 2; i < meshes.size(); ++i) {
+        ASSERT_EQ(meshes[i].children.size(), 1u);
+        EXPECT_TRUE(meshes[i].geometry.sameMesh(meshes[1].geometry)) << i;
+        EXPECT_TRUE(meshes[i].children[0].geometry.sameMesh(meshes[1].children[0].geometry)) << i;
+    }
 
     // Shared or each with a copy of its own, the parts save the same text.
     ProjectFile copies = project;
@@ -257,14 +264,55 @@ TEST(ProjectTables, OneMeshNamedByManyPartsIsSharedUntilOneChanges) {
     EXPECT_EQ(project.objects[5].as<PolygonRecord>().vertices->at(0).y, 0.0);
     EXPECT_EQ(edited.objects[6].as<PolygonRecord>().vertices->at(0).y, 0.0);
     const SceneObject changed = createMeshFromPlain(edited.objects[5]);
-    EXPECT_NE(changed.geometry.positions, meshes.front().geometry.positions);
-    EXPECT_EQ(createMeshFromPlain(edited.objects[6]).geometry.positions,
-              meshes.front().geometry.positions);
+    EXPECT_NE(changed.geometry->positions, meshes.front().geometry->positions);
+    EXPECT_EQ(createMeshFromPlain(edited.objects[6]).geometry->positions,
+              meshes.front().geometry->positions);
     const Json saved = Json::parse(stringifyProject(edited));
     ASSERT_EQ(saved["polygonMeshTable"].size(), 2u);
     EXPECT_EQ(saved["polygonMeshTable"][1]["vertices"][0]["y"], 0.5);
     EXPECT_EQ(saved["objects"][5]["meshRef"], saved["polygonMeshTable"][1]["meshId"]);
     EXPECT_EQ(saved["objects"][6]["meshRef"], saved["polygonMeshTable"][0]["meshId"]);
+}
+
+// Painted parts draw one material: their mesh is the shared one without its
+// material groups, and clearing them must not reach the unpainted parts.
+TEST(ProjectTables, PaintedPartsOfOneMeshShareItWithoutGroupsAndLeaveTheOthersTheirs) {
+    const ProjectFile project =
+        readOk(test::readFile(dataFile("one-mesh-named-by-160-parts.tevro4")));
+    std::vector<ObjectRecord> parts(project.objects.begin(), project.objects.begin() + 8);
+    PolygonRecord& first = parts[0].as<PolygonRecord>();
+    std::vector<PolygonFace>& faces = first.faces.edit();
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        faces[i].materialIndex = int(i % 2);
+    }
+    first.materials = SharedValue<std::vector<PolygonMaterial>>(
+        std::vector<PolygonMaterial>{PolygonMaterial{}, PolygonMaterial{}});
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        PolygonRecord& polygon = parts[i].as<PolygonRecord>();
+        polygon.faces = first.faces;
+        polygon.materials = first.materials;
+        if (i % 2 == 0) {
+            parts[i].defaultPaintId = "red";
+        }
+    }
+    PartPaintLookup previous = setPartPaintLookup(
+        [](const ObjectRecord& record, std::optional<int>) -> std::optional<PaintLook> {
+            return record.defaultPaintId ? std::optional<PaintLook>(PaintLook{{1, 0, 0}})
+                                         : std::nullopt;
+        });
+    std::vector<SceneObject> meshes;
+    for (const ObjectRecord& record : parts) {
+        meshes.push_back(createMeshFromPlain(record));
+    }
+    setPartPaintLookup(std::move(previous));
+    for (std::size_t i = 2; i < meshes.size(); ++i) {
+        const SceneObject& sameKind = meshes[i % 2 == 0 ? 2 : 3];
+        EXPECT_TRUE(meshes[i].geometry.sameMesh(sameKind.geometry)) << i;
+        EXPECT_EQ(meshes[i].geometry->groups.size(), i % 2 == 0 ? 0u : 2u) << i;
+        EXPECT_EQ(meshes[i].materials.size(), i % 2 == 0 ? 1u : 2u) << i;
+        EXPECT_EQ(meshes[i].geometry->positions, meshes[0].geometry->positions) << i;
+    }
+    EXPECT_EQ(meshes[0].geometry->groups.size(), 2u);
 }
 
 TEST(ProjectTables, PartWithSameNameAndSizeButOtherShapeKeepsItsShape) {
