@@ -35,7 +35,7 @@ void Drawable::disposeResources() {
     }
     for (auto& m : materials) {
         if (m) {
-            for (auto* t : {&m->map, &m->normalMap, &m->roughnessMap}) {
+            for (auto* t : {&m->map, &m->normalMap, &m->roughnessMap, &m->emissiveMap}) {
                 if (*t && !(*t)->keptOnUserDispose) {
                     (*t)->dispose();
                 }

@@ -48,6 +48,7 @@ MaterialState Material::currentState() const {
     s.map = textureId(map);
     s.normalMap = textureId(normalMap);
     s.roughnessMap = textureId(roughnessMap);
+    s.emissiveMap = textureId(emissiveMap);
     s.distanceField = distanceField;
     s.vertexColors = vertexColors;
     s.transparent = transparent;

@@ -52,7 +52,7 @@ struct PolygonOffset {
 // (dashes of solid lines, physical values of other shadings).
 struct MaterialState {
     Shading shading = Shading::Unlit;
-    std::uint64_t map = 0, normalMap = 0, roughnessMap = 0;
+    std::uint64_t map = 0, normalMap = 0, roughnessMap = 0, emissiveMap = 0;
     bool distanceField = false, vertexColors = false, transparent = false, visible = true;
     bool depthTest = true, depthWrite = true;
     CompareFunc depthFunc = CompareFunc::LessEqual;
@@ -103,6 +103,7 @@ class Material : public GpuResource {
     std::shared_ptr<Texture> normalMap;  // tangent-space, linear data
     QVector2D normalScale{1, 1};
     std::shared_ptr<Texture> roughnessMap;  // green channel times roughness
+    std::shared_ptr<Texture> emissiveMap;   // times the emissive (a picture glows its own colours)
     float envMapIntensity = 1;
 
     // Below 0.999 the output colour is pulled towards its luminance:

@@ -158,6 +158,9 @@ void Renderer::bindMaterialTextures(const Material& m, const ProgramFeatures& fe
     if (features.roughnessMap) {
         bind(m.roughnessMap, ShaderPrograms::ROUGHNESS_MAP);
     }
+    if (features.emissiveMap) {
+        bind(m.emissiveMap, ShaderPrograms::EMISSIVE_MAP);
+    }
 }
 
 void Renderer::setMaterialUniforms(Program& program, const Material& m,
@@ -213,6 +216,11 @@ void Renderer::setMaterialUniforms(Program& program, const Material& m,
         if (features.roughnessMap) {
             gl(GlCall::Uniform)->glUniformMatrix3fv(u.roughnessMapTransform, 1, GL_FALSE,
                                     m.roughnessMap->uvTransform().constData());
+        }
+        if (features.emissiveMap) {
+            gl(GlCall::Uniform)
+                ->glUniformMatrix3fv(u.emissiveMapTransform, 1, GL_FALSE,
+                                     m.emissiveMap->uvTransform().constData());
         }
     }
 }

@@ -193,6 +193,7 @@ inline ProgramFeatures featuresFor(const Node& node, const Material& m, bool sha
     if (m.shading == Shading::Standard) {
         f.normalMap = m.normalMap != nullptr;
         f.roughnessMap = m.roughnessMap != nullptr;
+        f.emissiveMap = m.emissiveMap != nullptr;
         f.environment = environment;
     }
     return f;

@@ -284,6 +284,10 @@ vec3 perturb(vec3 n, vec3 mapN, vec2 uv) {
 uniform sampler2D uRoughnessMap;
 uniform mat3 uRoughnessMapTransform;
 #endif
+#ifdef EMISSIVE_MAP
+uniform sampler2D uEmissiveMap;
+uniform mat3 uEmissiveMapTransform;
+#endif
 #ifdef ENVIRONMENT
 uniform samplerCube uEnvMap;
 uniform float uEnvIntensity;
@@ -366,7 +370,11 @@ vec3 shadeStandard(vec3 albedo) {
     vec3 radiance = textureLod(uEnvMap, r, roughness * uEnvMaxLod).rgb * uEnvIntensity;
     indirect += radiance * environmentBrdf(f0, roughness, nDotV);
 #endif
-    return direct + indirect + uEmissive;
+    vec3 emissive = uEmissive;
+#ifdef EMISSIVE_MAP
+    emissive *= texture(uEmissiveMap, (uEmissiveMapTransform * vec3(vUv, 1.0)).xy).rgb;
+#endif
+    return direct + indirect + emissive;
 }
 #endif
 
@@ -517,6 +525,7 @@ std::string header(const ProgramFeatures& f) {
     define(f.map, "USE_MAP");
     define(f.normalMap, "NORMAL_MAP");
     define(f.roughnessMap, "ROUGHNESS_MAP");
+    define(f.emissiveMap, "EMISSIVE_MAP");
     define(f.vertexColors, "USE_VERTEX_COLORS");
     define(f.receivesShadow, "SHADOW");
     define(f.environment, "ENVIRONMENT");
@@ -547,6 +556,7 @@ std::string ProgramFeatures::key() const {
     add(map, "map");
     add(normalMap, "normalMap");
     add(roughnessMap, "roughnessMap");
+    add(emissiveMap, "emissiveMap");
     add(vertexColors, "vertexColors");
     add(receivesShadow, "shadow");
     add(environment, "env");
@@ -619,6 +629,8 @@ Program ShaderPrograms::link(const std::string& vertex, const std::string& fragm
     u.normalScale = loc("uNormalScale");
     u.roughnessMap = loc("uRoughnessMap");
     u.roughnessMapTransform = loc("uRoughnessMapTransform");
+    u.emissiveMap = loc("uEmissiveMap");
+    u.emissiveMapTransform = loc("uEmissiveMapTransform");
     u.envMap = loc("uEnvMap");
     u.envIntensity = loc("uEnvIntensity");
     u.envMaxLod = loc("uEnvMaxLod");
@@ -642,7 +654,8 @@ Program ShaderPrograms::link(const std::string& vertex, const std::string& fragm
                                               {u.roughnessMap, ROUGHNESS_MAP},
                                               {u.envMap, ENV_MAP},
                                               {u.shadowMap, SHADOW_MAP},
-                                              {u.parts, PARTS}};
+                                              {u.parts, PARTS},
+                                              {u.emissiveMap, EMISSIVE_MAP}};
     for (const auto& [location, unit] : samplers) {
         if (location >= 0) {
             _gl->glUniform1i(location, unit);

@@ -20,6 +20,7 @@ struct ProgramFeatures {
     bool map = false;
     bool normalMap = false;
     bool roughnessMap = false;
+    bool emissiveMap = false;
     bool vertexColors = false;
     bool receivesShadow = false;  // a shadow map is bound and the node receives it
     bool environment = false;
@@ -44,6 +45,7 @@ struct ProgramUniforms {
     GLint roughness = -1, metalness = -1, emissive = -1;
     GLint normalMap = -1, normalMapTransform = -1, normalScale = -1;
     GLint roughnessMap = -1, roughnessMapTransform = -1;
+    GLint emissiveMap = -1, emissiveMapTransform = -1;
     GLint envMap = -1, envIntensity = -1, envMaxLod = -1, envHarmonics = -1;
     GLint shadowMap = -1, shadowMatrix = -1, shadowBias = -1, shadowNormalBias = -1,
           shadowTexel = -1, shadowLight = -1;
@@ -80,7 +82,8 @@ class ShaderPrograms {
         ROUGHNESS_MAP = 2,
         ENV_MAP = 3,
         SHADOW_MAP = 4,
-        PARTS = 5
+        PARTS = 5,
+        EMISSIVE_MAP = 6
     };
     // RGBA texels per part record: model matrix (4), normal matrix (3), colour
     // and opacity, emissive.

@@ -169,6 +169,7 @@ void MeshMirror::copyMaterial(const SceneMaterial& from, render::Material& to, b
     to.normalMap = texture(from.normalMap);
     to.normalScale = QVector2D(float(from.normalScaleX), float(from.normalScaleY));
     to.roughnessMap = texture(from.roughnessMap);
+    to.emissiveMap = texture(from.emissiveMap);
 }
 
 void MeshMirror::copyGeometry(const SceneObject& source, Mirrored& m) {

@@ -88,6 +88,7 @@ void copyLook(const render::Material& from, render::Material& to) {
     to.normalMap = from.normalMap;
     to.normalScale = from.normalScale;
     to.roughnessMap = from.roughnessMap;
+    to.emissiveMap = from.emissiveMap;
     to.envMapIntensity = from.envMapIntensity;
     to.saturation = from.saturation;
 }

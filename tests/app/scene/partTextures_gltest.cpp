@@ -1,16 +1,21 @@
 // Wood on parts in the view: the texture set's three maps reach the drawn
 // materials with their repeat and turn, each file is read once between the
-// core cache and the view's textures, and a textured board looks right.
+// core cache and the view's textures, and a textured board looks right. A
+// picture shows its own colours.
 #include "gizmoViewFixture.h"
 
 #include "app/render/Material.h"
 #include "app/scene/EmbeddedAssetSource.h"
 #include "app/scene/ViewPainter.h"
 #include "core/geometry/TextureCache.h"
+#include "core/geometry/pictureData.h"
 #include "support/qt/imageCompare.h"
+
+#include <QBuffer>
 
 #include <map>
 #include <numbers>
+#include <variant>
 
 namespace tevro::scene {
 namespace {
@@ -95,6 +100,34 @@ TEST_F(PartTexturesViewTest, PictureOfATexturedBoard) {
     ASSERT_TRUE(test::waitFrames(scene(), 3));
     const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(test::matchesGolden(image, "app/scene/data/texturedBoard.png", test::VIEW_PICTURE));
+}
+
+// Regression: a picture drew as a white panel. Its surface is black and glows
+// white, and only the glow's map (the picture itself) gives it its colours.
+TEST_F(PartTexturesViewTest, APictureShowsItsOwnColoursNotAWhitePanel) {
+    QImage red(32, 32, QImage::Format_RGB32);
+    red.fill(QColor(220, 30, 30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "PNG"));
+    const auto encoded =
+        encodeImageBytes(std::vector<std::uint8_t>(png.begin(), png.end()), "image/png");
+    ASSERT_TRUE(std::holds_alternative<EncodedImage>(encoded));
+    const EncodedImage& image = std::get<EncodedImage>(encoded);
+    const std::string id =
+        stores->objects.addPicture({image.imageBase64, image.imageMimeType, 1, std::nullopt});
+    const Vec3 at = record(id).position;
+    scene().restoreCamera(at + Vec3{0, 0.8, 0.01}, at);  // it lies on the floor: from above
+    ASSERT_TRUE(test::waitFrames(scene(), 3));
+    const render::Material& face = *drawn(id).materials.front();
+    ASSERT_TRUE(face.map);
+    EXPECT_EQ(face.emissiveMap, face.map);
+    const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor middle = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+    EXPECT_GT(middle.red(), 150) << middle.name().toStdString();
+    EXPECT_LT(middle.green(), 90) << middle.name().toStdString();
+    EXPECT_LT(middle.blue(), 90) << middle.name().toStdString();
 }
 
 }  // namespace
