@@ -343,7 +343,8 @@ void StandardEditorModal::editWeight(double typed) {
     if (!_sizeDraft || isReadOnly()) {
         return;
     }
-    const std::optional<double> gravity = specificGravityFromWeight(weightInputToGrams(typed), _sizeDraft->size);
+    const std::optional<double> gravity =
+        specificGravityFromWeight(weightInputToGrams(typed), *_sizeDraft);
     const std::optional<StandardGroup> group = groupOfStandard(*_sizeDraft);
     if (!group) {
         return;

@@ -497,7 +497,7 @@ StandardSizeForm::StandardSizeForm(const Standard& draft, SizeFormContext contex
 
     const Vec3& s = draft.size;
     const bool sized = s.x > 0 && s.y > 0 && s.z > 0;
-    const double grams = standardWeight(_context.groupSpecificGravity, s);
+    const double grams = standardWeight(_context.groupSpecificGravity, draft);
     const UnitFieldSpec spec = weightFieldSpec(grams);
     NumberFieldOptions weightOptions;
     weightOptions.step = spec.step;

@@ -8,6 +8,9 @@
 #include "core/base/i18n/I18n.h"
 #include "core/catalog/standardIds.h"
 #include "core/catalog/validateStandard.h"
+#include "core/geometry/steelProfileGeometry.h"
+#include "core/geometry/tubeGeometry.h"
+#include "core/records/ObjectRecord.h"
 #include "core/records/units.h"
 
 namespace tevro {
@@ -209,19 +212,44 @@ std::vector<std::string> validateStandardDraft(const Standard& s,
     return messages;
 }
 
-double standardWeight(std::optional<double> specificGravity, const Vec3& size) {
+double standardSectionArea(const Standard& standard) {
+    const Vec3& s = standard.size;
+    if (standard.targetType == objectTypeText(ObjectType::Tube)) {
+        return tubeSectionArea(s.x, standard.tubeThickness.value_or(TubeRecord{}.thickness));
+    }
+    if (standard.targetType == objectTypeText(ObjectType::SteelProfile)) {
+        const SteelProfileRecord defaults;
+        return steelSectionArea(standard.steelShape.value_or(defaults.shape), s.x, s.y,
+                                standard.steelThickness.value_or(defaults.thickness));
+    }
+    return s.x * s.y;
+}
+
+namespace {
+
+double pieceVolumeCm3(const Standard& standard) {
+    const Vec3& s = standard.size;
+    if (!positive(s.x) || !positive(s.y) || !positive(s.z)) {
+        return 0;
+    }
+    return standardSectionArea(standard) * s.z * 1'000'000;
+}
+
+}  // namespace
+
+double standardWeight(std::optional<double> specificGravity, const Standard& standard) {
     if (!specificGravity || !std::isfinite(*specificGravity)) {
         return 0;
     }
-    const double volumeCm3 = size.x * size.y * size.z * 1'000'000;
+    const double volumeCm3 = pieceVolumeCm3(standard);
     if (!positive(volumeCm3)) {
         return 0;
     }
     return *specificGravity * volumeCm3;
 }
 
-std::optional<double> specificGravityFromWeight(double grams, const Vec3& size) {
-    const double volumeCm3 = size.x * size.y * size.z * 1'000'000;
+std::optional<double> specificGravityFromWeight(double grams, const Standard& standard) {
+    const double volumeCm3 = pieceVolumeCm3(standard);
     if (!positive(grams) || !positive(volumeCm3)) {
         return std::nullopt;
     }

@@ -97,9 +97,14 @@ std::vector<std::string> validateStandardDraft(const Standard& standard,
                                                const std::vector<std::string>& existingIds,
                                                const std::string& ownId);
 
-// Grams of the bounding box at the specific gravity (g/cm3); 0 when unknown.
-double standardWeight(std::optional<double> specificGravity, const Vec3& size);
-std::optional<double> specificGravityFromWeight(double grams, const Vec3& size);
+// Square metres across the length of the stock a standard makes, as its parts
+// weigh: a tube's wall, a steel profile's section (each with its part's default
+// wall where the standard names none), else width times thickness.
+double standardSectionArea(const Standard& standard);
+// Grams of one piece at the specific gravity (g/cm3), section times length as
+// the parts it makes weigh; 0 when unknown. The gravity that gives `grams`.
+double standardWeight(std::optional<double> specificGravity, const Standard& standard);
+std::optional<double> specificGravityFromWeight(double grams, const Standard& standard);
 
 // Millimetres with at most 2 decimals, joined by "×": 38×89×1820; "?" for a value that is not finite.
 std::string standardSizeMmLabel(const Vec3& size);

@@ -302,21 +302,10 @@ Vec3 cutListLaidSize(const ObjectRecord& record, const Vec3& size) {
 
 double stockSectionArea(const ObjectRecord& record, const Vec3& size) {
     if (const auto* tube = record.tryAs<TubeRecord>()) {
-        // The wall's ring, by the rule that draws the tube hollow or solid.
-        const double outer = size.x / 2;
-        const double wall = std::max(0.0, tube->thickness);
-        const bool hollow = wall > TUBE_WALL_EPSILON && wall < outer - TUBE_WALL_EPSILON;
-        const double inner = hollow ? outer - wall : 0;
-        return std::numbers::pi * (outer * outer - inner * inner);
+        return tubeSectionArea(size.x, tube->thickness);
     }
     if (const auto* profile = record.tryAs<SteelProfileRecord>()) {
-        const SectionOutline section =
-            steelSectionOutline(profile->shape, size.x, size.y, profile->thickness);
-        double doubled = std::abs(doubledSignedArea(section.outer));
-        for (const Loop2& hole : section.holes) {
-            doubled -= std::abs(doubledSignedArea(hole));
-        }
-        return std::max(0.0, doubled / 2);
+        return steelSectionArea(profile->shape, size.x, size.y, profile->thickness);
     }
     return size.x * size.y;
 }

@@ -161,4 +161,13 @@ SceneObject createSteelProfileMesh(const ObjectRecord& record) {
     return finishContainedMesh(record, size, std::move(body));
 }
 
+double steelSectionArea(std::string_view shape, double width, double height, double wall) {
+    const SectionOutline section = steelSectionOutline(shape, width, height, wall);
+    double doubled = std::abs(doubledSignedArea(section.outer));
+    for (const Loop2& hole : section.holes) {
+        doubled -= std::abs(doubledSignedArea(hole));
+    }
+    return std::max(0.0, doubled / 2);
+}
+
 }  // namespace tevro

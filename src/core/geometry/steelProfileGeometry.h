@@ -24,6 +24,8 @@ double steelWallLimit(double width, double height);
 // the wall limited to 0..min(width, height)/2 - 1e-6; an unknown shape is a flat bar.
 SectionOutline steelSectionOutline(std::string_view shape, double width, double height,
                                    double wall);
+// The area of that outline less its holes, square metres.
+double steelSectionArea(std::string_view shape, double width, double height, double wall);
 
 // The outline swept from z = -length/2 to +length/2: the caps triangulated, one
 // quad per outline edge, non-indexed with flat face normals (flat = false keeps

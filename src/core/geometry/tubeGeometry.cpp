@@ -190,4 +190,12 @@ SceneObject createTubeMesh(const ObjectRecord& record) {
     return std::move(finalizeObjectMesh(container, record));
 }
 
+double tubeSectionArea(double outerDiameter, double wall) {
+    const double outer = outerDiameter / 2;
+    const double thickness = std::max(0.0, wall);
+    const bool hollow = thickness > TUBE_WALL_EPSILON && thickness < outer - TUBE_WALL_EPSILON;
+    const double inner = hollow ? outer - thickness : 0;
+    return std::numbers::pi * (outer * outer - inner * inner);
+}
+
 }  // namespace tevro

@@ -22,6 +22,10 @@ MeshData buildFlatRing(double innerRadius, double outerRadius, int segments, dou
 // Walls thinner than this, or within it of the radius, draw a solid tube.
 inline constexpr double TUBE_WALL_EPSILON = 1e-6;
 
+// The area across a tube, square metres: its wall's ring, by the rule that
+// draws it hollow, or the whole circle when it draws solid.
+double tubeSectionArea(double outerDiameter, double wall);
+
 // An invisible box of the record's size holding the visible cylinders (solid,
 // or outer wall, inner wall and two end rings when hollow) and their hidden edge
 // lines; the slant cuts are clamped first. Throws std::invalid_argument

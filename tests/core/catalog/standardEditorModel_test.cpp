@@ -96,12 +96,41 @@ TEST(ValidateStandardDraft, MessagesInCheckOrder) {
 }
 
 TEST(StandardWeight, BoxVolumeAtTheGravity) {
-    const Vec3 size{0.038, 0.089, 1.82};
-    EXPECT_NEAR(standardWeight(0.5, size), 3077.62, 1e-9);
-    EXPECT_EQ(weightFieldSpec(standardWeight(0.5, size), UnitSystem::Metric).display, 3080);
-    EXPECT_EQ(standardWeight(std::nullopt, size), 0);
-    EXPECT_FALSE(specificGravityFromWeight(0, size));
-    EXPECT_NEAR(*specificGravityFromWeight(3077.62, size), 0.5, 1e-12);
+    Standard lumber = newStandardForType("lumber");
+    lumber.size = {0.038, 0.089, 1.82};
+    EXPECT_NEAR(standardWeight(0.5, lumber), 3077.62, 1e-9);
+    EXPECT_EQ(weightFieldSpec(standardWeight(0.5, lumber), UnitSystem::Metric).display, 3080);
+    EXPECT_EQ(standardWeight(std::nullopt, lumber), 0);
+    EXPECT_FALSE(specificGravityFromWeight(0, lumber));
+    EXPECT_NEAR(*specificGravityFromWeight(3077.62, lumber), 0.5, 1e-12);
+}
+
+// Regression: the editor weighed tubes and steel profiles as solid bars, and a
+// weight typed for one set a gravity three to five times too low.
+TEST(StandardWeight, HollowStockWeighsItsSectionAsItsPartsDo) {
+    struct Case {
+        const char* what;
+        Standard standard;
+        double grams;  // worked out by hand at 7.85 g/cm3
+    };
+    Standard tube = newStandardForType("tube");
+    tube.size = {0.0254, 0.0254, 1};  // outer 25.4 mm, 1 m long
+    tube.tubeThickness = 0.0016;      // pi (12.7^2 - 11.1^2) = 119.632 mm2
+    Standard thinWallDefault = tube;
+    thinWallDefault.tubeThickness.reset();  // the part's 1.8 mm: pi (12.7^2 - 10.9^2) = 133.455 mm2
+    Standard angle = newStandardForType("steelProfile");
+    angle.size = {0.03, 0.03, 1};
+    angle.steelShape = "lAngle";
+    angle.steelThickness = 0.003;  // 30 x 3 + 27 x 3 = 171 mm2
+    const Case cases[] = {
+        {"round tube", tube, 119.632 * 7.85},
+        {"tube of the default wall", thinWallDefault, 133.455 * 7.85},
+        {"L-angle", angle, 171 * 7.85},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(standardWeight(7.85, c.standard), c.grams, 0.01) << c.what;
+        EXPECT_NEAR(*specificGravityFromWeight(c.grams, c.standard), 7.85, 1e-3) << c.what;
+    }
 }
 
 TEST(SizeLabels, MillimetresWithoutTrailingZeros) {
