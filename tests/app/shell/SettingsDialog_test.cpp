@@ -38,6 +38,7 @@
 #include "shellTesting.h"
 #include "support/qt/StandInProjectFlows.h"
 #include "support/qt/imageCompare.h"
+#include "support/qt/themedInterface.h"
 #include "support/qt/widgetEvents.h"
 
 namespace tevro {
@@ -456,12 +457,12 @@ TEST(SettingsDialog, TheRootOpensItOnItsPendingTabAndTheMenuItemIsMounted) {
     stores.dialogs.closeSettings();
 }
 
-// Every tab in English, light theme, zoom 1.
+// Every tab in English, light theme, zoom 1. Regression: the theme started after
+// the dialog was built, so its title took another face than in the program
+// (and than after any earlier test had started a theme).
 TEST(SettingsDialog, TabsMatchTheirPictures) {
-    loadInterfaceFonts(EmbeddedAssetTable::builtIn());
+    const test::ThemedInterface themed(Theme::Light);  // before the widgets, as at start-up
     SettingsFixture f;
-    InterfaceTheme theme{f.themes, f.settings, nullptr};
-    theme.start();
     f.window->setProperty("tevroRole", "root");
     f.window->setAttribute(Qt::WA_StyledBackground);
     f.window->resize(760, 800);
