@@ -62,13 +62,13 @@ QLabel* valueLabel(const QString& text) {
 
 }  // namespace
 
-PropertySection* SectionContext::section(const QString& title, bool openByDefault,
+PropertySection* SectionContext::section(const char* titleKey, bool openByDefault,
                                          bool framed) const {
-    const auto kept = openStates.find(title);
-    auto* box = new PropertySection(title, kept == openStates.end() ? openByDefault : kept->second,
-                                    framed);
+    const auto kept = openStates.find(titleKey);
+    auto* box = new PropertySection(
+        uiText(titleKey), kept == openStates.end() ? openByDefault : kept->second, framed);
     auto& states = openStates;
-    box->onToggle = [&states, title](bool open) { states[title] = open; };
+    box->onToggle = [&states, key = std::string(titleKey)](bool open) { states[key] = open; };
     return box;
 }
 

@@ -72,7 +72,7 @@ class PropertyPanel : public QWidget {
     bool _renderAfterRelease = false;
     bool _patternImportOpen = false;
     PatternImportDialog* _patternImport = nullptr;
-    std::map<QString, bool> _openStates;
+    std::map<std::string, bool> _openStates;
     std::map<QString, int> _textAreaHeights;
     // The store fields last seen, to re-render only when one of them changes.
     std::vector<std::string> _seenSelection;

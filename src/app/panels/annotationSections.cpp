@@ -97,7 +97,7 @@ void addCommentSection(QVBoxLayout& column, const SectionContext& c) {
         return;
     }
     PropertyEditor& editor = c.editor;
-    PropertySection* section = c.section(uiText("panel.property.commentSection"), true);
+    PropertySection* section = c.section("panel.property.commentSection", true);
     section->addRow(propertyRow(
         uiText("panel.property.text"),
         typedTextArea(
@@ -119,7 +119,7 @@ void addProtractorSection(QVBoxLayout& column, const SectionContext& c) {
         return;
     }
     PropertyEditor& editor = c.editor;
-    PropertySection* section = c.section(uiText("panel.property.protractor"), true);
+    PropertySection* section = c.section("panel.property.protractor", true);
     auto* angle = new NumberInput;
     angle->setUnit(QStringLiteral("°"));
     angle->setRange(0, MAX_PROTRACTOR_ANGLE_DEG);
@@ -140,7 +140,7 @@ void addAnnotationSection(QVBoxLayout& column, const SectionContext& c) {
         return;
     }
     PropertyEditor& editor = c.editor;
-    PropertySection* section = c.section(uiText("panel.property.annotation"), true);
+    PropertySection* section = c.section("panel.property.annotation", true);
     section->addRow(propertyRow(
         uiText("panel.property.lineStyle"),
         selectField(linePatternOptions(), QString::number(fields->linePattern),
@@ -191,7 +191,7 @@ void addDimensionSection(QVBoxLayout& column, const SectionContext& c) {
         return;
     }
     PropertyEditor& editor = c.editor;
-    PropertySection* section = c.section(uiText("panel.property.dimension"), true);
+    PropertySection* section = c.section("panel.property.dimension", true);
     section->addRow(propertyRow(uiText("panel.property.valuePosition"),
                                 selectField({{"top", uiText("panel.property.valueTop")},
                                              {"bottom", uiText("panel.property.valueBottom")}},

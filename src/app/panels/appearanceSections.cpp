@@ -133,7 +133,7 @@ void addAppearanceSection(QVBoxLayout& column, const SectionContext& c) {
     if (!showsColorRow(type) && !showsTextureRow(type)) {
         return;
     }
-    PropertySection* section = c.section(uiText("panel.property.appearance"), true);
+    PropertySection* section = c.section("panel.property.appearance", true);
     PropertyEditor& editor = c.editor;
     const ObjectRecord& record = c.primary.record();
     if (showsColorRow(type)) {
@@ -180,7 +180,7 @@ void addCutListSection(QVBoxLayout& column, const SectionContext& c) {
             }
         }
     }
-    PropertySection* section = c.section(uiText("panel.property.cutListSection"), true);
+    PropertySection* section = c.section("panel.property.cutListSection", true);
     PropertyEditor& editor = c.editor;
     const QString excluded = uiText("panel.property.noAggregated");
     QWidget* exclude = checkboxRow(
@@ -211,7 +211,7 @@ void addSourceMaterialsSection(QVBoxLayout& column, const SectionContext& c) {
     if (!solid || solid->sourceMaterials.empty()) {
         return;
     }
-    PropertySection* section = c.section(uiText("panel.property.sourceMaterials"), true);
+    PropertySection* section = c.section("panel.property.sourceMaterials", true);
     for (const SourceMaterial& source : solid->sourceMaterials) {
         const char* typeKey = source.type == "lumber"  ? "panel.property.srcTypeLumber"
                               : source.type == "board" ? "panel.property.srcTypeBoard"

@@ -196,7 +196,7 @@ void addEdgeCutsSection(QVBoxLayout& column, const SectionContext& c) {
         return;
     }
     const CutList cuts = beam->edgeCuts;
-    PropertySection* section = c.section(uiText("panel.property.edgeCutsTitle"), false);
+    PropertySection* section = c.section("panel.property.edgeCutsTitle", false);
     section->setNote(countNote(cuts.size()));
     for (std::size_t i = 0; i < cuts.size(); ++i) {
         addBoxEdgeBlock(*section, c.editor, cuts, i);
@@ -218,7 +218,7 @@ void addRoundEdgeCutsSection(QVBoxLayout& column, const SectionContext& c) {
         return;
     }
     const CutList cuts = *list;
-    PropertySection* section = c.section(uiText("panel.property.roundEdgeCutsTitle"), false);
+    PropertySection* section = c.section("panel.property.roundEdgeCutsTitle", false);
     section->setNote(countNote(cuts.size()));
     for (std::size_t i = 0; i < cuts.size(); ++i) {
         addRoundEdgeBlock(*section, c.editor, cuts, i, record.size);

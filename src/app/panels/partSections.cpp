@@ -163,7 +163,7 @@ void addExtrudeSection(QVBoxLayout& column, const SectionContext& c) {
         return;
     }
     const std::string& shape = partRecord->extrudeShape;
-    PropertySection* section = c.section(uiText("panel.property.extrude"), true);
+    PropertySection* section = c.section("panel.property.extrude", true);
     PropertyEditor& editor = c.editor;
     std::vector<SelectOption> shapes;
     for (const char* s : LISTED_EXTRUDE_SHAPES) {
@@ -227,7 +227,7 @@ void addScrewSection(QVBoxLayout& column, const SectionContext& c) {
     if (!screw) {
         return;
     }
-    PropertySection* section = c.section(uiText("panel.property.screw"), true);
+    PropertySection* section = c.section("panel.property.screw", true);
     PropertyEditor& editor = c.editor;
     addScrewSelects(*section, editor, *screw);
     addScrewOffsetRows(*section, editor, *screw);

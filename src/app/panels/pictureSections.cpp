@@ -133,7 +133,7 @@ void addPictureSection(QVBoxLayout& column, const SectionContext& c) {
         return;
     }
     PropertyEditor& editor = c.editor;
-    PropertySection* section = c.section(uiText("panel.property.picture"), true);
+    PropertySection* section = c.section("panel.property.picture", true);
     section->addRow(checkboxRow(
         uiText("panel.property.aspectRatioFixed"), picture->aspectRatioFixed, [&editor](bool on) {
             editor.applyEdit(typedEdit<PictureRecord>(
@@ -167,7 +167,7 @@ void addTextBoardSection(QVBoxLayout& column, const SectionContext& c) {
         return;
     }
     PropertyEditor& editor = c.editor;
-    PropertySection* section = c.section(uiText("panel.property.textBoard"), true);
+    PropertySection* section = c.section("panel.property.textBoard", true);
     section->addRow(propertyRow(
         uiText("panel.property.text"),
         typedTextArea(

@@ -28,8 +28,9 @@ struct SectionContext {
     std::vector<const BaseModel*> selection;
     const PropertyPanelServices& hooks;
     const SettingsState& settings;
-    // Open or closed, per section title, kept while the panel lives.
-    std::map<QString, bool>& openStates;
+    // Open or closed, per section's title key (so a language switch keeps
+    // them), kept while the panel lives.
+    std::map<std::string, bool>& openStates;
     // Heights the user dragged text areas to, per field, kept the same way.
     std::map<QString, int>& textAreaHeights;
     // The panel: answers that arrive later (file dialogs, questions) are
@@ -38,8 +39,9 @@ struct SectionContext {
     // Opens the pattern import for the primary (a freeform 3D printer part).
     std::function<void()> openPatternImport;
 
-    // A section whose open state survives the panel's re-renders.
-    PropertySection* section(const QString& title, bool openByDefault, bool framed = true) const;
+    // A section titled by the text of `titleKey` whose open state survives the
+    // panel's re-renders.
+    PropertySection* section(const char* titleKey, bool openByDefault, bool framed = true) const;
 };
 
 // In the panel's order; each adds nothing for the types it does not serve.

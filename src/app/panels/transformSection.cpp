@@ -72,7 +72,7 @@ void addPrimaryOnlyNote(PropertySection& group, const SectionContext& c) {
 QWidget* positionGroup(const SectionContext& c) {
     const Vec3 position = c.primary.record().position;
     const QString title = uiText("panel.property.position");
-    PropertySection* group = c.section(title, false, false);
+    PropertySection* group = c.section("panel.property.position", false, false);
     group->setNote(xyzText(position, lengthText));
     addPrimaryOnlyNote(*group, c);
     for (int axis = 0; axis < 3; ++axis) {
@@ -112,7 +112,7 @@ bool isFlatAxis(ObjectType type, int axis) {
 QWidget* sizeGroup(const SectionContext& c) {
     const ObjectRecord& record = c.primary.record();
     const ObjectType type = c.primary.type();
-    PropertySection* group = c.section(uiText("panel.property.size"), false, false);
+    PropertySection* group = c.section("panel.property.size", false, false);
     group->setNote(lengthText(record.size.x) + "×" + lengthText(record.size.y) + "×" +
                    lengthText(record.size.z));
     addPrimaryOnlyNote(*group, c);
@@ -147,7 +147,7 @@ QWidget* tiltGroup(const SectionContext& c) {
     const Quat q = c.primary.record().quaternion;
     const bool dimension = c.primary.type() == ObjectType::Dimension;
     const double tilt = tiltAngleDeg(q);
-    PropertySection* group = c.section(uiText("panel.property.tilt"), false, false);
+    PropertySection* group = c.section("panel.property.tilt", false, false);
     group->setNote(angleText(tilt));
     QWidget* row = propertyRow(uiText("panel.property.tiltAngle"), readOnlyValue(angleText(tilt)));
     row->setToolTip(plainToolTip(uiText(dimension ? "panel.property.tiltAngleHintDimension"
@@ -155,7 +155,7 @@ QWidget* tiltGroup(const SectionContext& c) {
     group->addRow(row);
     if (!dimension) {
         const Vec3 euler = eulerAnglesDeg(q);
-        PropertySection* axes = c.section(uiText("panel.property.axisAngles"), false, false);
+        PropertySection* axes = c.section("panel.property.axisAngles", false, false);
         axes->summary()->setToolTip(plainToolTip(uiText("panel.property.axisAnglesHint")));
         axes->setNote(xyzText(euler, angleText));
         for (int axis = 0; axis < 3; ++axis) {
@@ -170,7 +170,7 @@ QWidget* tiltGroup(const SectionContext& c) {
 
 void addTransformSection(QVBoxLayout& column, const SectionContext& c) {
     const ObjectType type = c.primary.type();
-    PropertySection* section = c.section(uiText("panel.property.transform"), true);
+    PropertySection* section = c.section("panel.property.transform", true);
     section->addRow(positionGroup(c));
     if (type != ObjectType::Comment) {
         section->addRow(sizeGroup(c));

@@ -11,6 +11,7 @@
 #include "app/panels/FolderProperties.h"
 #include "app/panels/NumberInput.h"
 #include "app/panels/PropertySection.h"
+#include "app/panels/uiText.h"
 #include "core/records/ModelEnvironment.h"
 #include "propertyFixture.h"
 #include "support/qt/widgetEvents.h"
@@ -215,6 +216,22 @@ TEST_F(Panel, SectionsKeepTheirOpenStateAcrossReRenders) {
     stores.objects.updateObject("a", Json{{"partName", "x"}});
     settle();
     EXPECT_TRUE(findSection("Position")->isOpen());
+    // Regression: the states were kept by title, so a language switch reopened
+    // a closed section and closed an opened one.
+    findSection("Appearance")->summary()->click();
+    ASSERT_FALSE(findSection("Appearance")->isOpen());
+    I18n::getInstance().setLanguage("ja");
+    settle();
+    const PropertySection* position = findSection(uiText("panel.property.position"));
+    const PropertySection* appearance = findSection(uiText("panel.property.appearance"));
+    const bool shown = position && appearance;
+    const bool positionOpen = shown && position->isOpen();
+    const bool appearanceOpen = shown && appearance->isOpen();
+    I18n::getInstance().setLanguage("en");
+    settle();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(positionOpen);
+    EXPECT_FALSE(appearanceOpen);
 }
 
 // Position and size are no shared fields of a multiple selection: typing a Y
