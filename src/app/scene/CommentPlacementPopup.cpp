@@ -116,6 +116,7 @@ void CommentPlacementPopup::follow(const EditorState& state) {
 
 void CommentPlacementPopup::open(const CommentPlacement& placement) {
     _shown = placement;
+    _openedAt = QPoint(int(placement.screen.x), int(placement.screen.y));
     _autoSize = true;
     _gripDrag.reset();
     _closing = false;
@@ -124,7 +125,7 @@ void CommentPlacementPopup::open(const CommentPlacement& placement) {
         _text->setPlainText(QString::fromStdString(placement.initialText.value_or("")));
     }
     onTextChanged();
-    move(int(placement.screen.x), int(placement.screen.y));
+    keepInsideView();
     raise();
     show();
     _text->setFocus();
@@ -159,6 +160,16 @@ void CommentPlacementPopup::resize() {
             std::clamp(int(std::ceil(contentHeight)), COMMENT_BOX_MIN_HEIGHT, COMMENT_BOX_MAX_HEIGHT));
     }
     adjustSize();
+    keepInsideView();
+}
+
+void CommentPlacementPopup::keepInsideView() {
+    const QWidget* view = parentWidget();
+    if (!view) {
+        return;
+    }
+    move(std::clamp(_openedAt.x(), 0, std::max(0, view->width() - width())),
+         std::clamp(_openedAt.y(), 0, std::max(0, view->height() - height())));
 }
 
 void CommentPlacementPopup::placeGrip() {
@@ -196,6 +207,7 @@ bool CommentPlacementPopup::gripEvent(QWidget* watched, QEvent* event) {
                     std::clamp(_gripDrag->startSize.height() + moved.y(), COMMENT_BOX_MIN_HEIGHT,
                                COMMENT_BOX_MAX_HEIGHT));
                 adjustSize();
+                keepInsideView();
                 return true;
             }
         case QEvent::MouseButtonRelease:

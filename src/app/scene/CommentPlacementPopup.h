@@ -2,7 +2,8 @@
 // click for a new comment or by a double click for an edit, it confirms with
 // Ctrl+Enter or by losing the focus and cancels with Escape. It keeps at most
 // 300 characters and widens with the text until the user takes the grip in its
-// bottom-right corner and drags the box to a size of their own.
+// bottom-right corner and drags the box to a size of their own. Near the
+// view's right or bottom edge it moves in, so that it stays whole over the view.
 #pragma once
 
 #include <QFrame>
@@ -54,6 +55,8 @@ class CommentPlacementPopup : public QFrame {
     void open(const CommentPlacement& placement);
     void onTextChanged();
     void resize();
+    // At the point it was opened at, or moved in as far as the view needs.
+    void keepInsideView();
     void close();
     void placeGrip();
     // The grip's press, drag and release on the text area (or its scroll bar).
@@ -69,6 +72,7 @@ class CommentPlacementPopup : public QFrame {
     };
     std::optional<GripDrag> _gripDrag;
     std::optional<CommentPlacement> _shown;
+    QPoint _openedAt;
     bool _autoSize = true;
     bool _closing = false;
     Subscription _subscription;

@@ -311,5 +311,30 @@ TEST_F(AnnotationPlacementTest, EscapeWhileEditingKeepsTheTextAndTheTool) {
     EXPECT_EQ(steps(), before + 1);
 }
 
+// Regression: opened near the view's bottom or right edge, the box ran off the
+// view (under the status bar), and grew further off it with its text.
+TEST_F(AnnotationPlacementTest, TheTextBoxStaysWholeOverTheViewNearItsEdges) {
+    add(ObjectType::Lumber, {0, 0.25, 0});
+    openCommentBox();
+    CommentPlacement corner = *stores->editor.state().pendingCommentPlacement;
+    const QWidget& view = *popup().parentWidget();
+    corner.screen = {double(view.width() - 10), double(view.height() - 10)};
+    test::sendKey(popup().textArea(), Qt::Key_Escape);
+    stores->editor.beginCommentPlacement(corner);
+    settle();
+    ASSERT_TRUE(popup().isVisible());
+    EXPECT_TRUE(view.rect().contains(popup().geometry()))
+        << popup().geometry().x() << "," << popup().geometry().y();
+    popup().textArea()->setPlainText(QString(COMMENT_MAX_CHARS, QChar('w')));
+    EXPECT_GT(popup().textArea()->width(), COMMENT_BOX_MIN_WIDTH);
+    EXPECT_TRUE(view.rect().contains(popup().geometry()));
+    // Where it fits, it opens at the point asked for.
+    test::sendKey(popup().textArea(), Qt::Key_Escape);
+    corner.screen = {40, 50};
+    stores->editor.beginCommentPlacement(corner);
+    settle();
+    EXPECT_EQ(popup().pos(), QPoint(40, 50));
+}
+
 }  // namespace
 }  // namespace tevro::scene
