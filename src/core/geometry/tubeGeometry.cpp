@@ -145,7 +145,7 @@ SceneObject createTubeMesh(const ObjectRecord& record) {
     const Vec3 size = record.size;
     const double outer = size.x / 2, length = size.z;
     const double wall = std::max(0.0, tube.thickness);
-    const bool hollow = wall > TUBE_WALL_EPSILON && wall < outer - TUBE_WALL_EPSILON;
+    const bool hollow = tubeDrawsHollow(outer, wall);
     const std::vector<SlantCut> cuts = clampSlantCuts(tube.slantCuts, size);
     const SceneMaterial material = tubeMaterial(record);
 
@@ -190,11 +190,14 @@ SceneObject createTubeMesh(const ObjectRecord& record) {
     return std::move(finalizeObjectMesh(container, record));
 }
 
+bool tubeDrawsHollow(double outerRadius, double wall) {
+    const double thickness = std::max(0.0, wall);
+    return thickness > TUBE_WALL_EPSILON && thickness < outerRadius - TUBE_WALL_EPSILON;
+}
+
 double tubeSectionArea(double outerDiameter, double wall) {
     const double outer = outerDiameter / 2;
-    const double thickness = std::max(0.0, wall);
-    const bool hollow = thickness > TUBE_WALL_EPSILON && thickness < outer - TUBE_WALL_EPSILON;
-    const double inner = hollow ? outer - thickness : 0;
+    const double inner = tubeDrawsHollow(outer, wall) ? outer - std::max(0.0, wall) : 0;
     return std::numbers::pi * (outer * outer - inner * inner);
 }
 

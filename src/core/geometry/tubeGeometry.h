@@ -22,6 +22,9 @@ MeshData buildFlatRing(double innerRadius, double outerRadius, int segments, dou
 // Walls thinner than this, or within it of the radius, draw a solid tube.
 inline constexpr double TUBE_WALL_EPSILON = 1e-6;
 
+// Whether a tube of that radius and wall (taken as 0 when negative) draws hollow.
+bool tubeDrawsHollow(double outerRadius, double wall);
+
 // The area across a tube, square metres: its wall's ring, by the rule that
 // draws it hollow, or the whole circle when it draws solid.
 double tubeSectionArea(double outerDiameter, double wall);
