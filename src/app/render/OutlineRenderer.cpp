@@ -128,10 +128,9 @@ void OutlineRenderer::addEntry(Drawable& mesh, const std::shared_ptr<Geometry>& 
                                const std::function<MeshEdges()>& findEdges) {
     remove(mesh);
     Entry entry;
-    const auto [lines, closed] = linesOf(*outlined, findEdges);
-    entry.lineGeometry = lines;
-    entry.line = makeFatLines(entry.lineGeometry, _outlineMaterial);
-    entry.mask = makeMesh(outlined, closed ? _closedMaskMaterial : _maskMaterial);
+    entry.lines = linesOf(*outlined, findEdges);
+    entry.line = makeFatLines(entry.lines->geometry, _outlineMaterial);
+    entry.mask = makeMesh(outlined, entry.lines->closed ? _closedMaskMaterial : _maskMaterial);
     mesh.updateWorldMatrix(true, false);
     copyPose(mesh, entry);
     _outlineScene.add(entry.line);
@@ -139,35 +138,24 @@ void OutlineRenderer::addEntry(Drawable& mesh, const std::shared_ptr<Geometry>& 
     _entries.emplace(&mesh, std::move(entry));
 }
 
-std::pair<std::shared_ptr<Geometry>, bool> OutlineRenderer::linesOf(
+std::shared_ptr<const OutlineRenderer::Lines> OutlineRenderer::linesOf(
     const Geometry& outlined, const std::function<MeshEdges()>& findEdges) {
     const std::shared_ptr<const MeshData> source = outlined.sharedData();
-    if (source) {
-        // The entry is this mesh's only while the mesh it was made from lives.
-        if (auto it = _linesBySource.find(source.get());
-            it != _linesBySource.end() && it->second.source.lock() == source) {
-            if (std::shared_ptr<Geometry> line = it->second.line.lock()) {
-                return {line, it->second.closed};
-            }
-        }
+    if (std::shared_ptr<const Lines> kept = _sharedLines.find(source)) {
+        return kept;
     }
     MeshEdges edges = findEdges();
     MeshData segments;
     segments.positions = std::move(edges.features);
-    auto line = std::make_shared<Geometry>(std::move(segments));
-    if (source) {
-        _linesBySource[source.get()] = {source, line, edges.closed};
-        if (_linesBySource.size() >= _sweepLinesAt) {
-            std::erase_if(_linesBySource, [](const auto& e) { return e.second.line.expired(); });
-            _sweepLinesAt = 2 * _linesBySource.size() + 64;
-        }
-    }
-    return {line, edges.closed};
+    auto lines = std::make_shared<const Lines>(
+        Lines{std::make_shared<Geometry>(std::move(segments)), edges.closed});
+    _sharedLines.keep(source, lines);
+    return lines;
 }
 
 std::shared_ptr<const Geometry> OutlineRenderer::linesOf(const Node& mesh) const {
     const auto it = _entries.find(&mesh);
-    return it == _entries.end() ? nullptr : it->second.lineGeometry;
+    return it == _entries.end() ? nullptr : it->second.lines->geometry;
 }
 
 void OutlineRenderer::remove(const Node& mesh) {
@@ -179,8 +167,8 @@ void OutlineRenderer::remove(const Node& mesh) {
     it->second.mask->removeFromParent();
     // Lines other parts still draw stay uploaded; the last holder's release frees
     // them. The mask's geometry belongs to the part.
-    if (it->second.lineGeometry.use_count() <= 2) {  // this entry and its line node
-        it->second.lineGeometry->dispose();
+    if (it->second.lines.use_count() == 1) {
+        it->second.lines->geometry->dispose();
     }
     _entries.erase(it);
 }
@@ -230,7 +218,7 @@ void OutlineRenderer::dispose() {
     for (auto& [mesh, entry] : _entries) {
         entry.line->removeFromParent();
         entry.mask->removeFromParent();
-        entry.lineGeometry->dispose();
+        entry.lines->geometry->dispose();
     }
     _entries.clear();
     _maskMaterial->dispose();

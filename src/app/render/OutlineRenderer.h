@@ -17,6 +17,7 @@
 #include "app/render/Drawable.h"
 #include "app/render/Scene.h"
 #include "app/render/featureEdges.h"
+#include "core/geometry/meshKeyedShelf.h"
 
 namespace tevro::render {
 
@@ -70,9 +71,14 @@ class OutlineRenderer {
     void dispose();
 
   private:
+    // The lines of one outlined mesh, made once for all the parts that share it.
+    struct Lines {
+        std::shared_ptr<Geometry> geometry;
+        bool closed = false;
+    };
     struct Entry {
         std::shared_ptr<Drawable> line;
-        std::shared_ptr<Geometry> lineGeometry;
+        std::shared_ptr<const Lines> lines;
         std::shared_ptr<Drawable> mask;
         // The pose last copied.
         bool posed = false;
@@ -80,18 +86,11 @@ class OutlineRenderer {
         bool visible = true;
     };
 
-    // The lines of one mesh, made once for all the parts that share it.
-    struct SharedLines {
-        std::weak_ptr<const MeshData> source;
-        std::weak_ptr<Geometry> line;
-        bool closed = false;
-    };
-
     void copyPose(const Node& from, Entry& entry);
     void addEntry(Drawable& mesh, const std::shared_ptr<Geometry>& outlined,
                   const std::function<MeshEdges()>& findEdges);
-    std::pair<std::shared_ptr<Geometry>, bool> linesOf(const Geometry& outlined,
-                                                       const std::function<MeshEdges()>& findEdges);
+    std::shared_ptr<const Lines> linesOf(const Geometry& outlined,
+                                         const std::function<MeshEdges()>& findEdges);
 
     Renderer* _renderer;
     bool _enabled = false;
@@ -103,8 +102,7 @@ class OutlineRenderer {
     std::shared_ptr<Material> _closedMaskMaterial;
     std::shared_ptr<Material> _outlineMaterial;
     std::unordered_map<const Node*, Entry> _entries;
-    std::unordered_map<const MeshData*, SharedLines> _linesBySource;
-    std::size_t _sweepLinesAt = 64;
+    MeshKeyedShelf<const Lines> _sharedLines;
 };
 
 }  // namespace tevro::render

@@ -4,27 +4,20 @@
 // drawable holds its geometry.
 #pragma once
 
-#include <cstddef>
 #include <memory>
-#include <unordered_map>
 
 #include "app/render/Geometry.h"
 #include "core/geometry/MeshData.h"
+#include "core/geometry/meshKeyedShelf.h"
 
 namespace tevro::scene {
 
 class GeometryShelf {
   public:
     std::shared_ptr<render::Geometry> geometryFor(const SharedMeshData& mesh);
-    std::size_t size() const { return _entries.size(); }
 
   private:
-    struct Entry {
-        std::weak_ptr<const MeshData> mesh;
-        std::weak_ptr<render::Geometry> geometry;
-    };
-    std::unordered_map<const MeshData*, Entry> _entries;
-    std::size_t _sweepAt = 64;
+    MeshKeyedShelf<render::Geometry> _made;
 };
 
 }  // namespace tevro::scene
