@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <latch>
+#include <unordered_set>
 
 #include "app/render/OutlineRenderer.h"
 #include "core/model/BaseModel.h"
@@ -23,18 +25,61 @@ QThreadPool& pool() {
     return workers;
 }
 
-// The outline's edges as OutlineRenderer::add finds them on the mesh's copy,
-// for a root that is drawn with the mesh's own geometry.
-void findOutlineEdges(const BaseModel& model, BuiltMesh& built, float threshold) {
+// A root drawn with the mesh's own geometry, of a type the outline draws.
+bool isOutlined(const BaseModel& model, const BuiltMesh& built) {
     const SceneObject& mesh = built.mesh;
-    if (mesh.kind != SceneObjectKind::Mesh || mesh.tags.skipOutline ||
-        !render::OutlineRenderer::isOutlinedType(objectTypeText(model.type()))) {
-        return;
-    }
+    return !built.error && mesh.kind == SceneObjectKind::Mesh && !mesh.tags.skipOutline &&
+           render::OutlineRenderer::isOutlinedType(objectTypeText(model.type()));
+}
+
+// The outline's edges as OutlineRenderer::add finds them on the mesh's copy.
+void findOutlineEdges(BuiltMesh& built, float threshold) {
+    const SceneObject& mesh = built.mesh;
     const MeshData& outlined =
         mesh.tags.outlineGeometry ? *mesh.tags.outlineGeometry : mesh.geometry.get();
     built.outlineEdges = render::meshEdges(outlined, threshold);
     built.outlineSource = outlineSourceOf(mesh);
+}
+
+// The outlined meshes whose edges are worth finding: the first of each
+// geometry, since the outline keeps one set of lines for a shared mesh.
+std::vector<std::size_t> firstOfEachOutline(const std::vector<BaseModel*>& models,
+                                            const std::vector<BuiltMesh>& built) {
+    std::vector<std::size_t> firsts;
+    std::unordered_set<const void*> seen;
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        if (isOutlined(*models[i], built[i]) &&
+            seen.insert(outlineSourceOf(built[i].mesh)).second) {
+            firsts.push_back(i);
+        }
+    }
+    return firsts;
+}
+
+// run(i) for every i below count, on the pool and the calling thread at once.
+void inParallel(std::size_t count, const std::function<void(std::size_t)>& run) {
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++) {
+            run(i);
+        }
+    };
+    const int threads = int(std::min<std::size_t>(std::size_t(meshBuildThreads()), count));
+    if (threads <= 1) {
+        work();
+        return;
+    }
+    QThreadPool& workers = pool();
+    workers.setMaxThreadCount(std::max(workers.maxThreadCount(), threads - 1));
+    std::latch done(threads - 1);
+    for (int t = 1; t < threads; ++t) {
+        workers.start([&work, &done] {
+            work();
+            done.count_down();
+        });
+    }
+    work();
+    done.wait();
 }
 
 }  // namespace
@@ -56,35 +101,24 @@ int meshBuildThreads() {
 std::vector<BuiltMesh> buildMeshes(const std::vector<BaseModel*>& models,
                                    std::optional<float> outlineThreshold) {
     std::vector<BuiltMesh> out(models.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < models.size(); i = next++) {
-            try {
-                out[i].mesh = models[i]->createMesh();
-                if (outlineThreshold) {
-                    findOutlineEdges(*models[i], out[i], *outlineThreshold);
-                }
-            } catch (...) {
-                out[i].error = std::current_exception();
-            }
+    inParallel(models.size(), [&](std::size_t i) {
+        try {
+            out[i].mesh = models[i]->createMesh();
+        } catch (...) {
+            out[i].error = std::current_exception();
         }
-    };
-    const int threads = int(std::min<std::size_t>(std::size_t(meshBuildThreads()), models.size()));
-    if (threads <= 1) {
-        work();
-        return out;
-    }
-    QThreadPool& workers = pool();
-    workers.setMaxThreadCount(std::max(workers.maxThreadCount(), threads - 1));
-    std::latch done(threads - 1);
-    for (int t = 1; t < threads; ++t) {
-        workers.start([&work, &done] {
-            work();
-            done.count_down();
+    });
+    if (outlineThreshold) {
+        const std::vector<std::size_t> firsts = firstOfEachOutline(models, out);
+        inParallel(firsts.size(), [&](std::size_t k) {
+            BuiltMesh& built = out[firsts[k]];
+            try {
+                findOutlineEdges(built, *outlineThreshold);
+            } catch (...) {
+                built.error = std::current_exception();
+            }
         });
     }
-    work();
-    done.wait();
     return out;
 }
 

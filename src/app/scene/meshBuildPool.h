@@ -23,7 +23,8 @@ struct BuiltMesh {
     SceneObject mesh;
     std::exception_ptr error;  // what the build threw, raised again by the caller in turn
     // The outline's edges of a part, found beside its mesh, and the geometry
-    // they were found on (outlineSourceOf the mesh then).
+    // they were found on (outlineSourceOf the mesh then); none for a part whose
+    // geometry an earlier part of the batch shares.
     std::optional<render::MeshEdges> outlineEdges;
     const void* outlineSource = nullptr;
 };
@@ -39,7 +40,8 @@ int meshBuildThreads();
 
 // Each model's createMesh, in the models' order. The calling thread builds too
 // and returns when all are built; nothing else may touch the models meanwhile.
-// With an outline threshold, the outlined parts' edges are found there too.
+// With an outline threshold, the outlined parts' edges are found there too, once
+// per geometry: parts that share one carry none and take the shared lines.
 std::vector<BuiltMesh> buildMeshes(const std::vector<BaseModel*>& models,
                                    std::optional<float> outlineThreshold = std::nullopt);
 

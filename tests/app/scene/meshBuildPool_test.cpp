@@ -1,9 +1,11 @@
 // A whole design handed to the view at once: its meshes built on worker
 // threads are the serial build's, registered and standing in the scene in the
 // same order; a build that throws stops the batch where the serial way stops.
+// The outline's edges of a mesh many parts share are found once.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,8 +15,10 @@
 #include "core/geometry/TextureCache.h"
 #include "core/model/BaseModel.h"
 #include "core/model/modelFromPlain.h"
+#include "core/records/readObjectRecord.h"
 #include "support/core/mixedDesign.h"
 #include "support/core/sceneObjectDifference.h"
+#include "support/core/testPaths.h"
 #include "support/qt/designScene.h"
 
 namespace tevro::scene {
@@ -136,6 +140,35 @@ TEST(MeshBuildPool, BuildsComeBackInTheModelsOrderWithTheirErrors) {
             EXPECT_EQ(test::sceneObjectDifference(built[i].mesh, batch[i]->createMesh()), "") << i;
         }
     }
+}
+
+// Regression: every part found the edges of the one mesh they share on the
+// build threads, and all but the first were dropped for the shared lines.
+TEST(MeshBuildPool, TheOutlineEdgesOfAMeshManyPartsShareAreFoundOnce) {
+    const auto path = test::sourceRoot() / "core" / "records" / "data" / "records" / "polygon.json";
+    const auto read = readObjectRecord(Json::parse(test::readFile(path)));
+    ASSERT_TRUE(read) << read.error;
+    std::vector<std::unique_ptr<BaseModel>> models;
+    std::vector<BaseModel*> batch;
+    for (int i = 0; i < 40; ++i) {
+        ObjectRecord part = *read.record;  // the lists stay shared
+        part.id = "part-" + std::to_string(i);
+        part.as<PolygonRecord>().noOutline = false;
+        models.push_back(modelFromPlain(part));
+        batch.push_back(models.back().get());
+    }
+    const BuildThreads build(6);
+    const std::vector<BuiltMesh> built = buildMeshes(batch, 1.0f);
+    std::set<const void*> sources;
+    std::size_t withEdges = 0;
+    for (const BuiltMesh& part : built) {
+        ASSERT_FALSE(part.error);
+        const bool first = sources.insert(outlineSourceOf(part.mesh)).second;
+        EXPECT_EQ(part.outlineEdges.has_value(), first);
+        withEdges += part.outlineEdges ? 1 : 0;
+    }
+    EXPECT_EQ(withEdges, sources.size());
+    EXPECT_LT(sources.size(), 3u);  // the first part's own build and the shared one
 }
 
 }  // namespace
