@@ -47,7 +47,6 @@ class SharedMeshData {
 
     const MeshData& get() const { return _data ? *_data : none(); }
     operator const MeshData&() const { return get(); }
-    const MeshData& operator*() const { return get(); }
     const MeshData* operator->() const { return &get(); }
 
     MeshData& edit();
